@@ -1,0 +1,244 @@
+// Checked printf-style formatting for formats that come from resources, scripts and files.
+#include "common/Format.h"
+
+#include <cstdio>
+
+namespace {
+
+struct Spec {
+    std::string flags;
+    int width = -1;
+    int precision = -1;
+    enum Length { Default, Short, Char, Long, LongLong } length = Default;
+};
+
+// Formats one value with a format that we build ourselves, so its type always matches.
+template <class T>
+void Append(std::string& out, const Spec& spec, char conv, const char* lengthMod, T value)
+{
+    std::string f = "%" + spec.flags;
+    if (spec.width >= 0)
+        f += std::to_string(spec.width);
+    if (spec.precision >= 0)
+        f += "." + std::to_string(spec.precision);
+    f += lengthMod;
+    f += conv;
+    char small[128];
+    int n = std::snprintf(small, sizeof small, f.c_str(), value);
+    if (n < 0)
+        return;
+    if (static_cast<size_t>(n) < sizeof small) {
+        out.append(small, static_cast<size_t>(n));
+        return;
+    }
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), f.c_str(), value);
+    big.resize(static_cast<size_t>(n));
+    out += big;
+}
+
+void AppendText(std::string& out, const Spec& spec, std::string_view text)
+{
+    if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
+        text = text.substr(0, static_cast<size_t>(spec.precision));
+    size_t pad = spec.width > 0 && text.size() < static_cast<size_t>(spec.width)
+        ? static_cast<size_t>(spec.width) - text.size() : 0;
+    bool left = spec.flags.find('-') != std::string::npos;
+    if (!left)
+        out.append(pad, ' ');
+    out += text;
+    if (left)
+        out.append(pad, ' ');
+}
+
+// The integer of an argument, as the conversion reads it. The program's int and long are 32 bits.
+int64_t SignedOf(const FmtArg& a, Spec::Length len)
+{
+    int64_t v = a.kind == FmtArg::Int ? a.i
+        : a.kind == FmtArg::UInt ? static_cast<int64_t>(a.u)
+        : a.kind == FmtArg::Double ? static_cast<int64_t>(a.d)
+        : static_cast<int64_t>(reinterpret_cast<uintptr_t>(a.p));
+    switch (len) {
+    case Spec::Char: return static_cast<int8_t>(v);
+    case Spec::Short: return static_cast<int16_t>(v);
+    case Spec::LongLong: return v;
+    default: return static_cast<int32_t>(v);
+    }
+}
+
+uint64_t UnsignedOf(const FmtArg& a, Spec::Length len)
+{
+    uint64_t v = static_cast<uint64_t>(SignedOf(a, Spec::LongLong));
+    switch (len) {
+    case Spec::Char: return static_cast<uint8_t>(v);
+    case Spec::Short: return static_cast<uint16_t>(v);
+    case Spec::LongLong: return v;
+    default: return static_cast<uint32_t>(v);
+    }
+}
+
+void AppendArg(std::string& out, const Spec& spec, char conv, const FmtArg* arg)
+{
+    if (!arg)
+        return;
+    switch (conv) {
+    case 'd':
+    case 'i':
+        if (arg->kind == FmtArg::Text)
+            return AppendText(out, spec, arg->s);
+        return Append(out, spec, 'd', "ll", static_cast<long long>(SignedOf(*arg, spec.length)));
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+        if (arg->kind == FmtArg::Text)
+            return AppendText(out, spec, arg->s);
+        return Append(out, spec, conv, "ll", static_cast<unsigned long long>(UnsignedOf(*arg, spec.length)));
+    case 'c':
+        if (arg->kind == FmtArg::Text)
+            return AppendText(out, spec, arg->s.substr(0, 1));
+        return Append(out, spec, 'c', "", static_cast<int>(static_cast<unsigned char>(SignedOf(*arg, Spec::Default))));
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+        if (arg->kind == FmtArg::Text)
+            return AppendText(out, spec, arg->s);
+        return Append(out, spec, conv, "",
+            arg->kind == FmtArg::Double ? arg->d
+            : arg->kind == FmtArg::UInt ? static_cast<double>(arg->u)
+            : static_cast<double>(SignedOf(*arg, Spec::LongLong)));
+    case 's':
+        if (arg->kind == FmtArg::Text)
+            return AppendText(out, spec, arg->s);
+        if (arg->kind == FmtArg::Double)
+            return Append(out, Spec{}, 'g', "", arg->d);
+        if (arg->kind == FmtArg::Pointer)
+            return AppendText(out, spec, arg->p ? "(pointer)" : "(null)");
+        return Append(out, Spec{}, arg->kind == FmtArg::UInt ? 'u' : 'd', "ll",
+            arg->kind == FmtArg::UInt ? static_cast<long long>(arg->u) : static_cast<long long>(arg->i));
+    case 'p': {
+        Spec hex = spec;
+        hex.precision = -1;
+        hex.flags.clear();
+        hex.width = 8;
+        hex.flags = "0";
+        return Append(out, hex, 'X', "ll", static_cast<unsigned long long>(UnsignedOf(*arg, Spec::LongLong)));
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+std::string FormatChecked(std::string_view format, FmtArgs args)
+{
+    std::string out;
+    out.reserve(format.size() + 16);
+    size_t next = 0;
+    auto take = [&]() -> const FmtArg* { return next < args.size() ? &args[next++] : nullptr; };
+    auto takeInt = [&]() -> int {
+        const FmtArg* a = take();
+        if (!a || a->kind == FmtArg::Text || a->kind == FmtArg::Pointer)
+            return -1;
+        int64_t v = SignedOf(*a, Spec::Default);
+        return v < 0 ? -1 : static_cast<int>(v > 4096 ? 4096 : v);
+    };
+    const size_t n = format.size();
+    for (size_t k = 0; k < n; ++k) {
+        char c = format[k];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        size_t start = k++;
+        if (k < n && format[k] == '%') {
+            out += '%';
+            continue;
+        }
+        Spec spec;
+        while (k < n && std::string_view("-+ #0").find(format[k]) != std::string_view::npos)
+            spec.flags += format[k++];
+        if (k < n && format[k] == '*') {
+            spec.width = takeInt();
+            ++k;
+        } else {
+            int w = 0;
+            bool any = false;
+            while (k < n && format[k] >= '0' && format[k] <= '9') {
+                w = w < 100000 ? w * 10 + (format[k] - '0') : w;
+                any = true;
+                ++k;
+            }
+            if (any)
+                spec.width = w > 4096 ? 4096 : w;
+        }
+        if (k < n && format[k] == '.') {
+            ++k;
+            if (k < n && format[k] == '*') {
+                spec.precision = takeInt();
+                ++k;
+            } else {
+                int p = 0;
+                while (k < n && format[k] >= '0' && format[k] <= '9') {
+                    p = p < 100000 ? p * 10 + (format[k] - '0') : p;
+                    ++k;
+                }
+                spec.precision = p > 4096 ? 4096 : p;
+            }
+        }
+        // Length modifiers, Windows' I64 and I32 included.
+        for (bool more = true; more && k < n;) {
+            switch (format[k]) {
+            case 'h':
+                spec.length = spec.length == Spec::Short ? Spec::Char : Spec::Short;
+                ++k;
+                break;
+            case 'l':
+                spec.length = spec.length == Spec::Long ? Spec::LongLong : Spec::Long;
+                ++k;
+                break;
+            case 'L':
+            case 'q':
+            case 'j':
+                spec.length = Spec::LongLong;
+                ++k;
+                break;
+            case 'z':
+            case 't':
+                ++k;
+                break;
+            case 'I':
+                if (format.substr(k, 3) == "I64") {
+                    spec.length = Spec::LongLong;
+                    k += 3;
+                } else if (format.substr(k, 3) == "I32") {
+                    k += 3;
+                } else {
+                    ++k;
+                }
+                break;
+            default:
+                more = false;
+            }
+        }
+        if (k >= n) {
+            out.append(format.substr(start));
+            break;
+        }
+        char conv = format[k];
+        if (conv == 'n') {
+            take(); // Never written through: a foreign format must not store anything.
+            continue;
+        }
+        if (std::string_view("diuoxXcfFeEgGsp").find(conv) == std::string_view::npos) {
+            out.append(format.substr(start, k - start + 1));
+            continue;
+        }
+        AppendArg(out, spec, conv, take());
+    }
+    return out;
+}

@@ -1,0 +1,15 @@
+// Qt text conversion through the program's own code page table.
+#include "frame/QtText.h"
+
+#include "common/CodePage.h"
+
+QString ToQ(std::string_view cp1251)
+{
+    std::u16string u = Cp1251ToUtf16(cp1251);
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+std::string FromQ(const QString& text)
+{
+    return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+}
