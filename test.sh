@@ -3,7 +3,7 @@
 # on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh xvfb xauth
+bash scripts/deps.sh xvfb xauth srecord
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTA_TESTS=ON -DZENTA_SANITIZE=ON >/dev/null
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
