@@ -1,12 +1,13 @@
-// The program's entry point.
+// The program's entry: the application object of the toolkit, the registrations, then OwlMain.
+#include "app/OwlMain.h"
+#include "app/Registrations.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("ZENTA");
-    window.show();
-    return app.exec();
+    // Qt takes its own options (-platform, -display, ...) out of argv; OwlMain sees the rest.
+    QApplication qapp(argc, argv);
+    RegisterAll();
+    return OwlMain(argc, argv);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Spec {
+struct Field {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -14,17 +14,16 @@ struct Spec {
 
 // Formats one value with a format that we build ourselves, so its type always matches.
 template <class T>
-void Append(std::string& out, const Spec& spec, char conv, const char* lengthMod, T value)
+void Append(std::string& out, const Field& field, char conv, const char* lengthMod, T value)
 {
-    std::string f = "%" + spec.flags;
-    if (spec.width >= 0)
-        f += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        f += "." + std::to_string(spec.precision);
-    f += lengthMod;
-    f += conv;
+    char f[64];
+    std::snprintf(f, sizeof f, "%%%s%s%s%s%s%c", field.flags.c_str(),
+        field.width >= 0 ? std::to_string(field.width).c_str() : "",
+        field.precision >= 0 ? "." : "",
+        field.precision >= 0 ? std::to_string(field.precision).c_str() : "",
+        lengthMod, conv);
     char small[128];
-    int n = std::snprintf(small, sizeof small, f.c_str(), value);
+    int n = std::snprintf(small, sizeof small, f, value);
     if (n < 0)
         return;
     if (static_cast<size_t>(n) < sizeof small) {
@@ -32,18 +31,18 @@ void Append(std::string& out, const Spec& spec, char conv, const char* lengthMod
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), f.c_str(), value);
+    std::snprintf(big.data(), big.size(), f, value);
     big.resize(static_cast<size_t>(n));
     out += big;
 }
 
-void AppendText(std::string& out, const Spec& spec, std::string_view text)
+void AppendText(std::string& out, const Field& field, std::string_view text)
 {
-    if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
-        text = text.substr(0, static_cast<size_t>(spec.precision));
-    size_t pad = spec.width > 0 && text.size() < static_cast<size_t>(spec.width)
-        ? static_cast<size_t>(spec.width) - text.size() : 0;
-    bool left = spec.flags.find('-') != std::string::npos;
+    if (field.precision >= 0 && text.size() > static_cast<size_t>(field.precision))
+        text = text.substr(0, static_cast<size_t>(field.precision));
+    size_t pad = field.width > 0 && text.size() < static_cast<size_t>(field.width)
+        ? static_cast<size_t>(field.width) - text.size() : 0;
+    bool left = field.flags.find('-') != std::string::npos;
     if (!left)
         out.append(pad, ' ');
     out += text;
@@ -52,32 +51,32 @@ void AppendText(std::string& out, const Spec& spec, std::string_view text)
 }
 
 // The integer of an argument, as the conversion reads it. The program's int and long are 32 bits.
-int64_t SignedOf(const FmtArg& a, Spec::Length len)
+int64_t SignedOf(const FmtArg& a, Field::Length len)
 {
     int64_t v = a.kind == FmtArg::Int ? a.i
         : a.kind == FmtArg::UInt ? static_cast<int64_t>(a.u)
         : a.kind == FmtArg::Double ? static_cast<int64_t>(a.d)
         : static_cast<int64_t>(reinterpret_cast<uintptr_t>(a.p));
     switch (len) {
-    case Spec::Char: return static_cast<int8_t>(v);
-    case Spec::Short: return static_cast<int16_t>(v);
-    case Spec::LongLong: return v;
+    case Field::Char: return static_cast<int8_t>(v);
+    case Field::Short: return static_cast<int16_t>(v);
+    case Field::LongLong: return v;
     default: return static_cast<int32_t>(v);
     }
 }
 
-uint64_t UnsignedOf(const FmtArg& a, Spec::Length len)
+uint64_t UnsignedOf(const FmtArg& a, Field::Length len)
 {
-    uint64_t v = static_cast<uint64_t>(SignedOf(a, Spec::LongLong));
+    uint64_t v = static_cast<uint64_t>(SignedOf(a, Field::LongLong));
     switch (len) {
-    case Spec::Char: return static_cast<uint8_t>(v);
-    case Spec::Short: return static_cast<uint16_t>(v);
-    case Spec::LongLong: return v;
+    case Field::Char: return static_cast<uint8_t>(v);
+    case Field::Short: return static_cast<uint16_t>(v);
+    case Field::LongLong: return v;
     default: return static_cast<uint32_t>(v);
     }
 }
 
-void AppendArg(std::string& out, const Spec& spec, char conv, const FmtArg* arg)
+void AppendArg(std::string& out, const Field& field, char conv, const FmtArg* arg)
 {
     if (!arg)
         return;
@@ -85,19 +84,19 @@ void AppendArg(std::string& out, const Spec& spec, char conv, const FmtArg* arg)
     case 'd':
     case 'i':
         if (arg->kind == FmtArg::Text)
-            return AppendText(out, spec, arg->s);
-        return Append(out, spec, 'd', "ll", static_cast<long long>(SignedOf(*arg, spec.length)));
+            return AppendText(out, field, arg->s);
+        return Append(out, field, 'd', "ll", static_cast<long long>(SignedOf(*arg, field.length)));
     case 'u':
     case 'o':
     case 'x':
     case 'X':
         if (arg->kind == FmtArg::Text)
-            return AppendText(out, spec, arg->s);
-        return Append(out, spec, conv, "ll", static_cast<unsigned long long>(UnsignedOf(*arg, spec.length)));
+            return AppendText(out, field, arg->s);
+        return Append(out, field, conv, "ll", static_cast<unsigned long long>(UnsignedOf(*arg, field.length)));
     case 'c':
         if (arg->kind == FmtArg::Text)
-            return AppendText(out, spec, arg->s.substr(0, 1));
-        return Append(out, spec, 'c', "", static_cast<int>(static_cast<unsigned char>(SignedOf(*arg, Spec::Default))));
+            return AppendText(out, field, arg->s.substr(0, 1));
+        return Append(out, field, 'c', "", static_cast<int>(static_cast<unsigned char>(SignedOf(*arg, Field::Default))));
     case 'f':
     case 'F':
     case 'e':
@@ -105,27 +104,23 @@ void AppendArg(std::string& out, const Spec& spec, char conv, const FmtArg* arg)
     case 'g':
     case 'G':
         if (arg->kind == FmtArg::Text)
-            return AppendText(out, spec, arg->s);
-        return Append(out, spec, conv, "",
+            return AppendText(out, field, arg->s);
+        return Append(out, field, conv, "",
             arg->kind == FmtArg::Double ? arg->d
             : arg->kind == FmtArg::UInt ? static_cast<double>(arg->u)
-            : static_cast<double>(SignedOf(*arg, Spec::LongLong)));
+            : static_cast<double>(SignedOf(*arg, Field::LongLong)));
     case 's':
         if (arg->kind == FmtArg::Text)
-            return AppendText(out, spec, arg->s);
+            return AppendText(out, field, arg->s);
         if (arg->kind == FmtArg::Double)
-            return Append(out, Spec{}, 'g', "", arg->d);
+            return Append(out, Field{}, 'g', "", arg->d);
         if (arg->kind == FmtArg::Pointer)
-            return AppendText(out, spec, arg->p ? "(pointer)" : "(null)");
-        return Append(out, Spec{}, arg->kind == FmtArg::UInt ? 'u' : 'd', "ll",
+            return AppendText(out, field, arg->p ? "(pointer)" : "(null)");
+        return Append(out, Field{}, arg->kind == FmtArg::UInt ? 'u' : 'd', "ll",
             arg->kind == FmtArg::UInt ? static_cast<long long>(arg->u) : static_cast<long long>(arg->i));
     case 'p': {
-        Spec hex = spec;
-        hex.precision = -1;
-        hex.flags.clear();
-        hex.width = 8;
-        hex.flags = "0";
-        return Append(out, hex, 'X', "ll", static_cast<unsigned long long>(UnsignedOf(*arg, Spec::LongLong)));
+        const Field hex{std::string(1, '0'), 8};
+        return Append(out, hex, 'X', "ll", static_cast<unsigned long long>(UnsignedOf(*arg, Field::LongLong)));
     }
     default:
         return;
@@ -144,7 +139,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
         const FmtArg* a = take();
         if (!a || a->kind == FmtArg::Text || a->kind == FmtArg::Pointer)
             return -1;
-        int64_t v = SignedOf(*a, Spec::Default);
+        int64_t v = SignedOf(*a, Field::Default);
         return v < 0 ? -1 : static_cast<int>(v > 4096 ? 4096 : v);
     };
     const size_t n = format.size();
@@ -159,11 +154,11 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
             out += '%';
             continue;
         }
-        Spec spec;
+        Field field;
         while (k < n && std::string_view("-+ #0").find(format[k]) != std::string_view::npos)
-            spec.flags += format[k++];
+            field.flags += format[k++];
         if (k < n && format[k] == '*') {
-            spec.width = takeInt();
+            field.width = takeInt();
             ++k;
         } else {
             int w = 0;
@@ -174,12 +169,12 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
                 ++k;
             }
             if (any)
-                spec.width = w > 4096 ? 4096 : w;
+                field.width = w > 4096 ? 4096 : w;
         }
         if (k < n && format[k] == '.') {
             ++k;
             if (k < n && format[k] == '*') {
-                spec.precision = takeInt();
+                field.precision = takeInt();
                 ++k;
             } else {
                 int p = 0;
@@ -187,24 +182,24 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
                     p = p < 100000 ? p * 10 + (format[k] - '0') : p;
                     ++k;
                 }
-                spec.precision = p > 4096 ? 4096 : p;
+                field.precision = p > 4096 ? 4096 : p;
             }
         }
         // Length modifiers, Windows' I64 and I32 included.
         for (bool more = true; more && k < n;) {
             switch (format[k]) {
             case 'h':
-                spec.length = spec.length == Spec::Short ? Spec::Char : Spec::Short;
+                field.length = field.length == Field::Short ? Field::Char : Field::Short;
                 ++k;
                 break;
             case 'l':
-                spec.length = spec.length == Spec::Long ? Spec::LongLong : Spec::Long;
+                field.length = field.length == Field::Long ? Field::LongLong : Field::Long;
                 ++k;
                 break;
             case 'L':
             case 'q':
             case 'j':
-                spec.length = Spec::LongLong;
+                field.length = Field::LongLong;
                 ++k;
                 break;
             case 'z':
@@ -213,7 +208,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
                 break;
             case 'I':
                 if (format.substr(k, 3) == "I64") {
-                    spec.length = Spec::LongLong;
+                    field.length = Field::LongLong;
                     k += 3;
                 } else if (format.substr(k, 3) == "I32") {
                     k += 3;
@@ -238,7 +233,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
             out.append(format.substr(start, k - start + 1));
             continue;
         }
-        AppendArg(out, spec, conv, take());
+        AppendArg(out, field, conv, take());
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // The message entry and the fallback service used until the frame installs its own.
 #include "common/Message.h"
 
+#include "common/LangText.h"
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -24,12 +26,13 @@ int FallbackMessage(const char* flags, FmtArgs args)
             ++next;
             break;
         case 'm':
-            text = next < args.size() ? "message " + std::to_string(args[next].u + static_cast<uint64_t>(args[next].i)) : "";
+            text = next < args.size() ? LoadResString(static_cast<uint32_t>(args[next].u + static_cast<uint64_t>(args[next].i))) : "";
             ++next;
             haveText = true;
             break;
         case 's':
             text = next < args.size() ? std::string(args[next].s) : "";
+            text = PickLangText(text.c_str());
             ++next;
             haveText = true;
             break;

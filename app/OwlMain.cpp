@@ -1,0 +1,50 @@
+// OwlMain, in the system's order: directories, floating point, error handler, program file,
+// command line, then the Application's run.
+#include "app/OwlMain.h"
+
+#include "app/CommandLine.h"
+#include "frame/ApWindow.h"
+#include "frame/Application.h"
+#include "platform/CloseRequestSignals.h"
+#include "platform/Directories.h"
+#include "platform/FloatControl.h"
+#include "platform/ProgramFile.h"
+#include "platform/StartupValues.h"
+
+OwlMainHooks& StartupHooks()
+{
+    static OwlMainHooks hooks;
+    return hooks;
+}
+
+int OwlMain(int argc, char** argv)
+{
+    StartupValues& values = Startup();
+    values.currentDir = StartupDir();
+    SaveAndMaskFloatControl();
+    if (StartupHooks().installInternalErrorHandler)
+        StartupHooks().installInternalErrorHandler();
+    values.programDir = ProgramDir();
+    values.exeTimeSet = ProgramFileTime(values.exeTime);
+    values.debugInfo = ProgramFileHasDebugInfo();
+    values.sessionFile.clear();
+    values.desktopFile.clear();
+    values.optionsFile.clear();
+    RegisterStartupCmdLineOptions();
+    ParseCommandLine(argc, argv);
+
+    {
+        Application application("");
+        // A termination signal closes the program as the close box does.
+        InstallCloseRequestSignals([] {
+            if (ApWindow* window = MainWindow())
+                window->close();
+        });
+        application.Run();
+    }
+
+    if (StartupHooks().closeTraceLog)
+        StartupHooks().closeTraceLog();
+    RestoreFloatControl();
+    return 0;
+}

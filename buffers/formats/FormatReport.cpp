@@ -1,0 +1,10 @@
+// Sends a data-file error to the operator through the one message path.
+#include "buffers/formats/FormatReport.h"
+
+#include "common/Message.h"
+
+void FormatReport::Fail(unsigned messageId)
+{
+    messageId_ = messageId;
+    DoMessage("m", messageId, fileName_);
+}

@@ -1,0 +1,38 @@
+// Where a data-file reader or writer stopped, and the message the operator was shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Message ids of the data-file readers and writers.
+enum : unsigned {
+    kMsgInvalidHexFormat = 5003, // "Invalid .HEX file format"
+    kMsgCrcMismatch = 5004,      // "CRC mismatch, loading terminated"
+    kMsgReadError = 5005,        // "Error reading file"
+    kMsgWriteError = 5007,       // "Error writing file"
+    kMsgCannotCreate = 5230,     // "Unable to create file: '%s'"
+};
+
+// Carries the file and the place (line of a text file, byte offset of a binary one) so that a
+// caller or a test can tell where reading stopped even when the message has no slot for it.
+class FormatReport {
+public:
+    explicit FormatReport(std::string fileName = {}) : fileName_(std::move(fileName)) {}
+
+    void SetLine(uint64_t line) { line_ = line; }
+    void SetOffset(uint64_t offset) { offset_ = offset; }
+
+    // Shows the message through DoMessage; the file name goes along for texts that name it.
+    void Fail(unsigned messageId);
+
+    const std::string& FileName() const { return fileName_; }
+    unsigned MessageId() const { return messageId_; } // 0 while nothing failed
+    uint64_t Line() const { return line_; }
+    uint64_t Offset() const { return offset_; }
+
+private:
+    std::string fileName_;
+    unsigned messageId_ = 0;
+    uint64_t line_ = 0;
+    uint64_t offset_ = 0;
+};

@@ -1,0 +1,180 @@
+// How an Intel HEX (or PRG) file is read into a sub-level.
+#include "buffers/formats/FormatReport.h"
+#include "buffers/formats/IntelHex.h"
+#include "buffers/formats/TextRecords.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The reader takes any character between '9' and 'A' as the digit 0, and a pair that holds a
+// character outside '0'-'F' (after upper-casing) as 0: bit 4 marks such characters.
+constexpr std::array<uint8_t, 256> MakeLaxDigits()
+{
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            table[c] = static_cast<uint8_t>(c - '0');
+        else if (c > '9' && c < 'A')
+            table[c] = 0;
+        else if (c >= 'A' && c <= 'F')
+            table[c] = static_cast<uint8_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            table[c] = static_cast<uint8_t>(c - 'a' + 10);
+        else
+            table[c] = 0x10;
+    }
+    return table;
+}
+
+constexpr auto kLax = MakeLaxDigits();
+
+inline uint8_t LaxPair(char a, char b)
+{
+    uint8_t hi = kLax[static_cast<uint8_t>(a)];
+    uint8_t lo = kLax[static_cast<uint8_t>(b)];
+    return ((hi | lo) & 0x10) ? 0 : static_cast<uint8_t>(hi * 16 + lo);
+}
+
+// A line shorter than its record reads as if it went on with NULs.
+struct HexLine {
+    std::string_view text;
+    char At(size_t i) const { return i < text.size() ? text[i] : '\0'; }
+    uint8_t Pair(size_t i) const
+    {
+        if (i + 1 < text.size())
+            return LaxPair(text[i], text[i + 1]);
+        return LaxPair(At(i), At(i + 1));
+    }
+    uint16_t Word(size_t i) const { return static_cast<uint16_t>(Pair(i) << 8 | Pair(i + 2)); }
+};
+
+class HexReader {
+public:
+    HexReader(int fd, FormatStore& store, FormatReport& report, uint32_t loadOffset)
+        : source_(fd), store_(store), report_(report), loadOffset_(loadOffset)
+    {
+    }
+
+    bool Run();
+
+private:
+    bool Fail(unsigned messageId)
+    {
+        // The bytes still staged are dropped; those flushed before stay in the sub-level.
+        staged_ = 0;
+        report_.SetLine(source_.Line());
+        report_.Fail(messageId);
+        return false;
+    }
+    void Flush()
+    {
+        if (staged_ > 0)
+            store_.WriteBytes(stage_.data(), blockStart_ + loadOffset_, staged_);
+        staged_ = 0;
+    }
+    bool Finish()
+    {
+        if (source_.ReadFailed()) {
+            report_.SetLine(source_.Line());
+            report_.Fail(kMsgReadError);
+            return false;
+        }
+        Flush();
+        return true;
+    }
+    bool Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type);
+
+    LineSource source_;
+    FormatStore& store_;
+    FormatReport& report_;
+    uint32_t loadOffset_;
+    std::array<uint8_t, kHexStageBytes> stage_{};
+    uint32_t staged_ = 0;
+    uint32_t blockStart_ = 0;
+    uint32_t next_ = 0;
+    uint32_t base_ = 0;
+};
+
+bool HexReader::Run()
+{
+    std::string_view piece;
+    while (source_.Next(piece)) {
+        HexLine line{piece};
+        if (line.At(0) != ':')
+            return Fail(kMsgInvalidHexFormat);
+        // A count that is not hexadecimal is a damaged record, not an end of file.
+        if (!IsHexDigit(line.At(1)) || !IsHexDigit(line.At(2)))
+            return Fail(kMsgInvalidHexFormat);
+        uint32_t count = line.Pair(1);
+        // A count of 0 ends the file, whatever the type says.
+        if (count == 0)
+            return Finish();
+        uint16_t address = line.Word(3);
+        uint8_t type = line.Pair(7);
+        switch (type) {
+        case kHexData: // bytes at base + address
+            if (!Data(line, count, address, type))
+                return false;
+            break;
+        case kHexEnd: // end of file
+            return Finish();
+        case kHexSegmentBase: // base = segment × 16
+            base_ = static_cast<uint32_t>(line.Word(kHexDataPos)) << 4;
+            break;
+        case kHexSegmentStart: // start address: ignored
+            break;
+        case kHexLinearBase: // base = upper 16 bits
+            base_ = static_cast<uint32_t>(line.Word(kHexDataPos)) << 16;
+            break;
+        case kHexLinearStart: // start address: ignored
+            break;
+        default: // unknown record type
+            return Fail(kMsgInvalidHexFormat);
+        }
+    }
+    return Finish();
+}
+
+bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type)
+{
+    // No wrap at 64 KB: the record's bytes follow one another from base + address.
+    uint32_t absolute = base_ + address;
+    if (staged_ > 0 && (staged_ >= kHexFlushAt || absolute != next_))
+        Flush();
+    if (staged_ == 0)
+        blockStart_ = next_ = absolute;
+
+    uint8_t* out = stage_.data() + staged_;
+    unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
+    size_t pos = kHexDataPos;
+    if (pos + 2 * count + 2 <= line.text.size()) {
+        const char* p = line.text.data() + pos;
+        for (uint32_t i = 0; i < count; ++i, p += 2) {
+            uint8_t b = LaxPair(p[0], p[1]);
+            out[i] = b;
+            sum += b;
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t b = line.Pair(pos + 2 * i);
+            out[i] = b;
+            sum += b;
+        }
+    }
+    sum += line.Pair(pos + 2 * count);
+    if ((sum & 0xFF) != 0)
+        return Fail(kMsgCrcMismatch);
+    staged_ += count;
+    next_ += count;
+    return true;
+}
+
+} // namespace
+
+bool ReadIntelHexFile(int fd, FormatStore& store, FormatReport& report, uint32_t loadOffset)
+{
+    HexReader reader(fd, store, report, loadOffset);
+    return reader.Run();
+}

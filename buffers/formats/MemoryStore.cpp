@@ -1,0 +1,69 @@
+// A sub-level in a byte vector, with bit areas packed eight bits to a byte.
+#include "buffers/formats/MemoryStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+MemoryStore::MemoryStore(size_t bytes, Area area, uint8_t blank)
+    : area_(area), memory_(bytes, blank)
+{
+    unitSize_ = area == Area::Word ? 2 : area == Area::DoubleWord ? 4 : 1;
+}
+
+uint32_t MemoryStore::LastUnit() const
+{
+    return static_cast<uint32_t>(memory_.size() / unitSize_ - 1);
+}
+
+uint64_t MemoryStore::UnitCount() const
+{
+    return area_ == Area::Bit ? memory_.size() * 8 : memory_.size() / unitSize_;
+}
+
+bool MemoryStore::ReadUnits(uint8_t* dest, uint32_t unitAddress, uint32_t count)
+{
+    uint64_t total = UnitCount();
+    uint64_t inside = unitAddress >= total ? 0 : std::min<uint64_t>(count, total - unitAddress);
+    if (area_ == Area::Bit) {
+        for (uint64_t i = 0; i < inside; ++i) {
+            uint64_t bit = unitAddress + i;
+            dest[i] = (memory_[bit / 8] >> (bit % 8)) & 1;
+        }
+    } else if (inside > 0) {
+        std::memcpy(dest, memory_.data() + static_cast<size_t>(unitAddress) * unitSize_,
+                    static_cast<size_t>(inside) * unitSize_);
+    }
+    std::memset(dest + inside * unitSize_, 0, static_cast<size_t>(count - inside) * unitSize_);
+    return inside == count;
+}
+
+bool MemoryStore::WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t count)
+{
+    if (logWrites)
+        writes.push_back({unitAddress, count});
+    uint64_t total = UnitCount();
+    uint64_t inside = unitAddress >= total ? 0 : std::min<uint64_t>(count, total - unitAddress);
+    if (area_ == Area::Bit) {
+        for (uint64_t i = 0; i < inside; ++i) {
+            uint64_t bit = unitAddress + i;
+            uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+            if (src[i])
+                memory_[bit / 8] |= mask;
+            else
+                memory_[bit / 8] &= static_cast<uint8_t>(~mask);
+        }
+    } else if (inside > 0) {
+        std::memcpy(memory_.data() + static_cast<size_t>(unitAddress) * unitSize_, src,
+                    static_cast<size_t>(inside) * unitSize_);
+    }
+    return inside == count;
+}
+
+unsigned MemoryStore::FillSaveFrames(StoreFrameTable& table, bool bindAreas)
+{
+    ++frameRequests;
+    lastBindAreas = bindAreas;
+    for (size_t i = 0; i < frames.size() && i < table.size(); ++i)
+        table[i] = frames[i];
+    return reportedFrames;
+}

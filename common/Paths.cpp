@@ -1,0 +1,304 @@
+// Resolving the program's file names on a case-sensitive UTF-8 file system.
+#include "common/Paths.h"
+
+#include "common/CodePage.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+unsigned char Fold(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDF)
+        return static_cast<unsigned char>(c + 32);
+    if (c == 0xA8) // Ё
+        return 0xB8;
+    return c;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, std::string_view name)
+{
+    if (dir.empty())
+        return std::string(name);
+    if (dir.back() == '/')
+        return dir + std::string(name);
+    return dir + "/" + std::string(name);
+}
+
+// Slashes for backslashes, and no drive: there are no drives here.
+std::string Normalize(std::string_view name)
+{
+    std::string s(name);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
+        s.erase(0, 2);
+    return s;
+}
+
+// The entry of dir that equals name without regard to case; the first in byte order when
+// several do, so that the choice does not depend on the order of the directory.
+bool FindNoCase(const std::string& dir, std::string_view name, std::string& found)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.empty() ? "." : dir.c_str()), closedir);
+    if (!d)
+        return false;
+    bool any = false;
+    while (dirent* e = readdir(d.get())) {
+        std::string_view entry = e->d_name;
+        if (CompareNoCase(entry, name) != 0 && CompareNoCase(NativeToSystem(entry), name) != 0)
+            continue;
+        if (!any || entry < found) {
+            found.assign(entry);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool MatchFrom(std::string_view p, std::string_view n)
+{
+    while (!p.empty()) {
+        char c = p.front();
+        if (c == '*') {
+            while (!p.empty() && p.front() == '*')
+                p.remove_prefix(1);
+            if (p.empty())
+                return true;
+            for (size_t k = 0; k <= n.size(); ++k)
+                if (MatchFrom(p, n.substr(k)))
+                    return true;
+            return false;
+        }
+        if (n.empty())
+            return p.find_first_not_of("*?.") == std::string_view::npos;
+        if (c == '?') {
+            if (MatchFrom(p.substr(1), n.substr(1)))
+                return true;
+            return n.front() == '.' && MatchFrom(p.substr(1), n);
+        }
+        if (Fold(static_cast<unsigned char>(c)) != Fold(static_cast<unsigned char>(n.front())))
+            return false;
+        p.remove_prefix(1);
+        n.remove_prefix(1);
+    }
+    return n.empty();
+}
+
+} // namespace
+
+std::string ResolvePath(std::string_view systemName, bool& allFound)
+{
+    allFound = false;
+    std::string s = Normalize(systemName);
+    if (s.empty())
+        return s;
+    if (Exists(s)) {
+        allFound = true;
+        return s;
+    }
+    allFound = true;
+    bool trailing = s.back() == '/';
+    std::string out = s.front() == '/' ? "/" : "";
+    bool parentExists = true;
+    size_t at = 0;
+    while (at < s.size()) {
+        size_t slash = s.find('/', at);
+        std::string_view comp = std::string_view(s).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        at = slash == std::string::npos ? s.size() : slash + 1;
+        if (comp.empty())
+            continue;
+        if (comp == "." || comp == "..") {
+            out = Join(out, comp);
+            continue;
+        }
+        std::string native = SystemToNative(comp);
+        if (parentExists) {
+            std::string exact = Join(out, comp);
+            if (Exists(exact)) {
+                out = exact;
+                continue;
+            }
+            if (native != comp && Exists(Join(out, native))) {
+                out = Join(out, native);
+                continue;
+            }
+            std::string found;
+            if (!HasWildcards(comp) && FindNoCase(out, comp, found)) {
+                out = Join(out, found);
+                continue;
+            }
+        }
+        // From here on nothing can exist; wildcards stay in the program's code page for FileFinder.
+        parentExists = false;
+        allFound = false;
+        out = Join(out, HasWildcards(comp) ? std::string(comp) : native);
+    }
+    if (trailing && (out.empty() || out.back() != '/'))
+        out += '/';
+    return out;
+}
+
+std::string ResolvePath(std::string_view systemName)
+{
+    bool allFound;
+    return ResolvePath(systemName, allFound);
+}
+
+FILE* OpenPath(std::string_view systemName, const char* mode)
+{
+    std::string path = ResolvePath(systemName);
+    if (path.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return std::fopen(path.c_str(), mode);
+}
+
+int OpenPathFd(std::string_view systemName, int flags, int permission)
+{
+    std::string path = ResolvePath(systemName);
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd;
+    do
+        fd = open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(permission));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool MatchWildcard(std::string_view pattern, std::string_view name)
+{
+    return MatchFrom(pattern, name);
+}
+
+bool HasWildcards(std::string_view name)
+{
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string FullPath(std::string_view systemName)
+{
+    std::string s = Normalize(systemName);
+    if (s.empty() || s.front() != '/') {
+        char cwd[PATH_MAX];
+        std::string base = getcwd(cwd, sizeof cwd) ? cwd : "/";
+        s = base + "/" + s;
+    }
+    bool trailing = s.back() == '/';
+    std::vector<std::string_view> parts;
+    size_t at = 0;
+    while (at < s.size()) {
+        size_t slash = s.find('/', at);
+        std::string_view comp = std::string_view(s).substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        at = slash == std::string::npos ? s.size() : slash + 1;
+        if (comp.empty() || comp == ".")
+            continue;
+        if (comp == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(comp);
+    }
+    std::string out;
+    for (std::string_view part : parts) {
+        out += '/';
+        out += part;
+    }
+    if (out.empty() || trailing)
+        out += '/';
+    return out;
+}
+
+std::string SystemToNative(std::string_view cp1251)
+{
+    if (IsAscii(cp1251))
+        return std::string(cp1251);
+    std::string out;
+    out.reserve(cp1251.size() * 2);
+    for (char c : cp1251)
+        AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string NativeToSystem(std::string_view utf8)
+{
+    if (IsAscii(utf8))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = len > 0 && i + len <= utf8.size();
+        for (size_t k = 1; valid && k < len; ++k) {
+            auto cont = static_cast<unsigned char>(utf8[i + k]);
+            valid = (cont & 0xC0) == 0x80;
+            cp = (cp << 6) | (cont & 0x3F);
+        }
+        if (!valid) {
+            // Not UTF-8: the byte is taken as a code page 1251 character as it stands.
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        out += cp <= 0xFFFF ? static_cast<char>(UnicodeToCp1251(static_cast<char16_t>(cp))) : '?';
+        i += len;
+    }
+    return out;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+        unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}

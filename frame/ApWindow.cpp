@@ -1,0 +1,545 @@
+// ApWindow: construction, SetupWindow, the idle pass, the close sequence and Terminate.
+#include "frame/ApWindow.h"
+
+#include "common/FrameOptions.h"
+#include "common/LangText.h"
+#include "common/MessagePump.h"
+#include "common/Paths.h"
+#include "common/ProgramName.h"
+#include "common/TraceLog.h"
+#include "frame/Application.h"
+#include "frame/CommandIds.h"
+#include "frame/DebuggerServices.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/QtText.h"
+#include "frame/TermSubTask.h"
+#include "platform/Debugger.h"
+#include "platform/Directories.h"
+#include "platform/ExitRoutines.h"
+#include "platform/StartupValues.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+FrameState g_frame;
+ApWindowHooks g_hooks;
+
+uint64_t TickCount()
+{
+    return static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+template <class F, class... A>
+void Call(const F& hook, A&&... args)
+{
+    if (hook)
+        hook(std::forward<A>(args)...);
+}
+
+// A file of that name exists, found as the path service finds every file.
+bool FileExists(const std::string& name)
+{
+    FILE* f = OpenPath(name, "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
+
+FrameState& Frame() { return g_frame; }
+
+void ResetFrameStateForTests()
+{
+    g_frame = FrameState();
+}
+
+ApWindowHooks& FrameHooks() { return g_hooks; }
+
+ApWindow* MainWindow() { return g_frame.mainWindow; }
+
+void FrameTrace(const char* text)
+{
+    if (g_hooks.trace) {
+        g_hooks.trace(text);
+        return;
+    }
+    if (!TraceFlag() || !text)
+        return;
+    std::string_view line(text);
+    if (!line.empty() && line.back() == '\n')
+        DebugLog("%s", text);
+    else
+        DebugLog("%s\n", text);
+}
+
+ApWindow::ApWindow()
+{
+    // 1. The MDI client, kept process-wide.
+    client_ = new QMdiArea;
+    g_frame.client = client_;
+    g_frame.mainWindow = this;
+
+    // The centre: room for a bar or the status line above, the client, and room below.
+    auto* centre = new QWidget(this);
+    layout_ = new QVBoxLayout(centre);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(client_, 1);
+    setCentralWidget(centre);
+
+    // 2. Caption = current programmer name, the menu of the current main menu id.
+    setWindowTitle(ToQ(CurrentProgramName()));
+    LoadMainMenu();
+
+    // 3. to 6.
+    Call(g_hooks.loadInputHistories);
+    Call(g_hooks.registerEditorColorSet);
+    Call(g_hooks.sortWindowKinds);
+    Call(g_hooks.sortColorSets);
+
+    // 7.
+    Neighbour::LastProgram[0] = '\0';
+    g_frame.helpFileName = CurrentProgramName();
+}
+
+ApWindow::~ApWindow()
+{
+    Call(g_hooks.onDestroy);
+    g_frame.frameDestroyed = true;
+    if (g_frame.mainWindow == this) {
+        g_frame.mainWindow = nullptr;
+        g_frame.client = nullptr;
+    }
+}
+
+void ApWindow::SetupWindow()
+{
+    FrameTrace("ApWindow::SetupWindow()");
+    client_->setFrameShape(QFrame::NoFrame); // no client edge
+    Call(g_hooks.registerChipTermTasks);
+    // A network host port means another program drives this one: no files are read.
+    if (NWHostPort == 0)
+        Call(g_hooks.loadSessionFile);
+    g_frame.startupComplete = true;
+    if (g_frame.terminating)
+        return; // stays hidden; the next idle pass closes the program
+
+    Call(g_hooks.translateMenus);
+    LoadMainMenu();
+    BuildWindowMenu();
+    Call(g_hooks.buildHelpMenuItems, *this);
+    if (Startup().debugInfo) {
+        if (QMenu* popup = FindPopupWithCommand(CM_LOCALMENU)) {
+            AddCommand(popup, "DebugBreak()", CM_DEBUGBREAK);
+            AddCommand(popup, "Toggle Heap Check", CM_HEAPCHECK);
+        }
+    }
+    Call(g_hooks.reapplyBreakpoints);
+    ApplyColors();
+    Call(g_hooks.setWindowsPaintEnabled, true);
+    if (Application* app = Application::Instance())
+        app->SetShowCommand(true);
+    SetTitleText(CurrentProgramName());
+}
+
+void ApWindow::CleanupWindow()
+{
+    FrameTrace("ApWindow::CleanupWindow()");
+}
+
+bool ApWindow::IdleAction(long idleCount)
+{
+    (void)idleCount;
+    if (frameClosed_)
+        return false;
+    // 1. A terminating program closes through the system close.
+    if (g_frame.terminating) {
+        close();
+        if (frameClosed_)
+            return false;
+    }
+    bool quitPosted = false;
+    // 2. The close asked for: tasks registered meanwhile run first, then the loop ends.
+    if (g_frame.exitRequest && RunTermSubTasks() == 1) {
+        if (Application* app = Application::Instance())
+            app->PostQuit(0);
+        quitPosted = true;
+    }
+    if (!quitPosted) {
+        // 3.
+        uint64_t now = TickCount();
+        if (!g_frame.statusTickSet) {
+            g_frame.statusTick = now;
+            g_frame.statusTickSet = true;
+        }
+        // 4. One animation step of the status line at most every 200 ms.
+        bool hover = g_hooks.anyHoverPopup && g_hooks.anyHoverPopup();
+        if (Cockroach && !hover && statusLine_ && now - g_frame.statusTick > 200) {
+            g_frame.statusTick = now;
+            statusLine_->update();
+        }
+        // 5. Queued messages wait until the frame can be seen.
+        if (isVisible())
+            Call(g_hooks.showQueuedMessages);
+        // 6.
+        Call(g_hooks.windowsIdle);
+    }
+    // 7.
+    if (g_frame.startPending && isVisible()) {
+        g_frame.startPending = false;
+        RunStartScript();
+    }
+    // 8. The base idle work wants no further pass.
+    return false;
+}
+
+void ApWindow::RunStartScript()
+{
+    // START.CMD of the current directory, else of the program directory.
+    if (FileExists("START.CMD") || FileExists(ProgramDir() + "START.CMD"))
+        Neighbour::RunCommandFile("START", "", "", 0);
+}
+
+bool ApWindow::ProcessCommand(uint32_t id)
+{
+    if (g_frame.terminating)
+        HideMainWindow();
+    g_frame.lastCommand = id;
+    if (TraceFlag()) {
+        std::string text;
+        if (QAction* action = FindCommandAction(id))
+            text = FromQ(action->text()).substr(0, 128);
+        char line[256];
+        std::snprintf(line, sizeof line, "  Main wnd command: \"%s\" (%u)\n", text.c_str(), id);
+        FrameTrace(line);
+    }
+    if (g_hooks.runtimeCommand && g_hooks.runtimeCommand(id))
+        return true;
+    if (EditionCommand(id))
+        return true;
+    switch (id) {
+    case CM_EXIT:
+        CmExit();
+        return true;
+    case CM_AUTOSAVE:
+        Call(g_hooks.toggleAutosave);
+        return true;
+    case CM_LOAD:
+        if (CeLoadEnabled())
+            CmLoad();
+        return true;
+    case CM_RELOAD:
+        if (CeLoadEnabled())
+            CmReload();
+        return true;
+    case CM_SAVE:
+        CmSave();
+        return true;
+    case CM_SOURCEFILE:
+        SourceFileOperation();
+        return true;
+    case CM_DEBUGBREAK:
+        DebugBreak();
+        return true;
+    case CM_DBG_20606:
+    case CM_DBG_20722:
+    case CM_DBG_20990:
+    case CM_DBG_21779:
+        DbgCommand(id);
+        return true;
+    case CM_IDLEPASS:
+        IdleAction(0);
+        return true;
+    default:
+        break;
+    }
+    return g_hooks.globalCommand && g_hooks.globalCommand(id);
+}
+
+bool ApWindow::CanClose()
+{
+    FrameTrace("ApWindow::CanClose()");
+    g_frame.closing = true;
+    if (g_hooks.childrenCanClose && !g_hooks.childrenCanClose())
+        return false;
+    if (g_frame.terminating) {
+        HideMainWindow();
+        return true;
+    }
+    if (RunTermSubTasks() == 1)
+        return true;
+    // The tasks ran; the program quits at the next idle pass.
+    g_frame.exitRequest = true;
+    return false;
+}
+
+void ApWindow::CloseWindow(int result)
+{
+    (void)result;
+    if (frameClosed_)
+        return;
+    if (!g_frame.closedOnce) {
+        // Saved at most once a run, even when a child window refuses this first close.
+        g_frame.closedOnce = true;
+        if (g_frame.startupComplete) {
+            Call(g_hooks.saveSessionFile);
+            if (g_hooks.autosaveOn && g_hooks.autosaveOn()) {
+                Call(g_hooks.saveDesktopFile);
+                Call(g_hooks.saveOptionsFile);
+            }
+        }
+        if (!CloseChildren())
+            return;
+    }
+    if (CanClose())
+        DestroyFrame();
+}
+
+bool ApWindow::CloseChildren()
+{
+    // A window that refuses cancels the close; those before it are closed already.
+    const QList<QMdiSubWindow*> children = client_->subWindowList();
+    for (QMdiSubWindow* child : children)
+        if (!child->close())
+            return false;
+    return true;
+}
+
+void ApWindow::DestroyFrame()
+{
+    frameClosed_ = true;
+    CleanupWindow();
+    if (!inCloseEvent_) {
+        allowClose_ = true;
+        close();
+    }
+    if (Application* app = Application::Instance())
+        app->PostQuit(0);
+}
+
+void ApWindow::closeEvent(QCloseEvent* event)
+{
+    if (allowClose_) {
+        event->accept();
+        return;
+    }
+    // The close box, the system menu, a close request: the close sequence decides.
+    inCloseEvent_ = true;
+    g_frame.closing = true;
+    CloseWindow(0);
+    inCloseEvent_ = false;
+    event->setAccepted(frameClosed_);
+}
+
+void ApWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Call(g_hooks.refreshControlBar);
+    if (statusLine_)
+        statusLine_->update();
+}
+
+void ApWindow::Terminate()
+{
+    g_frame.terminating = true;
+    HideMainWindow();
+    setEnabled(false);
+    Call(g_hooks.cancelDialogs);
+    Call(g_hooks.forgetBusyScopes);
+    CmExit(); // saves what was not saved yet
+    ExitProgram(-1);
+}
+
+void ApWindow::CmExit()
+{
+    CloseWindow(0);
+}
+
+void ApWindow::SetTitleText(std::string_view text)
+{
+    setWindowTitle(ToQ(text.substr(0, 1023)));
+}
+
+void ApWindow::RefreshWindows(bool fullRedraw)
+{
+    FrameTrace("ApWindow::RefreshWindows()");
+    if (statusLine_)
+        statusLine_->update();
+    Call(g_hooks.refreshControlBar);
+    if (!g_hooks.chipIsRunning || !g_hooks.chipIsRunning())
+        Call(g_hooks.chipRefresh);
+    else
+        Call(g_hooks.chipRunStateChanged, static_cast<uint16_t>(1));
+    if (!g_frame.frameDestroyed)
+        Call(g_hooks.refreshWindows, fullRedraw);
+}
+
+void ApWindow::EvRunned(uint16_t reason)
+{
+    if (g_frame.closing)
+        return;
+    FrameTrace("ApWindow::EvRunned()");
+    if (statusLine_)
+        statusLine_->update();
+    Call(g_hooks.refreshControlBar);
+    Call(g_hooks.chipRunStateChanged, reason);
+    Call(g_hooks.updateWindows, reason);
+    if (!g_hooks.editorWindowOpen || !g_hooks.editorWindowOpen())
+        ShowExecutionPoint(g_hooks.chipPC ? g_hooks.chipPC() : 0);
+    if (reason == 1)
+        Neighbour::PollWaitingScripts();
+}
+
+void ApWindow::NewEditorFile()
+{
+    Neighbour::NewEditorFile();
+}
+
+void ApWindow::CmSave()
+{
+    Neighbour::BufferCmSave();
+}
+
+void ApWindow::CmReload()
+{
+    if (Neighbour::LastProgram[0])
+        LoadFile();
+    else
+        CmLoad();
+}
+
+void ApWindow::AddWatchForActive()
+{
+    Neighbour::CreateWatchWindow();
+}
+
+void* ApWindow::OpenEditorFile(const char* fileName, bool noBringToTop)
+{
+    return Neighbour::OpenEditorFile(fileName, noBringToTop);
+}
+
+void ApWindow::LoadMainMenu()
+{
+    menuBar()->clear();
+    if (g_hooks.buildMainMenu)
+        g_hooks.buildMainMenu(*this, g_frame.mainMenuId);
+    else
+        BuildDefaultMenu();
+}
+
+void ApWindow::BuildDefaultMenu()
+{
+    QMenu* file = menuBar()->addMenu(ToQ(PickLangText("&File")));
+    AddCommand(file, PickLangText("E&xit"), CM_EXIT);
+}
+
+QAction* ApWindow::AddCommand(QMenu* menu, std::string_view text, uint32_t id)
+{
+    QAction* action = menu->addAction(ToQ(text));
+    action->setData(static_cast<uint>(id));
+    connect(action, &QAction::triggered, this, [this, id] { ProcessCommand(id); });
+    return action;
+}
+
+namespace {
+
+QAction* FindIn(QMenu* menu, uint32_t id, QMenu** holder)
+{
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (QAction* found = FindIn(sub, id, holder))
+                return found;
+        } else if (!action->isSeparator() && action->data().isValid() && action->data().toUInt() == id) {
+            if (holder)
+                *holder = menu;
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAction* ApWindow::FindCommandAction(uint32_t id) const
+{
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* popup = top->menu())
+            if (QAction* found = FindIn(popup, id, nullptr))
+                return found;
+    return nullptr;
+}
+
+QMenu* ApWindow::FindPopupWithCommand(uint32_t id) const
+{
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* holder = nullptr;
+        if (QMenu* popup = top->menu())
+            if (FindIn(popup, id, &holder))
+                return holder;
+    }
+    return nullptr;
+}
+
+void ApWindow::SetStatusLine(QWidget* statusLine, StatusLinePlace place)
+{
+    if (statusLine_ && statusLine_ != statusLine)
+        layout_->removeWidget(statusLine_);
+    statusLine_ = statusLine;
+    if (!statusLine)
+        return;
+    layout_->removeWidget(statusLine);
+    switch (place) {
+    case StatusLinePlace::Top:
+        layout_->insertWidget(0, statusLine);
+        statusLine->show();
+        break;
+    case StatusLinePlace::Bottom:
+        layout_->addWidget(statusLine);
+        statusLine->show();
+        break;
+    case StatusLinePlace::None:
+        statusLine->hide();
+        break;
+    }
+}
+
+void ShowRunningState()
+{
+    if (g_frame.closing)
+        return;
+    PumpMessages();
+    if (Application* app = Application::Instance())
+        app->IdlePass(1);
+    Call(g_hooks.refreshControlBar);
+}
+
+void ShowAddressInWindows(uint32_t address)
+{
+    Call(g_hooks.showAddressInWindows, address);
+}
+
+void HideMainWindow()
+{
+    Call(g_hooks.setWindowsPaintEnabled, false);
+    if (g_frame.mainWindow)
+        g_frame.mainWindow->hide();
+    if (Application* app = Application::Instance())
+        app->SetShowCommand(false);
+}
+
+void ApplyColors()
+{
+    Call(g_hooks.applyColors);
+}

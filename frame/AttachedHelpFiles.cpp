@@ -1,0 +1,168 @@
+// Reading, editing and atomically rewriting "attach.cnt".
+#include "frame/AttachedHelpFiles.h"
+
+#include "common/Message.h"
+#include "common/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kMsgCannotCreate = 5230;
+
+size_t LastSeparator(std::string_view path)
+{
+    size_t at = path.find_last_of("\\/");
+    if (at == std::string_view::npos && path.size() >= 2 && path[1] == ':')
+        return 1; // "C:NAME": the drive is all there is
+    return at;
+}
+
+// Every contents file beside the list is touched with one time, as the help engine checks them.
+void MarkContentsFilesChanged(const std::string& dir)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, now};
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!MatchWildcard("*.cnt", it->path().filename().string()))
+            continue;
+        int fd = open(it->path().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        futimens(fd, times);
+        close(fd);
+    }
+}
+
+} // namespace
+
+std::string HelpFileDirectory(std::string_view path)
+{
+    size_t at = LastSeparator(path);
+    return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
+}
+
+void AttachedHelpFiles::Load()
+{
+    paths_.clear();
+    FILE* f = std::fopen(cntPath_.c_str(), "rb");
+    if (f) {
+        std::string line;
+        auto take = [this](std::string& text) {
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            size_t eq = text.find('=');
+            if (text.compare(0, 6, ":Index") == 0 && eq != std::string::npos)
+                paths_.push_back(text.substr(eq + 1));
+            text.clear();
+        };
+        for (int c; (c = std::fgetc(f)) != EOF;) {
+            if (c == '\n')
+                take(line);
+            else
+                line += static_cast<char>(c);
+        }
+        take(line);
+        std::fclose(f);
+    }
+    selected_ = 0;
+}
+
+bool AttachedHelpFiles::Save() const
+{
+    const fs::path target(cntPath_);
+    const std::string dir = target.parent_path().string();
+    std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(temp.data());
+    bool ok = fd >= 0;
+    if (ok) {
+        FILE* f = fdopen(fd, "wb");
+        ok = f != nullptr;
+        if (!f)
+            close(fd);
+        for (size_t i = 0; ok && i < paths_.size(); ++i)
+            ok = std::fprintf(f, ":Index %s=%s\n", paths_[i].c_str(), paths_[i].c_str()) >= 0;
+        if (f)
+            ok = (std::fflush(f) == 0 && fsync(fileno(f)) == 0 && std::fclose(f) == 0) && ok;
+        // The new list keeps the old one's permissions; a first one is readable by all.
+        struct stat old;
+        mode_t mode = stat(cntPath_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+        ok = ok && chmod(temp.c_str(), mode) == 0;
+        ok = ok && std::rename(temp.c_str(), cntPath_.c_str()) == 0;
+    }
+    if (!ok) {
+        int error = errno;
+        if (fd >= 0)
+            unlink(temp.c_str());
+        errno = error;
+        DoMessage("em", kMsgCannotCreate, cntPath_);
+        return false;
+    }
+    MarkContentsFilesChanged(dir);
+    return true;
+}
+
+std::vector<std::string> AttachedHelpFiles::Entries() const
+{
+    std::vector<std::string> lines;
+    for (const std::string& path : paths_) {
+        size_t at = LastSeparator(path);
+        std::string name = at == std::string::npos ? path : path.substr(at + 1);
+        lines.push_back(name + "      \t" + HelpFileDirectory(path));
+    }
+    return lines;
+}
+
+void AttachedHelpFiles::Select(int index)
+{
+    selected_ = index;
+    ClampSelection();
+}
+
+void AttachedHelpFiles::ClampSelection()
+{
+    if (selected_ < 0)
+        selected_ = 0;
+    if (selected_ >= static_cast<int>(paths_.size()))
+        selected_ = paths_.empty() ? 0 : static_cast<int>(paths_.size()) - 1;
+}
+
+std::string AttachedHelpFiles::SelectedPath() const
+{
+    return paths_.empty() ? std::string() : paths_[static_cast<size_t>(selected_)];
+}
+
+void AttachedHelpFiles::Attach(const std::vector<std::string>& chosen, std::string& initDir)
+{
+    if (chosen.empty())
+        return;
+    if (chosen.size() == 1) {
+        initDir = HelpFileDirectory(chosen[0]);
+    } else {
+        std::string dir = HelpFileDirectory(chosen[0]);
+        // The directory without its separator, unless it is a root.
+        if (dir.size() > 1 && dir.back() != ':' && !(dir.size() == 3 && dir[1] == ':'))
+            dir.pop_back();
+        initDir = dir;
+    }
+    paths_.insert(paths_.end(), chosen.begin(), chosen.end());
+    ClampSelection();
+}
+
+void AttachedHelpFiles::Detach()
+{
+    if (paths_.empty())
+        return;
+    paths_.erase(paths_.begin() + selected_);
+    ClampSelection();
+}

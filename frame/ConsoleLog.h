@@ -1,0 +1,27 @@
+// The console log: every console message copied to a text file while the CLogFile option is on.
+#pragma once
+
+#include <string_view>
+
+class ConsoleLog {
+public:
+    ConsoleLog() = default;
+    ~ConsoleLog();
+    ConsoleLog(const ConsoleLog&) = delete;
+    ConsoleLog& operator=(const ConsoleLog&) = delete;
+
+    // With CLogFile on: opens the file named by CLogFileName on first use (appending after a
+    // header line with CLogFileAppend, else emptied) and writes the text and a line end.
+    // A file that cannot be opened switches CLogFile off, then reports it once.
+    void Write(std::string_view text);
+    bool IsOpen() const { return fd_ >= 0; }
+    // Lets the next write open the file again (tests; the program keeps it open to the end).
+    void Close();
+
+private:
+    bool Open();
+
+    int fd_ = -1;
+};
+
+ConsoleLog& TheConsoleLog();

@@ -1,0 +1,36 @@
+// The queue of messages whose boxes wait for the idle pass.
+#include "frame/MessageQueue.h"
+
+#include "frame/ErrorBox.h"
+
+std::deque<QMessage>& MessageQueue()
+{
+    static std::deque<QMessage> queue;
+    return queue;
+}
+
+bool QueueMessage(const char* text, const char* title, uint32_t kind, uint32_t helpId)
+{
+    MessageQueue().push_back(QMessage{text ? text : "", kind, title ? title : "", helpId});
+    return true;
+}
+
+int ShowQueuedMessage(const QMessage& message)
+{
+    return RunErrorBox(message.text, message.title, message.kind, message.helpId);
+}
+
+void ShowQueuedMessages()
+{
+    // A modal box runs its own loop, and the idle pass runs inside it.
+    static bool showing = false;
+    if (showing)
+        return;
+    showing = true;
+    while (!MessageQueue().empty()) {
+        QMessage message = std::move(MessageQueue().front());
+        MessageQueue().pop_front();
+        ShowQueuedMessage(message);
+    }
+    showing = false;
+}

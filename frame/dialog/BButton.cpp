@@ -1,0 +1,149 @@
+// Bitmap buttons: the bitmap on the left, the caption centred in the rest.
+#include "frame/dialog/BButton.h"
+
+#include "common/LangText.h"
+#include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/dialog/DialogServices.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyleOptionButton>
+
+namespace {
+
+constexpr int kMaxCaption = 128;
+
+// Light grey, black, dark grey and white of a button bitmap follow the button's colours.
+QImage MapButtonColors(const QImage& source, const QPalette& palette)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb face = palette.color(QPalette::Button).rgb();
+    const QRgb text = palette.color(QPalette::ButtonText).rgb();
+    const QRgb shadow = palette.color(QPalette::Dark).rgb();
+    const QRgb light = palette.color(QPalette::Light).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            switch (line[x] & 0xFFFFFF) {
+            case 0xC0C0C0: line[x] = face; break;
+            case 0x000000: line[x] = text; break;
+            case 0x808080: line[x] = shadow; break;
+            case 0xFFFFFF: line[x] = light; break;
+            default: break;
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+std::string CaptionWithoutMnemonics(const std::string& caption)
+{
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+BButton::BButton(QWidget* parent, uint16_t controlId, uint16_t bitmap)
+    : controlId(controlId), bitmapId(bitmap ? bitmap : static_cast<uint16_t>(controlId + 10000))
+{
+    this->bitmap = LoadBitmapResource(bitmapId);
+    button_ = qobject_cast<QPushButton*>(FindControl(parent, controlId));
+    if (button_) {
+        button_->installEventFilter(this);
+        button_->update();
+    }
+}
+
+std::string BButton::Caption() const
+{
+    std::string caption;
+    if (!useWindowCaption)
+        caption = LoadResString(textId == -1 ? controlId + 10000u : static_cast<uint32_t>(textId));
+    if ((caption.empty() || useWindowCaption) && button_) {
+        std::string window = FromQ(button_->text());
+        if (window.size() > kMaxCaption)
+            window.resize(kMaxCaption);
+        caption = PickLangText(window.c_str());
+    }
+    return caption;
+}
+
+QRect BButton::BitmapRect(const QSize& size, bool pressed) const
+{
+    const int p = pressed ? 1 : 0;
+    const int height = std::min(bitmap.height(), size.height() - 4);
+    return {4 + p, (size.height() - height) / 2 + p, bitmap.width(), std::max(height, 0)};
+}
+
+void BButton::Paint(QPainter& painter)
+{
+    QPushButton* b = button_;
+    if (!b)
+        return;
+    const QRect r = b->rect();
+    const QPalette& pal = b->palette();
+    const bool pressed = b->isDown();
+    const bool focus = b->hasFocus();
+    const int p = pressed ? 1 : 0;
+    painter.fillRect(r, pal.color(QPalette::Button));
+    painter.setPen(focus ? Qt::black : pal.color(QPalette::Button));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+
+    int bitmapRight = 0;
+    if (!bitmap.isNull()) {
+        QRect target = BitmapRect(r.size(), pressed);
+        painter.drawImage(target, MapButtonColors(bitmap, pal));
+        bitmapRight = target.right() + 1;
+    }
+
+    // The 3-D border one pixel inside.
+    QRect border = r.adjusted(1, 1, -2, -2);
+    painter.setPen(pressed ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
+    painter.drawLine(border.topLeft(), border.topRight());
+    painter.drawLine(border.topLeft(), border.bottomLeft());
+    painter.setPen(pressed ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
+    painter.drawLine(border.bottomLeft(), border.bottomRight());
+    painter.drawLine(border.topRight(), border.bottomRight());
+
+    QFont font = b->font();
+    if (font.fixedPitch())
+        font = QFont("MS Sans Serif", 8);
+    painter.setFont(font);
+    const std::string caption = Caption();
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(ToQ(CaptionWithoutMnemonics(caption)));
+    const int height = fm.height();
+    const int x = (r.right() + 1 - bitmapRight - width) / 2 + bitmapRight + p;
+    const int y = (r.bottom() + 1 - height) / 2 + p;
+    painter.setPen(pal.color(b->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(QRect(x - 2, y - 1, width + 4, height), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop,
+                     ToQ(caption));
+    if (focus) {
+        painter.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.drawRect(QRect(x - 4, y - 2, width + 4, height + 2));
+    }
+}
+
+bool BButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == button_ && event->type() == QEvent::Paint) {
+        QPainter painter(button_);
+        Paint(painter);
+        return true;
+    }
+    return false;
+}

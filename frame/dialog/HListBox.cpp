@@ -1,0 +1,76 @@
+// The list box that measures its lines for its horizontal extent.
+#include "frame/dialog/HListBox.h"
+
+#include "common/LangText.h"
+#include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <vector>
+
+HListBox::HListBox(QWidget* parent, uint16_t controlId)
+{
+    list_ = qobject_cast<QListWidget*>(FindControl(parent, controlId));
+    if (list_)
+        list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void HListBox::Measure(const std::string& line)
+{
+    if (!list_)
+        return;
+    const int width = QFontMetrics(list_->font()).horizontalAdvance(ToQ(line));
+    widest = static_cast<uint16_t>(std::max<int>(widest, std::min(width, 0xFFFF)));
+}
+
+void HListBox::Clear()
+{
+    widest = 0;
+    if (list_)
+        list_->clear();
+}
+
+void HListBox::AddString(const std::string& line)
+{
+    Measure(line);
+    if (list_)
+        list_->addItem(ToQ(line));
+}
+
+void HListBox::InsertString(const std::string& line, int index)
+{
+    Measure(line);
+    if (list_)
+        list_->insertItem(index < 0 ? list_->count() : index, ToQ(line));
+}
+
+void HListBox::Transfer(ListBoxData& data, TransferDirection direction)
+{
+    if (!list_)
+        return;
+    if (direction == tdGetData) {
+        data.strings.clear();
+        for (int i = 0; i < list_->count(); ++i)
+            data.strings.push_back(FromQ(list_->item(i)->text()));
+        data.itemDatas.resize(data.strings.size());
+        data.selIndices.clear();
+        if (list_->currentRow() >= 0)
+            data.Select(list_->currentRow());
+        return;
+    }
+    widest = 0;
+    for (std::string& line : data.strings) {
+        std::vector<char> text(line.begin(), line.end());
+        text.push_back('\0');
+        ConvertDosToWin(text.data(), 1);
+        line = text.data();
+        Measure(line);
+    }
+    QSignalBlocker block(list_);
+    list_->clear();
+    for (const std::string& line : data.strings)
+        list_->addItem(ToQ(line));
+    list_->setCurrentRow(data.GetSelIndex());
+}

@@ -1,0 +1,47 @@
+// The registry of dialog layouts.
+#include "frame/layouts/DialogLayouts.h"
+
+#include <map>
+
+namespace {
+
+std::map<uint32_t, DialogLayoutBuilder>& Registry()
+{
+    static std::map<uint32_t, DialogLayoutBuilder> registry;
+    static bool frameLayouts = false;
+    if (!frameLayouts) {
+        // Set first: the frame's registrations come back here.
+        frameLayouts = true;
+        RegisterFrameDialogLayouts();
+    }
+    return registry;
+}
+
+} // namespace
+
+void RegisterDialogLayout(uint32_t templateId, DialogLayoutBuilder builder)
+{
+    Registry()[templateId] = std::move(builder);
+}
+
+void UnregisterDialogLayout(uint32_t templateId)
+{
+    Registry().erase(templateId);
+}
+
+bool HasDialogLayout(uint32_t templateId)
+{
+    auto& registry = Registry();
+    auto it = registry.find(templateId);
+    return it != registry.end() && it->second;
+}
+
+bool BuildDialogLayout(uint32_t templateId, QWidget* target)
+{
+    auto& registry = Registry();
+    auto it = registry.find(templateId);
+    if (it == registry.end() || !it->second || !target)
+        return false;
+    it->second(target);
+    return true;
+}

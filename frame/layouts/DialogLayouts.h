@@ -1,0 +1,32 @@
+// Dialog layouts by template id: each builder creates a template's controls with their ids.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+// Fills target (a dialog or a property page) with the template's controls and caption, each
+// control carrying its id (see LayoutKit.h):
+//     void BuildFill(QWidget* t)
+//     {
+//         QVBoxLayout* top = layout::DialogLayout(t, "Fill block");
+//         auto* form = new QFormLayout;
+//         layout::Row(form, "&Start:", layout::ComboBox(t, 20601));
+//         top->addLayout(form);
+//         top->addWidget(layout::CheckBox(t, 20602, "&Reverse"));
+//         top->addLayout(layout::ButtonRow(t));
+//     }
+//     RegisterDialogLayout(20600, BuildFill);
+using DialogLayoutBuilder = std::function<void(QWidget* target)>;
+
+// Later subsystems add their templates from their start-up registrations; the Russian
+// variant of a template is registered at its id + 10000. A second builder replaces the first.
+void RegisterDialogLayout(uint32_t templateId, DialogLayoutBuilder builder);
+void UnregisterDialogLayout(uint32_t templateId);
+bool HasDialogLayout(uint32_t templateId);
+// False (target untouched) when no builder exists for the id.
+bool BuildDialogLayout(uint32_t templateId, QWidget* target);
+
+// The frame's own templates (prompt box, file list); registered before the first lookup.
+void RegisterFrameDialogLayouts();

@@ -1,0 +1,51 @@
+// The worker thread of a driver operation and the service of the driver's requests meanwhile.
+#pragma once
+
+#include "drv/Drv.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class DriverBufferAccess;
+
+// The one request record, passed to every library call that runs on a worker.
+DrvRequest& DriverRequest();
+
+// A thread procedure: calls one library operation with the arguments in block and the address of
+// DriverRequest(), and returns 0.
+using DriverThreadProcType = int (*)(void* block);
+
+// Runs proc(block) on a new worker and serves the driver's requests on this thread until the
+// worker has ended; buffers answer the page requests. One worker at a time: a call while another
+// operation runs (from a nested message loop) is refused with a message, and returns false.
+bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, void* block);
+// Set from the worker's creation until the service loop ends.
+bool DriverWorkerRunning();
+// For everything that edits, resizes or deletes buffer memory: while a driver operation runs the
+// window still takes input (the pump at each 5 % of progress), and the worker's pages would be
+// written over the edit. Refuses with a message and answers false then.
+bool BufferEditAllowed();
+
+// The block of DriverThreadProc.
+struct FunItemBlock {
+    FunItem* item;
+    Error* error;
+    FunDATA* data;
+};
+// Notes the start time in DriverRequest(), then runs the function item.
+int DriverThreadProc(void* block);
+// Runs one programming function on a worker. When another operation runs, nothing is run and the
+// Error reads as a failure without a message of its own.
+bool RunFunItem(DriverBufferAccess* buffers, FunItem* item, Error* error, FunDATA* data);
+
+// Text of the last driver message or operator stop, at most 127 characters (the scripts' field).
+const char* LastErrorMessage();
+void SetLastErrorMessage(std::string_view text);
+
+// While the power-on tests run, progress and log lines show nothing and a step never stops.
+void SetPowerOnTestsRunning(bool running);
+bool PowerOnTestsRunning();
+
+// " [h:mm:ss]" or " [m:ss]": the elapsed time of a driver function.
+std::string ElapsedTimeText(uint32_t seconds);

@@ -1,0 +1,5 @@
+// Option keys of the symbol database.
+#pragma once
+
+// Registers "SDBCaseSensitive"; start-up calls it in the order of the options file.
+void RegisterSymbolOptions();

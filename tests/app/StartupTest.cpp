@@ -1,0 +1,99 @@
+#include "app/CommandLine.h"
+#include "app/OwlMain.h"
+#include "app/Registrations.h"
+#include "frame/ApWindow.h"
+#include "frame/CommandIds.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/StartupValues.h"
+
+#include <QAction>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+int RunOwlMain(std::vector<const char*> args)
+{
+    std::vector<char*> argv;
+    for (const char* a : args)
+        argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    return OwlMain(static_cast<int>(argv.size() - 1), argv.data());
+}
+
+void Reset()
+{
+    // The test program keeps its own fault handling.
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+}
+
+} // namespace
+
+TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
+{
+    RegisterAll();
+    Reset();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    bool wasVisible = false;
+    QTimer::singleShot(300, [&wasVisible] {
+        ApWindow* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        wasVisible = window->isVisible();
+        QAction* exit = window->FindCommandAction(CM_EXIT);
+        ASSERT_NE(exit, nullptr);
+        exit->trigger();
+    });
+    EXPECT_EQ(RunOwlMain({"zenta", "/A", "/Unknown", "/B"}), 0);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_EQ(MainWindow(), nullptr);
+    // Start-up went on after the command-line error, with the values set before it.
+    EXPECT_TRUE(Startup().autoProgram);
+    EXPECT_FALSE(Startup().skipPortDialog);
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    EXPECT_EQ(presenter.Lines()[0], "ZENTA Warning: Unknown command-line option:\n/Unknown");
+    Reset();
+}
+
+TEST(Startup, ClosesThroughACloseRequest)
+{
+    RegisterAll();
+    Reset();
+    QTimer::singleShot(300, [] {
+        ASSERT_NE(MainWindow(), nullptr);
+        MainWindow()->close();
+    });
+    EXPECT_EQ(RunOwlMain({"zenta"}), 0);
+    Reset();
+}
+
+// The real program on the offscreen platform: a termination signal is a close request.
+TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
+{
+    const char* program = "./zenta";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "zenta is not built in the program directory";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(program), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

@@ -1,0 +1,166 @@
+// Helpers of the data-file tests: a scratch directory, captured messages, srec_cat runs.
+#pragma once
+
+#include "common/Message.h"
+
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace formattest {
+
+// A directory of its own for each test, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zenta-fmt-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    // Names in the directory, sorted: a failed save must leave no temporary file behind.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+inline void WriteFile(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline int OpenRead(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+inline std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    std::vector<uint8_t> bytes(count);
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(engine());
+    return bytes;
+}
+
+// Damaged copies of a file: characters changed, inserted and removed, the file cut short.
+inline std::vector<std::string> Damaged(const std::string& text, int copies, unsigned seed)
+{
+    static const char kAlphabet[] = ":S0123456789ABCDEFabcdefG\r\n\x1A ?";
+    std::mt19937 engine(seed);
+    std::vector<std::string> out;
+    for (int i = 0; i < copies; ++i) {
+        std::string t = text;
+        for (int changes = 1 + static_cast<int>(engine() % 4); changes > 0; --changes) {
+            size_t at = engine() % (t.size() + 1);
+            char c = kAlphabet[engine() % (sizeof kAlphabet - 1)];
+            switch (engine() % 4) {
+            case 0:
+                if (at < t.size())
+                    t[at] = c;
+                break;
+            case 1:
+                t.insert(at, 1, c);
+                break;
+            case 2:
+                if (at < t.size())
+                    t.erase(at, 1 + engine() % 50);
+                break;
+            default:
+                t.resize(at);
+                break;
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// Collects the ids of the messages shown while it lives.
+class MessageCapture {
+public:
+    MessageCapture()
+    {
+        Ids().clear();
+        previous_ = GetMessageHandler();
+        SetMessageHandler(&Record);
+    }
+    ~MessageCapture() { SetMessageHandler(previous_); }
+    const std::vector<unsigned>& ids() const { return Ids(); }
+
+private:
+    static std::vector<unsigned>& Ids()
+    {
+        static std::vector<unsigned> ids;
+        return ids;
+    }
+    static int Record(const char* flags, FmtArgs args)
+    {
+        if (std::string_view(flags).find('m') != std::string_view::npos && !args.empty())
+            Ids().push_back(static_cast<unsigned>(args[0].u + static_cast<uint64_t>(args[0].i)));
+        return 1;
+    }
+    MessageHandler previous_;
+};
+
+// Runs srec_cat with an argument vector (no shell); answers its exit status.
+inline int RunSrecCat(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{"/usr/bin/srec_cat"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string Hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+} // namespace formattest

@@ -1,0 +1,411 @@
+#include "common/FrameOptions.h"
+#include "common/Message.h"
+#include "frame/ApWindow.h"
+#include "frame/Application.h"
+#include "frame/CommandIds.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/TermSubTask.h"
+#include "platform/Directories.h"
+#include "platform/ExitRoutines.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/StartupValues.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+
+void Log(const std::string& what) { g_log.push_back(what); }
+
+void TaskA() { Log("task A"); }
+void TaskB() { Log("task B"); }
+void TaskC() { Log("task C"); }
+
+// A child window that refuses to close while told to.
+class StubbornChild : public QWidget {
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        Log("child asked");
+        event->setAccepted(!refuse);
+    }
+};
+
+// A running event loop, as a modal box runs one: it waits when the queue is empty.
+void ProcessEventsFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class ApWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        ResetFrameStateForTests();
+        FrameHooks() = ApWindowHooks();
+        TermSubTasks().Flush();
+        Neighbour::ResetNeighbourHooks();
+        ResetStartupValues();
+        NWHostPort = 0;
+        Cockroach = 0;
+        ApWindowHooks& h = FrameHooks();
+        h.registerChipTermTasks = [] { Log("chip tasks"); };
+        h.loadSessionFile = [] { Log("load session"); };
+        h.translateMenus = [] { Log("translate menus"); };
+        h.buildHelpMenuItems = [](ApWindow&) { Log("help items"); };
+        h.reapplyBreakpoints = [] { Log("breakpoints"); };
+        h.applyColors = [] { Log("colours"); };
+        h.setWindowsPaintEnabled = [](bool on) { Log(on ? "paint on" : "paint off"); };
+        h.saveSessionFile = [] { Log("save session"); };
+        h.saveDesktopFile = [] { Log("save desktop"); };
+        h.saveOptionsFile = [] { Log("save options"); };
+        h.showQueuedMessages = [] { Log("queued messages"); };
+        app = std::make_unique<Application>();
+        app->InitMainWindow();
+        window = app->MainWindow();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        FrameHooks() = ApWindowHooks();
+        TermSubTasks().Flush();
+        Neighbour::ResetNeighbourHooks();
+        Cockroach = 0;
+    }
+
+    void SetupFrame()
+    {
+        window->SetupWindow();
+        g_log.clear();
+    }
+
+    std::unique_ptr<Application> app;
+    ApWindow* window = nullptr;
+    RecordingPresenter presenter;
+    ScopedPresenter scope{&presenter};
+};
+
+} // namespace
+
+TEST_F(ApWindowTest, SetupRunsItsStepsInOrder)
+{
+    EXPECT_EQ(MainWindow(), window);
+    EXPECT_EQ(Frame().client, window->Client());
+    window->SetupWindow();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"chip tasks", "load session", "translate menus", "help items", "breakpoints",
+                                               "colours", "paint on"}));
+    EXPECT_TRUE(Frame().startupComplete);
+    EXPECT_EQ(window->windowTitle(), "ZENTA");
+    EXPECT_NE(window->FindCommandAction(CM_EXIT), nullptr);
+    EXPECT_TRUE(app->ShowCommand());
+}
+
+TEST_F(ApWindowTest, ANetworkHostPortSkipsTheSessionButStartupStillCompletes)
+{
+    NWHostPort = 5000;
+    window->SetupWindow();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "load session"), 0);
+    EXPECT_TRUE(Frame().startupComplete);
+    g_log.clear();
+    window->close();
+    EXPECT_EQ(g_log.front(), "save session");
+    NWHostPort = 0;
+}
+
+TEST_F(ApWindowTest, TerminatingDuringStartupSkipsTheMenuWork)
+{
+    FrameHooks().loadSessionFile = [] { Frame().terminating = true; };
+    window->SetupWindow();
+    EXPECT_TRUE(Frame().startupComplete);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"chip tasks"}));
+    // The next idle pass closes the hidden frame without running the tasks.
+    RegisterTermSubTask(&TaskA);
+    app->IdlePass(0);
+    EXPECT_TRUE(window->FrameClosed());
+    EXPECT_TRUE(app->QuitPosted());
+    EXPECT_EQ(TermSubTasks().count, 1u);
+}
+
+TEST_F(ApWindowTest, DebugInformationAddsTheTwoMenuItems)
+{
+    FrameHooks().buildMainMenu = [](ApWindow& w, uint32_t) {
+        QMenu* options = w.menuBar()->addMenu("&Options");
+        w.AddCommand(options, "Local &menu", CM_LOCALMENU);
+    };
+    Startup().debugInfo = true;
+    window->SetupWindow();
+    QMenu* popup = window->FindPopupWithCommand(CM_LOCALMENU);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(window->FindPopupWithCommand(CM_DEBUGBREAK), popup);
+    EXPECT_EQ(window->FindPopupWithCommand(CM_HEAPCHECK), popup);
+    ResetStartupValues();
+}
+
+TEST_F(ApWindowTest, CloseWithoutTasksClosesAtOnce)
+{
+    SetupFrame();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->FrameClosed());
+    EXPECT_TRUE(app->QuitPosted());
+    EXPECT_EQ(app->ExitCode(), 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"save session"}));
+}
+
+TEST_F(ApWindowTest, FirstCloseRunsTheTasksMostRecentFirstAndQuitsAtTheNextIdlePass)
+{
+    SetupFrame();
+    RegisterTermSubTask(&TaskA);
+    RegisterTermSubTask(&TaskB);
+    RegisterTermSubTask(&TaskC);
+    FrameHooks().autosaveOn = [] { return true; };
+    window->show();
+
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"save session", "save desktop", "save options", "task C", "task B", "task A"}));
+    EXPECT_TRUE(Frame().exitRequest);
+    EXPECT_TRUE(Frame().closing);
+    EXPECT_FALSE(app->QuitPosted());
+    EXPECT_EQ(TermSubTasks().count, 0u);
+
+    g_log.clear();
+    app->IdlePass(0);
+    EXPECT_TRUE(app->QuitPosted());
+    // Quitting skips the rest of the pass but for the start script.
+    EXPECT_EQ(g_log, std::vector<std::string>{});
+}
+
+TEST_F(ApWindowTest, FileExitTakesTheSameRoad)
+{
+    SetupFrame();
+    RegisterTermSubTask(&TaskA);
+    QAction* exit = window->FindCommandAction(CM_EXIT);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), "E&xit");
+    exit->trigger();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"save session", "task A"}));
+    app->IdlePass(0);
+    EXPECT_TRUE(app->QuitPosted());
+}
+
+TEST_F(ApWindowTest, AChildThatRefusesCancelsTheCloseAndNothingIsSavedTwice)
+{
+    SetupFrame();
+    auto* child = new StubbornChild;
+    QMdiSubWindow* sub = window->Client()->addSubWindow(child);
+    sub->show();
+    RegisterTermSubTask(&TaskA);
+
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"save session", "child asked"}));
+    EXPECT_FALSE(Frame().exitRequest);
+    EXPECT_EQ(TermSubTasks().count, 1u);
+
+    g_log.clear();
+    child->refuse = false;
+    window->close();
+    // The second close skips the saving and goes straight to the close of the frame.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"task A"}));
+    app->IdlePass(0);
+    EXPECT_TRUE(app->QuitPosted());
+}
+
+TEST_F(ApWindowTest, TermSubTasksRegisteredTwiceAndUnregistered)
+{
+    EXPECT_EQ(RunTermSubTasks(), 1);
+    RegisterTermSubTask(&TaskA);
+    RegisterTermSubTask(&TaskB);
+    UnregisterTermSubTask(&TaskA);
+    UnregisterTermSubTask(&TaskC);
+    EXPECT_EQ(RunTermSubTasks(), 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"task B"}));
+    EXPECT_EQ(TermSubTasks().count, 0u);
+}
+
+TEST_F(ApWindowTest, QueuedMessagesWaitUntilTheFrameIsVisible)
+{
+    SetupFrame();
+    app->IdlePass(0);
+    EXPECT_EQ(g_log, std::vector<std::string>{});
+    window->show();
+    app->IdlePass(0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"queued messages"}));
+}
+
+TEST_F(ApWindowTest, StatusLineAnimatesEvery200MsUnlessAHoverPopupShows)
+{
+    SetupFrame();
+    QWidget status;
+    window->SetStatusLine(&status, StatusLinePlace::Bottom);
+    Cockroach = 1;
+    app->IdlePass(0);
+    ASSERT_TRUE(Frame().statusTickSet);
+    uint64_t first = Frame().statusTick;
+    Frame().statusTick = first - 1000;
+    bool hover = true;
+    FrameHooks().anyHoverPopup = [&hover] { return hover; };
+    app->IdlePass(0);
+    EXPECT_EQ(Frame().statusTick, first - 1000);
+    hover = false;
+    app->IdlePass(0);
+    EXPECT_GE(Frame().statusTick, first);
+    uint64_t stepped = Frame().statusTick;
+    app->IdlePass(0); // less than 200 ms later: no step
+    EXPECT_EQ(Frame().statusTick, stepped);
+    window->SetStatusLine(nullptr, StatusLinePlace::None);
+}
+
+TEST_F(ApWindowTest, StartScriptRunsOnceFromTheProgramDirectoryAfterTheFrameIsVisible)
+{
+    char dir[] = "/tmp/zenta-startXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string startCmd = std::string(dir) + "/START.CMD";
+    FILE* f = std::fopen(startCmd.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("main() {}\n", f);
+    std::fclose(f);
+    std::string savedProgramDir = ProgramDir();
+    SetProgramDir(dir);
+    static int runs;
+    runs = 0;
+    Neighbour::ScriptHooks().runCommandFile = [](const char* name, const char*, const char*, int) {
+        Log(std::string("run ") + name);
+        ++runs;
+    };
+    SetupFrame();
+    app->IdlePass(0);
+    EXPECT_EQ(runs, 0);
+    window->show();
+    app->IdlePass(0);
+    app->IdlePass(0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "run START"), 1);
+    SetProgramDir(savedProgramDir);
+    std::remove(startCmd.c_str());
+    rmdir(dir);
+}
+
+TEST_F(ApWindowTest, TimerPassesRunWhenTheQueueIsEmptyButNeverInsideARunningPass)
+{
+    SetupFrame();
+    int depthSeen = 0;
+    int explicitRan = 0;
+    int passes = 0;
+    FrameHooks().windowsIdle = [&] {
+        ++passes;
+        depthSeen = std::max(depthSeen, app->PassDepth());
+        if (passes == 2) {
+            // A nested loop inside a pass (a queued message box) gets no timer pass of its own...
+            ProcessEventsFor(300);
+            // ...while a pass asked for explicitly always runs.
+            if (app->PassDepth() == 1) {
+                app->IdlePass(1);
+                ++explicitRan;
+            }
+        }
+    };
+    uint64_t before = app->PassesRun();
+    ProcessEventsFor(800);
+    EXPECT_GE(app->PassesRun() - before, 3u);
+    EXPECT_EQ(explicitRan, 1);
+    EXPECT_EQ(depthSeen, 2); // only the explicit pass nested
+}
+
+TEST_F(ApWindowTest, Command22232RunsOneIdlePass)
+{
+    SetupFrame();
+    int passes = 0;
+    FrameHooks().windowsIdle = [&] { ++passes; };
+    EXPECT_TRUE(window->ProcessCommand(CM_IDLEPASS));
+    EXPECT_EQ(passes, 1);
+}
+
+TEST_F(ApWindowTest, TerminateSavesRunsTheExitRoutinesAndExitsWithMinusOne)
+{
+    struct ExitCalled {
+        int code;
+    };
+    SetupFrame();
+    FrameHooks().cancelDialogs = [] { Log("cancel dialogs"); };
+    FrameHooks().forgetBusyScopes = [] { Log("forget busy scopes"); };
+    RegisterTermSubTask(&TaskA);
+    ResetExitRoutinesForTests();
+    RegisterExitRoutine(100, [] { Log("exit routine"); });
+    SetExitFunctionForTests([](int code) { throw ExitCalled{code}; });
+    window->show();
+    int code = 0;
+    try {
+        window->Terminate();
+    } catch (const ExitCalled& e) {
+        code = e.code;
+    }
+    SetExitFunctionForTests(nullptr);
+    ResetExitRoutinesForTests();
+    EXPECT_EQ(code, -1);
+    EXPECT_TRUE(Frame().terminating);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"paint off", "cancel dialogs", "forget busy scopes", "save session", "paint off",
+                                               "exit routine"}));
+    EXPECT_EQ(TermSubTasks().count, 1u); // a terminating close runs no task
+}
+
+TEST_F(ApWindowTest, ShowRunningStateStandsStillWhileClosing)
+{
+    SetupFrame();
+    int passes = 0;
+    FrameHooks().windowsIdle = [&] { ++passes; };
+    Frame().closing = true;
+    ShowRunningState();
+    EXPECT_EQ(passes, 0);
+    Frame().closing = false;
+    ShowRunningState();
+    EXPECT_GE(passes, 1);
+}
+
+TEST_F(ApWindowTest, ServicesNotInstalledReportInsteadOfCrashing)
+{
+    SetupFrame();
+    static std::vector<std::string> messages;
+    messages.clear();
+    MessageHandler previous = GetMessageHandler();
+    SetMessageHandler([](const char*, FmtArgs args) {
+        messages.push_back(args.empty() ? std::string() : std::string(args[0].s));
+        return 1;
+    });
+    window->ProcessCommand(CM_LOAD);
+    window->ProcessCommand(CM_SAVE);
+    Neighbour::RunCalculator();
+    char out[8];
+    Neighbour::FormatSymbolValue(out, "P1", 0, 1, sizeof out);
+    EXPECT_STREQ(out, "??");
+    EXPECT_EQ(Neighbour::LookupSymbol(0, "P1"), nullptr);
+    EXPECT_TRUE(Neighbour::CheckScriptAddress(0, 0x1234));
+    EXPECT_EQ(Neighbour::SaveDriverData(nullptr, nullptr, 0, nullptr), 0);
+    SetMessageHandler(previous);
+    // Load is the edition's: without it nothing; Save goes to the buffer files; the calculator.
+    EXPECT_EQ(messages.size(), 2u);
+}

@@ -1,0 +1,91 @@
+// ErrorBox: caption, controls laid out as computed, context-menu items, run through the presenter.
+#include "frame/ErrorBox.h"
+
+#include "common/ProgramName.h"
+#include "frame/dialog/ControlIds.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/StartupValues.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect Rect(const BoxRect& r)
+{
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+std::vector<std::string> ActionTexts(const QWidget& w)
+{
+    std::vector<std::string> texts;
+    for (QAction* a : w.actions())
+        texts.push_back(a->text().toStdString());
+    return texts;
+}
+
+} // namespace
+
+TEST(ErrorBoxTest, AOneWordMessageGetsTwoButtonWidthsAndTheComputedPlaces)
+{
+    SetCurrentProgramName("ZENTA");
+    ErrorBox box("Word", "Error", 102);
+    const ErrorBoxLayout& l = box.Layout();
+    EXPECT_EQ(box.windowTitle().toStdString(), "[ZENTA]  Error");
+    EXPECT_EQ(box.CloseButton()->text().toStdString(), "Close");
+    EXPECT_EQ(l.text.width, 2 * l.close.width);
+    EXPECT_EQ(box.TextControl()->geometry(), Rect(l.text));
+    EXPECT_EQ(box.CloseButton()->geometry(), Rect(l.close));
+    EXPECT_EQ(box.HelpButton()->geometry(), Rect(l.help));
+    EXPECT_EQ(FindControl(&box, ErrorBox::IdTextFrame)->geometry(), Rect(l.frame));
+    EXPECT_EQ(FindControl(&box, ErrorBox::IdArea)->geometry(), Rect(l.area));
+    EXPECT_EQ(box.size(), QSize(l.clientWidth, l.clientHeight));
+    EXPECT_EQ(box.TextControl()->text().toStdString(), "Word");
+}
+
+TEST(ErrorBoxTest, ALongMessageWrapsAtTwoThirdsOfTheScreen)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "several words ";
+    ErrorBox box(text.c_str(), "Error", 102);
+    int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_LE(box.Layout().text.width, (screen / 3) * 2);
+    EXPECT_GT(box.Layout().text.height, box.fontMetrics().height() * 2);
+}
+
+TEST(ErrorBoxTest, TheTerminateItemAlwaysTheDebugItemOnlyWithDebugInformation)
+{
+    SetCurrentProgramName("ZENTA");
+    ResetStartupValues();
+    {
+        ErrorBox box("x", "Error", 102);
+        EXPECT_EQ(ActionTexts(box), std::vector<std::string>{"&Terminate ZENTA"});
+    }
+    Startup().debugInfo = true;
+    {
+        ErrorBox box("x", "Error", 102);
+        EXPECT_EQ(ActionTexts(box), (std::vector<std::string>{"&Terminate ZENTA", "DebugBreak()"}));
+    }
+    ResetStartupValues();
+}
+
+TEST(ErrorBoxTest, ExecuteGoesThroughThePresenter)
+{
+    SetCurrentProgramName("ZENTA");
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    presenter.Answer(IDOK);
+    EXPECT_EQ(RunErrorBox("text 100%", "Information", 103, 77), IDOK);
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    const PresentedBox& b = presenter.Boxes()[0];
+    EXPECT_EQ(b.caption, "[ZENTA]  Information");
+    EXPECT_EQ(b.text, "text 100%");
+    EXPECT_EQ(b.style, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(b.helpId, 77u);
+    EXPECT_FALSE(b.system);
+}
