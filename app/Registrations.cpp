@@ -7,7 +7,19 @@
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
+#include "frame/ActiveWindows.h"
+#include "frame/ApWindow.h"
 #include "frame/Application.h"
+#include "frame/ColorSet.h"
+#include "frame/ConsoleWindow.h"
+#include "frame/DoMessage.h"
+#include "frame/HelpControl.h"
+#include "frame/InputHistory.h"
+#include "frame/WindowKinds.h"
+#include "frame/dialog/SDialog.h"
+#include "symbols/EvalHook.h"
+#include "symbols/SymbolHooks.h"
+#include "symbols/SymbolOptions.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -21,6 +33,9 @@ void RegisterAll()
         return;
     done = true;
 
+    // Every message from here on goes through the frame's message service.
+    InstallMessageServices();
+
     // Start-up's own hooks: the internal-error handler and the trace log's close.
     StartupHooks().installInternalErrorHandler = &InstallInternalErrorHandler;
     StartupHooks().closeTraceLog = &CloseDebugLog;
@@ -32,12 +47,30 @@ void RegisterAll()
 
     // Priority 32: containers, the option-key registry and the frame's globals.
     RegisterFrameOptionKeys();
+    RegisterHelpControlOptionKeys();
+    RegisterSymbolOptions();
 
     // Priority 64: the colour-set table with its two shared sets.
+    RegisterFrameColorSets();
 
     // Priority 100: window kinds, colour sets, script tables, the first six command-line options.
+    RegisterFrameWindowKinds();
     RegisterCmdLineOptions();
+
+    // The main window's set-up and shut-down steps that belong to other modules.
+    ApWindowHooks& hooks = FrameHooks();
+    hooks.loadInputHistories = &LoadInputHistories;
+    hooks.sortWindowKinds = &FinishWindowKinds;
+    hooks.sortColorSets = &SortColorSets;
+    hooks.cancelDialogs = &CancelActiveDialogs;
+    hooks.onDestroy = &FreeWindowKindFonts;
+    SetWindowListProvider(&MdiWindowList);
+
+    // Numeric fields accept expressions; symbols serve the frame's lookups.
+    InstallExpressionEvaluator();
+    InstallSymbolServices();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);
+    RegisterExitRoutine(101, &SaveInputHistories); // before the floating-point restore
 }

@@ -26,6 +26,7 @@ function(zenta_test name dir)
   add_dependencies(${name} zenta_data)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${ZENTA_BIN_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENTA_SIM_DIR=${CMAKE_BINARY_DIR}/testsim")
 endfunction()
