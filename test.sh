@@ -7,6 +7,7 @@ bash scripts/deps.sh xvfb xauth srecord
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTA_TESTS=ON -DZENTA_SANITIZE=ON >/dev/null
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,25 +1,26 @@
-// Lookup of the evaluator's message texts.
+// The evaluator's message texts come from the program's string table.
 #include "symbols/EvalMessages.h"
+
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
-struct EvalMessage {
-    uint16_t id;
-    const char* text;
-};
-
-const EvalMessage kMessages[] = {
-#define EVAL_MSG(id, text) {id, text},
-#include "symbols/EvalMessages.inc"
-#undef EVAL_MSG
+constexpr std::array<uint16_t, 25> kEvalErrors = {
+    ErrIntegerExpected, ErrInvalidAddressExpr, ErrAddressOutOfRange, ErrEmptyExpression, ErrInvalidNumber,
+    ErrMissingOperand, ErrResultIsMember, ErrInternal, ErrParenExpected, ErrUnmatchedClose,
+    ErrInvalidMnemonic, ErrImproperConversion, ErrOperationMissing, ErrUndefinedSymbol, ErrArrayRequired,
+    ErrScalarExpected, ErrIntegerIndex, ErrIndexRange, ErrPointerToStruct, ErrMemorySpecifier,
+    ErrPointerRequired, ErrIncompatiblePointers, ErrIncompatibleOperands, ErrDivideByZero, ErrUndefinedMember,
 };
 
 } // namespace
 
 const char* EvalMessageText(uint16_t id)
 {
-    for (const EvalMessage& m : kMessages)
-        if (m.id == id)
-            return m.text;
-    return nullptr;
+    if (std::find(kEvalErrors.begin(), kEvalErrors.end(), id) == kEvalErrors.end())
+        return nullptr;
+    return FindProgramString(id);
 }

@@ -31,5 +31,5 @@ enum EvalError : uint16_t {
     ErrUndefinedMember = 6408,
 };
 
-// The English text of an id of EvalMessages.inc, or nullptr.
+// The English text of one of the evaluator's error ids, or nullptr for any other id.
 const char* EvalMessageText(uint16_t id);

@@ -540,7 +540,7 @@ TEST(EvalMessagesTest, EveryErrorIdHasItsText)
         EXPECT_STREQ(EvalMessageText(id), text);
     }
     EXPECT_EQ(EvalMessageText(1), nullptr);
-    // Until the two tables are one, the program's string table must say the same.
+    // The texts are the program's own string table entries.
     for (const auto& [id, text] : texts) {
         const char* program = FindProgramString(id);
         ASSERT_NE(program, nullptr) << id;
