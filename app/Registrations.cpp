@@ -2,6 +2,7 @@
 #include "app/Registrations.h"
 
 #include "app/CommandLine.h"
+#include "app/EditionWiring.h"
 #include "app/OwlMain.h"
 #include "common/ErrorHandler.h"
 #include "common/FrameOptions.h"
@@ -16,6 +17,7 @@
 #include "frame/HelpControl.h"
 #include "frame/InputHistory.h"
 #include "frame/WindowKinds.h"
+#include "programmer/ProgrammerSelection.h"
 #include "frame/dialog/SDialog.h"
 #include "symbols/EvalHook.h"
 #include "symbols/SymbolHooks.h"
@@ -48,6 +50,7 @@ void RegisterAll()
     // Priority 32: containers, the option-key registry and the frame's globals.
     RegisterFrameOptionKeys();
     RegisterHelpControlOptionKeys();
+    RegisterProgrammerOptionKeys();
     RegisterSymbolOptions();
 
     // Priority 64: the colour-set table with its two shared sets.
@@ -63,8 +66,7 @@ void RegisterAll()
     hooks.sortWindowKinds = &FinishWindowKinds;
     hooks.sortColorSets = &SortColorSets;
     hooks.cancelDialogs = &CancelActiveDialogs;
-    hooks.onDestroy = &FreeWindowKindFonts;
-    SetWindowListProvider(&MdiWindowList);
+    InstallEditionHooks();
 
     // Numeric fields accept expressions; symbols serve the frame's lookups.
     InstallExpressionEvaluator();

@@ -1,6 +1,8 @@
 // INIStream: reading, lookups, typed bindings and writing back of INI-style files.
 #include "common/INIStream.h"
 
+#include "common/Paths.h"
+
 #include "common/Format.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
@@ -110,8 +112,9 @@ int HexDigit(char c)
 enum class FileRead { Read, Missing, Unreadable };
 
 // The one place where an INI file is opened for reading.
-FileRead ReadINIFile(const std::string& path, std::string& text, int& error)
+FileRead ReadINIFile(const std::string& name, std::string& text, int& error)
 {
+    const std::string path = name.empty() ? name : ResolvePath(name);
     FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) {
         error = path.empty() ? ENOENT : errno;
@@ -143,8 +146,9 @@ bool WriteAll(int fd, std::string_view data)
 
 // The one place where an INI file is written. Rename only after every write succeeded: a
 // failed save keeps the old file.
-bool WriteINIFile(const std::string& path, std::string_view data, int& error)
+bool WriteINIFile(const std::string& name, std::string_view data, int& error)
 {
+    const std::string path = name.empty() ? name : ResolvePath(name);
     if (path.empty()) {
         error = ENOENT;
         return false;

@@ -7,11 +7,11 @@
 #include "frame/ApWindow.h"
 #include "frame/QtText.h"
 #include "frame/dialog/ControlIds.h"
-#include "frame/UtilityOps.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "platform/Debugger.h"
 #include "platform/QtPresenter.h"
 #include "platform/StartupValues.h"
-#include "platform/help/HelpService.h"
 
 #include <QAction>
 #include <QCursor>
@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,7 +39,43 @@ uint32_t IconStyle(uint32_t kind)
     return kind == 102 ? MB_ICONEXCLAMATION : MB_ICONINFORMATION;
 }
 
+QFrame* FrameControl(QWidget* parent, uint32_t id, QFrame::Shape shape)
+{
+    auto* frame = new QFrame(parent);
+    SetControlId(frame, id);
+    frame->setFrameShape(shape);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
+}
+
+// The controls only: the box places them itself once it has measured its text.
+void BuildErrorBox(QWidget* target)
+{
+    layout::SetCaption(target, "");
+    FrameControl(target, ErrorBox::IdArea, QFrame::NoFrame);
+    FrameControl(target, ErrorBox::IdTextFrame, QFrame::StyledPanel);
+    QLabel* text = layout::Static(target, ErrorBox::IdText, "");
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout::Button(target, ErrorBox::IdClose, "OK")->setDefault(true);
+    layout::Button(target, ErrorBox::IdHelp, "Help");
+}
+
+// The template must exist before the dialog base looks it up.
+uint32_t ErrorBoxTemplateId()
+{
+    if (!HasDialogLayout(kErrorBoxTemplate))
+        RegisterErrorBoxLayout();
+    return kErrorBoxTemplate;
+}
+
 } // namespace
+
+void RegisterErrorBoxLayout()
+{
+    RegisterDialogLayout(kErrorBoxTemplate, BuildErrorBox);
+}
 
 bool OwnBoxesShown()
 {
@@ -44,27 +83,10 @@ bool OwnBoxesShown()
 }
 
 ErrorBox::ErrorBox(const char* text, const char* title, uint16_t kind)
-    : QDialog(nullptr), text_(text ? text : ""), title_(title ? title : ""), kind_(kind)
+    : SDialog(ErrorBoxTemplateId()), text_(text ? text : ""), title_(title ? title : ""), kind_(kind)
 {
-    area_ = new QFrame(this);
-    SetControlId(area_, IdArea);
-    area_->setFrameShape(QFrame::NoFrame);
-    textFrame_ = new QFrame(this);
-    SetControlId(textFrame_, IdTextFrame);
-    textFrame_->setFrameShape(QFrame::StyledPanel);
-    textFrame_->setFrameShadow(QFrame::Sunken);
-    textLabel_ = new QLabel(this);
-    SetControlId(textLabel_, IdText);
-    textLabel_->setWordWrap(true);
-    textLabel_->setTextFormat(Qt::PlainText);
-    textLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    close_ = new QPushButton(this);
-    SetControlId(close_, IdClose);
-    close_->setDefault(true);
-    help_ = new QPushButton(ToQ(PickLangText("Help")), this);
-    SetControlId(help_, IdHelp);
-    connect(close_, &QPushButton::clicked, this, [this] { done(IDOK); });
-    connect(help_, &QPushButton::clicked, this, [this] { CmHelp(); });
+    if (parentWidget())
+        setParent(nullptr, windowFlags());
 
     // Qt owns the title bar: the system-menu items live in the context menu.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -76,14 +98,33 @@ ErrorBox::ErrorBox(const char* text, const char* title, uint16_t kind)
         connect(debugBreak, &QAction::triggered, this, [this] { EvSysCommand(CM_ERRORBOX_DEBUGBREAK); });
         addAction(debugBreak);
     }
-    SetupWindow();
+    // Measured now, so the box has its size before it is shown.
+    Arrange();
 }
 
-void ErrorBox::SetupWindow()
+QPushButton* ErrorBox::CloseButton() const
 {
-    close_->setText(ToQ(PickLangText("Close")));
-    QFontMetrics fm(textLabel_->font());
-    QSize button = close_->sizeHint();
+    return qobject_cast<QPushButton*>(Item(IdClose));
+}
+
+QPushButton* ErrorBox::HelpButton() const
+{
+    return qobject_cast<QPushButton*>(Item(IdHelp));
+}
+
+QLabel* ErrorBox::TextControl() const
+{
+    return qobject_cast<QLabel*>(Item(IdText));
+}
+
+void ErrorBox::Arrange()
+{
+    QPushButton* close = CloseButton();
+    QLabel* label = TextControl();
+    if (close)
+        close->setText(ToQ(PickLangText("Close")));
+    QFontMetrics fm(label ? label->font() : font());
+    QSize button = close ? close->sizeHint() : QSize(75, 23);
     QRect screen(0, 0, 1024, 768);
     if (QScreen* s = QGuiApplication::primaryScreen())
         screen = s->availableGeometry();
@@ -101,14 +142,57 @@ void ErrorBox::SetupWindow()
     layout_ = LayoutErrorBox(m);
 
     setFixedSize(layout_.clientWidth, layout_.clientHeight);
-    move(screen.x() + layout_.window.x, screen.y() + layout_.window.y);
-    area_->setGeometry(ToRect(layout_.area));
-    textFrame_->setGeometry(ToRect(layout_.frame));
-    textLabel_->setGeometry(ToRect(layout_.text));
-    close_->setGeometry(ToRect(layout_.close));
-    help_->setGeometry(ToRect(layout_.help));
-    textLabel_->setText(ToQ(text_));
+    auto place = [this](uint32_t id, const BoxRect& r) {
+        if (QWidget* w = Item(id))
+            w->setGeometry(ToRect(r));
+    };
+    place(IdArea, layout_.area);
+    place(IdTextFrame, layout_.frame);
+    place(IdText, layout_.text);
+    place(IdClose, layout_.close);
+    place(IdHelp, layout_.help);
+    if (label)
+        label->setText(ToQ(text_));
     setWindowTitle(ToQ(Caption()));
+}
+
+void ErrorBox::showEvent(QShowEvent* event)
+{
+    SDialog::showEvent(event);
+    // Not in SetupWindow: the button has its place on the screen only once the box is shown,
+    // and the window system may still move the box once: the cursor follows then.
+    if (MoveCursorToOK && CloseButton() && !cursorMoved_) {
+        savedCursor_ = QCursor::pos();
+        cursorMoved_ = true;
+        auto toClose = [this] {
+            QPushButton* close = CloseButton();
+            if (cursorMoved_ && close && isVisible())
+                QCursor::setPos(close->mapToGlobal(close->rect().center()));
+        };
+        toClose();
+        QTimer::singleShot(0, this, toClose);
+    }
+}
+
+void ErrorBox::RestoreCursor()
+{
+    if (cursorMoved_) {
+        QCursor::setPos(savedCursor_);
+        cursorMoved_ = false;
+    }
+}
+
+bool ErrorBox::CanClose()
+{
+    RestoreCursor();
+    return SDialog::CanClose();
+}
+
+void ErrorBox::CleanupWindow()
+{
+    // Escape and the close box end the box without asking CanClose: the cursor goes back too.
+    RestoreCursor();
+    SDialog::CleanupWindow();
 }
 
 std::string ErrorBox::Caption() const
@@ -119,55 +203,36 @@ std::string ErrorBox::Caption() const
 int ErrorBox::Execute()
 {
     if (OwnBoxesShown())
-        return exec();
+        return SDialog::Execute();
     MessageBoxRequest request;
     request.caption = Caption();
     request.text = text_;
     request.style = MB_OK | IconStyle(kind_);
-    request.helpId = helpId_;
+    request.helpId = helpContext;
     return GetPresenter().MessageBox(request);
 }
 
-void ErrorBox::CmHelp()
+bool ErrorBox::EvSysCommand(uint32_t command)
 {
-    CallWinHelp(helpId_, HELP_CONTEXT);
-}
-
-void ErrorBox::EvSysCommand(uint32_t id)
-{
-    if (id == CM_ERRORBOX_DEBUGBREAK) {
+    switch (command) {
+    case CM_ERRORBOX_DEBUGBREAK:
         DebugBreak();
-    } else if (id == CM_ERRORBOX_TERMINATE) {
+        return false;
+    case CM_ERRORBOX_TERMINATE:
         if (ApWindow* w = MainWindow())
             w->Terminate();
+        return false;
+    default:
+        return SDialog::EvSysCommand(command);
     }
 }
 
 void ErrorBox::paintEvent(QPaintEvent* event)
 {
-    QDialog::paintEvent(event);
+    SDialog::paintEvent(event);
     QPainter painter(this);
     QStyle::StandardPixmap icon = kind_ == 102 ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation;
     painter.drawPixmap(16, layout_.iconY, style()->standardIcon(icon).pixmap(32, 32));
-}
-
-void ErrorBox::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (MoveCursorToOK && !cursorMoved_) {
-        savedCursor_ = QCursor::pos();
-        QCursor::setPos(close_->mapToGlobal(close_->rect().center()));
-        cursorMoved_ = true;
-    }
-}
-
-void ErrorBox::done(int result)
-{
-    if (cursorMoved_) {
-        QCursor::setPos(savedCursor_);
-        cursorMoved_ = false;
-    }
-    QDialog::done(result);
 }
 
 int RunErrorBox(const std::string& text, const std::string& title, uint32_t kind, uint32_t helpId)

@@ -6,15 +6,18 @@
 #include "frame/ErrorBox.h"
 #include "frame/QtText.h"
 #include "frame/dialog/ControlIds.h"
-#include "frame/UtilityOps.h"
-#include "platform/help/HelpService.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,40 +26,61 @@ QRect ToRect(const BoxRect& r)
     return QRect(r.x, r.y, r.width, r.height);
 }
 
-} // namespace
-
-SimpleList::SimpleList(const char* title, uint16_t selected, std::vector<std::string> items, uint16_t helpId)
-    : QDialog(nullptr), title_(title ? title : ""), items_(std::move(items)), selected_(selected), helpId_(helpId)
+// The controls only: the list places them itself once it has measured its items.
+void BuildSimpleList(QWidget* target)
 {
-    list_ = new QListWidget(this);
-    SetControlId(list_, IdList);
-    for (const std::string& item : items_)
-        list_->addItem(ToQ(item));
-    if (selected_ >= 0 && static_cast<size_t>(selected_) < items_.size())
-        list_->setCurrentRow(selected_);
-    else
-        list_->setCurrentRow(-1);
-    ok_ = new QPushButton(ToQ(PickLangText("OK")), this);
-    SetControlId(ok_, IdOk);
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(ToQ(PickLangText("Cancel")), this);
-    SetControlId(cancel_, IdCancel);
-    help_ = new QPushButton(ToQ(PickLangText("Help")), this);
-    SetControlId(help_, IdHelp);
-    connect(ok_, &QPushButton::clicked, this, [this] { CmOk(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
-    connect(help_, &QPushButton::clicked, this, [this] { CmHelp(); });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { CmOk(); });
-    SetupWindow();
+    layout::SetCaption(target, "");
+    layout::ListBox(target, SimpleList::IdList);
+    layout::Button(target, SimpleList::IdOk, "OK")->setDefault(true);
+    layout::Button(target, SimpleList::IdCancel, "Cancel");
+    layout::Button(target, SimpleList::IdHelp, "Help");
 }
 
-void SimpleList::SetupWindow()
+// The template must exist before the dialog base looks it up.
+uint32_t SimpleListTemplateId()
+{
+    if (!HasDialogLayout(kSimpleListTemplate))
+        RegisterSimpleListLayout();
+    return kSimpleListTemplate;
+}
+
+} // namespace
+
+void RegisterSimpleListLayout()
+{
+    RegisterDialogLayout(kSimpleListTemplate, BuildSimpleList);
+}
+
+SimpleList::SimpleList(const char* title, uint16_t selected, std::vector<std::string> items, uint16_t helpId)
+    : SDialog(SimpleListTemplateId()), title_(title ? title : "")
+{
+    helpContext = helpId;
+    for (size_t i = 0; i < items.size(); ++i)
+        listData.AddString(items[i], i == static_cast<size_t>(selected));
+    if (QListWidget* list = ListBox()) {
+        QSignalBlocker block(list);
+        for (const std::string& item : listData.strings)
+            list->addItem(ToQ(item));
+        list->setCurrentRow(listData.GetSelIndex());
+    }
+    // Measured now, so the list has its size before it is shown.
+    Arrange();
+}
+
+QListWidget* SimpleList::ListBox() const
+{
+    return qobject_cast<QListWidget*>(Item(IdList));
+}
+
+void SimpleList::Arrange()
 {
     QRect screen(0, 0, 1024, 768);
     if (QScreen* s = QGuiApplication::primaryScreen())
         screen = s->availableGeometry();
-    QFontMetrics fm(list_->font());
-    QSize button = ok_->sizeHint();
+    QListWidget* list = ListBox();
+    auto* ok = qobject_cast<QPushButton*>(Item(IdOk));
+    QFontMetrics fm(list ? list->font() : font());
+    QSize button = ok ? ok->sizeHint() : QSize(75, 23);
 
     SimpleListMetrics m;
     m.screenWidth = screen.width();
@@ -64,55 +88,64 @@ void SimpleList::SetupWindow()
     m.buttonWidth = std::max(button.width(), 75);
     m.buttonHeight = button.height();
     m.lineHeight = fm.height();
-    m.itemCount = static_cast<int>(items_.size());
-    for (const std::string& item : items_)
+    m.itemCount = static_cast<int>(listData.strings.size());
+    for (const std::string& item : listData.strings)
         m.widestText = std::max(m.widestText, fm.horizontalAdvance(ToQ(item)));
     m.scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m.listFrameWidth = 2 * list_->frameWidth();
-    m.listFrameHeight = 2 * list_->frameWidth();
+    m.listFrameWidth = list ? 2 * list->frameWidth() : 0;
+    m.listFrameHeight = m.listFrameWidth;
     layout_ = LayoutSimpleList(m);
 
     setFixedSize(layout_.clientWidth, layout_.clientHeight);
-    move(screen.x() + layout_.window.x, screen.y() + layout_.window.y);
-    list_->setGeometry(ToRect(layout_.list));
-    ok_->setGeometry(ToRect(layout_.ok));
-    cancel_->setGeometry(ToRect(layout_.cancel));
-    help_->setGeometry(ToRect(layout_.help));
+    auto place = [this](uint32_t id, const BoxRect& r) {
+        if (QWidget* w = Item(id))
+            w->setGeometry(ToRect(r));
+    };
+    place(IdList, layout_.list);
+    place(IdOk, layout_.ok);
+    place(IdCancel, layout_.cancel);
+    place(IdHelp, layout_.help);
     setWindowTitle(ToQ(PickLangText(title_.c_str())));
+}
+
+bool SimpleList::EvCommand(uint32_t id, QWidget* control, uint32_t notifyCode)
+{
+    if (id == IdList && notifyCode == LBN_DBLCLK) {
+        CmOk();
+        return true;
+    }
+    return SDialog::EvCommand(id, control, notifyCode);
 }
 
 void SimpleList::CmOk()
 {
-    chosen_ = list_->currentRow();
-    accept();
-}
-
-void SimpleList::CmHelp()
-{
-    CallWinHelp(helpId_, HELP_CONTEXT);
+    QListWidget* list = ListBox();
+    chosen_ = list ? list->currentRow() : -1;
+    SDialog::CmOk();
 }
 
 int SimpleList::Execute()
 {
-    if (OwnBoxesShown()) {
-        chosen_ = -1;
-        return exec() == QDialog::Accepted ? chosen_ : -1;
-    }
+    chosen_ = -1;
+    if (OwnBoxesShown())
+        return SDialog::Execute();
     ListChoiceRequest request;
     request.caption = PickLangText(title_.c_str());
-    request.items = items_;
-    request.selected = selected_;
-    request.helpId = helpId_;
+    request.items = listData.strings;
+    request.selected = listData.GetSelIndex();
+    request.helpId = helpContext;
     chosen_ = GetPresenter().ChooseFromList(request);
-    if (chosen_ < 0 || static_cast<size_t>(chosen_) >= items_.size())
+    if (chosen_ < 0 || static_cast<size_t>(chosen_) >= listData.strings.size()) {
         chosen_ = -1;
-    return chosen_;
+        return IDCANCEL;
+    }
+    return IDOK;
 }
 
 int ChooseFromList(const char* title, uint16_t selected, const std::vector<std::string>& items, uint16_t helpId)
 {
     SimpleList list(title, selected, items, helpId);
-    return list.Execute();
+    return list.Execute() == IDOK ? list.Chosen() : -1;
 }
 
 int ChooseFromList(const char* title, uint16_t selected, const PSContainer<Istr>& items, uint16_t helpId)

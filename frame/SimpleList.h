@@ -2,48 +2,49 @@
 #pragma once
 
 #include "frame/BoxLayout.h"
-
-#include <QDialog>
+#include "frame/dialog/SDialog.h"
+#include "frame/dialog/TransferData.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class QListWidget;
-class QPushButton;
 class Istr;
 template <class T>
 class PSContainer;
 
-class SimpleList : public QDialog {
+constexpr uint32_t kSimpleListTemplate = 20560;
+
+// Registers template 20560 (the list box and OK, Cancel, Help). Start-up calls it with the
+// other layouts; the list also registers it when it finds none.
+void RegisterSimpleListLayout();
+
+class SimpleList : public SDialog {
 public:
     enum : int { IdList = 20603, IdOk = 1, IdCancel = 2, IdHelp = 9 };
 
     // An index beyond the list selects nothing.
     SimpleList(const char* title, uint16_t selected, std::vector<std::string> items, uint16_t helpId);
 
-    // The chosen index: the selection when closed with OK, else -1.
-    int Execute();
+    // IDOK or IDCANCEL; Chosen() then holds the index taken with OK (-1 for none).
+    int Execute() override;
+    void CmOk() override;
+    bool EvCommand(uint32_t id, QWidget* control, uint32_t notifyCode) override;
+
     int Chosen() const { return chosen_; }
     const SimpleListLayout& Layout() const { return layout_; }
-    QListWidget* ListBox() const { return list_; }
+    QListWidget* ListBox() const;
 
-    void CmOk();
-    void CmHelp();
+    // The strings and the selection the list box starts with.
+    ListBoxData listData;
 
 private:
-    void SetupWindow();
+    void Arrange();
 
     std::string title_;
-    std::vector<std::string> items_;
-    int selected_;
-    uint16_t helpId_;
     int chosen_ = -1;
     SimpleListLayout layout_;
-    QListWidget* list_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* help_ = nullptr;
 };
 
 // The index chosen with OK; -1 for Cancel, Escape, closing, or OK with nothing selected.

@@ -1,10 +1,13 @@
-// The directory and font choosers, the beep, the help file and refreshing every window.
+// The directory and font choosers, the beep, the help file, and what reaches every window.
 #include "frame/UtilityOps.h"
 
 #include "common/LangText.h"
 #include "common/ProgramName.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
+#include "frame/DebuggerServices.h"
+#include "frame/PWindow.h"
+#include "frame/WindowList.h"
 #include "platform/Directories.h"
 
 #include "common/Paths.h"
@@ -13,7 +16,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+
+#include <algorithm>
+#include <vector>
 
 std::string HelpFilePath()
 {
@@ -97,4 +104,64 @@ void DrawEtchedVLine(QPainter& painter, int x, int y1, int y2)
     painter.drawLine(x, y1, x, y2);
     painter.setPen(QPen(palette.color(QPalette::Light), 1));
     painter.drawLine(x + 1, y1, x + 1, y2);
+}
+
+void NotifyDebugInfoCleared()
+{
+    // This edition keeps no trace buffer to clear: only the debugger's reset remains.
+    DbgSymbolsChanged();
+    for (PWindow* pane : ListedPanes())
+        pane->DebugInfoCleared();
+}
+
+namespace {
+
+struct HandleEntry {
+    uint32_t handle;
+    QPointer<PWindow> pane; // null once the pane is destroyed
+};
+
+std::vector<HandleEntry>& HandleTable()
+{
+    static std::vector<HandleEntry> table;
+    return table;
+}
+
+// Handles count up from here and are never reused.
+uint32_t g_nextHandle = 0x10000;
+
+void DropDeadHandles()
+{
+    auto& table = HandleTable();
+    table.erase(std::remove_if(table.begin(), table.end(), [](const HandleEntry& e) { return e.pane.isNull(); }),
+                table.end());
+}
+
+} // namespace
+
+uint32_t WindowHandleOf(PWindow* pane)
+{
+    if (!pane)
+        return 0;
+    DropDeadHandles();
+    for (const HandleEntry& e : HandleTable())
+        if (e.pane == pane)
+            return e.handle;
+    HandleTable().push_back({g_nextHandle, pane});
+    return g_nextHandle++;
+}
+
+PWindow* FindWindowByHandle(uint32_t handle)
+{
+    DropDeadHandles();
+    for (const HandleEntry& e : HandleTable()) {
+        if (e.handle != handle)
+            continue;
+        // Only a pane that the window list holds is found.
+        for (PWindow* pane : ListedPanes())
+            if (pane == e.pane)
+                return pane;
+        return nullptr;
+    }
+    return nullptr;
 }

@@ -1,16 +1,23 @@
-// Numeric entry, assembler hex, error texts, file-list lines and the choice of syntax dialect.
+// Numeric entry, assembler hex, error texts, file-list lines, syntax dialects and small text helpers.
 #include "frame/UtilityOps.h"
 
+#include "common/FileHelpers.h"
+#include "common/INIStream.h"
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/Paths.h"
 #include "common/ProgramName.h"
 #include "platform/Directories.h"
 #include "platform/help/HelpService.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace Neighbour {
 
@@ -85,10 +92,10 @@ uint32_t EvalInteger(const char* text, uint16_t quiet)
         return 0;
     }
     if (r.type > MaxIntegerType) {
-        // A float truncated in silence would pass as valid: the field must stay open.
+        // The value still goes back, but the flag keeps the field open: a float that was
+        // reported must not pass as a valid entry.
         DoMessage("m", static_cast<uint32_t>(ErrIntegerExpected));
         ExprErrorFlag = 1;
-        return 0;
     }
     return static_cast<uint32_t>(r.value);
 }
@@ -285,4 +292,106 @@ Dictionary* SyntaxClassForFile(const char* fileName)
 void CallWinHelp(uint32_t data, uint32_t command)
 {
     ShowHelp(HelpFilePath(), command, data);
+}
+
+void BusyWait(uint16_t ms)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto wait = std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() - start < wait)
+        std::this_thread::yield();
+}
+
+std::string ReadVersionIni()
+{
+    // Macro mode: the stream never writes the file back.
+    INIStream ini(ResolvePath(ProgramDirPath("version.ini")), 1);
+    ini.section = "Info";
+    std::string version;
+    ini.GetString("Version", "Unknown", version);
+    return version;
+}
+
+std::string ReadPrefixedItem(INIStream& stream, const char* prefix, const char* name)
+{
+    const std::string_view head = prefix ? prefix : "";
+    const std::string_view wanted = name ? name : "";
+    for (ItemIterator it(stream, stream.section.c_str(), prefix ? prefix : ""); it.Current(); it.Next()) {
+        const std::string_view key = it.Current();
+        if (key.substr(head.size()) != wanted)
+            continue;
+        const SectionItem* section = stream.FindSection(stream.section);
+        const INIItem* item = section ? section->FindItem(key) : nullptr;
+        return item && item->GetValue() ? item->GetValue() : "";
+    }
+    return {};
+}
+
+namespace {
+
+// Appends text when it fits with its terminator into remaining bytes. Otherwise the result is
+// cut 4 bytes before the end (back into what is there when fewer are left) and ends in "...".
+bool AppendClipped(std::string& out, std::string_view text, uint32_t& remaining)
+{
+    if (text.size() < remaining) {
+        out += text;
+        remaining -= static_cast<uint32_t>(text.size());
+        return true;
+    }
+    const size_t max = out.size() + remaining;
+    if (max == 0)
+        return false;
+    out += text;
+    out.resize(max >= 4 ? max - 4 : 0);
+    out += "...";
+    out.resize(max - 1);
+    remaining = 0;
+    return false;
+}
+
+bool NameFollows(std::string_view text, std::string_view name)
+{
+    if (name.empty() || text.size() < name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string ExpandVariables(std::string_view src, uint32_t max, std::span<const VariableDef> table)
+{
+    std::string out;
+    uint32_t remaining = max;
+    size_t pos = 0;
+    while (pos < src.size()) {
+        const size_t dollar = src.find('$', pos);
+        if (!AppendClipped(out, src.substr(pos, dollar - pos), remaining) || dollar == std::string_view::npos)
+            return out;
+        const std::string_view after = src.substr(dollar + 1);
+        const VariableDef* found = nullptr;
+        for (const VariableDef& v : table)
+            if (v.name && NameFollows(after, v.name) && (!found || std::strlen(v.name) > std::strlen(found->name)))
+                found = &v;
+        if (!found) {
+            if (!AppendClipped(out, "$", remaining))
+                return out;
+            pos = dollar + 1;
+            continue;
+        }
+        if (!AppendClipped(out, found->value ? found->value : "", remaining))
+            return out;
+        pos = dollar + 1 + std::strlen(found->name);
+    }
+    return out;
+}
+
+void XorWithRandomStream(void* buffer, uint16_t length, uint32_t seed)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::srand(seed);
+    for (uint16_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(bytes[i] ^ static_cast<unsigned>(std::rand()));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,9 @@ extern const char* LastExprEnd;  // kept by EvalAddress
 
 // Clears the flag, evaluates the text up to terminator, sets the flag on an error.
 ExprValue EvalExpression(const char* text, char terminator);
-// The low 32 bits of an integer result. An error is shown unless quiet and gives 0; a result
-// that is no integer is reported with "Integer value expected", sets the flag and gives 0.
+// The low 32 bits of the result. An error is shown unless quiet and gives 0. A result that is
+// no integer is reported with "Integer value expected" (even when quiet) and its low 32 bits
+// are returned, with the flag set so that a dialog keeps the field open.
 uint32_t EvalInteger(const char* text, uint16_t quiet);
 // An address by the result's kind, range-checked unless space is -1; 0 with the flag set on failure.
 uint32_t EvalAddress(const char* text, int16_t space, uint8_t quiet);
@@ -108,3 +110,42 @@ Dictionary* SyntaxClassForFile(const char* fileName);
 
 // All windows redrawn (fully or their contents).
 void RefreshAllWindows(uint32_t full);
+
+// Hands the cleared debug information on: the debugger's reset, then the debug-information
+// operation of every listed pane.
+void NotifyDebugInfoCleared();
+
+// ---- Window handles ----------------------------------------------------------------------
+
+// Scripts name a pane by a 32-bit handle. A pane gets its handle when first asked and keeps it;
+// a handle is never given to a second pane, so a stale one finds nothing.
+class PWindow;
+uint32_t WindowHandleOf(PWindow* pane);
+// The pane of the window list with that handle, or null.
+PWindow* FindWindowByHandle(uint32_t handle);
+
+// ---- Operations that no command of the shell uses ---------------------------------------
+
+// Spins on the tick count for ms milliseconds.
+void BusyWait(uint16_t ms);
+// The key "Version" of section "Info" of "version.ini" in the program directory (read, never
+// written); "Unknown" when there is none.
+std::string ReadVersionIni();
+class INIStream;
+// In the stream's current section, among the keys that begin with prefix, the value of the one
+// that continues with name; empty when none.
+std::string ReadPrefixedItem(INIStream& stream, const char* prefix, const char* name);
+
+// A name and its value for ExpandVariables.
+struct VariableDef {
+    const char* name;
+    const char* value;
+};
+// src with each "$" that a table name follows (without regard to case; the longest name wins)
+// replaced by its value. A "$" that no name follows stays as it is. The result takes at most
+// max bytes with its terminator; a longer one is cut and ends in "...".
+std::string ExpandVariables(std::string_view src, uint32_t max, std::span<const VariableDef> table);
+
+// Seeds the C library's generator with seed and XORs each byte with the next value it gives;
+// the same seed again restores the bytes.
+void XorWithRandomStream(void* buffer, uint16_t length, uint32_t seed);

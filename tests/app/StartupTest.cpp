@@ -57,11 +57,11 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
         ASSERT_NE(exit, nullptr);
         exit->trigger();
     });
-    EXPECT_EQ(RunOwlMain({"zenta", "/A", "/Unknown", "/B"}), 0);
+    EXPECT_EQ(RunOwlMain({"zenta", "/Q", "/Unknown", "/B"}), 0);
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(MainWindow(), nullptr);
     // Start-up went on after the command-line error, with the values set before it.
-    EXPECT_TRUE(Startup().autoProgram);
+    EXPECT_TRUE(Startup().flagQ);
     EXPECT_FALSE(Startup().skipPortDialog);
     ASSERT_EQ(presenter.Boxes().size(), 1u);
     EXPECT_EQ(presenter.Lines()[0], "ZENTA Warning: Unknown command-line option:\n/Unknown");

@@ -1,17 +1,24 @@
 // ErrorBox: caption, controls laid out as computed, context-menu items, run through the presenter.
 #include "frame/ErrorBox.h"
 
+#include "common/FrameOptions.h"
 #include "common/ProgramName.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "platform/help/HelpService.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,4 +95,55 @@ TEST(ErrorBoxTest, ExecuteGoesThroughThePresenter)
     EXPECT_EQ(b.style, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(b.helpId, 77u);
     EXPECT_FALSE(b.system);
+}
+
+TEST(ErrorBoxTest, RunsAsADialogOnItsTemplateWithoutOwner)
+{
+    ErrorBox box("Disk full", "Error", 102);
+    EXPECT_TRUE(HasDialogLayout(kErrorBoxTemplate));
+    EXPECT_TRUE(box.TemplateFound());
+    EXPECT_EQ(box.parentWidget(), nullptr);
+    box.SetHelpContext(5123);
+    box.show();
+    ASSERT_FALSE(ActiveDialogs().empty());
+    EXPECT_EQ(ActiveDialogs().back(), &box);
+
+    // Help shows the message's topic and leaves the box open; Close ends it like OK.
+    ClearHelpRequests();
+    box.HelpButton()->click();
+    ASSERT_EQ(HelpRequests().size(), 1u);
+    EXPECT_EQ(HelpRequests()[0].context, 5123u);
+    EXPECT_TRUE(box.isVisible());
+    box.CloseButton()->click();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), IDOK);
+    EXPECT_TRUE(std::find(ActiveDialogs().begin(), ActiveDialogs().end(), &box) == ActiveDialogs().end());
+}
+
+TEST(ErrorBoxTest, TheCursorVisitsCloseAndComesBackHoweverTheBoxEnds)
+{
+    const uint8_t saved = MoveCursorToOK;
+    MoveCursorToOK = 1;
+    for (bool viaEscape : {false, true}) {
+        SCOPED_TRACE(viaEscape ? "Escape" : "Close");
+        QCursor::setPos(7, 9);
+        ErrorBox box("x", "Error", 103);
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QCursor::pos(), box.CloseButton()->mapToGlobal(box.CloseButton()->rect().center()));
+        if (viaEscape)
+            box.reject();
+        else
+            box.CloseButton()->click();
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(QCursor::pos(), QPoint(7, 9));
+    }
+    MoveCursorToOK = 0;
+    QCursor::setPos(7, 9);
+    ErrorBox box("x", "Error", 103);
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QCursor::pos(), QPoint(7, 9));
+    box.reject();
+    MoveCursorToOK = saved;
 }

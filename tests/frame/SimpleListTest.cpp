@@ -3,7 +3,9 @@
 
 #include "common/Containers.h"
 #include "common/Str.h"
+#include "frame/layouts/DialogLayouts.h"
 #include "platform/RecordingPresenter.h"
+#include "platform/help/HelpService.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -45,4 +47,37 @@ TEST(SimpleListTest, ChooseFromListAnswers)
     presenter.Answer(1);
     EXPECT_EQ(ChooseFromList("T", 0, container, 0), 1);
     EXPECT_EQ(presenter.Boxes().back().items, (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(SimpleListTest, RunsAsADialogOnItsTemplate)
+{
+    SimpleList list("Choose", 0, {"one", "two", "three"}, 44);
+    EXPECT_TRUE(HasDialogLayout(kSimpleListTemplate));
+    EXPECT_TRUE(list.TemplateFound());
+    EXPECT_EQ(list.helpContext, 44u);
+    list.show();
+    EXPECT_EQ(ActiveDialogs().back(), &list);
+    ClearHelpRequests();
+    list.CmHelp();
+    ASSERT_EQ(HelpRequests().size(), 1u);
+    EXPECT_EQ(HelpRequests()[0].context, 44u);
+
+    // A double click acts as OK with the item under it.
+    list.ListBox()->setCurrentRow(2);
+    emit list.ListBox()->itemDoubleClicked(list.ListBox()->item(2));
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(list.result(), IDOK);
+    EXPECT_EQ(list.Chosen(), 2);
+
+    // OK with nothing selected chooses nothing; Cancel ends without OK.
+    SimpleList none("Choose", 9, {"one"}, 0);
+    none.show();
+    none.CmOk();
+    EXPECT_EQ(none.result(), IDOK);
+    EXPECT_EQ(none.Chosen(), -1);
+    SimpleList cancelled("Choose", 0, {"one"}, 0);
+    cancelled.show();
+    cancelled.reject();
+    EXPECT_EQ(cancelled.result(), IDCANCEL);
+    EXPECT_EQ(cancelled.Chosen(), -1);
 }

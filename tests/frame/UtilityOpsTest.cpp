@@ -1,15 +1,23 @@
 // Numeric entry through the evaluator hook, assembler hex, file-list lines, syntax dialects, help.
 #include "frame/UtilityOps.h"
 
+#include "common/INIStream.h"
 #include "common/Message.h"
 #include "frame/ApWindow.h"
+#include "frame/PWindow.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
 
 using namespace Neighbour;
 
@@ -91,16 +99,25 @@ TEST_F(NumericEntryTest, PlainNumbersWithoutTheEvaluator)
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(NumericEntryTest, EvalIntegerRefusesAFloatInsteadOfTruncatingIt)
+TEST_F(NumericEntryTest, EvalIntegerReportsAFloatReturnsItsValueAndKeepsTheFieldOpen)
 {
     SetExpressionEvaluator(&Evaluate);
     g_next = Result(0x100000005ull, 0, 6);
     EXPECT_EQ(EvalInteger("x", 0), 5u);
     EXPECT_EQ(ExprErrorFlag, 0u);
-    g_next = Result(3, 0, 9);
-    EXPECT_EQ(EvalInteger("3.7", 1), 0u);
-    EXPECT_EQ(ExprErrorFlag, 1u);
-    EXPECT_EQ(g_messages, std::vector<uint32_t>{5002});
+    EXPECT_TRUE(g_messages.empty());
+    // Reported even when quiet; the low 32 bits come back, and the flag stops the dialog.
+    for (uint16_t quiet : {0, 1}) {
+        g_messages.clear();
+        g_next = Result(0x100000003ull, 0, 9);
+        EXPECT_EQ(EvalInteger("3.7", quiet), 3u);
+        EXPECT_EQ(ExprErrorFlag, 1u);
+        EXPECT_EQ(g_messages, std::vector<uint32_t>{5002});
+    }
+    // The next entry starts with a clear flag.
+    g_next = Result(8, 0, 6);
+    EXPECT_EQ(EvalInteger("8", 0), 8u);
+    EXPECT_EQ(ExprErrorFlag, 0u);
 }
 
 TEST_F(NumericEntryTest, EvalAddressByKind)
@@ -257,4 +274,208 @@ TEST(UtilityOpsTest, FitPathToWidth)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(FitPathToWidth(c.prefix, c.path, c.width, chars), c.result);
     }
+}
+
+namespace {
+
+// A fresh directory for the files one test writes.
+class TempDir {
+public:
+    TempDir()
+    {
+        path_ = std::filesystem::temp_directory_path() /
+                ("utilityops-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string Dir() const { return path_.string() + "/"; }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path_ / name, std::ios::binary) << text;
+        return (path_ / name).string();
+    }
+
+private:
+    std::filesystem::path path_;
+    static inline int counter_ = 0;
+};
+
+} // namespace
+
+TEST(UtilityOpsTest, ReadVersionIniNeverWritesTheFile)
+{
+    const std::string savedDir = ProgramDir();
+    TempDir dir;
+    SetProgramDir(dir.Dir());
+    EXPECT_EQ(ReadVersionIni(), "Unknown");
+    EXPECT_FALSE(std::filesystem::exists(dir.Dir() + "version.ini"));
+
+    // The name is found without regard to case, and the file stays byte for byte.
+    const std::string text = "; shipped\r\n[Info]\r\nVersion=2.31 build 7\r\n";
+    const std::string path = dir.Write("VERSION.INI", text);
+    EXPECT_EQ(ReadVersionIni(), "2.31 build 7");
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+
+    dir.Write("VERSION.INI", "[Other]\nVersion=1\n");
+    EXPECT_EQ(ReadVersionIni(), "Unknown");
+    SetProgramDir(savedDir);
+}
+
+TEST(UtilityOpsTest, ReadPrefixedItemLooksInTheCurrentSectionOnly)
+{
+    TempDir dir;
+    const std::string path = dir.Write("ports.ini", "[Ports]\nCOM1=0x3F8\nCOM12=twelve\nLPT1=0x378\n"
+                                                   "COM2=second\n[Other]\nCOM3=elsewhere\n");
+    INIStream ini(path, 1);
+    ini.section = "Ports";
+    const struct {
+        const char* prefix;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"COM", "1", "0x3F8"}, {"COM", "12", "twelve"}, {"COM", "2", "second"}, {"LPT", "1", "0x378"},
+        {"", "COM1", "0x3F8"}, {"COM", "3", ""},        {"COM", "", ""},        {"X", "1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + "|" + c.name);
+        EXPECT_EQ(ReadPrefixedItem(ini, c.prefix, c.name), c.value);
+        EXPECT_EQ(ini.section, "Ports");
+    }
+    ini.section = "Missing";
+    EXPECT_EQ(ReadPrefixedItem(ini, "COM", "1"), "");
+}
+
+TEST(UtilityOpsTest, ExpandVariables)
+{
+    const VariableDef table[] = {{"DIR", "/opt/dev"}, {"DIRNAME", "dev"}, {"V", "1234567890"}, {"SELF", "$V"}};
+    const struct {
+        const char* src;
+        uint32_t max;
+        const char* result;
+    } cases[] = {
+        {"$DIR\\x.hex", 64, "/opt/dev\\x.hex"},
+        {"$dir and $DirName", 64, "/opt/dev and dev"},  // any case; the longest name wins
+        {"$DIRX", 64, "/opt/devX"},
+        {"cost $5, $", 64, "cost $5, $"},                 // no name follows: the "$" stays
+        {"$SELF", 64, "$V"},                              // values are not expanded again
+        {"", 64, ""},
+        {"abc", 4, "abc"},                                // fits with its terminator
+        {"abcd", 4, "..."},
+        {"abcdefghijklmno", 10, "abcdef..."},
+        {"ab$V", 8, "ab12..."},                           // cut inside a value
+        {"abcdef$DIRNAME", 8, "abcd..."},                 // fewer than 4 bytes left: back into the text
+        {"abc", 2, "."},
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.src);
+        std::string out = ExpandVariables(c.src, c.max, table);
+        EXPECT_EQ(out, c.result);
+        EXPECT_LT(out.size(), std::max<uint32_t>(c.max, 1));
+    }
+}
+
+TEST(UtilityOpsTest, XorWithRandomStreamIsUndoneByTheSameSeed)
+{
+    std::array<unsigned char, 64> original{};
+    for (size_t i = 0; i < original.size(); ++i)
+        original[i] = static_cast<unsigned char>(i * 7);
+    auto data = original;
+    XorWithRandomStream(data.data(), static_cast<uint16_t>(data.size()), 1234);
+    EXPECT_NE(data, original);
+    auto other = original;
+    XorWithRandomStream(other.data(), static_cast<uint16_t>(other.size()), 1235);
+    EXPECT_NE(other, data);
+    XorWithRandomStream(data.data(), static_cast<uint16_t>(data.size()), 1234);
+    EXPECT_EQ(data, original);
+    // Only length bytes are touched.
+    auto part = original;
+    XorWithRandomStream(part.data(), 8, 1234);
+    EXPECT_TRUE(std::equal(part.begin() + 8, part.end(), original.begin() + 8));
+}
+
+TEST(UtilityOpsTest, BusyWaitLastsAtLeastItsTime)
+{
+    const auto start = std::chrono::steady_clock::now();
+    BusyWait(25);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
+    BusyWait(0);
+}
+
+namespace {
+
+class CountingPane : public PWindow {
+public:
+    explicit CountingPane(const WindowKindDescr* d) : PWindow(d) {}
+    void DebugInfoCleared() override { ++cleared; }
+    int cleared = 0;
+};
+
+class ListedPanesTest : public testing::Test {
+protected:
+    ListedPanesTest()
+    {
+        descr.kind = 901;
+        descr.title = "Test window";
+        descr.width = 20;
+        descr.height = 5;
+        descr.toolbarLocation = ToolbarNone;
+        descr.titleBar = 1;
+        descr.font = std::make_shared<FontSpec>(FontSpec{"DejaVu Sans Mono", 10, 400, false, true});
+    }
+    std::unique_ptr<CountingPane> Pane(bool setUp)
+    {
+        auto pane = std::make_unique<CountingPane>(&descr);
+        if (setUp)
+            pane->SetupWindow();
+        return pane;
+    }
+    WindowKindDescr descr;
+};
+
+} // namespace
+
+TEST_F(ListedPanesTest, NotifyDebugInfoClearedReachesEveryListedPane)
+{
+    auto a = Pane(true);
+    auto b = Pane(true);
+    auto unlisted = Pane(false);
+    NotifyDebugInfoCleared();
+    EXPECT_EQ(a->cleared, 1);
+    EXPECT_EQ(b->cleared, 1);
+    EXPECT_EQ(unlisted->cleared, 0);
+    b->CleanupWindow();
+    NotifyDebugInfoCleared();
+    EXPECT_EQ(a->cleared, 2);
+    EXPECT_EQ(b->cleared, 1);
+}
+
+TEST_F(ListedPanesTest, HandlesFindOnlyLivingListedPanes)
+{
+    auto a = Pane(true);
+    auto b = Pane(true);
+    const uint32_t ha = WindowHandleOf(a.get());
+    const uint32_t hb = WindowHandleOf(b.get());
+    EXPECT_NE(ha, 0u);
+    EXPECT_NE(ha, hb);
+    EXPECT_EQ(WindowHandleOf(a.get()), ha);
+    EXPECT_EQ(FindWindowByHandle(ha), a.get());
+    EXPECT_EQ(FindWindowByHandle(hb), b.get());
+    EXPECT_EQ(FindWindowByHandle(0), nullptr);
+    EXPECT_EQ(FindWindowByHandle(hb + 1000), nullptr);
+    EXPECT_EQ(WindowHandleOf(nullptr), 0u);
+
+    // A pane that left the list is not found; a destroyed one never again, not even through a
+    // new pane that happens to take its place in memory.
+    b->CleanupWindow();
+    EXPECT_EQ(FindWindowByHandle(hb), nullptr);
+    a.reset();
+    EXPECT_EQ(FindWindowByHandle(ha), nullptr);
+    auto c = Pane(true);
+    const uint32_t hc = WindowHandleOf(c.get());
+    EXPECT_NE(hc, ha);
+    EXPECT_NE(hc, hb);
+    EXPECT_EQ(FindWindowByHandle(ha), nullptr);
+    EXPECT_EQ(FindWindowByHandle(hc), c.get());
 }

@@ -1,0 +1,66 @@
+// The programmer edition: its main window, the chip behind it and the driver's texts in the frame.
+#include "app/EditionWiring.h"
+
+#include "common/ProgramName.h"
+#include "drv/Drv.h"
+#include "frame/ApWindow.h"
+#include "frame/ApWindowZENTA.h"
+#include "frame/BusyScope.h"
+#include "frame/TermSubTask.h"
+#include "frame/WindowKinds.h"
+#include "frame/WindowList.h"
+#include "programmer/ChipConfig.h"
+#include "programmer/ChipFrameHooks.h"
+#include "programmer/ChipZENTA.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/ProgrammerSelection.h"
+#include "programmer/driver/DriverThread.h"
+
+namespace {
+
+std::string DriverText(char* (*get)(DRIVER*, char*, size_t))
+{
+    char buffer[64] = "";
+    if (DRIVER* driver = Selection().driver)
+        get(driver, buffer, sizeof buffer);
+    return buffer;
+}
+
+} // namespace
+
+void InstallEditionHooks()
+{
+    InstallZentaMainWindow();
+    InstallWindowListHooks();
+    InstallBusyScopeHooks();
+    InstallChipFrameHooks();
+
+    ZentaHooks& edition = ZentaFrameHooks();
+    edition.createChip = [] {
+        CreateChipZENTA();
+        OpenDeviceOptionsFile();
+    };
+    edition.deviceOptions = &DeviceOptions;
+    edition.programmerName = [] { return std::string(CurrentProgramName()); };
+    edition.deviceManufacturer = [] { return std::string(Selection().manufacturerText); };
+    edition.deviceName = [] { return std::string(Selection().deviceText); };
+    edition.demonstration = [] { return Programmer().demoMode != 0; };
+    edition.driverRunning = &DriverWorkerRunning;
+    edition.driverVersion = [] { return DriverText(&ZML::DRIVER__getDriverVersion); };
+    edition.monitorVersion = [] { return DriverText(&ZML::DRIVER__getSystemVersion); };
+    edition.hardwareVersion = [] {
+        char buffer[64] = "";
+        ZML::DRIVER__getHardVersion(buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+
+    ApWindowHooks& frame = FrameHooks();
+    frame.registerChipTermTasks = [] { RegisterTermSubTask(&TermStopChip); };
+    // The main window's destructors rewrite the per-device options and free the chip.
+    frame.onDestroy = [] {
+        CloseDeviceOptionsFile();
+        delete TheChip();
+        SetTheChip(nullptr);
+        FreeWindowKindFonts();
+    };
+}

@@ -1,0 +1,317 @@
+// ApWindowZENTA: construction, caption, status text, Information box, commands and the first paint.
+#include "frame/ApWindowZENTA.h"
+
+#include "common/Format.h"
+#include "common/FrameOptions.h"
+#include "common/INIStream.h"
+#include "common/LangText.h"
+#include "frame/Application.h"
+#include "frame/BaseWindow32.h"
+#include "frame/CommandIds.h"
+#include "frame/ConsoleWindow.h"
+#include "frame/DisabledCommands.h"
+#include "frame/DoMessage.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/PWindow.h"
+#include "frame/UtilityOps.h"
+#include "platform/Directories.h"
+#include "platform/ExitRoutines.h"
+#include "platform/OsFamily.h"
+#include "platform/Presenter.h"
+#include "platform/StartupValues.h"
+#include "platform/help/HelpService.h"
+
+#include <QEvent>
+#include <QMetaObject>
+
+#include <cstring>
+
+namespace {
+
+ZentaHooks g_hooks;
+INIStream* g_deviceOptions = nullptr;
+bool g_firstPaintPending = true;
+
+template <class R>
+std::string Text(const std::function<R()>& hook)
+{
+    return hook ? std::string(hook()) : std::string();
+}
+
+constexpr uint32_t kChipInfoKind = 24;
+
+} // namespace
+
+ZentaHooks& ZentaFrameHooks() { return g_hooks; }
+
+INIStream* DeviceOptionsFile()
+{
+    return g_hooks.deviceOptions ? g_hooks.deviceOptions() : g_deviceOptions;
+}
+
+void ResetFirstPaintForTests() { g_firstPaintPending = true; }
+
+bool IsSourceLanguageKnown() { return false; }
+
+uint8_t GetSourceLanguage() { return Neighbour::SourceLanguage; }
+
+void InstallZentaMainWindow()
+{
+    SetMainWindowFactory([]() -> ApWindow* { return new ApWindowZENTA; });
+}
+
+std::string ZentaCaption(const std::string& programmer, const std::string& manufacturer, const std::string& device,
+                         bool demonstration)
+{
+    return Format("%s [%s  %s]%s", programmer, manufacturer, device, demonstration ? LoadResString(5314) : "");
+}
+
+std::string InformationText(const std::string& programmer, const std::string& hardware, const std::string& monitor,
+                            const std::string& driver, const std::string& device, const std::string& manufacturer)
+{
+    // The name goes in with its per-cent signs doubled: it is part of the format from here on.
+    const std::string name = EscapePercent(programmer);
+    std::string format = LoadResString(5183);
+    for (size_t at = format.find("%P"); at != std::string::npos; at = format.find("%P", at + name.size()))
+        format.replace(at, 2, name);
+    std::string text = Format(format, "Undefined", "3.00.54", hardware, monitor, driver, device, manufacturer);
+    if (text.size() > 511)
+        text.resize(511);
+    return text;
+}
+
+ApWindowZENTA::ApWindowZENTA()
+{
+    if (IsWindowsNT()) {
+        SystemMessageBox("This programmer software will not work under this operating system", "ZENTA Error",
+                         MB_OK | MB_ICONSTOP);
+        ExitProgram(-1);
+    }
+    if (g_hooks.createChip)
+        g_hooks.createChip();
+    if (g_hooks.useMainToolbar)
+        g_hooks.useMainToolbar();
+    ::Frame().mainMenuId = MENU_ZENTA;
+    LoadMainMenu();
+    // The chip keeps "VELTA.OPS" when it is there; one stream only, or the last writer would win.
+    if (!g_hooks.deviceOptions) {
+        deviceOptions_ = std::make_unique<INIStream>(ProgramDir() + "VELTA.OPS");
+        g_deviceOptions = deviceOptions_.get();
+    }
+    Neighbour::WatchAddUsesFrame = 1;
+    StartupValues& s = Startup();
+    if (s.flagI && !s.autoProgram)
+        s.flagI = false;
+    if (s.autoProgram)
+        s.skipPortDialog = true;
+}
+
+ApWindowZENTA::~ApWindowZENTA()
+{
+    // Written back when the stream goes.
+    g_deviceOptions = nullptr;
+    deviceOptions_.reset();
+}
+
+void ApWindowZENTA::SetupWindow()
+{
+    ApWindow::SetupWindow();
+    SetTitleText(ZentaCaption(Text(g_hooks.programmerName), Text(g_hooks.deviceManufacturer),
+                              Text(g_hooks.deviceName), g_hooks.demonstration && g_hooks.demonstration()));
+}
+
+std::string ApWindowZENTA::StatusLineText()
+{
+    if (g_hooks.driverRunning && g_hooks.driverRunning())
+        return lastStatus_;
+    std::string text = Format(LoadResString(6340), Text(g_hooks.deviceManufacturer), Text(g_hooks.deviceName),
+                              Text(g_hooks.driverVersion), Text(g_hooks.hardwareVersion), Text(g_hooks.monitorVersion));
+    const uint32_t note = g_hooks.noteTextId ? g_hooks.noteTextId() : 0;
+    if (note && g_hooks.resDllText)
+        text += Format(PickLangText(",  Note: %s"), g_hooks.resDllText(note));
+    lastStatus_ = text;
+    return text;
+}
+
+void ApWindowZENTA::CmInformation()
+{
+    const std::string text =
+        InformationText(Text(g_hooks.programmerName), Text(g_hooks.hardwareVersion), Text(g_hooks.monitorVersion),
+                        Text(g_hooks.driverVersion), Text(g_hooks.deviceName), Text(g_hooks.deviceManufacturer));
+    DoMessage("iths", "Information", 109u, "%s", text);
+}
+
+void ApWindowZENTA::CmHelpOnWindow()
+{
+    uint32_t context = 0;
+    if (KindedWindow* active = GetActivePWindow()) {
+        context = active->WindowKind();
+        if (auto* pane = dynamic_cast<PWindow*>(active); pane && pane->Frame32() && pane->Frame32()->panes.count)
+            context = pane->Frame32()->panes[0]->Id;
+    }
+    CallWinHelp(context, HELP_CONTEXT);
+}
+
+bool ApWindowZENTA::LoadFileReported()
+{
+    if (g_hooks.loadFile)
+        return g_hooks.loadFile();
+    // A load that cannot tell its result is taken as failed: nothing is programmed on a guess.
+    Neighbour::BufferLoadFile();
+    return false;
+}
+
+void ApWindowZENTA::LoadFile()
+{
+    LoadFileReported();
+}
+
+void ApWindowZENTA::CmLoad()
+{
+    Neighbour::BufferCmLoad();
+}
+
+void ApWindowZENTA::CmReload()
+{
+    Neighbour::BufferCmReload();
+}
+
+void ApWindowZENTA::LoadDesktop()
+{
+    if (g_hooks.loadDesktop)
+        g_hooks.loadDesktop();
+    if (!FindWindowByKind(kChipInfoKind, false))
+        OpenWindowByKind(kChipInfoKind, true);
+}
+
+bool ApWindowZENTA::EditionCommand(uint32_t id)
+{
+    switch (id) {
+    case CM_SELECTDEVICE:
+    case CM_DEVICEHISTORY:
+    case CM_BUFFERS:
+    case CM_PROGRAMWINDOW:
+    case CM_PREFERENCES:
+    case CM_ERASE:
+    case CM_BLANKCHECK:
+    case CM_PROGRAM:
+    case CM_VERIFY:
+    case CM_READ:
+    case CM_AUTOPROGRAMMING: {
+        bool enabled = true;
+        if (EditionEnabler(id, enabled) && !enabled)
+            return true;
+        if (g_hooks.programmerCommand)
+            return g_hooks.programmerCommand(id);
+        Neighbour::ReportNotAvailable("Device programming");
+        return true;
+    }
+    case CM_INFORMATION:
+        CmInformation();
+        return true;
+    case CM_HELPONWINDOW:
+        CmHelpOnWindow();
+        return true;
+    case CM_BUFFERDUMP:
+        Neighbour::CreateDumpWindow();
+        return true;
+    case CM_CHIPINFO:
+        OpenWindowByKind(kChipInfoKind, true);
+        return true;
+    case CM_CONSOLE:
+        OpenConsoleWindow();
+        return true;
+    case CM_SCRIPTSOURCE:
+        Neighbour::OpenEProcWindow();
+        return true;
+    case CM_WATCHES:
+        Neighbour::CreateWatchWindow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ApWindowZENTA::EditionEnabler(uint32_t id, bool& enabled)
+{
+    switch (id) {
+    case CM_SELECTDEVICE:
+    case CM_DEVICEHISTORY:
+    case CM_BUFFERS:
+    case CM_PROGRAMWINDOW:
+    case CM_PREFERENCES:
+    case CM_SAVE:
+    case CM_ERASE:
+    case CM_BLANKCHECK:
+    case CM_PROGRAM:
+    case CM_VERIFY:
+    case CM_READ:
+    case CM_AUTOPROGRAMMING: {
+        bool on = true;
+        if (g_hooks.programmerEnabler)
+            g_hooks.programmerEnabler(id, on);
+        enabled = DisabledCommands().Enable(id, on);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ApWindowZENTA::FirstPaintDone() const
+{
+    return !g_firstPaintPending;
+}
+
+bool ApWindowZENTA::event(QEvent* e)
+{
+    const bool result = NonDebuggerApWindow::event(e);
+    // The work runs after the paint, never inside it; START.CMD waits for it (IdleAction).
+    if (e->type() == QEvent::Paint && g_firstPaintPending)
+        QMetaObject::invokeMethod(this, [this] { FirstPaintWork(); }, Qt::QueuedConnection);
+    return result;
+}
+
+bool ApWindowZENTA::IdleAction(long idleCount)
+{
+    // A frame that is visible has been painted or is about to be: the first-paint work comes
+    // before the START script of the first visible idle pass.
+    if (g_firstPaintPending && isVisible() && !::Frame().terminating)
+        FirstPaintWork();
+    return NonDebuggerApWindow::IdleAction(idleCount);
+}
+
+void ApWindowZENTA::FirstPaintWork()
+{
+    if (!g_firstPaintPending)
+        return;
+    g_firstPaintPending = false;
+    const StartupValues& s = Startup();
+    if (s.loadFile.empty()) {
+        if (g_hooks.reloadFileOption && g_hooks.reloadFileOption())
+            CmReload();
+        return;
+    }
+    if (s.loadFormat == LoadFormatUnknown) {
+        DoMessage("m", 5333u);
+        return;
+    }
+    std::strncpy(Neighbour::LastProgram, s.loadFile.c_str(), Neighbour::LastProgramSize - 1);
+    Neighbour::LastProgram[Neighbour::LastProgramSize - 1] = '\0';
+    LoadFormat = s.loadFormat;
+    LoadAddrSpace = 0;
+    LoadOffset = s.loadAddress;
+    const bool loaded = LoadFileReported();
+    if (!s.autoProgram)
+        return;
+    if (!loaded) {
+        // Never program a device from a file that did not load.
+        DoMessage("s", "Command line: auto programming was not started because \"%s\" could not be loaded",
+                  s.loadFile);
+        return;
+    }
+    update();
+    repaint();
+    if (g_hooks.autoProgramming && g_hooks.autoProgramming())
+        CmExit();
+}

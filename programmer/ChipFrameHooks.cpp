@@ -1,0 +1,35 @@
+// The chip's side of the frame's hooks.
+#include "programmer/ChipFrameHooks.h"
+
+#include "frame/ApWindow.h"
+#include "programmer/ChipDriverHost.h"
+#include "programmer/ChipZENTA.h"
+#include "programmer/ChooseCommP.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/DrvMsgDlg.h"
+
+void InstallChipFrameHooks()
+{
+    DeviceSelectionHooks().setTitle = [](const std::string& title) {
+        if (ApWindow* w = MainWindow())
+            w->SetTitleText(title);
+    };
+    DeviceSelectionHooks().refreshAllWindows = [] {
+        if (ApWindow* w = MainWindow())
+            w->RefreshWindows(true);
+    };
+    ApWindowHooks& frame = FrameHooks();
+    frame.chipIsRunning = [] { return TheChip() && TheChip()->IsRunning(); };
+    frame.chipRefresh = [] {
+        if (Chip* chip = TheChip())
+            chip->OnRefresh();
+    };
+    frame.chipRunStateChanged = [](uint16_t) {
+        if (Chip* chip = TheChip())
+            chip->OnRunStateChanged();
+    };
+    frame.chipPC = [] { return TheChip() ? TheChip()->GetPC() : 0u; };
+    SetDriverHost(&TheChipDriverHost());
+    InstallDrvMsgDlg();
+    InstallChooseCommP();
+}

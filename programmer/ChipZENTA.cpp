@@ -1,0 +1,164 @@
+// ChipZENTA: construction, address spaces over buffer sub-levels, running state.
+#include "programmer/ChipZENTA.h"
+
+#include "common/Format.h"
+#include "common/FrameOptions.h"
+#include "common/LangText.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "frame/NeighbourHooks.h"
+#include "programmer/Buffer.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/ProgrammerSelection.h"
+#include "programmer/driver/DriverThread.h"
+#include "platform/Directories.h"
+
+#include <atomic>
+
+namespace {
+
+const uint8_t kCodeSpace = 1;
+const uint8_t kDataSpace = 2;
+std::atomic<bool> g_stop{false};
+
+std::string& HelpBase()
+{
+    static std::string base = "ZENTA";
+    return base;
+}
+
+} // namespace
+
+bool ChipStopRequested()
+{
+    return g_stop.load();
+}
+
+void ClearChipStop()
+{
+    g_stop.store(false);
+}
+
+const std::string& ChipHelpFileBase()
+{
+    return HelpBase();
+}
+
+ChipZENTA::ChipZENTA()
+{
+    CaptionFlag = 1;
+    InstallBufferSaveHook();
+    defaultSpace = 0;
+    codeSpace = &kCodeSpace;
+    dataSpace = &kDataSpace;
+    defaultChipName.clear();
+    defaultDevice = "Atmel^AT89C51";
+    hardware = 1;
+    defineName = "__ZENTA";
+    {
+        INIStream version(ResolvePath("VERSION.INI"), 1);
+        version.section = "Info";
+        std::string text;
+        if (version.GetString("Version", nullptr, text))
+            ProgramVersionText() = CutText(text, 74);
+    }
+    std::string why;
+    resourcesLoaded_ = LoadDriverTexts(why);
+    if (!resourcesLoaded_) {
+        FatalMessage(6498, Format(LoadResString(6498), ProgramDir() + "RES.DLL") + ":\n" + why);
+        EndProgram();
+    }
+    canBreakOnRead = 0;
+    canBreakOnWrite = 0;
+}
+
+ChipZENTA::~ChipZENTA()
+{
+    // A driver operation still running must not reach buffers that are about to go.
+    if (IsRunning())
+        Stop();
+    ReleaseDeviceSelection();
+    Programmer().devStream.reset();
+    if (TheChip() == this)
+        SetTheChip(nullptr);
+}
+
+void ChipZENTA::SelectDevice(const char* deviceName)
+{
+    SelectDeviceZENTA(this, deviceName);
+}
+
+SubLevel* GetSubLevel(Chip*, uint16_t id)
+{
+    return FindSubLevel(id);
+}
+
+uint32_t ChipZENTA::GetLastAddress(uint16_t space)
+{
+    SubLevel* s = GetSubLevel(this, space);
+    if (!s || s->size == 0)
+        return 0;
+    uint32_t b = s->size;
+    switch (AreaUnit(s->area)) {
+    case UnitBit:
+        return static_cast<uint32_t>(static_cast<uint64_t>(b) * 8 - 1);
+    case UnitWord:
+        return b / 2 - 1;
+    case UnitDword:
+        return b / 4 - 1;
+    default:
+        return b - 1;
+    }
+}
+
+uint16_t ChipZENTA::GetUnitSize(uint16_t space)
+{
+    auto& areas = AreaList();
+    size_t i = SubLevelIndexOf(space);
+    return i < areas.size() ? static_cast<uint16_t>(UnitBytes(AreaUnit(areas[i]))) : 1;
+}
+
+uint16_t ChipZENTA::GetSpaceCount()
+{
+    auto& list = BufferList();
+    return list.empty() ? 0 : static_cast<uint16_t>(list[0]->subLevels.size());
+}
+
+void ChipZENTA::BeforeLoad()
+{
+    SubLevel* s = GetSubLevel(this, LoadAddrSpace);
+    if (!s)
+        return;
+    s->fuse = 0;
+    if (FillOnLoad)
+        s->FillBlank();
+}
+
+void ChipZENTA::Stop()
+{
+    if (IsRunning())
+        g_stop.store(true);
+}
+
+bool ChipZENTA::IsRunning()
+{
+    return DriverWorkerRunning();
+}
+
+void ChipZENTA::OnLanguageChanged()
+{
+    HelpBase() = Language ? "ZENTA_R" : "ZENTA";
+}
+
+Chip* CreateChipZENTA()
+{
+    auto* chip = new ChipZENTA();
+    SetTheChip(chip);
+    return chip;
+}
+
+void TermStopChip()
+{
+    if (Chip* chip = TheChip(); chip && chip->IsRunning())
+        chip->Stop();
+}

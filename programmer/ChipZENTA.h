@@ -1,0 +1,56 @@
+// ChipZENTA: the programmer edition's chip: every address space is a buffer sub-level, and
+// devices are selected through the driver library.
+#pragma once
+
+#include "programmer/Chip.h"
+
+class SubLevel;
+
+class ChipZENTA : public Chip {
+public:
+    // Loads RES.DLL; without it the program ends (message 6498).
+    ChipZENTA();
+    // Frees the driver module of the current device and the .DEV stream.
+    ~ChipZENTA() override;
+
+    using Chip::GetSpaceLetter;
+    void SelectDevice(const char* name) override;
+    char GetSpaceLetter(uint16_t) override { return 'M'; }
+    uint32_t GetLastAddress(uint16_t space) override;
+    uint32_t GetFirstAddress(uint16_t) override { return 0; }
+    uint16_t CanSetFrequency() override { return 0; }
+    void BeforeLoad() override;
+    // Stops a running driver operation at its next progress step.
+    void Stop() override;
+    bool IsRunning() override;
+    long double GetTimeCounter() override { return 0.0L; }
+    bool SaveConfig(INIStream& options) override;
+    bool LoadConfig(INIStream& options) override;
+    void OnLanguageChanged() override;
+    uint16_t GetUnitSize(uint16_t space) override;
+    void ReadUnits(uint8_t* dst, uint32_t address, uint16_t count, uint16_t space) override;
+    void WriteUnits(const uint8_t* src, uint32_t address, uint16_t count, uint16_t space) override;
+    uint16_t GetSpaceCount() override;
+    uint16_t CanAccessSfr() override { return 1; }
+    bool SupportsDataBreaks() override { return false; }
+
+    // True when the constructor loaded RES.DLL.
+    bool ResourcesLoaded() const { return resourcesLoaded_; }
+
+private:
+    bool resourcesLoaded_ = false;
+};
+
+// The sub-level of a space, null when the id names none (the system does no check here; an
+// unchecked id from outside must not crash).
+SubLevel* GetSubLevel(Chip* chip, uint16_t id);
+// The factory the main window calls: makes the one chip and sets the global pointer.
+Chip* CreateChipZENTA();
+// Set by Stop; the chip's driver host answers a progress step with it. Cleared when a driver
+// operation of the chip starts.
+bool ChipStopRequested();
+void ClearChipStop();
+// The help file base name: "ZENTA" or "ZENTA_R".
+const std::string& ChipHelpFileBase();
+// The termination task of the main window: a running driver operation is stopped.
+void TermStopChip();

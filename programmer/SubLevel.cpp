@@ -1,0 +1,168 @@
+// SubLevel: binding to an area, sizes, fills, descriptions, the units the driver sees.
+#include "programmer/SubLevel.h"
+
+#include "common/Format.h"
+#include "common/LangText.h"
+#include "programmer/KernelData.h"
+#include "programmer/ProgrammerSelection.h"
+
+uint8_t FillOnSelect = 1;
+uint8_t FillOnLoad = 1;
+
+uint32_t UnitBytes(uint32_t unit)
+{
+    return unit == UnitWord ? 2 : unit == UnitDword ? 4 : 1;
+}
+
+uint32_t AreaUnit(const AREA* area)
+{
+    return area ? static_cast<uint32_t>(KernelData<BuffUnit>::UGetValue(&area->unit)) : UnitByte;
+}
+
+uint32_t AreaSize(const AREA* area)
+{
+    return area ? static_cast<uint32_t>(KernelData<unsigned long>::UGetValue(&area->size)) : 0;
+}
+
+uint32_t AreaBlank(const AREA* area)
+{
+    return area ? static_cast<uint32_t>(KernelData<unsigned long>::UGetValue(&area->blank)) : 0;
+}
+
+namespace {
+
+uint32_t PhysicalSize(AREA* area)
+{
+    return area ? static_cast<uint32_t>(ZML::AREA__GetPhysicalSize(area)) : 0;
+}
+
+std::string AreaName(const AREA* area)
+{
+    return area ? LoadResDllString(static_cast<uint16_t>(KernelData<unsigned int>::UGetValue(&area->nameId))) : "";
+}
+
+} // namespace
+
+SubLevel::SubLevel(AREA* area, Buffer* buffer) : buffer(buffer), area(area)
+{
+    unit = AreaUnit(area);
+    size = PhysicalSize(area);
+    name = AreaName(area);
+    memory = std::make_unique<GlobalMemBlock>(size);
+    ResetRanges();
+    FillBlank();
+}
+
+void SubLevel::SetArea(AREA* newArea)
+{
+    name = AreaName(newArea);
+    area = newArea;
+    if (area) {
+        if (forceByte) {
+            unsigned long def = KernelData<unsigned long>::UGetValue(&area->defaultSize);
+            KernelData<unsigned long>::USetValue(&area->size, AreaUnitsToBytes(area, def));
+            KernelData<BuffUnit>::USetValue(&area->unit, UnitByte);
+        } else {
+            KernelData<unsigned long>::USetValue(&area->size, KernelData<unsigned long>::UGetValue(&area->defaultSize));
+            KernelData<BuffUnit>::USetValue(&area->unit, KernelData<BuffUnit>::UGetValue(&area->defaultUnit));
+        }
+    }
+    Resize(PhysicalSize(area), false);
+    if (AreaUnit(area) != unit || FillOnSelect) {
+        FillBlank();
+        fileName.clear();
+    }
+    unit = AreaUnit(area);
+    ResetRanges();
+    bufferStart = 0;
+    split = 0;
+}
+
+void SubLevel::Resize(uint32_t bytes, bool force)
+{
+    bool growOnly = area && KernelData<unsigned int>::UGetValue(&area->growOnly) != 0;
+    if (growOnly) {
+        if (!force && bytes <= size)
+            return;
+    } else if (bytes == size) {
+        return;
+    }
+    memory->Resize(bytes);
+    size = bytes;
+}
+
+void SubLevel::Fill(uint32_t value)
+{
+    switch (AreaUnit(area)) {
+    case UnitBit:
+        memory->Fill(1, value ? 0xFF : 0);
+        break;
+    case UnitWord:
+        memory->Fill(2, value);
+        break;
+    case UnitDword:
+        memory->Fill(4, value);
+        break;
+    default:
+        memory->Fill(1, value);
+        break;
+    }
+}
+
+void SubLevel::FillBlank()
+{
+    Fill(AreaBlank(area));
+}
+
+uint32_t SubLevel::GetLastUnit() const
+{
+    // An empty sub-level has no units; its last one is 0, not the largest number.
+    return size >= UnitBytes(unit) ? size / UnitBytes(unit) - 1 : 0;
+}
+
+std::string SubLevel::GetDescription() const
+{
+    uint32_t shown = size;
+    const char* suffix = "";
+    if (size >= 1048576) {
+        shown = size / 1048576;
+        suffix = "M";
+    } else if (size >= 1024) {
+        shown = size / 1024;
+        suffix = "K";
+    }
+    const char* unitName;
+    switch (unit) {
+    case UnitBit: unitName = PickLangText("bits"); break;
+    case UnitWord: unitName = PickLangText("words"); break;
+    case UnitDword: unitName = PickLangText("dwords"); break;
+    default: unitName = PickLangText("bytes"); break;
+    }
+    return Format("%s (%lu %s), %s", name, static_cast<unsigned long>(shown), suffix, unitName);
+}
+
+void SubLevel::SaveUnits()
+{
+    if (!area)
+        return;
+    keptUnit = AreaUnit(area);
+    keptSize = AreaSize(area);
+    KernelData<BuffUnit>::USetValue(&area->unit, KernelData<BuffUnit>::UGetValue(&area->defaultUnit));
+    KernelData<unsigned long>::USetValue(&area->size, KernelData<unsigned long>::UGetValue(&area->defaultSize));
+}
+
+void SubLevel::RestoreUnits()
+{
+    if (!area)
+        return;
+    KernelData<BuffUnit>::USetValue(&area->unit, static_cast<BuffUnit>(keptUnit));
+    KernelData<unsigned long>::USetValue(&area->size, keptSize);
+}
+
+void SubLevel::ResetRanges()
+{
+    chipStart = 0;
+    bufferStart = 0;
+    uint32_t cells = AreaSize(area);
+    chipEnd = area && cells ? cells - 1 : 0;
+}

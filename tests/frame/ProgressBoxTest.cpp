@@ -1,0 +1,100 @@
+// Progress boxes: the percentage, Terminate, and the termination request while boxes are open.
+#include "frame/ProgressBox.h"
+
+#include "frame/TermSubTask.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ProgressBoxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TermSubTasks().Flush();
+        TerminationRequested = 0;
+        OpenProgressBoxes = 0;
+    }
+    void TearDown() override
+    {
+        TermSubTasks().Flush();
+        TerminationRequested = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgressBoxTest, Percentages)
+{
+    struct Case {
+        uint32_t value, total;
+        bool countDown;
+        int percent;
+    };
+    const Case cases[] = {
+        {0, 200, false, 0},     {50, 200, false, 25},    {199, 200, false, 99},  {200, 200, false, 100},
+        {0, 200, true, 100},    {50, 200, true, 75},     {1, 3, false, 33},      {300, 200, false, 100},
+        {0xFFFFFFFF, 0xFFFFFFFF, false, 100}, {7, 0, false, 100}, {0, 0, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressPercent(c.value, c.total, c.countDown), c.percent) << c.value << "/" << c.total;
+}
+
+TEST_F(ProgressBoxTest, TheGaugeFollowsTheOwnerAndTerminateStopsIt)
+{
+    ProgressBox box("Filling|Zapolnenie", false);
+    box.total = 1000;
+    EXPECT_TRUE(box.Dialog()->isVisible());
+    EXPECT_EQ(box.Dialog()->windowTitle(), "Filling");
+    EXPECT_EQ(box.Gauge()->format(), "%p%");
+    int steps = 0;
+    for (uint32_t done = 0; done <= 1000; done += 100, ++steps) {
+        box.SetProgress(done, false);
+        EXPECT_EQ(box.Percent(), static_cast<int>(done / 10));
+        if (done == 300)
+            box.Dialog()->TerminateButton()->click();
+        if (box.StopRequested())
+            break;
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(box.Percent(), 30);
+}
+
+TEST_F(ProgressBoxTest, AZeroTotalDoesNotDivide)
+{
+    ProgressBox box("Empty", false);
+    box.SetProgress(0, false); // total left at 0
+    EXPECT_EQ(box.Percent(), 100);
+    box.SetProgress(0, true);
+    EXPECT_EQ(box.Percent(), 0);
+}
+
+TEST_F(ProgressBoxTest, NoTerminateDisablesTheButton)
+{
+    ProgressBox box("Test", true);
+    EXPECT_FALSE(box.Dialog()->TerminateButton()->isEnabled());
+    ProgressBox other("Test", false, 22220);
+    EXPECT_TRUE(other.Dialog()->TerminateButton()->isEnabled());
+}
+
+TEST_F(ProgressBoxTest, ClosingTheProgramStopsEveryOpenBox)
+{
+    {
+        auto first = std::make_unique<ProgressBox>("One", false);
+        auto second = std::make_unique<ProgressBox>("Two", false);
+        EXPECT_EQ(OpenProgressBoxes, 2);
+        EXPECT_EQ(TermSubTasks().count, 1u); // one task for all boxes
+        EXPECT_EQ(RunTermSubTasks(), 0);
+        EXPECT_EQ(TerminationRequested, 1);
+        EXPECT_TRUE(first->StopRequested());
+        EXPECT_TRUE(second->StopRequested());
+        RegisterTermSubTask(&RequestTermination);
+    }
+    // The last box gone takes its task with it.
+    EXPECT_EQ(OpenProgressBoxes, 0);
+    EXPECT_EQ(TermSubTasks().count, 0u);
+}

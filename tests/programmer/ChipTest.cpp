@@ -1,0 +1,182 @@
+// ChipZENTA's address spaces over sub-levels made by hand: last addresses, unit reads and
+// writes with bits packed, partial units, range checks.
+#include "ProgrammerTestSupport.h"
+
+#include "common/Message.h"
+#include "programmer/ChipZENTA.h"
+#include "programmer/DeviceSelection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChipTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        BufferList().clear();
+        AreaList().clear();
+        chip_ = std::make_unique<ChipZENTA>();
+        ASSERT_TRUE(chip_->ResourcesLoaded());
+    }
+    void TearDown() override
+    {
+        chip_.reset();
+        BufferList().clear();
+        AreaList().clear();
+    }
+    // One buffer whose sub-levels are the given areas.
+    void Use(std::vector<std::unique_ptr<AREA>> areas)
+    {
+        areas_ = std::move(areas);
+        AreaList().clear();
+        for (auto& a : areas_)
+            AreaList().push_back(a.get());
+        BufferList().clear();
+        BufferList().push_back(std::make_unique<Buffer>("Buffer #0"));
+    }
+    SubLevel& Level(uint16_t id) { return *GetSubLevel(chip_.get(), id); }
+
+    std::unique_ptr<ChipZENTA> chip_;
+    std::vector<std::unique_ptr<AREA>> areas_;
+};
+
+std::vector<std::unique_ptr<AREA>> Areas(std::initializer_list<std::tuple<uint32_t, BuffUnit>> list)
+{
+    std::vector<std::unique_ptr<AREA>> v;
+    for (auto [units, unit] : list)
+        v.push_back(MakeArea(2001, units, unit, 0));
+    return v;
+}
+
+TEST_F(ChipTest, ConstructionSetsTheEditionsFields)
+{
+    EXPECT_EQ(chip_->hardware, 1);
+    EXPECT_STREQ(chip_->defineName, "__ZENTA");
+    EXPECT_EQ(chip_->defaultDevice, "Atmel^AT89C51");
+    EXPECT_EQ(*chip_->codeSpace, 1);
+    EXPECT_EQ(*chip_->dataSpace, 2);
+    EXPECT_EQ(chip_->canBreakOnRead, 0);
+    EXPECT_EQ(chip_->CanSetFrequency(), 0);
+    EXPECT_EQ(chip_->GetSpaceByLetter('D'), 0xFF);
+    EXPECT_EQ(chip_->GetSpaceName(0), nullptr);
+    EXPECT_EQ(chip_->cpuDef->FindSection("Defines51"), nullptr) << "Defines sections are dropped";
+    EXPECT_NE(chip_->cpuDef->FindSection("Atmel^AT89C51"), nullptr);
+}
+
+TEST_F(ChipTest, LastAddressesFollowTheUnit)
+{
+    // 4 KB of memory in each unit.
+    Use(Areas({{4096, UnitByte}, {2048, UnitWord}, {1024, UnitDword}, {32768, UnitBit}}));
+    struct Case {
+        uint16_t space;
+        uint32_t last;
+        uint16_t unitSize;
+    } cases[] = {{0, 0xFFF, 1}, {1, 0x7FF, 2}, {2, 0x3FF, 4}, {3, 0x7FFF, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(chip_->GetLastAddress(c.space), c.last) << c.space;
+        EXPECT_EQ(chip_->GetUnitSize(c.space), c.unitSize) << c.space;
+        EXPECT_TRUE(chip_->IsAddressValid(0, c.space, 0));
+        EXPECT_TRUE(chip_->IsAddressValid(0, c.space, c.last));
+        EXPECT_FALSE(chip_->IsAddressValid(0, c.space, c.last + 1));
+    }
+    EXPECT_EQ(chip_->GetSpaceCount(), 4);
+    EXPECT_EQ(chip_->GetSpaceLetter(2), 'M');
+}
+
+TEST_F(ChipTest, AddressFormatsSwitchAboveSixteenBits)
+{
+    Use(Areas({{0x10000, UnitByte}, {0x10001, UnitByte}}));
+    EXPECT_STREQ(chip_->GetAddrFormat(0), "%04X");
+    EXPECT_STREQ(chip_->GetAddrFormatH(0), "0%04XH");
+    EXPECT_STREQ(chip_->GetAddrFormat(1), "%08lX");
+    EXPECT_STREQ(chip_->GetAddrFormatH(1), "0%08lXH");
+}
+
+TEST_F(ChipTest, BitAreasPackEightUnitsToAByte)
+{
+    Use(Areas({{64, UnitBit}}));
+    uint8_t bytes[2] = {0x40, 0x01}; // bits 6 and 8 set
+    Level(0).memory->Write(bytes, 2, 0);
+    uint8_t bits[3] = {9, 9, 9};
+    chip_->ReadUnits(bits, 6, 3, 0);
+    EXPECT_EQ(std::vector<uint8_t>(bits, bits + 3), (std::vector<uint8_t>{1, 0, 1}));
+
+    uint8_t write[3] = {0, 5, 0};
+    chip_->WriteUnits(write, 6, 3, 0);
+    EXPECT_EQ(Bytes(Level(0), 0, 2), (std::vector<uint8_t>{0x80, 0x00}));
+
+    uint8_t untouched = 7;
+    chip_->ReadUnits(&untouched, 0, 0, 0);
+    EXPECT_EQ(untouched, 7) << "a read of no bits reads nothing";
+    chip_->ReadBits(&untouched, 0, 0, 0);
+    EXPECT_EQ(untouched, 7);
+}
+
+TEST_F(ChipTest, WriteBytesKeepsTheBytesOfPartialUnits)
+{
+    Use(Areas({{8, UnitWord}, {4, UnitDword}}));
+    Level(0).memory->Fill(1, 0xEE);
+    Level(1).memory->Fill(1, 0xEE);
+    const uint8_t src[5] = {1, 2, 3, 4, 5};
+    chip_->WriteBytes(src, 1, 3, 0);
+    EXPECT_EQ(Bytes(Level(0), 0, 6), (std::vector<uint8_t>{0xEE, 1, 2, 3, 0xEE, 0xEE}));
+    chip_->WriteBytes(src, 0, 5, 1);
+    EXPECT_EQ(Bytes(Level(1), 0, 9), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST_F(ChipTest, ShortWriteIsSetPastTheEndAndClearedByTheNextWrite)
+{
+    Use(Areas({{16, UnitByte}}));
+    uint8_t src[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    chip_->WriteUnits(src, 12, 8, 0);
+    EXPECT_EQ(chip_->shortWrite, 1);
+    EXPECT_EQ(Bytes(Level(0), 12, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    chip_->WriteUnits(src, 0, 8, 0);
+    EXPECT_EQ(chip_->shortWrite, 0);
+}
+
+TEST_F(ChipTest, ReadSymbolBytesRefusesRangesPastTheEnd)
+{
+    Use(Areas({{16, UnitByte}}));
+    Level(0).memory->Fill(1, 0x77);
+    uint8_t dst[32];
+    EXPECT_TRUE(ReadSymbolBytes(chip_.get(), true, 0, 4, 12, dst));
+    EXPECT_EQ(dst[3], 0x77);
+    struct Case {
+        uint32_t count;
+        uint32_t address;
+    } refused[] = {{5, 12}, {1, 16}, {32, 0}, {0xFFFFFFFF, 0}};
+    for (const Case& c : refused) {
+        std::fill(std::begin(dst), std::end(dst), 0x55);
+        uint32_t count = std::min<uint32_t>(c.count, sizeof dst);
+        EXPECT_FALSE(ReadSymbolBytes(chip_.get(), true, 0, count, c.address, dst)) << c.count << " " << c.address;
+        EXPECT_EQ(dst[0], 0);
+    }
+    EXPECT_FALSE(ReadSymbolBytes(chip_.get(), true, 0, 17, 0, dst)) << "a count larger than the space";
+}
+
+TEST_F(ChipTest, UnknownSpacesReadNothingAndDoNotCrash)
+{
+    Use(Areas({{16, UnitByte}}));
+    uint8_t dst[4] = {9, 9, 9, 9};
+    chip_->ReadUnits(dst, 0, 4, 0x41);
+    chip_->WriteUnits(dst, 0, 4, 0x41);
+    EXPECT_EQ(dst[0], 9);
+    EXPECT_EQ(chip_->GetLastAddress(0x41), 0u);
+}
+
+TEST_F(ChipTest, BeforeLoadClearsTheFuseAndFillsWhenAsked)
+{
+    auto areas = Areas({{16, UnitByte}});
+    areas[0]->blank.value = 0xFF;
+    Use(std::move(areas));
+    Level(0).fuse = 1;
+    Level(0).memory->Fill(1, 0);
+    FillOnLoad = 1;
+    chip_->BeforeLoad();
+    EXPECT_EQ(Level(0).fuse, 0);
+    EXPECT_EQ(Bytes(Level(0), 0, 1)[0], 0xFF);
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// Shared by the programmer's tests: areas made by hand, the drivers' texts, a clean selection.
+#pragma once
+
+#include "programmer/Buffer.h"
+#include "programmer/KernelData.h"
+#include "programmer/ProgrammerSelection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// An AREA as a driver module would give it.
+inline std::unique_ptr<AREA> MakeArea(uint32_t nameId, uint32_t units, BuffUnit unit, uint32_t blank,
+                                      uint32_t grow = 0)
+{
+    auto a = std::make_unique<AREA>();
+    a->nameId.value = nameId;
+    a->size.value = units;
+    a->defaultSize.value = units;
+    a->unit.value = unit;
+    a->defaultUnit.value = unit;
+    a->blank.value = blank;
+    a->growOnly.value = grow;
+    return a;
+}
+
+inline void LoadTextsOnce()
+{
+    static bool loaded = [] {
+        std::string why;
+        return LoadDriverTexts(why);
+    }();
+    (void)loaded;
+}
+
+inline std::vector<uint8_t> Bytes(SubLevel& level, uint32_t offset, uint32_t count)
+{
+    std::vector<uint8_t> v(count);
+    level.memory->Read(v.data(), count, offset);
+    return v;
+}
