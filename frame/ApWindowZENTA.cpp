@@ -300,7 +300,8 @@ void ApWindowZENTA::FirstPaintWork()
     Neighbour::LastProgram[Neighbour::LastProgramSize - 1] = '\0';
     LoadFormat = s.loadFormat;
     LoadAddrSpace = 0;
-    LoadOffset = s.loadAddress;
+    // The /F tag's address is where a binary image starts; the operator's LoadOffset stays.
+    Neighbour::BinaryLoadAddress = s.loadAddress;
     const bool loaded = LoadFileReported();
     if (!s.autoProgram)
         return;

@@ -11,6 +11,7 @@
 namespace Neighbour {
 
 char LastProgram[LastProgramSize] = "";
+uint32_t BinaryLoadAddress = 0;
 uint8_t CaptionFlag = 0;
 uint8_t SourceLanguage = 0;
 uint32_t DebugModuleCount = 0;

@@ -36,6 +36,8 @@ namespace Neighbour {
 // is LoadOffset (common/FrameOptions.h).
 constexpr uint32_t LastProgramSize = 260;
 extern char LastProgram[LastProgramSize];
+// Unit address at which a binary image starts: the /F tag's address or the Load dialog's field.
+extern uint32_t BinaryLoadAddress;
 
 struct BufferFileServices {
     void (*loadFile)() = nullptr;  // loads LastProgram into the chosen buffer

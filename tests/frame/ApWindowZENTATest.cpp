@@ -70,6 +70,8 @@ protected:
         Neighbour::ResetNeighbourHooks();
         ResetStartupValues();
         ResetFirstPaintForTests();
+        LoadOffset = 0;
+        Neighbour::BinaryLoadAddress = 0;
         TermSubTasks().Flush();
         DisabledCommands().Clear();
         ClearHelpRequests();
@@ -284,7 +286,8 @@ TEST_F(ApWindowZENTATest, FirstPaintLoadsTheCommandLineFileAndProgramsThenExits)
     EXPECT_EQ(g_log, (std::vector<std::string>{"chip", "load data.hex", "auto"}));
     EXPECT_EQ(LoadFormat, 0);
     EXPECT_EQ(LoadAddrSpace, 0);
-    EXPECT_EQ(LoadOffset, 0x1000u);
+    EXPECT_EQ(Neighbour::BinaryLoadAddress, 0x1000u);
+    EXPECT_EQ(LoadOffset, 0u); // the operator's offset is not the binary start
     EXPECT_TRUE(window->FrameClosed()); // CmExit after a successful auto programming
     // Once only.
     window->FirstPaintWork();
