@@ -6,6 +6,7 @@
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/BusyScope.h"
+#include "frame/SessionFiles.h"
 #include "frame/TermSubTask.h"
 #include "frame/WindowKinds.h"
 #include "frame/WindowList.h"
@@ -15,6 +16,12 @@
 #include "programmer/DeviceSelection.h"
 #include "programmer/ProgrammerSelection.h"
 #include "programmer/driver/DriverThread.h"
+#include "programmer/program/ProgramCommands.h"
+#include "programmer/program/ProgramEngine.h"
+#include "programmer/program/ProgramMenu.h"
+#include "programmer/program/ProgramOptions.h"
+#include "programmer/program/ProgramWindow.h"
+#include "buffers/BufferFileHooks.h"
 
 namespace {
 
@@ -34,6 +41,9 @@ void InstallEditionHooks()
     InstallWindowListHooks();
     InstallBusyScopeHooks();
     InstallChipFrameHooks();
+    // After the chip's hooks: the Program window chains onto the device-change ones.
+    InstallProgramWindow();
+    InstallBufferFileServices();
 
     ZentaHooks& edition = ZentaFrameHooks();
     edition.createChip = [] {
@@ -45,13 +55,37 @@ void InstallEditionHooks()
     edition.deviceManufacturer = [] { return std::string(Selection().manufacturerText); };
     edition.deviceName = [] { return std::string(Selection().deviceText); };
     edition.demonstration = [] { return Programmer().demoMode != 0; };
-    edition.driverRunning = &DriverWorkerRunning;
+    edition.driverRunning = [] { return DriverWorkerRunning() || ProgrammingActive(); };
+    edition.autoProgramming = &RunAutoProgramming;
+    edition.reloadFileOption = [] { return ReloadFile != 0; };
+    edition.programmerCommand = &ProgrammerMenuCommand;
+    edition.programmerEnabler = &ProgrammerMenuEnabler;
     edition.driverVersion = [] { return DriverText(&ZML::DRIVER__getDriverVersion); };
     edition.monitorVersion = [] { return DriverText(&ZML::DRIVER__getSystemVersion); };
     edition.hardwareVersion = [] {
         char buffer[64] = "";
         ZML::DRIVER__getHardVersion(buffer, sizeof buffer);
         return std::string(buffer);
+    };
+
+    // The options file carries the chip's configuration and selects its device.
+    SessionFileHooks& session = SessionHooks();
+    session.readChipConfig = [](INIStream& file) {
+        if (Chip* chip = TheChip())
+            chip->LoadConfig(file);
+    };
+    session.writeChipConfig = [](INIStream& file) {
+        if (Chip* chip = TheChip())
+            chip->SaveConfig(file);
+    };
+    session.chipHasDevice = [] { return Selection().currentDevice != nullptr; };
+    session.selectDefaultDevice = [] {
+        if (Chip* chip = TheChip())
+            chip->SelectDevice("");
+    };
+    session.chooseHelpFile = [] {
+        if (Chip* chip = TheChip())
+            chip->OnLanguageChanged();
     };
 
     ApWindowHooks& frame = FrameHooks();

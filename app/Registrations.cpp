@@ -12,12 +12,21 @@
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
 #include "frame/ColorSet.h"
+#include "frame/ColorSchemes.h"
 #include "frame/ConsoleWindow.h"
+#include "frame/ControlBars.h"
 #include "frame/DoMessage.h"
 #include "frame/HelpControl.h"
 #include "frame/InputHistory.h"
+#include "frame/MainMenu.h"
+#include "frame/SessionFiles.h"
 #include "frame/WindowKinds.h"
+#include "frame/WindowList.h"
 #include "programmer/ProgrammerSelection.h"
+#include "programmer/program/DeviceFilter.h"
+#include "programmer/program/InfoWindow.h"
+#include "programmer/program/ProgramOptions.h"
+#include "programmer/program/ProgramWindow.h"
 #include "frame/dialog/SDialog.h"
 #include "symbols/EvalHook.h"
 #include "symbols/SymbolHooks.h"
@@ -49,8 +58,11 @@ void RegisterAll()
 
     // Priority 32: containers, the option-key registry and the frame's globals.
     RegisterFrameOptionKeys();
+    RegisterColorOptionKeys();
     RegisterHelpControlOptionKeys();
     RegisterProgrammerOptionKeys();
+    RegisterProgramOptionKeys();
+    RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
 
     // Priority 64: the colour-set table with its two shared sets.
@@ -58,6 +70,8 @@ void RegisterAll()
 
     // Priority 100: window kinds, colour sets, script tables, the first six command-line options.
     RegisterFrameWindowKinds();
+    RegisterProgramWindow();
+    RegisterInfoWindow();
     RegisterCmdLineOptions();
 
     // The main window's set-up and shut-down steps that belong to other modules.
@@ -66,6 +80,10 @@ void RegisterAll()
     hooks.sortWindowKinds = &FinishWindowKinds;
     hooks.sortColorSets = &SortColorSets;
     hooks.cancelDialogs = &CancelActiveDialogs;
+    hooks.applyColors = &ListedWindowsColorsChanged;
+    InstallMainMenu();
+    InstallSessionFiles();
+    InstallControlBars();
     InstallEditionHooks();
 
     // Numeric fields accept expressions; symbols serve the frame's lookups.

@@ -1,6 +1,7 @@
 // ApWindowZENTA: the programmer edition's main window: chip, caption, status text, first paint.
 #pragma once
 
+#include "frame/CommandIds.h"
 #include "frame/NonDebuggerApWindow.h"
 
 #include <cstdint>
@@ -9,26 +10,6 @@
 #include <string>
 
 class INIStream;
-
-// Commands of the edition's response table.
-enum : uint32_t {
-    CM_BUFFERDUMP = 20549,
-    CM_SCRIPTSOURCE = 20550,
-    CM_PREFERENCES = 20561,
-    CM_SELECTDEVICE = 21061,
-    CM_CHIPINFO = 21326,
-    CM_DEVICEHISTORY = 21841,
-    CM_BUFFERS = 21855,
-    CM_PROGRAMWINDOW = 21864,
-    CM_CONSOLE = 22070,
-    CM_WATCHES = 22071,
-    CM_ERASE = 22076,
-    CM_BLANKCHECK = 22078,
-    CM_PROGRAM = 21513,
-    CM_VERIFY = 22077,
-    CM_READ = 20540,
-    CM_AUTOPROGRAMMING = 21603,
-};
 
 // What the chip, the driver library, the buffer files and the toolbars give the edition's main
 // window. Each does nothing (or gives an empty text) until installed.

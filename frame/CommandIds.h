@@ -24,3 +24,21 @@ constexpr uint32_t CM_DBG_21779 = 21779;
 // Main menu resource ids: the shell's, and the programmer edition's.
 constexpr uint32_t MENU_SHELL = 20556;
 constexpr uint32_t MENU_ZENTA = 21838;
+
+// Commands of the edition's response table.
+constexpr uint32_t CM_BUFFERDUMP = 20549;
+constexpr uint32_t CM_SCRIPTSOURCE = 20550;
+constexpr uint32_t CM_PREFERENCES = 20561;
+constexpr uint32_t CM_SELECTDEVICE = 21061;
+constexpr uint32_t CM_CHIPINFO = 21326;
+constexpr uint32_t CM_DEVICEHISTORY = 21841;
+constexpr uint32_t CM_BUFFERS = 21855;
+constexpr uint32_t CM_PROGRAMWINDOW = 21864;
+constexpr uint32_t CM_CONSOLE = 22070;
+constexpr uint32_t CM_WATCHES = 22071;
+constexpr uint32_t CM_ERASE = 22076;
+constexpr uint32_t CM_BLANKCHECK = 22078;
+constexpr uint32_t CM_PROGRAM = 21513;
+constexpr uint32_t CM_VERIFY = 22077;
+constexpr uint32_t CM_READ = 20540;
+constexpr uint32_t CM_AUTOPROGRAMMING = 21603;

@@ -195,8 +195,9 @@ bool InputHistory::Save(const std::string& fileName) const
 
 InputHistory& TheInputHistory()
 {
-    static InputHistory store;
-    return store;
+    // Never destroyed: the histories are written by an exit routine, after static destructors ran.
+    static InputHistory* store = new InputHistory;
+    return *store;
 }
 
 std::string HistoriesFileName()

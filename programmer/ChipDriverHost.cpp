@@ -1,6 +1,8 @@
 // The chip's driver host.
 #include "programmer/ChipDriverHost.h"
 
+#include "programmer/program/ProgramOptions.h"
+
 #include "programmer/ChipZENTA.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/ProgrammerSelection.h"
@@ -81,4 +83,9 @@ ChipDriverHost& TheChipDriverHost()
 {
     static ChipDriverHost host;
     return host;
+}
+
+bool ChipDriverHost::BeepOnOpError()
+{
+    return ::BeepOnOpError != 0;
 }

@@ -19,6 +19,8 @@ public:
     std::string BitResourceLibrary() override;
     void SetRunStopFlag() override;
     void EndProgram() override;
+    // The operator's option BeepOnOpError.
+    bool BeepOnOpError() override;
 
     // The driver message dialog (DrvMsgDlg installs it); none: the first button.
     DialogRunner dialog;

@@ -7,6 +7,7 @@
 #include "programmer/ChooseCommP.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/DrvMsgDlg.h"
+#include "programmer/program/ProgramEngine.h"
 
 void InstallChipFrameHooks()
 {
@@ -19,7 +20,8 @@ void InstallChipFrameHooks()
             w->RefreshWindows(true);
     };
     ApWindowHooks& frame = FrameHooks();
-    frame.chipIsRunning = [] { return TheChip() && TheChip()->IsRunning(); };
+    // A whole programming run counts, not only the moments its worker thread runs.
+    frame.chipIsRunning = [] { return (TheChip() && TheChip()->IsRunning()) || ProgrammingActive(); };
     frame.chipRefresh = [] {
         if (Chip* chip = TheChip())
             chip->OnRefresh();

@@ -22,8 +22,33 @@ extern char** environ;
 
 namespace {
 
+// The program writes its session, options and desktop files into the current directory: each
+// start-up runs in a scratch directory of its own.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+        : old_(std::filesystem::current_path())
+        , dir_(std::filesystem::temp_directory_path() / ("zenta-startup-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~ScratchDirectory()
+    {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    const std::filesystem::path& Path() const { return dir_; }
+
+private:
+    std::filesystem::path old_;
+    std::filesystem::path dir_;
+};
+
 int RunOwlMain(std::vector<const char*> args)
 {
+    ScratchDirectory scratch;
     std::vector<char*> argv;
     for (const char* a : args)
         argv.push_back(const_cast<char*>(a));
@@ -57,13 +82,14 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
         ASSERT_NE(exit, nullptr);
         exit->trigger();
     });
-    EXPECT_EQ(RunOwlMain({"zenta", "/Q", "/Unknown", "/B"}), 0);
+    EXPECT_EQ(RunOwlMain({"zenta", "/M1", "/Q", "/Unknown", "/B"}), 0);
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(MainWindow(), nullptr);
     // Start-up went on after the command-line error, with the values set before it.
     EXPECT_TRUE(Startup().flagQ);
     EXPECT_FALSE(Startup().skipPortDialog);
-    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    // The demonstration list comes after the warning, once the main window selects the device.
+    ASSERT_GE(presenter.Boxes().size(), 1u);
     EXPECT_EQ(presenter.Lines()[0], "ZENTA Warning: Unknown command-line option:\n/Unknown");
     Reset();
 }
@@ -76,20 +102,22 @@ TEST(Startup, ClosesThroughACloseRequest)
         ASSERT_NE(MainWindow(), nullptr);
         MainWindow()->close();
     });
-    EXPECT_EQ(RunOwlMain({"zenta"}), 0);
+    EXPECT_EQ(RunOwlMain({"zenta", "/M1"}), 0);
     Reset();
 }
 
 // The real program on the offscreen platform: a termination signal is a close request.
 TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
 {
-    const char* program = "./zenta";
+    const std::string program = std::filesystem::absolute("zenta").string();
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "zenta is not built in the program directory";
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ScratchDirectory scratch;
     pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(program), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    char demo[] = "/M1";
+    char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(pid, SIGTERM);
     int status = 0;

@@ -1,0 +1,49 @@
+// Puts the buffer-file services into the hooks through which the frame and the command line call them.
+#include "buffers/BufferFileHooks.h"
+
+#include "buffers/BufferFiles.h"
+#include "buffers/ChipFormatStore.h"
+#include "frame/ApWindow.h"
+#include "frame/ApWindowZENTA.h"
+#include "frame/NeighbourHooks.h"
+#include "programmer/Chip.h"
+#include "programmer/program/ProgramWindow.h"
+
+namespace {
+
+uint16_t SaveDriverFrames(DRIVER* driver, DrvRequest*, uint16_t subLevelIndex, SaveFrame* frames)
+{
+    return RunDriverSaveDataFor(driver, subLevelIndex, frames);
+}
+
+} // namespace
+
+void InstallBufferFileServices()
+{
+    Neighbour::BufferFileServices& services = Neighbour::BufferFileHooks();
+    services.loadFile = [] { LoadBufferFile(); };
+    services.cmLoad = &CmLoadFile;
+    services.cmSave = &CmSaveFile;
+    services.cmReload = &CmReloadFile;
+    services.saveDriverData = &SaveDriverFrames;
+    services.installBufferSaveHook = &::InstallBufferSaveHook;
+    // A chip made before this wiring has called the empty hook.
+    if (TheChip())
+        ::InstallBufferSaveHook();
+
+    // The first paint's command-line load reads the result: auto programming follows only a
+    // file that loaded whole.
+    ZentaFrameHooks().loadFile = [] { return LoadBufferFile(); };
+
+    BufferFileHostSet& host = BufferFileHost();
+    host.updateMainBar = [] {
+        if (FrameHooks().refreshControlBar)
+            FrameHooks().refreshControlBar();
+    };
+    host.programWindowOpen = [] { return TheProgramWindow() != nullptr; };
+    host.refreshProgramWindow = [] {
+        if (ProgramWindow* window = TheProgramWindow())
+            window->RefreshPages();
+    };
+    host.printProgramLine = [](const std::string& text, uint32_t color) { PrintProgramText(text, color); };
+}

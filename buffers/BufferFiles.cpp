@@ -1,0 +1,331 @@
+// The load sequence, Re-load, the save of a unit range, and the stand-in file choosers.
+#include "buffers/BufferFiles.h"
+
+#include "buffers/ChipFormatStore.h"
+#include "buffers/formats/DataFormat.h"
+#include "buffers/formats/FormatDispatch.h"
+#include "buffers/formats/FormatReport.h"
+#include "common/FileHelpers.h"
+#include "common/FrameOptions.h"
+#include "common/LangText.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/TraceLog.h"
+#include "frame/BusyScope.h"
+#include "frame/DisabledCommands.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/UtilityOps.h"
+#include "platform/Presenter.h"
+#include "programmer/Buffer.h"
+#include "programmer/Chip.h"
+#include "programmer/ChipConfig.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/KernelData.h"
+#include "programmer/driver/DriverThread.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+uint32_t SaveStartAddress = 0;
+uint32_t SaveEndAddress = 0;
+
+namespace {
+
+constexpr size_t kMaxFileName = 259;
+constexpr uint32_t kLogLineColor = 0x008000;
+constexpr uint32_t kBusyBackground = 0x00FFFF;
+constexpr uint32_t kBusyForeground = 0x800000;
+
+enum : unsigned {
+    kMsgInvalidFileFormat = 5151,  // "Invalid file format"
+    kMsgInvalidAddressSpace = 5253, // "Invalid address space"
+    kMsgAddressOutOfRange = 5254,   // "Address %8lXH is out of range (%lXH...%lXH)"
+    kMsgLoadTitle = 5327,           // "Load file"
+    kMsgSaveTitle = 5328,           // "Save file"
+};
+
+// Exit, Load, Re-load and Save stay off while a file loads.
+constexpr uint32_t kLoadLockedCommands[] = {20552, 20554, 20683, 20553, 0};
+
+BufferFileHostSet g_host;
+
+bool MissingSaveHook(uint16_t, uint16_t, const std::string&, uint32_t, uint32_t)
+{
+    Neighbour::ReportNotAvailable("Saving data files");
+    return false;
+}
+
+// The disabled commands come back however the load ends.
+class LoadLock {
+public:
+    LoadLock() { DisabledCommands().Add(kLoadLockedCommands); }
+    ~LoadLock() { DisabledCommands().Remove(kLoadLockedCommands); }
+    LoadLock(const LoadLock&) = delete;
+    LoadLock& operator=(const LoadLock&) = delete;
+};
+
+void UpdateProgOptions()
+{
+    DRIVER* driver = Selection().driver;
+    if (!driver)
+        return;
+    for (ProgOption* o = KernelDataPtr<ProgOption>::UGetValue(&driver->options); o;
+         o = KernelDataPtr<ProgOption>::UGetValue(&o->next)) {
+        ZML::ProgOption__UPDATE(o);
+        SaveProgOption(o);
+    }
+}
+
+void ReportUnreadable(uint16_t format)
+{
+    // The POF, JEDEC and Holtek OTP readers are not part of this edition yet.
+    if (format <= kFormatHoltekOtp)
+        Neighbour::ReportNotAvailable("Loading this data-file format");
+    else
+        DoMessage("m", kMsgInvalidFileFormat);
+}
+
+struct FilterRow {
+    const char* name;
+    const char* patterns;
+};
+
+// By format number.
+constexpr FilterRow kLoadFilters[] = {
+    {"Intel HEX files (*.hex)", "*.hex"}, {"Binary files (*.bin)", "*.bin"},
+    {"Motorola S files", "*.hex;*.s;*.mot"}, {"POF-files (*.pof)", "*.pof"},
+    {"JEDEC files (*.jed)", "*.jed"},     {"PRG files (*.prg)", "*.prg"},
+    {"OTP files (*.otp)", "*.otp"},
+};
+constexpr FilterRow kSaveFilters[] = {
+    {"Intel HEX files (*.hex)", "*.hex"},    {"Binary files (*.bin)", "*.bin"},
+    {"Motorola S19 files (*.hex)", "*.hex"}, {"POF-files (*.pof)", "*.pof"},
+    {"JEDEC files (*.jed)", "*.jed"},        {"PRG files (*.prg)", "*.prg"},
+};
+
+template <size_t N>
+std::vector<FileFilter> Filters(const FilterRow (&rows)[N])
+{
+    std::vector<FileFilter> filters;
+    for (const FilterRow& row : rows)
+        filters.push_back({row.name, row.patterns});
+    filters.push_back({"All files (*.*)", "*.*"});
+    return filters;
+}
+
+// The chosen file and its format; false after a cancel or a name of no known format.
+bool ChooseDataFile(bool save, std::string& name, uint16_t& format)
+{
+    FileDialogRequest request;
+    request.save = save;
+    request.caption = LoadResString(save ? kMsgSaveTitle : kMsgLoadTitle);
+    request.filters = save ? Filters(kSaveFilters) : Filters(kLoadFilters);
+    request.fileName = save ? std::string() : std::string(Neighbour::LastProgram);
+    request.mustExist = !save;
+    request.overwritePrompt = save;
+    const FileDialogResult result = GetPresenter().FileDialog(request);
+    if (!result.ok || result.fileName.empty())
+        return false;
+    format = DataFormatOfFileName(result.fileName);
+    if (format == kNoDataFormat) {
+        DoMessage("m", kMsgInvalidFileFormat);
+        return false;
+    }
+    name = result.fileName;
+    return true;
+}
+
+} // namespace
+
+BufferFileHostSet& BufferFileHost()
+{
+    return g_host;
+}
+
+BufferSaveFunction BufferSaveHook = &MissingSaveHook;
+
+void InstallBufferSaveHook()
+{
+    BufferSaveHook = &SaveBufferToFile;
+}
+
+uint16_t DataFormatOfFileName(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.find_last_of("/\\");
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return kNoDataFormat;
+    static const char* const kExtensions[] = {".HEX", ".BIN", ".S", ".POF", ".JED", ".PRG"};
+    for (uint16_t format = 0; format < 6; ++format)
+        if (CompareNoCase(name.substr(dot), kExtensions[format]) == 0)
+            return format;
+    return kNoDataFormat;
+}
+
+bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_t id, uint16_t format, int fd)
+{
+    if (!TheChip() || !FindSubLevel(id)) {
+        ::close(fd);
+        DoMessage("m", kMsgInvalidAddressSpace);
+        return false;
+    }
+    ChipFormatStore store(TheChip(), id);
+    FormatReport report(fileName);
+    const FormatOutcome outcome = ReadDataFile(format, fd, store, report, binaryStart, LoadOffset);
+    if (outcome == FormatOutcome::NotHandled) {
+        ::close(fd);
+        ReportUnreadable(format);
+    }
+    const bool loaded = outcome == FormatOutcome::Done;
+
+    // The driver and the options follow whatever the sub-level now holds, read whole or not.
+    if (SubLevelIndexOf(id) == 0) {
+        auto& buffers = BufferList();
+        if (BufferIndexOf(id) < buffers.size())
+            buffers[BufferIndexOf(id)]->BindAreas();
+        RunDriverLoadData();
+    }
+    UpdateProgOptions();
+
+    if (g_host.programWindowOpen && g_host.programWindowOpen()) {
+        if (g_host.refreshProgramWindow)
+            g_host.refreshProgramWindow();
+        // A file that did not load is never announced as loaded.
+        if (loaded && g_host.printProgramLine) {
+            std::string line = Format("\nFile loaded: \"%s\"", fileName);
+            if (line.size() > 255)
+                line.resize(255);
+            g_host.printProgramLine(line, kLogLineColor);
+        }
+    }
+    // Found again: the driver's requests ran a message loop meanwhile.
+    if (SubLevel* level = FindSubLevel(id); level && loaded)
+        level->fileName = fileName.substr(0, kMaxFileName);
+    return loaded;
+}
+
+bool LoadBufferFile()
+{
+    Chip* chip = TheChip();
+    // LoadAddrSpace comes from the session file, the options file or a script as well.
+    if (!chip || !FindSubLevel(LoadAddrSpace)) {
+        DoMessage("m", kMsgInvalidAddressSpace);
+        return false;
+    }
+    if (!BufferEditAllowed())
+        return false;
+    const std::string name = Neighbour::LastProgram;
+    const int fd = OpenFileOrReport(name, O_RDONLY);
+    if (fd < 0)
+        return false;
+    if (TraceFlag())
+        DebugLog("  Loading file: \"%s\", format: %u\n", name, LoadFormat);
+    chip->BeforeLoad();
+    bool loaded = false;
+    {
+        MSControl busy("Loading...", kBusyBackground, kBusyForeground, true, false, 0);
+        {
+            LoadLock lock;
+            if (g_host.updateMainBar)
+                g_host.updateMainBar();
+            loaded = LoadFileToBuffer(BinaryLoadAddress, name, LoadAddrSpace, LoadFormat, fd);
+        }
+        chip->AfterLoad();
+        RefreshAllWindows(1);
+    }
+    return loaded;
+}
+
+bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, uint32_t binaryAddress)
+{
+    if (fileName.empty() || fileName.size() > kMaxFileName) {
+        DoMessage("m", 5229u, fileName);
+        return false;
+    }
+    std::memcpy(Neighbour::LastProgram, fileName.c_str(), fileName.size() + 1);
+    LoadFormat = format;
+    LoadAddrSpace = id;
+    BinaryLoadAddress = binaryAddress;
+    return LoadBufferFile();
+}
+
+bool SaveBufferToFile(uint16_t format, uint16_t id, const std::string& fileName, uint32_t first, uint32_t last)
+{
+    Chip* chip = TheChip();
+    SubLevel* level = FindSubLevel(id);
+    // SaveAddrSpace comes from the options file or a script as well.
+    if (!chip || !level || level->size == 0) {
+        DoMessage("m", kMsgInvalidAddressSpace);
+        return false;
+    }
+    const uint32_t top = chip->GetLastAddress(id);
+    if (first > last || last > top) {
+        DoMessage("m", kMsgAddressOutOfRange, last > top ? last : first, chip->GetFirstAddress(id), top);
+        return false;
+    }
+    if (format > kFormatPrg) {
+        DoMessage("s", "Save file: invalid file format number");
+        return false;
+    }
+    // The driver's frames need the worker, and a running operation may be rewriting the pages.
+    if (DriverWorkerRunning()) {
+        DoMessage("s", "A programmer operation is running: wait until it ends.");
+        return false;
+    }
+    MSControl busy("Saving file...", kBusyBackground, kBusyForeground, true, false, 0);
+    ChipFormatStore store(chip, id);
+    FormatReport report(fileName);
+    const FormatOutcome outcome = WriteDataFile(format, ResolvePath(fileName), store, first, last, report);
+    if (outcome == FormatOutcome::NotHandled) {
+        Neighbour::ReportNotAvailable("Saving this data-file format");
+        return false;
+    }
+    return outcome == FormatOutcome::Done;
+}
+
+void CmLoadFile()
+{
+    std::string name;
+    uint16_t format = 0;
+    if (ChooseDataFile(false, name, format))
+        LoadProgramFile(name, format, LoadAddrSpace, BinaryLoadAddress);
+}
+
+void CmSaveFile()
+{
+    SubLevel* level = FindSubLevel(SaveAddrSpace);
+    Chip* chip = TheChip();
+    if (!chip || !level || level->size == 0) {
+        DoMessage("m", kMsgInvalidAddressSpace);
+        return;
+    }
+    std::string name;
+    uint16_t format = 0;
+    if (!ChooseDataFile(true, name, format))
+        return;
+    // The device's range, as the Save dialog's "All" gives it.
+    uint32_t first = level->chipStart;
+    uint32_t last = level->chipEnd;
+    const uint32_t top = chip->GetLastAddress(SaveAddrSpace);
+    if (first > last || last > top) {
+        first = 0;
+        last = top;
+    }
+    SaveFormat = format;
+    SaveStartAddress = first;
+    SaveEndAddress = last;
+    if (!SaveBufferToFile(format, SaveAddrSpace, name, first, last))
+        return;
+    if (SubLevel* saved = FindSubLevel(SaveAddrSpace))
+        saved->fileName = name.substr(0, kMaxFileName);
+    RefreshAllWindows(1);
+}
+
+void CmReloadFile()
+{
+    if (Neighbour::LastProgram[0])
+        LoadBufferFile();
+    else
+        CmLoadFile();
+}

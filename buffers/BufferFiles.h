@@ -1,0 +1,59 @@
+// Loading a data file into a buffer's sub-level and saving one back: the load sequence,
+// Re-load, the stand-in file choosers and the save hook of scripts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The load settings beside the frame's option variables LoadFormat, LoadAddrSpace and
+// LoadOffset; the file name of the last load request is Neighbour::LastProgram, and a binary
+// image starts at Neighbour::BinaryLoadAddress.
+extern uint32_t SaveStartAddress;            // unit range of the last save that a chooser made
+extern uint32_t SaveEndAddress;
+
+// What a load reaches above this layer. Each does nothing (or answers false) until installed.
+struct BufferFileHostSet {
+    std::function<void()> updateMainBar;                                // the main bar's idle update
+    std::function<bool()> programWindowOpen;                            // window kind 23, iconic or not
+    std::function<void()> refreshProgramWindow;                         // every page re-reads its data
+    std::function<void(const std::string&, uint32_t)> printProgramLine; // text, colour 0x00BBGGRR
+};
+BufferFileHostSet& BufferFileHost();
+
+// The format number of a file name by its extension (".HEX" 0, ".BIN" 1, ".S" 2, ".POF" 3,
+// ".JED" 4, ".PRG" 5, any case); kNoDataFormat for any other.
+constexpr uint16_t kNoDataFormat = 0xFFFF;
+uint16_t DataFormatOfFileName(std::string_view name);
+
+// Reads the open file (closed here in every case) into the sub-level of id, then lets the
+// driver take in the image (sub-level 0 only) and brings the programming options up to date.
+// Only a file read whole is logged in the Program window and named in the sub-level. True
+// when the file was read whole.
+bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_t id, uint16_t format, int fd);
+
+// The main window's load: LastProgram with LoadFormat into LoadAddrSpace, from BinaryLoadAddress
+// and with LoadOffset. True when the file was read whole; a space that names no sub-level is
+// refused before anything changes.
+bool LoadBufferFile();
+// Sets the load settings (the script's LoadProgram, a chooser, the command line) and loads.
+// A name longer than 259 characters is refused: cut, it would name another file.
+bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, uint32_t binaryAddress);
+
+// Writes units first..last of the sub-level of id in the format, through a temporary file that
+// replaces fileName only when every write succeeded. True when the file was written whole.
+bool SaveBufferToFile(uint16_t format, uint16_t id, const std::string& fileName, uint32_t first, uint32_t last);
+
+// The script built-in SaveData saves through this. It reports that saving is not available
+// until the chip object installs SaveBufferToFile.
+using BufferSaveFunction = bool (*)(uint16_t format, uint16_t id, const std::string& fileName, uint32_t first,
+                                    uint32_t last);
+extern BufferSaveFunction BufferSaveHook;
+void InstallBufferSaveHook();
+
+// Commands 20554, 20553 and 20683. Until the Load and Save dialogs exist the file is chosen
+// through the presenter's file dialog, its format taken from the extension.
+void CmLoadFile();
+void CmSaveFile();
+void CmReloadFile();

@@ -1,0 +1,146 @@
+// The chip's sub-levels as a data-file store, and the driver's data calls on the worker thread.
+#include "buffers/ChipFormatStore.h"
+
+#include "programmer/Buffer.h"
+#include "programmer/Chip.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/KernelData.h"
+#include "programmer/driver/DriverThread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// One chip call carries a 16-bit count; whole pages of bytes keep the calls few.
+constexpr uint32_t kRunUnits = 0x4000;
+
+struct SaveDataBlock {
+    DRIVER* driver;
+    uint16_t level;
+    SaveFrame* frames;
+    uint16_t* count;
+};
+
+int CallDriverSaveData(void* block)
+{
+    auto* b = static_cast<SaveDataBlock*>(block);
+    ZML::DRIVER__SaveData(b->driver, &DriverRequest(), b->level, b->frames, b->count);
+    return 0;
+}
+
+int CallDriverLoadData(void* block)
+{
+    ZML::DRIVER__LoadData(static_cast<DRIVER*>(block), &DriverRequest());
+    return 0;
+}
+
+} // namespace
+
+ShellSaveFrame::ShellSaveFrame()
+{
+    data = new uint8_t[kSaveFrameBytes]();
+}
+
+ShellSaveFrame::~ShellSaveFrame()
+{
+    delete[] data;
+}
+
+uint16_t RunDriverSaveDataFor(DRIVER* driver, uint16_t subLevelIndex, SaveFrame* frames)
+{
+    if (!driver || !frames)
+        return 0;
+    // The driver may leave the count alone: no frames then, never whatever the stack held.
+    uint16_t count = 0;
+    SaveDataBlock block{driver, static_cast<uint16_t>(subLevelIndex & 3), frames, &count};
+    if (!RunDriverThread(&TheBufferAccess(), &CallDriverSaveData, &block))
+        return 0;
+    return std::min<uint16_t>(count, static_cast<uint16_t>(kSaveFrameCount));
+}
+
+uint16_t RunDriverSaveData(uint16_t id, ShellSaveFrameTable& frames)
+{
+    return RunDriverSaveDataFor(Selection().driver, SubLevelIndexOf(id), frames.data());
+}
+
+bool RunDriverLoadData()
+{
+    DRIVER* driver = Selection().driver;
+    return driver && RunDriverThread(&TheBufferAccess(), &CallDriverLoadData, driver);
+}
+
+ChipFormatStore::ChipFormatStore(Chip* chip, uint16_t id) : chip_(chip), id_(id) {}
+
+unsigned ChipFormatStore::UnitSize() const
+{
+    return chip_ ? chip_->GetUnitSize(id_) : 1;
+}
+
+uint32_t ChipFormatStore::LastUnit() const
+{
+    SubLevel* s = FindSubLevel(id_);
+    return s ? s->GetLastUnit() : 0;
+}
+
+uint64_t ChipFormatStore::UnitCount() const
+{
+    SubLevel* s = FindSubLevel(id_);
+    if (!chip_ || !s || !s->memory || s->size == 0)
+        return 0;
+    return static_cast<uint64_t>(chip_->GetLastAddress(id_)) + 1;
+}
+
+bool ChipFormatStore::ReadUnits(uint8_t* dest, uint32_t unitAddress, uint32_t count)
+{
+    const uint64_t total = UnitCount();
+    const uint64_t inside = unitAddress >= total ? 0 : std::min<uint64_t>(count, total - unitAddress);
+    const unsigned size = UnitSize();
+    for (uint64_t done = 0; done < inside;) {
+        uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(inside - done, kRunUnits));
+        chip_->ReadUnits(dest + done * size, static_cast<uint32_t>(unitAddress + done), static_cast<uint16_t>(run),
+                         id_);
+        done += run;
+    }
+    std::memset(dest + inside * size, 0, static_cast<size_t>(count - inside) * size);
+    return inside == count;
+}
+
+bool ChipFormatStore::WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t count)
+{
+    const uint64_t total = UnitCount();
+    const uint64_t inside = unitAddress >= total ? 0 : std::min<uint64_t>(count, total - unitAddress);
+    const unsigned size = UnitSize();
+    bool whole = inside == count;
+    for (uint64_t done = 0; done < inside;) {
+        uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(inside - done, kRunUnits));
+        chip_->WriteUnits(src + done * size, static_cast<uint32_t>(unitAddress + done), static_cast<uint16_t>(run),
+                          id_);
+        if (chip_->shortWrite)
+            whole = false;
+        done += run;
+    }
+    return whole;
+}
+
+unsigned ChipFormatStore::FillSaveFrames(StoreFrameTable& table, bool bindAreas)
+{
+    if (bindAreas) {
+        auto& buffers = BufferList();
+        if (BufferIndexOf(id_) < buffers.size())
+            buffers[BufferIndexOf(id_)]->BindAreas();
+    }
+    auto frames = std::make_unique<ShellSaveFrameTable>();
+    const uint16_t count = RunDriverSaveData(id_, *frames);
+    const unsigned size = UnitSize();
+    for (uint16_t i = 0; i < count && i < table.size(); ++i) {
+        const ShellSaveFrame& from = (*frames)[i];
+        StoreFrame& to = table[i];
+        // A frame never carries more units than its 1024 bytes hold.
+        to.units = static_cast<uint16_t>(std::min<uint32_t>(from.units, kSaveFrameBytes / size));
+        to.unitAddress = from.address;
+        std::memcpy(to.data.data(), from.data, kSaveFrameBytes);
+    }
+    return count;
+}

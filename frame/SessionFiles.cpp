@@ -1,0 +1,767 @@
+// The session, options and desktop files: names, load order, readers and writers.
+#include "frame/SessionFiles.h"
+
+#include "common/FileHelpers.h"
+#include "common/Format.h"
+#include "common/FrameOptions.h"
+#include "common/INIStream.h"
+#include "common/LangText.h"
+#include "common/Message.h"
+#include "common/OptionKeys.h"
+#include "common/Paths.h"
+#include "common/ProgramName.h"
+#include "frame/ApWindow.h"
+#include "frame/ApWindowZENTA.h"
+#include "frame/BaseWindow32.h"
+#include "frame/ColorSchemes.h"
+#include "frame/ControlBars.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/WindowKinds.h"
+#include "frame/WindowList.h"
+#include "frame/dialog/POpenSaveDialog.h"
+#include "platform/Directories.h"
+#include "platform/Presenter.h"
+#include "platform/StartupValues.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+uint8_t Autosave = 1;
+
+namespace {
+
+constexpr uint32_t kMsgNoSessionFile = 5295;
+constexpr uint32_t kMsgNoConfigFile = 5296;
+constexpr uint32_t kHelpSessionFile = 120;
+constexpr uint32_t kHelpConfigFile = 122;
+
+ConfigFileNames g_names;
+SessionFileHooks g_hooks;
+INIStream* g_loading = nullptr;
+
+struct KindInfo {
+    const char* nameText;
+    const char* extension;
+};
+const KindInfo kKinds[] = {{"Session", ".SES"}, {"Desktop", ".DSK"}, {"Options", ".OPT"}};
+
+// The main frame's style words: recorded in the file, never applied.
+constexpr uint32_t kFrameStyle = 0x06CF0000; // overlapped window, clipping children and siblings
+constexpr uint32_t kFrameVisible = 0x10000000;
+constexpr uint32_t kFrameMaximized = 0x01000000;
+constexpr uint32_t kFrameExStyle = 0x00000100;
+
+// Sizes beyond this are nonsense in any file: windows are refused such sizes.
+constexpr int kMaxWindowSize = 32767;
+constexpr int kMinFrameSize = 100;
+constexpr int kMinChildSize = 40;
+constexpr int64_t kMaxFontHeight = 200; // pixels
+
+std::string DefaultName(const char* extension)
+{
+    return std::string(CurrentProgramName()) + extension;
+}
+
+std::string& Buffer(ConfigKind kind)
+{
+    return kind == ConfigSession ? g_names.session : kind == ConfigDesktop ? g_names.desktop : g_names.options;
+}
+
+// Bytes of a hexadecimal-pair key, at most count; false when the key is missing or short.
+bool ReadBytes(INIStream& file, const char* key, uint8_t* bytes, uint16_t count)
+{
+    const SectionItem* section = file.FindSection(file.section);
+    const INIItem* item = section ? section->FindItem(key) : nullptr;
+    if (!item || !item->GetValue() || std::strlen(item->GetValue()) < 2u * count)
+        return false;
+    file >> INIGet(key, bytes, nullptr, count);
+    return true;
+}
+
+template <class T>
+T Read16(const uint8_t* p)
+{
+    return static_cast<T>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+template <class F>
+void CallHook(const F& hook, auto&&... args)
+{
+    if (hook)
+        hook(args...);
+}
+
+// The "Window32_" sections of frames (not of their panes), in file order.
+bool IsFrameSection(const std::string& name, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    if (name.size() <= n || name.compare(0, n, prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<long>(n), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> FrameSections(const INIStream& file, const char* prefix)
+{
+    std::vector<std::string> names;
+    for (SectionIterator it(file, prefix); it.Current(); it.Next())
+        if (IsFrameSection(it.Current(), prefix))
+            names.emplace_back(it.Current());
+    return names;
+}
+
+WinRect ToWinRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+WinRect ScreenArea(const QWidget& widget)
+{
+    QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0, 1024, 768};
+    return ToWinRect(screen->virtualGeometry());
+}
+
+WindowPlacement FramePlacement(const ApWindow& frame)
+{
+    WindowPlacement p;
+    p.showCmd = frame.isMinimized() ? ShowMinimized : ShowNormal;
+    // A maximised frame is kept as a normal one over the same screen area.
+    p.rcNormalPosition = ToWinRect(frame.isMaximized() ? frame.geometry() : frame.normalGeometry());
+    if (p.rcNormalPosition.right <= p.rcNormalPosition.left)
+        p.rcNormalPosition = ToWinRect(frame.geometry());
+    return p;
+}
+
+void ApplyFramePlacement(ApWindow& frame, WindowPlacement p)
+{
+    const WinRect fallback = ToWinRect(frame.geometry());
+    const WinRect r = SaneRect(p.rcNormalPosition, ScreenArea(frame), fallback, kMinFrameSize);
+    frame.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // Before the frame is shown the position alone is applied.
+    if (!frame.isVisible())
+        return;
+    if (p.showCmd == ShowMaximized)
+        frame.showMaximized();
+    else if (p.showCmd == ShowMinimized)
+        frame.showMinimized();
+    else if (frame.isMaximized() || frame.isMinimized())
+        frame.showNormal();
+}
+
+// A child frame read from the file stays reachable inside the client.
+void KeepFrameInClient(BaseWindow32& child, const QMdiArea* client)
+{
+    if (!client || (child.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    const QRect area = client->viewport() ? client->viewport()->rect() : client->rect();
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    const WinRect present = ToWinRect(child.geometry());
+    const WinRect fallback{0, 0, std::min(400, area.width()), std::min(300, area.height())};
+    const WinRect r = SaneRect(present, ToWinRect(area), fallback, kMinChildSize);
+    if (r != present)
+        child.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+LogFont ZeroLogFont()
+{
+    LogFont f;
+    f.lfWeight = 0;
+    f.lfCharSet = 0;
+    return f;
+}
+
+void ReadWindowKinds(INIStream& file, bool olderForm)
+{
+    const char* prefix = olderForm ? "WinDescr_" : "WinDescr32_";
+    std::vector<std::string> names;
+    for (SectionIterator it(file, prefix); it.Current(); it.Next())
+        names.emplace_back(it.Current());
+    for (const std::string& name : names) {
+        file.section = name;
+        uint32_t id = 0;
+        file >> INIGet("Id", id, 0);
+        WindowKindDescr* kind = GetWindowKindDescr(id);
+        if (!kind)
+            continue;
+        LogFont font = kind->font ? LogFontFromSpec(*kind->font) : ZeroLogFont();
+        if (olderForm) {
+            ReadLogFont16(file, font);
+        } else {
+            const auto present = EncodeLogFont(font);
+            auto bytes = present;
+            file >> INIGet("LOGFONT", bytes.data(), present.data(), static_cast<uint16_t>(bytes.size()));
+            font = DecodeLogFont(bytes.data());
+        }
+        file >> INIGet("Toolbar", kind->toolbarLocation, 1) >> INIGet("Title", kind->titleBar, 1);
+        // A font no window could use keeps the kind's present one.
+        if (!SaneLogFont(font))
+            font = kind->font ? LogFontFromSpec(*kind->font) : ZeroLogFont();
+        // A location outside 1 to 5 would leave the windows of the kind without a valid place.
+        if (kind->toolbarLocation < 1 || kind->toolbarLocation > 5)
+            kind->toolbarLocation = 1;
+        kind->titleBar = kind->titleBar ? 1 : 0;
+        kind->font = std::make_shared<FontSpec>(SpecFromLogFont(font));
+    }
+}
+
+void ReadFrames(INIStream& file, bool olderForm, QMdiArea* client)
+{
+    const char* prefix = olderForm ? "Window_" : "Window32_";
+    for (const std::string& name : FrameSections(file, prefix)) {
+        file.section = name;
+        uint8_t base = olderForm ? 1 : 0;
+        uint32_t id = 0;
+        if (!olderForm)
+            file >> INIGet("Base", base, 0);
+        file >> INIGet("Id", id, 0);
+        WindowKindDescr* kind = GetWindowKindDescr(id);
+        if (!base || !kind || !kind->create)
+            continue;
+        const uint32_t before = FrameList().count;
+        kind->create();
+        if (FrameList().count <= before)
+            continue;
+        BaseWindow32* frame = FrameList().Last();
+        file.section = name;
+        frame->LoadState(file, olderForm);
+        KeepFrameInClient(*frame, client);
+    }
+}
+
+// The frame list from the lowest frame to the topmost one, by the client's stacking.
+void OrderFramesByStacking(QMdiArea* client)
+{
+    if (!client)
+        return;
+    const QList<QMdiSubWindow*> stack = client->subWindowList(QMdiArea::StackingOrder); // bottom first
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* frame = dynamic_cast<BaseWindow32*>(*it);
+        if (frame && FrameList().HasMember(frame)) {
+            FrameList().Detach(frame);
+            FrameList().AddAt(frame, 0);
+        }
+    }
+}
+
+struct KeptSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> items;
+};
+
+KeptSection TakeSection(INIStream& file, const std::string& name)
+{
+    KeptSection kept{name, {}};
+    if (const SectionItem* section = file.FindSection(name))
+        for (const auto& item : section->items)
+            if (!item->IsRaw())
+                kept.items.emplace_back(item->Key(), item->GetValue() ? item->GetValue() : "");
+    file.RemoveSection(name.c_str());
+    return kept;
+}
+
+// Frames of kinds this program does not register keep their sections, renumbered from 0; the
+// sections of registered kinds go. Gives the number of kept frames.
+uint32_t KeepUnknownFrameSections(INIStream& file)
+{
+    std::vector<std::vector<KeptSection>> kept;
+    for (const std::string& name : FrameSections(file, "Window32_")) {
+        file.section = name;
+        uint32_t id = 0;
+        file >> INIGet("Id", id, 0);
+        std::vector<std::string> group{name};
+        for (SectionIterator it(file, (name + "_Pane_").c_str()); it.Current(); it.Next())
+            group.emplace_back(it.Current());
+        if (GetWindowKindDescr(id)) {
+            for (const std::string& s : group)
+                file.RemoveSection(s.c_str());
+            continue;
+        }
+        std::vector<KeptSection> sections;
+        for (const std::string& s : group)
+            sections.push_back(TakeSection(file, s));
+        kept.push_back(std::move(sections));
+    }
+    for (uint32_t n = 0; n < kept.size(); ++n) {
+        const std::string frameName = Format("Window32_%u", n);
+        for (const KeptSection& s : kept[n]) {
+            file.section = frameName + s.name.substr(kept[n].front().name.size());
+            for (const auto& [key, value] : s.items)
+                file.SetString(key.c_str(), value.c_str());
+        }
+    }
+    return static_cast<uint32_t>(kept.size());
+}
+
+// Loads a desktop or options file; missing files are read as empty.
+void LoadConfigFile(ApWindow& frame, ConfigKind kind, const char* kindText, void (*reader)(ApWindow&, INIStream&),
+                    bool quiet)
+{
+    std::string& buffer = Buffer(kind);
+    const bool report = !quiet && !buffer.empty();
+    const std::string path = buffer.empty() ? ProgramDir() + DefaultName(kKinds[kind].extension) : buffer;
+    INIStream file(ResolvePath(path), 1);
+    if (!file.opened && report) {
+        DoMessage("mh", kMsgNoConfigFile, kHelpConfigFile, PickLangText(kindText), buffer);
+        return;
+    }
+    const bool kept = DesktopLoading;
+    DesktopLoading = true;
+    reader(frame, file);
+    DesktopLoading = kept;
+}
+
+void DesktopReader(ApWindow& frame, INIStream& file)
+{
+    INIStream* previous = g_loading;
+    g_loading = &file;
+    frame.LoadDesktop();
+    g_loading = previous;
+}
+
+void WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&, INIStream&))
+{
+    std::string& buffer = Buffer(kind);
+    if (buffer.empty())
+        buffer = DefaultName(kKinds[kind].extension);
+    INIStream file(ResolvePath(buffer));
+    writer(frame, file);
+}
+
+} // namespace
+
+ConfigFileNames& ConfigNames() { return g_names; }
+SessionFileHooks& SessionHooks() { return g_hooks; }
+INIStream* DesktopFileBeingLoaded() { return g_loading; }
+
+bool SetConfigName(std::string& buffer, const std::string& name)
+{
+    if (name.size() > MaxConfigName) {
+        DoMessage("s", "File name too long: %s", name.substr(0, 64) + "...");
+        return false;
+    }
+    buffer = name;
+    return true;
+}
+
+bool SaneLogFont(const LogFont& font)
+{
+    const int64_t height = font.lfHeight < 0 ? -static_cast<int64_t>(font.lfHeight) : font.lfHeight;
+    return font.lfFaceName[0] != '\0' && height <= kMaxFontHeight && font.lfWeight >= 0 && font.lfWeight <= 1000;
+}
+
+WinRect SaneRect(const WinRect& rect, const WinRect& area, const WinRect& fallback, int minimum)
+{
+    const int64_t areaW = static_cast<int64_t>(area.right) - area.left;
+    const int64_t areaH = static_cast<int64_t>(area.bottom) - area.top;
+    int64_t w = static_cast<int64_t>(rect.right) - rect.left;
+    int64_t h = static_cast<int64_t>(rect.bottom) - rect.top;
+    int64_t left = rect.left, top = rect.top;
+    if (w < minimum || h < minimum || w > kMaxWindowSize || h > kMaxWindowSize) {
+        w = static_cast<int64_t>(fallback.right) - fallback.left;
+        h = static_cast<int64_t>(fallback.bottom) - fallback.top;
+        left = fallback.left;
+        top = fallback.top;
+    }
+    w = std::clamp<int64_t>(w, 1, std::max<int64_t>(areaW, 1));
+    h = std::clamp<int64_t>(h, 1, std::max<int64_t>(areaH, 1));
+    left = std::clamp<int64_t>(left, area.left, area.left + std::max<int64_t>(areaW - w, 0));
+    top = std::clamp<int64_t>(top, area.top, area.top + std::max<int64_t>(areaH - h, 0));
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
+            static_cast<int32_t>(top + h)};
+}
+
+std::string ExeDateTimeText(std::time_t time)
+{
+    std::tm tm{};
+    localtime_r(&time, &tm);
+    return Format("%02u/%02u/%u, %02u:%02u", static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_mon + 1),
+                  static_cast<unsigned>(tm.tm_year + 1900), static_cast<unsigned>(tm.tm_hour),
+                  static_cast<unsigned>(tm.tm_min));
+}
+
+WindowPlacement WidenPlacement16(const uint8_t* b)
+{
+    WindowPlacement p;
+    p.length = WindowPlacementSize;
+    p.flags = Read16<uint16_t>(b + 2);
+    p.showCmd = Read16<uint16_t>(b + 4);
+    p.ptMinPosition = {Read16<int16_t>(b + 6), Read16<int16_t>(b + 8)};
+    p.ptMaxPosition = {Read16<int16_t>(b + 10), Read16<int16_t>(b + 12)};
+    p.rcNormalPosition = {Read16<int16_t>(b + 14), Read16<int16_t>(b + 16), Read16<int16_t>(b + 18),
+                          Read16<int16_t>(b + 20)};
+    return p;
+}
+
+LogFont WidenLogFont16(const uint8_t* b)
+{
+    LogFont f;
+    f.lfHeight = Read16<int16_t>(b);
+    f.lfWidth = Read16<int16_t>(b + 2);
+    f.lfEscapement = Read16<int16_t>(b + 4);
+    f.lfOrientation = Read16<int16_t>(b + 6);
+    f.lfWeight = Read16<int16_t>(b + 8);
+    f.lfItalic = b[10];
+    f.lfUnderline = b[11];
+    f.lfStrikeOut = b[12];
+    f.lfCharSet = b[13];
+    f.lfOutPrecision = b[14];
+    f.lfClipPrecision = b[15];
+    f.lfQuality = b[16];
+    f.lfPitchAndFamily = b[17];
+    std::memcpy(f.lfFaceName.data(), b + 18, 32);
+    f.lfFaceName[31] = '\0';
+    return f;
+}
+
+bool ReadPlacement16(INIStream& file, WindowPlacement& placement)
+{
+    uint8_t bytes[22] = {};
+    if (!ReadBytes(file, "WINDOWPLACEMENT", bytes, sizeof bytes))
+        return false;
+    placement = WidenPlacement16(bytes);
+    return true;
+}
+
+bool ReadLogFont16(INIStream& file, LogFont& font)
+{
+    uint8_t bytes[50] = {};
+    if (!ReadBytes(file, "LOGFONT", bytes, sizeof bytes))
+        return false;
+    font = WidenLogFont16(bytes);
+    return true;
+}
+
+void LoadSessionFile(ApWindow& frame, bool quiet)
+{
+    const bool kept = DesktopLoading;
+    DesktopLoading = true;
+    const bool report = !quiet && !g_names.session.empty();
+    if (g_names.session.empty())
+        g_names.session = DefaultName(".SES");
+    {
+        INIStream file(ResolvePath(g_names.session), 1);
+        if (!file.opened && report) {
+            DoMessage("mh", kMsgNoSessionFile, kHelpSessionFile, g_names.session);
+            g_names.session.clear();
+        }
+        file.section = "Session";
+        std::string desktop = g_names.desktop, options = g_names.options, last = Neighbour::LastProgram;
+        file >> INIGet("DesktopFile", desktop) >> INIGet("OptionsFile", options) >> INIGet("LastProgram", last)
+             >> INIGet("LastProgramFormat", LoadFormat) >> INIGet("LastProgramAddrSpace", LoadAddrSpace)
+             >> INIGet("Autosave", Autosave);
+        // Names longer than the buffers hold are refused, not cut.
+        if (desktop.size() <= MaxConfigName)
+            g_names.desktop = desktop;
+        if (options.size() <= MaxConfigName)
+            g_names.options = options;
+        if (last.size() < Neighbour::LastProgramSize)
+            std::memcpy(Neighbour::LastProgram, last.c_str(), last.size() + 1);
+    }
+    LoadOptionsFile(frame, quiet);
+    LoadDesktopFile(frame, quiet);
+    DesktopLoading = kept;
+}
+
+void LoadDesktopFile(ApWindow& frame, bool quiet)
+{
+    LoadConfigFile(frame, ConfigDesktop, "desktop", &DesktopReader, quiet);
+}
+
+void LoadOptionsFile(ApWindow& frame, bool quiet)
+{
+    LoadConfigFile(frame, ConfigOptions, "options", &ReadOptions, quiet);
+    if (g_hooks.chipHasDevice && !g_hooks.chipHasDevice() && !Frame().terminating)
+        CallHook(g_hooks.selectDefaultDevice);
+}
+
+void ReadOptions(ApWindow& /*frame*/, INIStream& file)
+{
+    ReadINIEntries(OptionKeys(), file);
+    {
+        INIStream langdef(ResolvePath(ProgramDir() + "LANGDEF.INI"), 1);
+        langdef.section = "Russian";
+        uint8_t allow = 0;
+        langdef >> INIGet("Allow", allow, 0);
+        if (!allow)
+            Language = 0;
+        else if (CheckLangDef)
+            langdef >> INIGet("Force", Language, 0);
+    }
+    CheckLangDef = 0;
+    CallHook(g_hooks.readChipConfig, file);
+    if (!Frame().terminating)
+        CallHook(g_hooks.chooseHelpFile);
+}
+
+bool WriteOptions(ApWindow& /*frame*/, INIStream& file)
+{
+    const uint8_t kept = OptionsFlag;
+    OptionsFlag = 1;
+    WriteINIEntries(OptionKeys(), file);
+    OptionsFlag = kept;
+    file.section = "Options";
+    file << INIPut("ExeDateTime", ExeDateTimeText(Startup().exeTime));
+    CallHook(g_hooks.writeChipConfig, file);
+    return true;
+}
+
+void WriteDesktop(ApWindow& frame, INIStream& file)
+{
+    WriteColors(file, CurrentSchemeName());
+
+    file.section = "Main window32";
+    const auto placement = EncodePlacement(FramePlacement(frame));
+    uint32_t style = kFrameStyle | (frame.isVisible() ? kFrameVisible : 0) | (frame.isMaximized() ? kFrameMaximized : 0);
+    file << INIPut("Style", style) << INIPut("ExStyle", kFrameExStyle)
+         << INIPut("WINDOWPLACEMENT", placement.data(), static_cast<uint16_t>(placement.size()));
+
+    for (const WindowKindDescr& kind : WindowKinds()) {
+        const std::string name = Format("WinDescr32_%u", kind.kind);
+        file.RemoveSection(name.c_str());
+        file.section = name;
+        file << INIPut("Id", kind.kind);
+        if (kind.titleBar == 0)
+            file << INIPut("Title", kind.titleBar);
+        if (kind.toolbarLocation != 1)
+            file << INIPut("Toolbar", kind.toolbarLocation);
+        const auto font = EncodeLogFont(kind.font ? LogFontFromSpec(*kind.font) : ZeroLogFont());
+        file << INIPut("LOGFONT", font.data(), static_cast<uint16_t>(font.size()));
+    }
+
+    OrderFramesByStacking(frame.Client());
+    uint32_t number = KeepUnknownFrameSections(file);
+    const std::vector<BaseWindow32*> frames(FrameList().begin(), FrameList().end());
+    for (BaseWindow32* child : frames) {
+        const uint32_t n = number++;
+        if (!child->AllPanesCanSave())
+            continue;
+        file.section = Format("Window32_%u", n);
+        child->SaveState(file);
+    }
+
+    file.section = "Desktop options";
+    file << INIPut("EditToolbar", EditToolbar) << INIPut("StatusLine", StatusLine)
+         << INIPut("FlatMainToolbar", FlatMainToolbar) << INIPut("FlatLocalToolbars", FlatLocalToolbars);
+}
+
+void LoadDesktopContent(ApWindow& frame, INIStream& file)
+{
+    if (Frame().terminating)
+        return;
+    ReadColors(file, CurrentSchemeName());
+    const bool kept = DesktopLoading;
+    DesktopLoading = true;
+    const bool updates = frame.updatesEnabled();
+    frame.setUpdatesEnabled(false);
+
+    WindowPlacement placement = FramePlacement(frame);
+    const bool olderForm = file.opened && !file.FindSection("Main window32");
+    if (olderForm) {
+        file.section = "Main window";
+        ReadPlacement16(file, placement);
+    } else {
+        file.section = "Main window32";
+        const auto present = EncodePlacement(placement);
+        auto bytes = present;
+        if (ReadBytes(file, "WINDOWPLACEMENT", bytes.data(), static_cast<uint16_t>(bytes.size())))
+            placement = DecodePlacement(bytes.data());
+    }
+    ApplyFramePlacement(frame, placement);
+
+    ReadWindowKinds(file, olderForm);
+    if (frame.Client())
+        frame.Client()->closeAllSubWindows();
+
+    const uint8_t flatMain = FlatMainToolbar, flatLocal = FlatLocalToolbars;
+    file.section = "Desktop options";
+    file >> INIGet("EditToolbar", EditToolbar, 255) >> INIGet("StatusLine", StatusLine)
+         >> INIGet("FlatMainToolbar", FlatMainToolbar) >> INIGet("FlatLocalToolbars", FlatLocalToolbars);
+    if (EditToolbar == 255) {
+        file.section = "Options";
+        file >> INIGet("EditToolbar", EditToolbar, 0);
+    }
+    if (StatusLine > 2)
+        StatusLine = 1;
+    CallHook(g_hooks.rebuildBars, frame);
+
+    ReadFrames(file, olderForm, frame.Client());
+
+    const bool flatMainChanged = flatMain != FlatMainToolbar, flatLocalChanged = flatLocal != FlatLocalToolbars;
+    if (flatMainChanged || flatLocalChanged)
+        CallHook(g_hooks.rebuildControlBars, frame, flatLocalChanged, flatMainChanged);
+
+    frame.setUpdatesEnabled(updates);
+    if (BaseWindow32* last = FrameList().Last()) {
+        if (frame.Client())
+            frame.Client()->setActiveSubWindow(last);
+        last->raise();
+    }
+    if (frame.isVisible())
+        frame.update();
+    DesktopLoading = kept;
+}
+
+void SaveSessionFile(ApWindow& /*frame*/)
+{
+    if (g_names.session.empty())
+        g_names.session = DefaultName(".SES");
+    if (g_names.desktop.empty())
+        g_names.desktop = DefaultName(".DSK");
+    if (g_names.options.empty())
+        g_names.options = DefaultName(".OPT");
+    INIStream file(ResolvePath(g_names.session));
+    file.section = "Session";
+    file << INIPut("DesktopFile", g_names.desktop) << INIPut("OptionsFile", g_names.options)
+         << INIPut("LastProgram", Neighbour::LastProgram) << INIPut("LastProgramFormat", LoadFormat)
+         << INIPut("LastProgramAddrSpace", LoadAddrSpace) << INIPut("Autosave", Autosave);
+}
+
+void SaveDesktopFile(ApWindow& frame)
+{
+    WriteConfigFile(frame, ConfigDesktop, &WriteDesktop);
+}
+
+void SaveOptionsFile(ApWindow& frame)
+{
+    WriteConfigFile(frame, ConfigOptions, [](ApWindow& f, INIStream& file) { WriteOptions(f, file); });
+}
+
+void SaveConfigFiles(ApWindow& frame)
+{
+    char* kept = ::getcwd(nullptr, 0);
+    SaveSessionFile(frame);
+    SaveOptionsFile(frame);
+    SaveDesktopFile(frame);
+    if (kept) {
+        if (::chdir(kept) != 0)
+            DoMessage("es", "Unable to restore the current directory: %s", kept);
+        std::free(kept);
+    }
+}
+
+namespace {
+
+std::vector<FileFilter> KindFilters(ConfigKind kind)
+{
+    const KindInfo& k = kKinds[kind];
+    return {{Format("%s files (*%s)", PickLangText(k.nameText), k.extension), std::string("*") + k.extension},
+            {"All files (*.*)", "*"}};
+}
+
+} // namespace
+
+namespace {
+
+// The program's open or save dialog over the kind's files; the chosen name replaces the kind's.
+bool RunConfigFileDialog(ApWindow& frame, ConfigKind kind, bool save)
+{
+    const KindInfo& k = kKinds[kind];
+    OpenSaveData data;
+    data.flags = save ? OFN_NOCHANGEDIR : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
+    data.filters = KindFilters(kind);
+    data.fileName = Buffer(kind);
+    data.defaultExt = "*";
+    const std::string title = Format(save ? "Save %s File" : "Load %s File", PickLangText(k.nameText));
+    POpenSaveDialog dialog(save, &frame, data, 0, title.c_str());
+    if (dialog.Execute() != IDOK)
+        return false;
+    return SetConfigName(Buffer(kind), data.fileName);
+}
+
+} // namespace
+
+void LoadConfigFileDialog(ApWindow& frame, ConfigKind kind)
+{
+    if (!RunConfigFileDialog(frame, kind, false))
+        return;
+    switch (kind) {
+    case ConfigSession: LoadSessionFile(frame, false); break;
+    case ConfigDesktop: LoadDesktopFile(frame, false); break;
+    case ConfigOptions: LoadOptionsFile(frame, false); break;
+    }
+}
+
+void SaveConfigFileDialog(ApWindow& frame, ConfigKind kind)
+{
+    if (!RunConfigFileDialog(frame, kind, true))
+        return;
+    switch (kind) {
+    case ConfigSession: SaveConfigFiles(frame); break;
+    case ConfigDesktop: SaveDesktopFile(frame); break;
+    case ConfigOptions: SaveOptionsFile(frame); break;
+    }
+}
+
+bool SessionCommand(ApWindow& frame, uint32_t id)
+{
+    switch (id) {
+    case 20792:
+        LoadConfigFileDialog(frame, ConfigSession);
+        frame.show();
+        return true;
+    case 20791:
+        LoadConfigFileDialog(frame, ConfigDesktop);
+        frame.show();
+        return true;
+    case 20793: LoadConfigFileDialog(frame, ConfigOptions); return true;
+    case 20794: SaveConfigFileDialog(frame, ConfigSession); return true;
+    case 20795: SaveConfigFileDialog(frame, ConfigDesktop); return true;
+    case 20796: SaveConfigFileDialog(frame, ConfigOptions); return true;
+    default: return false;
+    }
+}
+
+void InstallSessionFiles()
+{
+    ApWindowHooks& h = FrameHooks();
+    h.loadSessionFile = [] {
+        // The command line's names come first; the session file may replace them.
+        if (g_names.session.empty())
+            SetConfigName(g_names.session, Startup().sessionFile);
+        if (g_names.desktop.empty())
+            SetConfigName(g_names.desktop, Startup().desktopFile);
+        if (g_names.options.empty())
+            SetConfigName(g_names.options, Startup().optionsFile);
+        if (ApWindow* frame = MainWindow())
+            LoadSessionFile(*frame, true);
+    };
+    h.saveSessionFile = [] {
+        if (ApWindow* frame = MainWindow())
+            SaveSessionFile(*frame);
+    };
+    h.saveDesktopFile = [] {
+        if (ApWindow* frame = MainWindow())
+            SaveDesktopFile(*frame);
+    };
+    h.saveOptionsFile = [] {
+        if (ApWindow* frame = MainWindow())
+            SaveOptionsFile(*frame);
+    };
+    h.autosaveOn = [] { return Autosave != 0; };
+    h.toggleAutosave = [] { Autosave = Autosave ? 0 : 1; };
+    ZentaFrameHooks().loadDesktop = [] {
+        if (ApWindow* frame = MainWindow())
+            if (INIStream* file = DesktopFileBeingLoaded())
+                LoadDesktopContent(*frame, *file);
+    };
+    OlderReaders().readPlacement16 = &ReadPlacement16;
+    OlderReaders().readLogFont16 = &ReadLogFont16;
+}
+
+void ResetSessionFilesForTests()
+{
+    g_names = ConfigFileNames();
+    g_hooks = SessionFileHooks();
+    g_loading = nullptr;
+    Autosave = 1;
+    DesktopLoading = false;
+}

@@ -1,0 +1,155 @@
+// The Addresses and split page.
+#include "programmer/program/DlgMiscTab.h"
+
+#include "common/Format.h"
+#include "common/LangText.h"
+#include "frame/QtText.h"
+#include "programmer/Buffer.h"
+#include "programmer/KernelData.h"
+#include "programmer/program/DlgProgramTab.h"
+#include "programmer/program/ProgramOptions.h"
+#include "programmer/program/ProgramWindow.h"
+#include "programmer/program/ProgramWindowTab.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+
+QComboBox* AddressCombo(uint32_t id)
+{
+    auto* c = WithId(new QComboBox, id);
+    c->setEditable(true);
+    c->lineEdit()->setMaxLength(128);
+    return c;
+}
+
+} // namespace
+
+DlgMiscTab::DlgMiscTab(ProgramWindow* window) : ProgramWindowTab(window, Template)
+{
+    area_ = WithId(new QLabel, IdArea);
+    area_->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
+    bufferEnd_ = WithId(new QLabel, IdBufferEnd);
+    bufferEnd_->setStyleSheet(QStringLiteral("color: rgb(0,128,0)"));
+    chipStart_ = AddressCombo(IdChipStart);
+    chipEnd_ = AddressCombo(IdChipEnd);
+    bufferStart_ = AddressCombo(IdBufferStart);
+    auto* form = new QFormLayout;
+    form->addRow(ToQ(PickLangText("Chip start:")), chipStart_);
+    form->addRow(ToQ(PickLangText("Chip end:")), chipEnd_);
+    form->addRow(ToQ(PickLangText("Buffer start:")), bufferStart_);
+
+    static const char* const captions[7] = {"No split", "Even byte", "Odd byte", "Byte 0", "Byte 1", "Byte 2", "Byte 3"};
+    auto* box = new QGroupBox(ToQ(PickLangText("Split")));
+    auto* splitLayout = new QVBoxLayout(box);
+    group_ = new QButtonGroup(this);
+    for (uint32_t i = 0; i < 7; ++i) {
+        splits_[i] = WithId(new QRadioButton(ToQ(PickLangText(captions[i]))), SplitIds[i]);
+        group_->addButton(splits_[i], static_cast<int>(i));
+        splitLayout->addWidget(splits_[i]);
+    }
+    splits_[0]->setChecked(true);
+    QObject::connect(group_, &QButtonGroup::idClicked, this, [this] { SplitClicked(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(area_);
+    layout->addLayout(form);
+    layout->addWidget(bufferEnd_);
+    layout->addWidget(box);
+    layout->addStretch();
+}
+
+QComboBox* DlgMiscTab::Field(AddressField field) const
+{
+    switch (field) {
+    case AddressField::ChipStart: return chipStart_;
+    case AddressField::ChipEnd: return chipEnd_;
+    case AddressField::BufferStart: return bufferStart_;
+    default: return nullptr;
+    }
+}
+
+SubLevel* DlgMiscTab::CurrentSubLevel() const
+{
+    DlgProgramTab* tab = window->ProgramTab();
+    return tab ? tab->engine.subLevel : nullptr;
+}
+
+uint32_t DlgMiscTab::SplitSelection() const
+{
+    int id = group_->checkedId();
+    return id < 0 ? 0 : static_cast<uint32_t>(id);
+}
+
+void DlgMiscTab::Refresh()
+{
+    DlgProgramTab* tab = window->ProgramTab();
+    if (!tab)
+        return;
+    FunItem* f = tab->SelectedFunction();
+    uint32_t index = f ? KernelData<BuffNumb>::UGetValue(&f->buffNumb) : BuffNone;
+    auto& list = BufferList();
+    Buffer* buffer = LastBufferNum < list.size() ? list[LastBufferNum].get() : nullptr;
+    tab->engine.buffer = buffer;
+    // A function beyond the buffer's sub-levels has none to show.
+    SubLevel* level = buffer && index != BuffNone && index < buffer->subLevels.size()
+                          ? buffer->subLevels[index].get()
+                          : nullptr;
+    tab->engine.subLevel = level;
+
+    bool movable = level && level->area && KernelData<vlAddr>::UGetValue(&level->area->fixedAddr) == 0;
+    for (QComboBox* c : {chipStart_, chipEnd_, bufferStart_})
+        c->setEnabled(movable);
+    if (!level) {
+        area_->setText(ToQ(LoadResString(5322)));
+        bufferEnd_->setText(ToQ(LoadResString(5323)));
+        for (QRadioButton* b : splits_)
+            b->setEnabled(false);
+        return;
+    }
+    if (level->split < 7)
+        splits_[level->split]->setChecked(true);
+    QString areaText = ToQ(Format(PickLangText(" Area: %s"), level->GetDescription()));
+    if (area_->text() != areaText)
+        area_->setText(areaText);
+    bufferEndValue = BufferEndUnit(*level, level->chipStart, level->chipEnd, level->bufferStart, level->split);
+    bufferEnd_->setText(ToQ(Format(LoadResString(5321), static_cast<unsigned long>(bufferEndValue))));
+    bool splittable = SplitAllowed(*level);
+    for (uint32_t i = 1; i < 7; ++i)
+        splits_[i]->setEnabled(splittable);
+    splits_[0]->setEnabled(true);
+    AddressTexts t = AddressTextsOf(*level);
+    chipStart_->setEditText(ToQ(t.chipStart));
+    chipEnd_->setEditText(ToQ(t.chipEnd));
+    bufferStart_->setEditText(ToQ(t.bufferStart));
+}
+
+bool DlgMiscTab::Validate()
+{
+    SubLevel* level = CurrentSubLevel();
+    if (!level)
+        return true;
+    AddressTexts t{FromQ(chipStart_->currentText()), FromQ(chipEnd_->currentText()),
+                   FromQ(bufferStart_->currentText())};
+    AddressField failed = ValidateAddressTexts(*level, SplitSelection(), t, bufferEndValue);
+    if (failed != AddressField::None) {
+        if (QComboBox* c = Field(failed))
+            c->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void DlgMiscTab::SplitClicked()
+{
+    if (Validate())
+        bufferEnd_->setText(ToQ(Format(LoadResString(5321), static_cast<unsigned long>(bufferEndValue))));
+}

@@ -1,0 +1,216 @@
+// The Programming Modes page.
+#include "programmer/program/DlgModesTab.h"
+
+#include "common/LangText.h"
+#include "frame/QtText.h"
+#include "frame/SimpleList.h"
+#include "frame/dialog/PromptBox.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/KernelData.h"
+#include "programmer/program/DlgCheckBoxes.h"
+#include "programmer/program/ProgramOptions.h"
+#include "programmer/program/ProgramWindow.h"
+#include "programmer/program/ProgramWindowTab.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+
+// The prompt box and the list chooser of the frame, and a plain check-box dialog.
+class DialogPrompter : public OptionPrompter {
+public:
+    explicit DialogPrompter(QWidget* parent) : parent_(parent) {}
+
+    std::optional<int> ChooseFromList(const std::string& title, const std::vector<std::string>& items,
+                                      int current) override
+    {
+        int chosen = ::ChooseFromList(title.c_str(), static_cast<uint16_t>(current < 0 ? 0 : current), items, 0);
+        if (chosen < 0)
+            return std::nullopt;
+        return chosen;
+    }
+    std::optional<std::string> Prompt(const std::string& title, const std::string& label, uint16_t historyId,
+                                      const std::string& initial) override
+    {
+        char out[kPromptBufferSize] = "";
+        if (!PromptString(out, title.c_str(), label.c_str(), historyId, initial.c_str()))
+            return std::nullopt;
+        return std::string(out);
+    }
+    void EditCheckBoxes(CheckBoxesOption* option) override
+    {
+        DlgCheckBoxes dialog(option, parent_);
+        dialog.exec();
+    }
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace
+
+DlgModesTab::DlgModesTab(ProgramWindow* window) : ProgramWindowTab(window, Template)
+{
+    ownPrompter_ = std::make_unique<DialogPrompter>(this);
+    prompter_ = ownPrompter_.get();
+    description_ = WithId(new QLabel, IdDescription);
+    description_->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
+    list_ = WithId(new QListWidget, IdList);
+    edit_ = WithId(new QPushButton(ToQ(PickLangText("&Edit"))), IdEdit);
+    min_ = WithId(new QPushButton(ToQ(PickLangText("Mi&n value"))), IdMin);
+    max_ = WithId(new QPushButton(ToQ(PickLangText("Ma&x value"))), IdMax);
+    auto* defaults = WithId(new QPushButton(ToQ(PickLangText("&Defaults"))), IdDefaults);
+
+    struct Check {
+        uint32_t id;
+        const char* text;
+        uint8_t* variable;
+    } checks[] = {
+        {IdInsertTest, "Insert test", &InsertTest},
+        {IdReverseBytes, "Reverse bytes order", &ReverseBytes},
+        {IdBlankCheck, "Blank check before program", &BlankCheck},
+        {IdVerifyAfterProgram, "Verify after program", &VerifyAfterProgram},
+        {IdVerifyAfterRead, "Verify after read", &VerifyAfterRead},
+    };
+    auto* checkColumn = new QVBoxLayout;
+    for (const Check& c : checks) {
+        auto* box = WithId(new QCheckBox(ToQ(PickLangText(c.text))), c.id);
+        checkColumn->addWidget(box);
+        checks_.emplace_back(box, c.variable);
+        uint8_t* variable = c.variable;
+        QObject::connect(box, &QCheckBox::toggled, this, [variable](bool on) { *variable = on ? 1 : 0; });
+    }
+    checkColumn->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {edit_, min_, max_, defaults})
+        buttons->addWidget(b);
+    auto* left = new QVBoxLayout;
+    left->addWidget(list_);
+    left->addLayout(buttons);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 2);
+    top->addLayout(checkColumn, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(description_);
+    layout->addLayout(top);
+
+    QObject::connect(edit_, &QPushButton::clicked, this, [this] { EditOption(); });
+    QObject::connect(min_, &QPushButton::clicked, this, [this] { CmMin(); });
+    QObject::connect(max_, &QPushButton::clicked, this, [this] { CmMax(); });
+    QObject::connect(defaults, &QPushButton::clicked, this, [this] { CmDefaults(); });
+    QObject::connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowOptionDescription(); });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, this, [this] { EditOption(); });
+    list_->installEventFilter(window);
+}
+
+DlgModesTab::~DlgModesTab() = default;
+
+void DlgModesTab::Refresh()
+{
+    for (auto& [box, variable] : checks_) {
+        QSignalBlocker quiet(box);
+        box->setChecked(*variable != 0);
+    }
+    FillOptionList();
+}
+
+void DlgModesTab::DeviceChanged()
+{
+    Refresh();
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+    ShowOptionDescription();
+}
+
+bool DlgModesTab::Validate()
+{
+    for (auto& [box, variable] : checks_)
+        *variable = box->isChecked() ? 1 : 0;
+    return true;
+}
+
+bool DlgModesTab::HookKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        EditOption();
+        return true;
+    }
+    return false;
+}
+
+void DlgModesTab::FillOptionList()
+{
+    int kept = list_->currentRow();
+    QSignalBlocker quiet(list_);
+    list_->clear();
+    rows_ = FillOptionRows(Selection().driver);
+    for (const OptionRow& row : rows_) {
+        auto* item = new QListWidgetItem;
+        if (KindOf(row.option) == OptNoValue) {
+            // A separator row: no text, nothing to choose.
+            item->setFlags(Qt::NoItemFlags);
+        } else {
+            item->setText(ToQ(row.name + ":  " + row.value));
+            // A value changed from its default stands out.
+            QFont f = item->font();
+            f.setBold(!row.isDefault);
+            item->setFont(f);
+            item->setForeground(row.isDefault ? QColor(0, 128, 0) : QColor(240, 0, 0));
+        }
+        list_->addItem(item);
+    }
+    if (kept < 0 || kept >= list_->count())
+        kept = 0;
+    if (list_->count() > 0)
+        list_->setCurrentRow(kept);
+    quiet.unblock();
+    ShowOptionDescription();
+}
+
+ProgOption* DlgModesTab::SelectedOption() const
+{
+    int row = list_->currentRow();
+    return row >= 0 && static_cast<size_t>(row) < rows_.size() ? rows_[static_cast<size_t>(row)].option : nullptr;
+}
+
+void DlgModesTab::ShowOptionDescription()
+{
+    ProgOption* o = SelectedOption();
+    description_->setText(o ? ToQ(" " + OptionDescription(o)) : QString());
+    edit_->setEnabled(o && OptionEditable(o));
+    min_->setEnabled(o && OptionHasLimits(o));
+    max_->setEnabled(o && OptionHasLimits(o));
+}
+
+void DlgModesTab::EditOption()
+{
+    ProgOption* o = SelectedOption();
+    if (!o || !OptionEditable(o))
+        return;
+    ::EditOption(o, *prompter_);
+    FillOptionList();
+}
+
+void DlgModesTab::CmMin()
+{
+    SetOptionMin(SelectedOption());
+    Refresh();
+}
+
+void DlgModesTab::CmMax()
+{
+    SetOptionMax(SelectedOption());
+    Refresh();
+}
+
+void DlgModesTab::CmDefaults()
+{
+    SetAllDefaults(rows_);
+    Refresh();
+}

@@ -1,0 +1,91 @@
+// DlgProgramTab: the Program page: function tree, buffer, repetitions, Run, the message pane.
+#pragma once
+
+#include "programmer/program/FunctionTree.h"
+#include "programmer/program/ProgramEngine.h"
+#include "programmer/program/ProgramWindowTab.h"
+
+#include <memory>
+
+class MessageWindow;
+class MSControl;
+class ProgressBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class DlgProgramTab : public ProgramWindowTab, public ProgramTabView {
+public:
+    enum : uint32_t {
+        Template = 22226, IdTree = 20612, IdBuffers = 21854, IdRepetitions = 21869, IdDescription = 21586,
+        IdRun = 512, IdStop = 21076, IdView = 511, IdEditAuto = 20975
+    };
+
+    explicit DlgProgramTab(ProgramWindow* window);
+    ~DlgProgramTab() override;
+
+    void Refresh() override;
+    void DeviceChanged() override;
+    bool Validate() override { return engine.Validate(); }
+    bool HookKeyDown(int key) override;
+
+    void BuildFunctionTree();
+    void ShowFunctionDescription();
+    void LoadAddresses();
+    void CmRun();
+    void CmView();
+    void CmEditAuto();
+    // The function of the selected node; autoNode tells the Auto Programming node.
+    FunItem* SelectedFunction(bool* autoNode = nullptr) const;
+    bool SelectFunction(FunItem* item);
+
+    // ---- ProgramTabView ----
+    std::string RepetitionText() override;
+    void SetRepetitionText(const std::string& text) override;
+    int SelectedBufferLine() override;
+    void FocusFunctionTree() override;
+    bool ValidateModesPage() override;
+    bool ValidateAddressesPage() override;
+    void ShowPage(int index) override;
+    void ClearPaneStop() override;
+    void BeginRun() override;
+    void EndRun() override;
+    void AfterRun() override;
+    void RefreshPages() override;
+    void RepaintTab() override;
+    void Beep() override;
+    void BeginDriverTest(uint32_t devices) override;
+    bool DriverTestStep(uint32_t index) override;
+    void EndDriverTest() override;
+
+    MessageWindow* Pane() const { return pane_; }
+    QTreeWidget* Tree() const { return tree_; }
+    QComboBox* Repetitions() const { return repetitions_; }
+    QListWidget* Buffers() const { return buffers_; }
+    QPushButton* RunButton() const { return run_; }
+    QLabel* Description() const { return description_; }
+
+    ProgramEngine engine{*this};
+
+private:
+    void AddNodes(QTreeWidgetItem* parent, const std::vector<FunctionNode>& nodes);
+
+    QTreeWidget* tree_ = nullptr;
+    QListWidget* buffers_ = nullptr;
+    QComboBox* repetitions_ = nullptr;
+    QLabel* description_ = nullptr;
+    QPushButton* run_ = nullptr;
+    QPushButton* view_ = nullptr;
+    QPushButton* editAuto_ = nullptr;
+    MessageWindow* pane_ = nullptr;
+    std::unique_ptr<MSControl> busy_;
+    std::unique_ptr<ProgressBox> progress_;
+};
+
+// The Edit Auto... button's dialog (the auto-programming list editor) installs itself here;
+// true when the list was changed.
+using AutoListEditor = bool (*)();
+void SetAutoListEditor(AutoListEditor editor);

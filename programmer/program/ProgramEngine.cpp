@@ -1,0 +1,321 @@
+// The programming engine's runs.
+#include "programmer/program/ProgramEngine.h"
+
+#include "common/Message.h"
+#include "common/TraceLog.h"
+#include "frame/UtilityOps.h"
+#include "programmer/Buffer.h"
+#include "programmer/Chip.h"
+#include "programmer/ChipConfig.h"
+#include "programmer/Device.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/KernelData.h"
+#include "programmer/program/ProgramOptions.h"
+#include "programmer/driver/DriverThread.h"
+
+#include <algorithm>
+
+namespace {
+
+ProgramEngine* g_engine = nullptr;
+bool g_running = false;
+bool g_busy = false;
+
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+FunType KindOf(FunItem* item)
+{
+    return KernelData<FunType>::UGetValue(&item->type);
+}
+
+bool IsGroup(FunItem* item)
+{
+    return KernelDataPtr<FunItem>::UGetValue(&item->child) != nullptr;
+}
+
+} // namespace
+
+ProgramEngine::ProgramEngine(ProgramTabView& view) : access(&TheBufferAccess()), view_(view)
+{
+    g_engine = this;
+}
+
+ProgramEngine::~ProgramEngine()
+{
+    if (g_engine == this)
+        g_engine = nullptr;
+}
+
+bool ProgramEngine::Validate()
+{
+    std::string text = view_.RepetitionText();
+    uint32_t value = Neighbour::EvalInteger(text.c_str(), 0);
+    if (Neighbour::ExprErrorFlag)
+        return false;
+    if (value == 0) {
+        DoMessage("m", 5195u);
+        return false;
+    }
+    count = value;
+    int line = view_.SelectedBufferLine();
+    auto& list = BufferList();
+    // Every run needs a buffer: the driver's page requests name it.
+    if (line < 0 || static_cast<size_t>(line) >= list.size()) {
+        DoMessage("s", "No buffer is selected.");
+        return false;
+    }
+    LastBufferNum = static_cast<uint32_t>(line);
+    buffer = list[static_cast<size_t>(line)].get();
+    return true;
+}
+
+void ProgramEngine::CmRun(FunItem* selected, bool autoNode)
+{
+    if (selected && !autoNode && IsGroup(selected))
+        return;
+    RunFunction(autoNode ? nullptr : selected);
+    if (BeepOnOpComplete)
+        view_.Beep();
+}
+
+void ProgramEngine::RunFunction(FunItem* item)
+{
+    // A run inside a run (Enter reaching a nested message loop) would share the one worker.
+    if (g_running)
+        return;
+    view_.FocusFunctionTree();
+    if (!Validate())
+        return;
+    if (count == DriverTestCount) {
+        DriverTest();
+        return;
+    }
+    if (!view_.ValidateModesPage()) {
+        view_.ShowPage(1);
+        return;
+    }
+    if (!view_.ValidateAddressesPage()) {
+        view_.ShowPage(2);
+        return;
+    }
+    view_.StorePages();
+    view_.ClearPaneStop();
+    FlagScope running(g_running);
+    view_.BeginRun();
+    {
+        FlagScope busy(g_busy);
+        stop = 0;
+        std::string kept = view_.RepetitionText().substr(0, 48);
+        for (uint32_t n = count; n >= 1; --n) {
+            RunSequence(item);
+            view_.SetRepetitionText(std::to_string(n - 1));
+            if (stop)
+                break;
+        }
+        view_.SetRepetitionText(kept);
+    }
+    view_.EndRun();
+    if (DRIVER* driver = Selection().driver)
+        for (ProgOption* o = KernelDataPtr<ProgOption>::UGetValue(&driver->options); o;
+             o = KernelDataPtr<ProgOption>::UGetValue(&o->next))
+            SaveProgOption(o);
+    view_.AfterRun();
+}
+
+void ProgramEngine::RunSequence(FunItem* item)
+{
+    SetLastErrorMessage("");
+    if (item) {
+        FunType kind = KindOf(item);
+        auto runFirst = [this](FunType k) {
+            if (FunItem* f = FindFunItemByType(FirstFunItem(), k))
+                RunItem(f);
+        };
+        if (BlankCheck && kind == FunProgram)
+            runFirst(FunBlankCheck);
+        if (!stop)
+            RunItem(item);
+        if (!stop && VerifyAfterProgram && kind == FunProgram)
+            runFirst(FunVerify);
+        if (!stop && VerifyAfterRead && kind == FunRead)
+            runFirst(FunVerify);
+        return;
+    }
+    if (buffer)
+        buffer->ResetRanges();
+    // A copy: an error action may select the device again and rebuild the list.
+    std::vector<FunItem*> list = AutoList();
+    for (FunItem* f : list) {
+        if (stop)
+            break;
+        RunItem(f);
+    }
+}
+
+// The range that reaches the driver must lie inside the sub-level: the driver would read and
+// write past the buffer's memory otherwise.
+bool ProgramEngine::CheckRange(SubLevel& level, FunDATA& data)
+{
+    static const uint32_t factor[7] = {1, 2, 2, 4, 4, 4, 4};
+    static const uint32_t offset[7] = {0, 0, 1, 0, 1, 2, 3};
+    uint32_t unit = level.area ? KernelData<BuffUnit>::UGetValue(&level.area->defaultUnit) : level.unit;
+    uint32_t split = data.split < 7 && (unit == UnitByte || unit == UnitWord) ? data.split : 0;
+    uint64_t units = uint64_t(data.bufferStart) + data.length;
+    // Bits lie eight to a byte.
+    uint64_t lastByte = unit == UnitBit ? (units - 1) / 8
+                                        : (units * UnitBytes(unit) - 1) * factor[split] + offset[split];
+    if (data.length == 0 || lastByte >= level.size) {
+        DoMessage("s", "Buffer start %lX with length %lX lies beyond the buffer (%lX bytes).",
+                  static_cast<unsigned long>(data.bufferStart), static_cast<unsigned long>(data.length),
+                  static_cast<unsigned long>(level.size));
+        return false;
+    }
+    return true;
+}
+
+void ProgramEngine::RunItem(FunItem* item)
+{
+    if (!item || IsGroup(item))
+        return;
+    FunDATA data{};
+    uint32_t index = KernelData<BuffNumb>::UGetValue(&item->buffNumb);
+    SubLevel* level = nullptr;
+    if (buffer && index != BuffNone) {
+        if (index >= buffer->subLevels.size()) {
+            // The buffers keep one sub-level per area; a function beyond them has nothing to use.
+            DoMessage("s", "The buffer has no sub-level %u for this function.", index);
+            stop = 1;
+            view_.RepaintTab();
+            return;
+        }
+        level = buffer->subLevels[index].get();
+    }
+    if (buffer) {
+        buffer->BindAreas();
+        for (size_t i = 0; i < 4 && i < buffer->subLevels.size(); ++i)
+            data.fuse[i] = buffer->subLevels[i]->fuse;
+    }
+    if (level) {
+        if (level->chipEnd < level->chipStart) {
+            DoMessage("m", 5078u);
+            stop = 1;
+            view_.RefreshPages();
+            return;
+        }
+        data.bufferStart = level->bufferStart;
+        data.length = level->chipEnd - level->chipStart + 1;
+        data.chipStart = level->chipStart;
+        uint32_t defaultUnit = level->area ? KernelData<BuffUnit>::UGetValue(&level->area->defaultUnit) : UnitByte;
+        if (level->forceByte && (defaultUnit == UnitWord || defaultUnit == UnitDword)) {
+            // The byte range must hold whole units: whole double words, not only whole words.
+            uint32_t n = UnitBytes(defaultUnit);
+            struct Check {
+                uint32_t value;
+                uint32_t wordMessage;
+                const char* dwordText;
+            } checks[] = {
+                {data.bufferStart, 6626, "Buffer start address must be a multiple of 4"},
+                {data.chipStart, 6627, "Chip start address must be a multiple of 4"},
+                {level->chipEnd + 1, 6628, "Buffer end address + 1 must be a multiple of 4"},
+            };
+            for (const Check& c : checks) {
+                if (c.value % n == 0)
+                    continue;
+                if (n == 2)
+                    DoMessage("m", c.wordMessage);
+                else
+                    DoMessage("s", c.dwordText);
+                stop = 1;
+                view_.RefreshPages();
+                return;
+            }
+            data.bufferStart /= n;
+            data.length /= n;
+            data.chipStart /= n;
+        }
+        data.split = level->split;
+        if (!CheckRange(*level, data)) {
+            stop = 1;
+            view_.RefreshPages();
+            return;
+        }
+    } else {
+        data.length = 4096;
+    }
+    data.insertTest = InsertTest ? 1 : 0;
+    data.reverseBytes = ReverseBytes ? 1 : 0;
+    Error error;
+    SaveAllUnits();
+    RunFunItem(access, item, &error, &data);
+    RestoreAllUnits();
+    ReportHardwareError(TheChip(), &error);
+    if (error.status != 1) {
+        stop = 1;
+        view_.RepaintTab();
+    }
+}
+
+void ProgramEngine::DriverTest()
+{
+    Chip* chip = TheChip();
+    if (!chip)
+        return;
+    auto& devices = DeviceList();
+    view_.BeginDriverTest(static_cast<uint32_t>(devices.size()));
+    std::string remembered = chip->name;
+    DriverTestErrors() = 0;
+    // Names only: selecting a device may rebuild the list.
+    std::vector<std::pair<std::string, std::string>> names;
+    for (auto& d : devices)
+        names.emplace_back(d->manufacturer, d->device);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (DebugLogOpen())
+            DebugLog("Loading \"%s %s\"...", names[i].first, names[i].second);
+        chip->SelectDevice((names[i].first + "^" + names[i].second).c_str());
+        if (DebugLogOpen())
+            DebugLog("Ok\n");
+        if (ProgramEnding() || !view_.DriverTestStep(static_cast<uint32_t>(i)))
+            break;
+    }
+    if (!ProgramEnding())
+        chip->SelectDevice(remembered.c_str());
+    if (DriverTestErrors() != 0)
+        DoMessage("sfl", "Total errors: %u", DriverTestErrors());
+    view_.EndDriverTest();
+}
+
+ProgramEngine* CurrentProgramEngine()
+{
+    return g_engine;
+}
+
+bool ProgramRunning()
+{
+    return g_running;
+}
+
+bool ProgramBusy()
+{
+    return g_busy;
+}
+
+bool ProgrammingActive()
+{
+    return g_running || DriverWorkerRunning();
+}
+
+void StopProgramRun()
+{
+    if (g_engine)
+        g_engine->SetStop();
+}
+
+uint32_t& DriverTestErrors()
+{
+    static uint32_t errors = 0;
+    return errors;
+}

@@ -1,0 +1,88 @@
+// ProgramWindow (window kind 23): the property sheet of the Program, Programming Modes and
+// Addresses pages, with the Stop button that stays usable while the sheet is disabled.
+#pragma once
+
+#include "common/Format.h"
+#include "frame/ActiveWindows.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class DlgMiscTab;
+class DlgModesTab;
+class DlgProgramTab;
+class MessageWindow;
+class ProgramWindowTab;
+class QPushButton;
+class QTabWidget;
+
+enum : uint32_t { ProgramWindowKind = 23, CM_PROGRAM_STOP = 21076, CM_BUFFERS_CHANGED = 21879 };
+
+class ProgramWindow : public QWidget, public MdiPane {
+public:
+    explicit ProgramWindow(QWidget* parent = nullptr);
+    ~ProgramWindow() override;
+
+    uint32_t WindowKind() const override { return ProgramWindowKind; }
+
+    // Every page rebuilt for the device, in page order; the window stays open.
+    void DeviceChanged();
+    // Every page shows its state again.
+    void RefreshPages();
+    void ShowPage(int index);
+    void CmStop();
+    // The response table: Stop and the buffers' change.
+    bool EvCommand(uint32_t id);
+    void SetSheetEnabled(bool enabled);
+
+    ProgramWindowTab* Page(int index) const;
+    DlgProgramTab* ProgramTab() const { return program_; }
+    DlgModesTab* ModesTab() const { return modes_; }
+    DlgMiscTab* MiscTab() const { return misc_; }
+    MessageWindow* Pane() const;
+    QTabWidget* Sheet() const { return sheet_; }
+    QPushButton* StopButton() const { return stop_; }
+
+protected:
+    QWidget* PaneWidget() const override { return const_cast<ProgramWindow*>(this); }
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PlaceStopButton();
+
+    QTabWidget* sheet_ = nullptr;
+    DlgProgramTab* program_ = nullptr;
+    DlgModesTab* modes_ = nullptr;
+    DlgMiscTab* misc_ = nullptr;
+    QPushButton* stop_ = nullptr;
+};
+
+// The open Program window, or null.
+ProgramWindow* TheProgramWindow();
+// Brings an open one to the top, else opens it (in the main window's MDI area when there is
+// one); the window.
+ProgramWindow* OpenProgramWindow();
+// The kind's create function.
+void CreateProgramWindow();
+// Window kind 23 and its colour set "Program window colors".
+void RegisterProgramWindow();
+
+// Writes text unchanged into the message pane in colour (0x00BBGGRR), opening the window first.
+void PrintProgramText(const std::string& text, uint32_t color);
+template <class... A>
+void PrintProgramLog(const void* /*message*/, uint32_t color, const char* format, const A&... args)
+{
+    std::string text = Format(format, args...);
+    if (text.size() > 255)
+        text.resize(255);
+    PrintProgramText(text, color);
+}
+
+// Installs the Program window into the device selection, the driver host and the commands.
+// Call after the frame's own hooks are set: the device-change hooks are chained.
+void InstallProgramWindow();

@@ -1,0 +1,533 @@
+// Loading and saving data files end to end: sample devices selected through the driver library,
+// their real sub-levels, the driver's data calls on the worker thread, and the command line.
+#include "buffers/BufferFileHooks.h"
+#include "buffers/BufferFiles.h"
+#include "buffers/ChipFormatStore.h"
+#include "buffers/formats/DataFormat.h"
+#include "formats/FormatTestSupport.h"
+#include "programmer/ProgrammerTestSupport.h"
+
+#include "common/FrameOptions.h"
+#include "common/Message.h"
+#include "common/ProgramName.h"
+#include "frame/ApWindowZENTA.h"
+#include "frame/DisabledCommands.h"
+#include "frame/NeighbourHooks.h"
+#include "platform/Directories.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/StartupValues.h"
+#include "programmer/ChipConfig.h"
+#include "programmer/ChipDriverHost.h"
+#include "programmer/ChipZENTA.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/driver/DriverThread.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using formattest::ReadFile;
+using formattest::ScratchDir;
+using formattest::WriteFile;
+
+// A message as its flags and its first argument: the string id for "m", the text for "s".
+struct Shown {
+    std::string flags;
+    std::string first;
+};
+std::vector<Shown> g_shown;
+
+int RecordMessage(const char* flags, FmtArgs args)
+{
+    Shown m{flags ? flags : "", ""};
+    if (!args.empty()) {
+        const FmtArg& a = args[0];
+        if (a.kind == FmtArg::Text)
+            m.first = a.s;
+        else if (a.kind == FmtArg::UInt)
+            m.first = std::to_string(a.u);
+        else if (a.kind == FmtArg::Int)
+            m.first = std::to_string(a.i);
+    }
+    g_shown.push_back(m);
+    return 1;
+}
+
+bool Shows(const std::string& first)
+{
+    for (const Shown& m : g_shown)
+        if (m.first == first)
+            return true;
+    return false;
+}
+
+class BufferFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_shown.clear();
+        setenv("ZENTA_SIM_DIR", dir_.File("SIM").c_str(), 1);
+        oldHandler_ = GetMessageHandler();
+        SetMessageHandler(&RecordMessage);
+        ResetDeviceSelectionForTests();
+        ResetProgrammerForTests();
+        ResetStartupValues();
+        BufferList().clear();
+        AreaList().clear();
+        FillOnSelect = 1;
+        FillOnLoad = 1;
+        LoadFormat = LoadAddrSpace = SaveFormat = SaveAddrSpace = 0;
+        LoadOffset = BinaryLoadAddress = 0;
+        Neighbour::LastProgram[0] = '\0';
+        SetDriverHost(&TheChipDriverHost());
+        SetPowerOnTestsRunning(false);
+        auto& hooks = DeviceSelectionHooks();
+        hooks.endProgram = [] {};
+        hooks.setTitle = [](const std::string&) {};
+        hooks.openChipInfoWindow = [] {};
+        ProgrammerHooks().probePort = [](int) { return false; };
+        Startup().demo = true;
+        Startup().demoRemembered = true;
+        std::strcpy(DemoProgName, "ZP48");
+        BufferFileHost() = BufferFileHostSet();
+        BufferFileHost().programWindowOpen = [this] { return programWindowOpen_; };
+        BufferFileHost().refreshProgramWindow = [this] { ++refreshes_; };
+        BufferFileHost().printProgramLine = [this](const std::string& text, uint32_t color) {
+            lines_.push_back({text, color});
+        };
+        chip_ = std::make_unique<ChipZENTA>();
+        SetTheChip(chip_.get());
+        OpenDeviceOptionsFile(dir_.File("VELTA.OPS"));
+        savedHook_ = BufferSaveHook;
+    }
+    void TearDown() override
+    {
+        CloseDeviceOptionsFile();
+        SetTheChip(nullptr);
+        chip_.reset();
+        ResetDeviceSelectionForTests();
+        ResetProgrammerForTests();
+        ResetStartupValues();
+        BufferList().clear();
+        AreaList().clear();
+        SetDriverHost(nullptr);
+        BufferFileHost() = BufferFileHostSet();
+        ZentaFrameHooks() = ZentaHooks();
+        Neighbour::ResetNeighbourHooks();
+        BufferSaveHook = savedHook_;
+        SetMessageHandler(oldHandler_);
+        SetCurrentProgramName("ZENTA");
+        DemoProgName[0] = 0;
+        Neighbour::LastProgram[0] = '\0';
+        FillOnLoad = 0;
+    }
+
+    void Select(const char* device)
+    {
+        chip_->SelectDevice(device);
+        ASSERT_FALSE(BufferList().empty()) << device;
+        g_shown.clear();
+    }
+    SubLevel& Level(uint16_t id) { return *FindSubLevel(id); }
+    std::vector<uint8_t> Memory(uint16_t id, uint32_t offset, uint32_t count) { return Bytes(Level(id), offset, count); }
+    void Put(uint16_t id, uint32_t offset, const std::vector<uint8_t>& bytes)
+    {
+        Level(id).memory->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), offset);
+    }
+    // A pattern over the whole sub-level that no blank fill reproduces.
+    std::vector<uint8_t> Pattern(uint16_t id)
+    {
+        std::vector<uint8_t> bytes(Level(id).size);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+        Put(id, 0, bytes);
+        return bytes;
+    }
+    long Checksum()
+    {
+        for (ProgOption* o = Selection().driver->options.GetValue(); o; o = o->next.GetValue())
+            if (o->role == "checksum")
+                return static_cast<IntOption*>(o)->value.GetValue();
+        ADD_FAILURE() << "the device has no checksum option";
+        return -1;
+    }
+    bool LoggedLoad() const
+    {
+        for (const auto& line : lines_)
+            if (line.first.find("File loaded") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    ScratchDir dir_;
+    RecordingPresenter presenter_;
+    ScopedPresenter scoped_{&presenter_};
+    MessageHandler oldHandler_ = nullptr;
+    BufferSaveFunction savedHook_ = nullptr;
+    std::unique_ptr<ChipZENTA> chip_;
+    bool programWindowOpen_ = true;
+    int refreshes_ = 0;
+    std::vector<std::pair<std::string, uint32_t>> lines_;
+};
+
+TEST_F(BufferFiles, EachFormatLoadsIntoTheSelectedDevice)
+{
+    Select("Atmel^AT89C51");
+    struct Case {
+        const char* name;
+        uint16_t format;
+        std::string text;
+        uint32_t binaryStart;
+        uint32_t offset; // of the loaded bytes in the sub-level
+    } cases[] = {
+        {"a.hex", kFormatIntelHex, ":0400100001020304E2\r\n:00000001FF\r\n", 0, 0x10},
+        {"a.prg", kFormatPrg, ":0400100001020304E2\r\n:00000001FF\r\n", 0, 0x10},
+        {"a.bin", kFormatBinary, std::string("\x01\x02\x03\x04", 4), 0x20, 0x20},
+        {"a.s", kFormatMotorolaS, "S107003001020304BE\r\nS9030000FC\r\n", 0, 0x30},
+    };
+    // Exit, Load, Re-load and Save are off while the file loads, and on again afterwards.
+    std::vector<bool> locked;
+    BufferFileHost().updateMainBar = [&locked] {
+        auto& set = DisabledCommands();
+        locked.push_back(set.Contains(20552) && set.Contains(20554) && set.Contains(20683) && set.Contains(20553));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines_.clear();
+        const std::string path = dir_.File(c.name);
+        WriteFile(path, c.text);
+        ASSERT_TRUE(LoadProgramFile(path, c.format, 0, c.binaryStart));
+        EXPECT_EQ(Memory(0, c.offset, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+        EXPECT_EQ(Memory(0, 0, 1), std::vector<uint8_t>{0xFF}) << "FillOnLoad blanked the rest first";
+        EXPECT_EQ(Level(0).fileName, path);
+        EXPECT_EQ(Checksum(), ((4096 - 4) * 0xFF + 10) & 0xFFFF) << "the driver took in the loaded image";
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_EQ(lines_[0].first, "\nFile loaded: \"" + path + "\"");
+        EXPECT_EQ(lines_[0].second, 0x008000u);
+        EXPECT_TRUE(g_shown.empty()) << g_shown[0].first;
+    }
+    EXPECT_EQ(refreshes_, 4);
+    EXPECT_EQ(locked, std::vector<bool>(4, true));
+    EXPECT_TRUE(DisabledCommands().Empty());
+}
+
+TEST_F(BufferFiles, StoreStopsAtTheSubLevelEnd)
+{
+    Select("Atmel^AT89C51");
+    Put(0, 4092, {1, 2, 3, 4});
+    ChipFormatStore code(chip_.get(), 0);
+    EXPECT_EQ(code.UnitSize(), 1u);
+    EXPECT_EQ(code.LastUnit(), 4095u);
+    std::vector<uint8_t> got(4, 0xEE);
+    EXPECT_FALSE(code.ReadUnits(got.data(), 4094, 4));
+    EXPECT_EQ(got, (std::vector<uint8_t>{3, 4, 0, 0}));
+    const uint8_t src[] = {7, 8, 9, 10};
+    EXPECT_FALSE(code.WriteUnits(src, 4094, 4));
+    EXPECT_EQ(Memory(0, 4092, 4), (std::vector<uint8_t>{1, 2, 7, 8}));
+
+    ChipFormatStore none(chip_.get(), 2); // no such sub-level
+    EXPECT_FALSE(none.ReadUnits(got.data(), 0, 4));
+    EXPECT_EQ(got, std::vector<uint8_t>(4, 0));
+    EXPECT_FALSE(none.WriteUnits(src, 0, 4));
+
+    Select("AMD^AM27C1024");
+    ChipFormatStore words(chip_.get(), 0);
+    EXPECT_EQ(words.UnitSize(), 2u);
+    EXPECT_EQ(words.LastUnit(), 0xFFFFu);
+}
+
+TEST_F(BufferFiles, BitAreaTravelsOneBytePerBit)
+{
+    Select("Atmel^AT89C51");
+    Put(1, 0, {0x05});
+    const std::string path = dir_.File("lock.hex");
+    ASSERT_TRUE(SaveBufferToFile(kFormatIntelHex, 1, path, 0, 7));
+    EXPECT_EQ(ReadFile(path), ":080000000100010000000000F6\r\n:00000001FF\r\n");
+    Put(1, 0, {0xFF});
+    ASSERT_TRUE(LoadProgramFile(path, kFormatIntelHex, 1, 0));
+    EXPECT_EQ(Memory(1, 0, 1), std::vector<uint8_t>{0x05});
+}
+
+TEST_F(BufferFiles, SaveThenReloadGivesTheSameBytes)
+{
+    struct Case {
+        const char* device;
+        const char* name;
+        uint16_t format;
+    } cases[] = {
+        {"Atmel^AT89C51", "c51.hex", kFormatIntelHex},   {"Atmel^AT89C51", "c51.bin", kFormatBinary},
+        {"Atmel^AT89C51", "c51.s", kFormatMotorolaS},    {"Atmel^AT89C51", "c51.prg", kFormatPrg},
+        {"AMD^AM27C1024", "w.hex", kFormatIntelHex},     {"AMD^AM27C1024", "w.s", kFormatMotorolaS},
+        {"AMD^AM27C1024", "w.bin", kFormatBinary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(c.device);
+        const std::vector<uint8_t> image = Pattern(0);
+        const std::string path = dir_.File(c.name);
+        ASSERT_TRUE(SaveBufferToFile(c.format, 0, path, 0, chip_->GetLastAddress(0)));
+        Level(0).FillBlank();
+        std::strcpy(Neighbour::LastProgram, path.c_str());
+        LoadFormat = c.format;
+        ASSERT_TRUE(LoadBufferFile());
+        EXPECT_TRUE(Memory(0, 0, Level(0).size) == image);
+        EXPECT_TRUE(g_shown.empty()) << g_shown[0].first;
+        // Re-load reads the same file again, without asking for it.
+        Level(0).FillBlank();
+        CmReloadFile();
+        EXPECT_TRUE(Memory(0, 0, Level(0).size) == image);
+        EXPECT_TRUE(presenter_.Boxes().empty());
+    }
+}
+
+TEST_F(BufferFiles, SaveWritesExactRecordsAndPicksTheHexFlavourByByteAddress)
+{
+    Select("Atmel^AT89C51");
+    Put(0, 0, {1, 2, 3, 4});
+    const std::string small = dir_.File("small.hex");
+    ASSERT_TRUE(SaveBufferToFile(kFormatIntelHex, 0, small, 0, 3));
+    EXPECT_EQ(ReadFile(small), ":0400000001020304F2\r\n:00000001FF\r\n");
+
+    // A word area: the last unit's byte address decides, so 0x8000 words need extended records.
+    Select("AMD^AM27C1024");
+    for (uint32_t last : {0x7FFFu, 0x8000u}) {
+        const std::string path = dir_.File("w" + std::to_string(last) + ".hex");
+        ASSERT_TRUE(SaveBufferToFile(kFormatIntelHex, 0, path, 0, last));
+        EXPECT_EQ(ReadFile(path).find(":02000004") != std::string::npos, last == 0x8000u) << std::hex << last;
+    }
+}
+
+TEST_F(BufferFiles, FailedLoadIsNeitherLoggedNorRecorded)
+{
+    Select("Atmel^AT89C51");
+    const std::string good = dir_.File("good.hex");
+    WriteFile(good, ":0400000001020304F2\r\n:00000001FF\r\n");
+    ASSERT_TRUE(LoadProgramFile(good, kFormatIntelHex, 0, 0));
+    const long loadedSum = Checksum();
+    lines_.clear();
+
+    const std::string damaged = dir_.File("damaged.hex");
+    WriteFile(damaged, ":0400000005060708E1\r\n:00000001FF\r\n"); // checksum off by one
+    EXPECT_FALSE(LoadProgramFile(damaged, kFormatIntelHex, 0, 0));
+    EXPECT_TRUE(Shows("5004")) << "CRC mismatch";
+    EXPECT_FALSE(LoggedLoad());
+    EXPECT_EQ(Level(0).fileName, good) << "the sub-level keeps the file that did load";
+    EXPECT_NE(Checksum(), loadedSum) << "the driver still took in what the sub-level holds";
+    EXPECT_EQ(refreshes_, 2) << "the Program window's pages still follow the options";
+
+    // A format no reader serves: nothing read, nothing announced.
+    g_shown.clear();
+    EXPECT_FALSE(LoadProgramFile(good, 7, 0, 0));
+    EXPECT_TRUE(Shows("5151"));
+    EXPECT_FALSE(LoggedLoad());
+    EXPECT_EQ(Level(0).fileName, good);
+}
+
+TEST_F(BufferFiles, RefusedLoadsChangeNothing)
+{
+    Select("Atmel^AT89S8252");
+    const std::string good = dir_.File("good.hex");
+    WriteFile(good, ":0400000001020304F2\r\n:00000001FF\r\n");
+    struct Case {
+        std::string file;
+        uint16_t id;
+        const char* message;
+    } cases[] = {
+        {dir_.File("missing.hex"), 0, "5229"},
+        {good, 2, "5253"},     // sub-level 2 does not exist
+        {good, 4, "5253"},     // nor buffer 1
+        {good, 0x102, "5253"}, // the high byte is ignored, sub-level 2 still does not exist
+        {std::string(300, 'x'), 0, "5229"},
+    };
+    Put(0, 0, {9, 9});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        g_shown.clear();
+        EXPECT_FALSE(LoadProgramFile(c.file, kFormatIntelHex, c.id, 0));
+        EXPECT_TRUE(Shows(c.message));
+        EXPECT_EQ(Memory(0, 0, 2), (std::vector<uint8_t>{9, 9})) << "not even blanked";
+        EXPECT_TRUE(Level(0).fileName.empty());
+        EXPECT_FALSE(LoggedLoad());
+    }
+}
+
+TEST_F(BufferFiles, OnlySubLevelZeroRunsTheDriversDataLoad)
+{
+    Select("Atmel^AT89S8252");
+    const std::string path = dir_.File("d.hex");
+    WriteFile(path, ":0400000001020304F2\r\n:00000001FF\r\n");
+    const long before = Checksum();
+    ASSERT_TRUE(LoadProgramFile(path, kFormatIntelHex, 1, 0));
+    EXPECT_EQ(Memory(1, 0, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Level(1).fileName, path);
+    EXPECT_EQ(Checksum(), before);
+    ASSERT_TRUE(LoadProgramFile(path, kFormatIntelHex, 0, 0));
+    EXPECT_EQ(Checksum(), ((8192 - 4) * 0xFF + 10) & 0xFFFF);
+}
+
+TEST_F(BufferFiles, NoProgramWindowNoLogLine)
+{
+    Select("Atmel^AT89C51");
+    programWindowOpen_ = false;
+    const std::string path = dir_.File("n.hex");
+    WriteFile(path, ":0400000001020304F2\r\n:00000001FF\r\n");
+    ASSERT_TRUE(LoadProgramFile(path, kFormatIntelHex, 0, 0));
+    EXPECT_TRUE(lines_.empty());
+    EXPECT_EQ(refreshes_, 0);
+    EXPECT_EQ(Level(0).fileName, path);
+}
+
+TEST_F(BufferFiles, SaveRefusalsLeaveNoFile)
+{
+    Select("Atmel^AT89C51");
+    const uint32_t top = chip_->GetLastAddress(0);
+    struct Case {
+        uint16_t format;
+        uint16_t id;
+        uint32_t first, last;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {kFormatBinary, 2, 0, 0, dir_.File("x.bin"), "5253"},
+        {kFormatBinary, 4, 0, 0, dir_.File("x.bin"), "5253"},
+        {kFormatBinary, 0, 0, top + 1, dir_.File("x.bin"), "5254"},
+        {kFormatBinary, 0, 5, 4, dir_.File("x.bin"), "5254"},
+        {kFormatHoltekOtp, 0, 0, top, dir_.File("x.otp"), "Save file: invalid file format number"},
+        {kFormatIntelHex, 0, 0, top, dir_.File("no/such/dir/x.hex"), "5230"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        g_shown.clear();
+        EXPECT_FALSE(SaveBufferToFile(c.format, c.id, c.path, c.first, c.last));
+        EXPECT_TRUE(Shows(c.message));
+    }
+    for (const std::string& name : dir_.Names())
+        EXPECT_TRUE(name.rfind("x.", 0) != 0 && name.find(".~") == std::string::npos) << name;
+}
+
+TEST_F(BufferFiles, ChoosersAskThroughThePresenter)
+{
+    Select("Atmel^AT89C51");
+    const std::vector<uint8_t> image = Pattern(0);
+    const std::string saved = dir_.File("chosen.BIN");
+    presenter_.AnswerFile(saved);
+    CmSaveFile();
+    ASSERT_EQ(presenter_.Boxes().size(), 1u);
+    EXPECT_EQ(presenter_.Boxes()[0].caption, "Save file");
+    EXPECT_EQ(SaveFormat, kFormatBinary) << "the format follows the extension, in any case";
+    EXPECT_EQ(SaveEndAddress, 4095u);
+    EXPECT_EQ(Level(0).fileName, saved);
+    EXPECT_EQ(ReadFile(saved).size(), 4096u);
+
+    // Re-load with no file loaded yet runs the chooser.
+    Level(0).FillBlank();
+    presenter_.AnswerFile(saved);
+    CmReloadFile();
+    ASSERT_EQ(presenter_.Boxes().size(), 2u);
+    EXPECT_EQ(presenter_.Boxes()[1].caption, "Load file");
+    EXPECT_STREQ(Neighbour::LastProgram, saved.c_str());
+    EXPECT_TRUE(Memory(0, 0, 4096) == image);
+
+    // A name of no known format is refused before anything loads.
+    const std::string odd = dir_.File("odd.txt");
+    WriteFile(odd, "x");
+    presenter_.AnswerFile(odd);
+    CmLoadFile();
+    EXPECT_TRUE(Shows("5151"));
+    EXPECT_STREQ(Neighbour::LastProgram, saved.c_str());
+}
+
+TEST_F(BufferFiles, ScriptSaveHookReportsUntilTheChipInstallsIt)
+{
+    Select("Atmel^AT89C51");
+    Put(0, 0, {0xAB});
+    const std::string path = dir_.File("script.bin");
+    ASSERT_NE(BufferSaveHook, &SaveBufferToFile) << "no earlier test left it installed";
+    EXPECT_FALSE(BufferSaveHook(kFormatBinary, 0, path, 0, 0));
+    EXPECT_FALSE(g_shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    InstallBufferFileServices(); // the chip exists: the hook is set at once
+    ASSERT_NE(BufferSaveHook, nullptr);
+    EXPECT_TRUE(BufferSaveHook(kFormatBinary, 0, path, 0, 0));
+    EXPECT_EQ(ReadFile(path), "\xAB");
+}
+
+// The driver's extra frames, from a driver module that has some.
+TEST_F(BufferFiles, DriverFramesFollowTheDataInHexAndSRecords)
+{
+    char error[256] = "";
+    const std::string module = std::string(ZENTA_SOURCE_DIR) + "/tests/programmer/driver/FRAMES.DRV";
+    ZML::ModuleHandle handle = ZML::LoadDriverModule(module.c_str(), error, sizeof error);
+    ASSERT_NE(handle, 0u) << error;
+    DRIVER* driver = ZML::CORE()->driver.GetValue();
+    Selection().driver = driver;
+    for (AREA* a = driver->areas.GetValue(); a; a = a->next.GetValue())
+        if (a->defaultSize.GetValue() != 0)
+            AreaList().push_back(a);
+    ResetBufferList();
+    Level(0).FillBlank();
+    Put(0, 0, {0x11, 0x22});
+
+    const std::string hex = dir_.File("f.hex");
+    ASSERT_TRUE(SaveBufferToFile(kFormatIntelHex, 0, hex, 0, 0));
+    // One data word, then the frames at word 0x200 (two whole words) and 0x300.
+    EXPECT_EQ(ReadFile(hex), ":020000001122CB\r\n"
+                             ":0404000001020304EE\r\n"
+                             ":02060000FFEE0B\r\n"
+                             ":00000001FF\r\n");
+    const std::string s = dir_.File("f.s");
+    ASSERT_TRUE(SaveBufferToFile(kFormatMotorolaS, 0, s, 0, 0));
+    EXPECT_NE(ReadFile(s).find("01020304"), std::string::npos) << ReadFile(s);
+    EXPECT_NE(ReadFile(s).find("FFEE"), std::string::npos) << ReadFile(s);
+
+    Selection().driver = nullptr;
+    BufferList().clear();
+    AreaList().clear();
+    ZML::FreeDriverModule(handle);
+}
+
+// The command line's /L, through the first paint of the edition's main window.
+TEST_F(BufferFiles, CommandLineFileLandsInTheSelectedDevice)
+{
+    Select("Atmel^AT89C51");
+    const std::string path = dir_.File("cmd.hex");
+    WriteFile(path, ":0400200001020304D2\r\n:00000001FF\r\n");
+    InstallBufferFileServices();
+    BufferFileHost().programWindowOpen = [] { return false; };
+    int programmed = 0;
+    ZentaFrameHooks().autoProgramming = [&programmed] {
+        ++programmed;
+        return false;
+    };
+    Startup().loadFile = path;
+    Startup().loadFormat = kFormatIntelHex;
+    Startup().autoProgram = true;
+
+    const std::string programDir = ProgramDir();
+    SetProgramDir(dir_.File(""));
+    ResetFirstPaintForTests();
+    {
+        auto window = std::make_unique<ApWindowZENTA>();
+        window->FirstPaintWork();
+    }
+    SetProgramDir(programDir);
+    EXPECT_EQ(Memory(0, 0x20, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Level(0).fileName, path);
+    EXPECT_EQ(programmed, 1);
+
+    // A damaged file: no auto programming.
+    WriteFile(path, ":04002000010203FFD2\r\n:00000001FF\r\n");
+    SetProgramDir(dir_.File(""));
+    ResetFirstPaintForTests();
+    {
+        auto window = std::make_unique<ApWindowZENTA>();
+        window->FirstPaintWork();
+    }
+    SetProgramDir(programDir);
+    EXPECT_EQ(programmed, 1);
+}
+
+} // namespace

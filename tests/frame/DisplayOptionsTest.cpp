@@ -1,0 +1,194 @@
+#include "frame/DisplayOptions.h"
+
+#include "common/Message.h"
+#include "frame/WindowKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> g_messages;
+int RecordMessage(const char* flags, FmtArgs args)
+{
+    g_messages.push_back(flags && std::strchr(flags, 'm') && !args.empty() ? static_cast<uint32_t>(args[0].u) : 0);
+    return 1;
+}
+
+void Create() {}
+
+class DisplayOptionsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearWindowKinds();
+        Register(2, "Watches", true, 0, 1, 1);
+        Register(27, "Editor pane", false, WindowKindProportional, 1, 1); // created by others
+        Register(9, "Source", true, WindowKindProportional, 3, 0);
+        AssignWindowKindFonts(FontSpec{"Mono", 10, 400, false, true});
+        previous = GetMessageHandler();
+        SetMessageHandler(&RecordMessage);
+        g_messages.clear();
+    }
+    void TearDown() override
+    {
+        SetMessageHandler(previous);
+        FreeWindowKindFonts();
+        ClearWindowKinds();
+    }
+    static void Register(uint32_t kind, const char* title, bool create, uint8_t flags, uint8_t toolbar, uint8_t titleBar)
+    {
+        WindowKindDescr d;
+        d.kind = kind;
+        d.title = title;
+        d.create = create ? &Create : nullptr;
+        d.flags = flags;
+        d.toolbarLocation = toolbar;
+        d.titleBar = titleBar;
+        RegisterWindowKind(d);
+    }
+    MessageHandler previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(DisplayOptionsTest, KindsWithoutCreateFunctionAreNotListed)
+{
+    FontsPageModel model;
+    ASSERT_EQ(model.props.size(), 2u);
+    EXPECT_EQ(model.props[0].kind, 2u);
+    EXPECT_EQ(model.props[1].kind, 9u);
+    EXPECT_EQ(model.props[1].toolbar, 3);
+    EXPECT_EQ(model.props[1].title, 0);
+    EXPECT_EQ(model.titles, (std::vector<std::string>{"Watches", "Source"}));
+    // Nothing selected: the first kind.
+    EXPECT_EQ(model.Selected()->kind, 2u);
+    EXPECT_TRUE(model.SpreadFontEnabled());
+    model.selected = 1;
+    EXPECT_FALSE(model.SpreadFontEnabled());
+
+    model.props[1].toolbar = 5;
+    model.props[1].title = 1;
+    model.StoreKinds();
+    EXPECT_EQ(GetWindowKindDescr(9)->toolbarLocation, 5);
+    EXPECT_EQ(GetWindowKindDescr(9)->titleBar, 1);
+}
+
+TEST_F(DisplayOptionsTest, FontButtonsTakeEffectAtOnce)
+{
+    FontsPageModel model;
+    std::vector<uint32_t> applied;
+    model.applyKindFont = [&](uint32_t kind) { applied.push_back(kind); };
+    model.DefineFont(FontSpec{"Fixedsys", 12, 700, false, true});
+    EXPECT_EQ(GetWindowKindDescr(2)->font->face, "Fixedsys");
+    EXPECT_EQ(GetWindowKindDescr(9)->font->face, "Mono");
+    EXPECT_EQ(applied, std::vector<uint32_t>{2});
+    applied.clear();
+    model.FontForAll();
+    EXPECT_EQ(GetWindowKindDescr(27)->font->face, "Fixedsys");
+    EXPECT_EQ(GetWindowKindDescr(9)->font->face, "Fixedsys");
+    EXPECT_EQ(applied.size(), 3u);
+    // Each kind got its own copy.
+    EXPECT_NE(GetWindowKindDescr(9)->font.get(), GetWindowKindDescr(2)->font.get());
+}
+
+TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
+{
+    EXPECT_TRUE(MessageBoxPageValid(false, ""));
+    EXPECT_TRUE(MessageBoxPageValid(true, "Console.Log"));
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_FALSE(MessageBoxPageValid(true, ""));
+    EXPECT_EQ(g_messages, std::vector<uint32_t>{5119});
+}
+
+#include "frame/ApWindow.h"
+#include "frame/Application.h"
+#include "frame/SessionFiles.h"
+#include "frame/BaseWindow32.h"
+#include "frame/ControlBars.h"
+#include "frame/PWindow.h"
+#include "frame/WindowList.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/dialog/PPropertySheet.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr uint32_t kSheetKind = 44;
+
+void CreateSheetKind()
+{
+    const WindowKindDescr* descr = GetWindowKindDescr(kSheetKind);
+    auto* frame = new BaseWindow32(descr);
+    auto* pane = new PWindow(descr);
+    pane->Id = kSheetKind;
+    frame->SplitPane(pane, nullptr, SplitNone, 50);
+    frame->Display(false);
+    pane->SetToolbarPosition(1);
+}
+
+// Runs the sheet and, once it shows, clicks the controls on the page of that index, then OK.
+void RunSheet(int page, std::vector<uint32_t> clicks, int listRow = -1)
+{
+    QTimer::singleShot(0, [page, clicks, listRow] {
+        auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->SelectPage(sheet->Page(page));
+        QApplication::processEvents();
+        if (auto* list = qobject_cast<QListWidget*>(FindControl(sheet, 20526)); list && listRow >= 0)
+            list->setCurrentRow(listRow);
+        for (uint32_t id : clicks)
+            if (auto* b = qobject_cast<QAbstractButton*>(FindControl(sheet, id)))
+                b->click();
+        sheet->PressOk();
+    });
+    CmDisplayOptions(nullptr);
+}
+
+} // namespace
+
+TEST_F(DisplayOptionsTest, SheetRemovesToolbarsAndMakesTheMainBarFlat)
+{
+    Register(kSheetKind, "Sheet kind", false, 0, 1, 1);
+    GetWindowKindDescr(kSheetKind)->create = &CreateSheetKind;
+    ResetFrameStateForTests();
+    FrameHooks() = ApWindowHooks();
+    InstallControlBars();
+    FlatMainToolbar = 0;
+    {
+        ApWindow frame;
+        frame.resize(800, 600);
+        CreateMainControlBar(frame);
+        frame.show();
+        CreateSheetKind();
+        ASSERT_EQ(FrameList().count, 1u);
+        PWindow* pane = FrameList()[0]->panes[0];
+        ASSERT_NE(pane->localToolbar, nullptr);
+
+        RunSheet(0, {21128}, 2); // "&No toolbar" for the third listed kind, ours
+        EXPECT_EQ(GetWindowKindDescr(kSheetKind)->toolbarLocation, 5);
+        EXPECT_EQ(pane->localToolbar, nullptr);
+        EXPECT_EQ(GetWindowKindDescr(2)->toolbarLocation, 1);
+
+        RunSheet(2, {20524}); // flat main and editor toolbars
+        EXPECT_EQ(FlatMainToolbar, 1);
+        ASSERT_NE(MainControlBar(), nullptr);
+        EXPECT_TRUE(MainControlBar()->Button(20554)->autoRaise());
+        frame.Client()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FlatMainToolbar = 0;
+    ResetFrameStateForTests();
+    FrameHooks() = ApWindowHooks();
+    SetLocalToolbarFactory(nullptr);
+    SetMainControlBarFactory(nullptr);
+    ResetSessionFilesForTests();
+}

@@ -1,0 +1,344 @@
+#include "frame/MainMenu.h"
+
+#include "common/LangText.h"
+#include "common/Message.h"
+#include "common/ProgramName.h"
+#include "frame/ApWindow.h"
+#include "frame/CommandIds.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/SessionFiles.h"
+#include "platform/Directories.h"
+#include "platform/help/HelpService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint16_t> g_owned;
+void Owner(uint16_t kind) { g_owned.push_back(kind); }
+void OtherOwner(uint16_t) {}
+
+std::vector<std::string> g_scriptsRun;
+void RecordScript(const char* name, const char*, const char*, int) { g_scriptsRun.emplace_back(name); }
+
+std::vector<uint32_t> g_messages;
+int RecordMessage(const char* flags, FmtArgs args)
+{
+    g_messages.push_back(flags && std::strchr(flags, 'm') && !args.empty() ? static_cast<uint32_t>(args[0].u) : 0);
+    return 1;
+}
+
+std::vector<std::string> ItemTexts(QMenu* popup)
+{
+    std::vector<std::string> texts;
+    for (QAction* a : popup->actions())
+        texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return texts;
+}
+
+class MainMenuTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zenta-menuXXXXXX";
+        dir = mkdtemp(pattern);
+        fs::create_directories(dir / "prog");
+        keptCwd = fs::current_path();
+        fs::current_path(dir);
+        SetProgramDir((dir / "prog").string() + "/");
+        previous = GetMessageHandler();
+        SetMessageHandler(&RecordMessage);
+        g_messages.clear();
+        g_owned.clear();
+        g_scriptsRun.clear();
+        ResetFrameStateForTests();
+        FrameHooks() = ApWindowHooks();
+        ResetMainMenuForTests();
+        ResetSessionFilesForTests();
+        Neighbour::ResetNeighbourHooks();
+        Neighbour::ScriptHooks().runCommandFile = &RecordScript;
+        InstallMainMenu();
+        Language = 0;
+        frame = std::make_unique<ApWindow>();
+        frame->resize(800, 600);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        ResetMainMenuForTests();
+        Neighbour::ResetNeighbourHooks();
+        SetMessageHandler(previous);
+        fs::current_path(keptCwd);
+        fs::remove_all(dir);
+        ResetFrameStateForTests();
+        FrameHooks() = ApWindowHooks();
+        Language = 0;
+    }
+
+    QMenu* Top(const char* text)
+    {
+        for (QAction* a : frame->menuBar()->actions())
+            if (a->text() == text)
+                return a->menu();
+        return nullptr;
+    }
+    int TopIndex(QMenu* popup)
+    {
+        const auto actions = frame->menuBar()->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            if (actions[i]->menu() == popup)
+                return i;
+        return -1;
+    }
+
+    fs::path dir, keptCwd;
+    MessageHandler previous = nullptr;
+    std::unique_ptr<ApWindow> frame;
+};
+
+} // namespace
+
+TEST(DynCommandRegistryTest, LowestFreeIdFrom10000)
+{
+    struct Case {
+        std::vector<uint16_t> used;
+        uint16_t next;
+    } cases[] = {
+        {{10000, 10001, 10003}, 10002},
+        {{}, 10000},
+        {{10005}, 10000},
+        {{10000, 10001}, 10002},
+    };
+    for (const Case& c : cases) {
+        DynCommandRegistry registry;
+        for (uint16_t id : c.used)
+            registry.Alloc(&OtherOwner, 0, id);
+        EXPECT_EQ(registry.Alloc(&Owner, 7), c.next);
+    }
+}
+
+TEST(DynCommandRegistryTest, DispatchAndFreeByOwnerAndKind)
+{
+    DynCommandRegistry registry;
+    g_owned.clear();
+    const uint16_t a = registry.Alloc(&Owner, 1);
+    const uint16_t b = registry.Alloc(&Owner, 2);
+    EXPECT_TRUE(registry.Dispatch(b));
+    EXPECT_EQ(g_owned, std::vector<uint16_t>{2});
+    EXPECT_FALSE(registry.Dispatch(12345));
+    registry.Free(&OtherOwner, 1); // another owner's kind 1: nothing
+    EXPECT_TRUE(registry.Has(a));
+    registry.Free(&Owner, 1);
+    EXPECT_FALSE(registry.Has(a));
+    EXPECT_TRUE(registry.Has(b));
+    EXPECT_EQ(registry.Alloc(&Owner, 3), a); // the freed id is taken again
+}
+
+TEST_F(MainMenuTest, EditionMenuIsBuiltTranslatedWithIdsOnItems)
+{
+    TranslateMenus();
+    Language = 1; // later changes need a restart
+    BuildMainMenu(*frame, MENU_ZENTA);
+    std::vector<std::string> tops;
+    for (QAction* a : frame->menuBar()->actions())
+        tops.push_back(a->text().toStdString());
+    EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Device", "&View", "&Options", "&User", "&Window", "&Help"}));
+    EXPECT_EQ(frame->FindPopupWithCommand(CM_AUTOSAVE), Top("&File"));
+    QAction* load = frame->FindCommandAction(CM_LOAD);
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->text().toStdString(), "&Load...\tF2");
+    EXPECT_EQ(frame->FindPopupWithCommand(21444), Top("&User"));
+}
+
+TEST_F(MainMenuTest, PopupStateBeforeOpening)
+{
+    BuildMainMenu(*frame, MENU_ZENTA);
+    QMenu* file = Top("&File");
+    Autosave = 1;
+    EvInitMenuPopup(*frame, file, TopIndex(file));
+    QAction* autosave = frame->FindCommandAction(CM_AUTOSAVE);
+    EXPECT_TRUE(autosave->isChecked());
+    Autosave = 0;
+    EvInitMenuPopup(*frame, file, TopIndex(file));
+    EXPECT_FALSE(autosave->isChecked());
+    EXPECT_EQ(Frame().lastPopupIndex, 0);
+    // Local menu needs a window; F1 in this popup opens topic 100 (Exit).
+    QMenu* view = Top("&View");
+    EvInitMenuPopup(*frame, view, TopIndex(view));
+    EXPECT_FALSE(frame->FindCommandAction(CM_LOCALMENU)->isEnabled());
+    EXPECT_EQ(MenuHelpContext(*frame), 105u);
+    EvInitMenuPopup(*frame, file, TopIndex(file));
+    EXPECT_EQ(MenuHelpContext(*frame), 100u);
+    EvInitMenuPopup(*frame, file, 0xFF);
+    EXPECT_EQ(MenuHelpContext(*frame), 0u);
+}
+
+TEST_F(MainMenuTest, UserMenuListsScriptsInOrderAndRunsTheChosenOne)
+{
+    std::ofstream(dir / "b.CMD") << "\n   \n  /// Build all\nmain() {}\n";
+    std::ofstream(dir / "a.CMD") << "///Alpha\n";
+    std::ofstream(dir / "c.CMD") << "// not a menu script\n";
+    std::ofstream(dir / "prog" / "p.CMD") << "/// From program dir\n";
+    fs::permissions(dir / "b.CMD", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    BuildMainMenu(*frame, MENU_ZENTA);
+    QMenu* user = Top("&User");
+    EvInitMenuPopup(*frame, user, TopIndex(user));
+    EXPECT_EQ(ItemTexts(user), (std::vector<std::string>{"Alpha", "Build all", "-", "From program dir", "-", "Help on this menu"}));
+    // Three current-directory entries (c.CMD shows no item) and one of the program directory.
+    EXPECT_EQ(DynCommands().Count(), 4u);
+
+    user->actions()[1]->trigger();
+    EXPECT_EQ(g_scriptsRun, std::vector<std::string>{"b.CMD"});
+    user->actions()[3]->trigger();
+    ASSERT_EQ(g_scriptsRun.size(), 2u);
+    EXPECT_EQ(g_scriptsRun[1], (dir / "prog" / "p.CMD").string());
+
+    // Opening again rebuilds: no items or ids pile up.
+    EvInitMenuPopup(*frame, user, TopIndex(user));
+    EXPECT_EQ(user->actions().size(), 6);
+    EXPECT_EQ(DynCommands().Count(), 4u);
+}
+
+TEST_F(MainMenuTest, RussianWebAndMailGoThroughTheOpener)
+{
+    std::vector<std::vector<std::string>> opened;
+    SetOpener([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv);
+        return true;
+    });
+    SetCurrentProgramName("My Prog");
+    EXPECT_TRUE(MainWindowCommand(*frame, 22173));
+    EXPECT_TRUE(MainWindowCommand(*frame, 22036));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], (std::vector<std::string>{"xdg-open", (dir / "prog").string() + "/ZENTA.HTM"}));
+    EXPECT_EQ(opened[1], (std::vector<std::string>{"xdg-open", "mailto:" + MailAddress() + "?subject=My%20Prog"}));
+
+    EXPECT_TRUE(MainWindowCommand(*frame, 21878));
+    EXPECT_EQ(g_messages, std::vector<uint32_t>{5226});
+    EXPECT_EQ(Language, 1);
+    MainWindowCommand(*frame, 21878);
+    EXPECT_EQ(Language, 0);
+    SetCurrentProgramName("ZENTA");
+}
+
+TEST_F(MainMenuTest, HelpItemsFollowLangdef)
+{
+    std::ofstream(dir / "prog" / "LANGDEF.INI") << "[Russian]\nAllow=1\n";
+    BuildMainMenu(*frame, MENU_ZENTA);
+    BuildHelpMenuItems(*frame);
+    EXPECT_NE(frame->FindCommandAction(22173), nullptr);
+    EXPECT_EQ(frame->FindCommandAction(20555)->text().toStdString(), "&About ZENTA...");
+    EXPECT_EQ(frame->FindPopupWithCommand(21878), Top("&Options"));
+}
+
+TEST(WindowMoveTest, MovesStopAtTheNextWindowOrTheClientEdge)
+{
+    const WinRect client{0, 0, 800, 600};
+    const WinRect active{100, 100, 300, 200};
+    struct Case {
+        MoveDirection direction;
+        std::vector<WinRect> others;
+        WinPoint to;
+    } cases[] = {
+        {MoveDirection::Down, {}, {100, 500}},
+        // Touching below: skipped (its top is not strictly below); the next one stops the move.
+        {MoveDirection::Down, {{150, 200, 250, 300}, {0, 450, 120, 500}}, {100, 350}},
+        // Not overlapping horizontally: ignored.
+        {MoveDirection::Down, {{301, 400, 400, 500}}, {100, 500}},
+        {MoveDirection::Up, {{50, 0, 150, 60}}, {100, 60}},
+        {MoveDirection::Up, {}, {100, 0}},
+        {MoveDirection::Left, {{0, 150, 40, 160}}, {40, 100}},
+        {MoveDirection::Right, {{500, 0, 600, 100}}, {300, 100}}, // edges touching overlap
+        {MoveDirection::Right, {}, {600, 100}},
+    };
+    for (const Case& c : cases) {
+        const WinPoint to = MoveTarget(c.direction, active, c.others, client);
+        EXPECT_EQ(to, c.to) << static_cast<int>(c.direction);
+    }
+}
+
+TEST_F(MainMenuTest, WindowCommandsOnRealMdiWindows)
+{
+    frame->show();
+    QMdiArea* client = frame->Client();
+    auto add = [&](QRect r) {
+        auto* w = new QMdiSubWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWidget(new QWidget);
+        client->addSubWindow(w);
+        w->show();
+        w->setGeometry(r);
+        return w;
+    };
+    QMdiSubWindow* a = add({50, 20, 200, 100});
+    QMdiSubWindow* below = add({100, 120, 200, 100}); // touches a's bottom edge
+    QApplication::processEvents();
+    client->setActiveSubWindow(a);
+    const int bottom = client->viewport()->height();
+    EXPECT_TRUE(MainWindowCommand(*frame, 22174));
+    EXPECT_EQ(a->geometry().top(), bottom - 100);
+    EXPECT_EQ(a->size(), QSize(200, 100));
+    EXPECT_TRUE(MainWindowCommand(*frame, 22175));
+    EXPECT_EQ(a->geometry().top(), below->geometry().top() + below->height());
+
+    EXPECT_TRUE(MainWindowCommand(*frame, 24363)); // one above the other
+    EXPECT_EQ(a->width(), client->viewport()->width());
+    EXPECT_EQ(below->width(), client->viewport()->width());
+    EXPECT_NE(a->geometry().top(), below->geometry().top());
+
+    BuildMainMenu(*frame, MENU_ZENTA);
+    QMenu* window = Top("&Window");
+    EvInitMenuPopup(*frame, window, TopIndex(window));
+    EXPECT_EQ(window->actions().size(), 5 + 1 + 2); // the commands, a separator, two windows
+
+    EXPECT_TRUE(MainWindowCommand(*frame, 24365));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(client->subWindowList().isEmpty());
+}
+
+#include "resources/Menus.h"
+
+#include <set>
+
+// Every level ends with a last item and every popup has items, so the walk uses each record once.
+TEST(MenuResourcesTest, TemplatesAreWellFormed)
+{
+    for (const MenuResource& menu : MenuResources()) {
+        size_t i = 0;
+        std::set<uint16_t> ids;
+        std::function<bool(int)> level = [&](int depth) {
+            while (i < menu.items.size()) {
+                const MenuItemRecord& r = menu.items[i++];
+                if (r.flags & MenuPopup) {
+                    if (r.id != 0 || !level(depth + 1))
+                        return false;
+                } else if (!(r.flags & MenuSeparator)) {
+                    if (r.id == 0 || !r.text || !*r.text || !ids.insert(r.id).second)
+                        return false;
+                }
+                if (r.flags & MenuLast)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(level(0)) << menu.id;
+        EXPECT_EQ(i, menu.items.size()) << menu.id;
+    }
+    EXPECT_NE(FindMenuResource(MENU_SHELL), nullptr);
+    EXPECT_NE(FindMenuResource(MENU_ZENTA), nullptr);
+    EXPECT_EQ(FindMenuResource(1), nullptr);
+}

@@ -1,0 +1,92 @@
+// The Buffers and Buffer Setup dialogs on the offscreen platform.
+#include "ProgramFixture.h"
+
+#include "programmer/program/BufferSetup.h"
+#include "programmer/program/DlgBuffers.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class Buffers : public ProgramFixture {};
+
+TEST_F(Buffers, AddNamesByCountAndCancelAddsNothing)
+{
+    Select("AMD^AM27C256");
+    DlgBuffers d;
+    EXPECT_FALSE(d.Button(DlgBuffers::IdDelete)->isEnabled()) << "one buffer cannot be deleted";
+    std::string proposed;
+    d.runSetup = [&](DlgEditBuffer& s) {
+        proposed = s.Name()->currentText().toStdString();
+        return s.CmOk();
+    };
+    d.CmAdd();
+    EXPECT_EQ(proposed, "Buffer #1");
+    ASSERT_EQ(BufferList().size(), 2u);
+    EXPECT_EQ(d.List()->currentRow(), 1);
+    EXPECT_TRUE(d.Button(DlgBuffers::IdDelete)->isEnabled());
+
+    d.runSetup = [&](DlgEditBuffer& s) {
+        proposed = s.Name()->currentText().toStdString();
+        return false;
+    };
+    d.CmAdd();
+    EXPECT_EQ(proposed, "Buffer #2");
+    EXPECT_EQ(BufferList().size(), 2u);
+
+    d.List()->setCurrentRow(0);
+    d.CmDelete();
+    ASSERT_EQ(BufferList().size(), 1u);
+    EXPECT_EQ(BufferList()[0]->name, "Buffer #1") << "the name stays when the index moves";
+}
+
+TEST_F(Buffers, ASixtyFifthBufferIsRefused)
+{
+    Select("AMD^AM27C256");
+    while (BufferList().size() < MaxBuffers)
+        BufferList().push_back(std::make_unique<Buffer>(NewBufferName()));
+    DlgBuffers d;
+    bool asked = false;
+    d.runSetup = [&](DlgEditBuffer&) { return asked = true; };
+    d.CmAdd();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(BufferList().size(), MaxBuffers);
+    EXPECT_NE(Boxes().find("No more than 64 buffers"), std::string::npos) << Boxes();
+}
+
+TEST_F(Buffers, SetupSizesAndForceByte)
+{
+    Select("AMD^AM27C1024"); // one word area of 128 K
+    Buffer& b = *BufferList()[0];
+    SubLevel& level = *b.subLevels[0];
+    {
+        DlgEditBuffer s(b);
+        EXPECT_TRUE(s.SizeButton(0)->isChecked()) << "128 K matches exactly";
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_TRUE(s.SizeButton(i)->isEnabled());
+        s.Name()->setEditText("");
+        EXPECT_FALSE(s.CmOk());
+        EXPECT_NE(Boxes().find("Empty buffer name"), std::string::npos) << Boxes();
+        s.Name()->setEditText("Image");
+        s.SizeButton(2)->setChecked(true);
+        s.SizeButton(0)->setChecked(false);
+        s.ForceByte()->setChecked(true);
+        EXPECT_TRUE(s.CmOk());
+    }
+    EXPECT_EQ(b.name, "Image");
+    EXPECT_EQ(level.size, 0x200000u);
+    EXPECT_EQ(level.forceByte, 1);
+    EXPECT_EQ(level.unit, static_cast<uint32_t>(UnitByte));
+
+    level.Resize(300000, true);
+    DlgEditBuffer s(b);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(s.SizeButton(i)->isChecked());
+    EXPECT_TRUE(s.CmOk());
+    EXPECT_EQ(level.size, 300000u) << "no choice keeps the size";
+}
+
+} // namespace

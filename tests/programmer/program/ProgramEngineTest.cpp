@@ -1,0 +1,258 @@
+// The programming engine's sequences through the driver library, the worker thread and the
+// simulated chips, without a window.
+#include "ProgramFixture.h"
+
+#include "programmer/KernelData.h"
+
+namespace {
+
+class TestView : public ProgramTabView {
+public:
+    std::string RepetitionText() override { return text; }
+    void SetRepetitionText(const std::string& t) override
+    {
+        written.push_back(t);
+        text = t;
+    }
+    int SelectedBufferLine() override { return line; }
+    void ShowPage(int index) override { shownPage = index; }
+    void BeginRun() override { ++begun; }
+    void EndRun() override { ++ended; }
+    void RefreshPages() override { ++refreshed; }
+
+    std::string text = "1";
+    std::vector<std::string> written;
+    int line = 0;
+    int shownPage = -1;
+    int begun = 0;
+    int ended = 0;
+    int refreshed = 0;
+};
+
+class Engine : public ProgramFixture {
+protected:
+    // A buffer image that is not blank, so that a blank check after programming fails.
+    void FillImage()
+    {
+        std::vector<uint8_t> image(Level().size);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<uint8_t>(i * 7 + 3);
+        Level().memory->Write(image.data(), static_cast<uint32_t>(image.size()), 0);
+    }
+
+    TestView view_;
+    ProgramEngine engine_{view_};
+};
+
+std::vector<std::string> Kinds(const std::vector<std::string>& captions)
+{
+    std::vector<std::string> v;
+    for (auto& c : captions)
+        v.push_back(c.substr(0, c.find(' ')));
+    return v;
+}
+
+TEST_F(Engine, AddedBlankCheckAndVerifyFollowTheOptions)
+{
+    struct Case {
+        const char* name;
+        FunType kind;
+        uint8_t blank, verifyProgram, verifyRead;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"program alone", FunProgram, 0, 0, 0, {"Programming"}},
+        {"blank check before", FunProgram, 1, 0, 0, {"Blank", "Programming"}},
+        {"verify after program", FunProgram, 0, 1, 0, {"Programming", "Verifying"}},
+        {"both", FunProgram, 1, 1, 1, {"Blank", "Programming", "Verifying"}},
+        {"read with verify after read", FunRead, 0, 0, 1, {"Reading", "Verifying"}},
+        {"read with verify after program only", FunRead, 0, 1, 0, {"Reading"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select("AMD^AM27C256");
+        BlankCheck = c.blank;
+        VerifyAfterProgram = c.verifyProgram;
+        VerifyAfterRead = c.verifyRead;
+        engine_.RunFunction(First(c.kind));
+        EXPECT_EQ(Kinds(pane_.Started()), c.ran);
+        EXPECT_EQ(engine_.stop, 0);
+        EXPECT_EQ(Boxes(), "");
+        // Start the next case on a blank chip.
+        std::filesystem::remove_all(temp_ / "SIM");
+        std::filesystem::create_directories(temp_ / "SIM");
+    }
+}
+
+TEST_F(Engine, AFailedBlankCheckKeepsTheProgramFromRunning)
+{
+    Select("AMD^AM27C256");
+    FillImage();
+    engine_.RunFunction(First(FunProgram));
+    ASSERT_EQ(engine_.stop, 0);
+    pane_.events.clear();
+    BlankCheck = 1;
+    VerifyAfterProgram = 1;
+    engine_.RunFunction(First(FunProgram));
+    EXPECT_EQ(Kinds(pane_.Started()), std::vector<std::string>{"Blank"});
+    EXPECT_EQ(engine_.stop, 1);
+    EXPECT_EQ(pane_.events.back(), "fail:  Failed!") << testing::PrintToString(pane_.events);
+}
+
+TEST_F(Engine, RepetitionsCountDownAndAFailureEndsThem)
+{
+    Select("AMD^AM27C256");
+    FillImage();
+    BlankCheck = 1;
+    view_.text = "3";
+    engine_.RunFunction(First(FunProgram));
+    // The first repetition programs the chip; the second one's blank check finds it programmed.
+    EXPECT_EQ(view_.written, (std::vector<std::string>{"2", "1", "3"}));
+    EXPECT_EQ(Kinds(pane_.Started()), (std::vector<std::string>{"Blank", "Programming", "Blank"}));
+    EXPECT_EQ(engine_.stop, 1);
+    EXPECT_EQ(view_.begun, 1);
+    EXPECT_EQ(view_.ended, 1);
+    EXPECT_FALSE(ProgramRunning());
+    EXPECT_FALSE(ProgramBusy());
+}
+
+TEST_F(Engine, EveryRepetitionRunsWhenNothingFails)
+{
+    Select("AMD^AM27C256");
+    view_.text = "0x3";
+    engine_.RunFunction(First(FunVerify));
+    EXPECT_EQ(view_.written, (std::vector<std::string>{"2", "1", "0", "0x3"}));
+    EXPECT_EQ(pane_.Started().size(), 3u);
+}
+
+TEST_F(Engine, StopInTheMiddleEndsTheRunAtTheNextStep)
+{
+    Select("AMD^AM27C256");
+    view_.text = "5";
+    VerifyAfterProgram = 1;
+    pane_.stopAfter = 3;
+    engine_.RunFunction(First(FunProgram));
+    EXPECT_EQ(engine_.stop, 1);
+    EXPECT_EQ(Kinds(pane_.Started()), std::vector<std::string>{"Programming"}) << "no verify after a stop";
+    EXPECT_EQ(view_.written, (std::vector<std::string>{"4", "5"}));
+    EXPECT_NE(std::find(pane_.events.begin(), pane_.events.end(), "fail:  Terminated by user"), pane_.events.end());
+}
+
+TEST_F(Engine, AutoProgrammingRunsTheListAndStopsAtAFailure)
+{
+    Select("AMD^AM27C256");
+    FillImage();
+    Level().chipStart = 0x100; // the list runs on the whole area
+    engine_.RunFunction(nullptr);
+    EXPECT_EQ(Kinds(pane_.Started()), (std::vector<std::string>{"Blank", "Programming", "Verifying"}));
+    EXPECT_EQ(Level().chipStart, 0u);
+    EXPECT_EQ(engine_.stop, 0);
+
+    pane_.events.clear();
+    engine_.RunFunction(nullptr);
+    EXPECT_EQ(Kinds(pane_.Started()), std::vector<std::string>{"Blank"}) << "the rest of the list is skipped";
+    EXPECT_EQ(engine_.stop, 1);
+}
+
+TEST_F(Engine, BadRepetitionCountsAndBuffersRunNothing)
+{
+    struct Case {
+        const char* text;
+        int line;
+        const char* box;
+    } cases[] = {
+        {"0", 0, "Number of repetitions cannot be zero"},
+        {"1", 3, "No buffer is selected."},
+        {"1", -1, "No buffer is selected."},
+    };
+    Select("AMD^AM27C256");
+    for (const Case& c : cases) {
+        presenter_.Clear();
+        view_.text = c.text;
+        view_.line = c.line;
+        engine_.RunFunction(First(FunVerify));
+        EXPECT_TRUE(pane_.events.empty()) << c.text;
+        EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
+        EXPECT_EQ(view_.begun, 0);
+    }
+}
+
+TEST_F(Engine, ForceByteRangesMustHoldWholeUnits)
+{
+    struct Case {
+        const char* device;
+        uint32_t bufferStart, chipStart, chipEnd;
+        const char* box; // null: the function runs
+    } cases[] = {
+        {"AMD^AM27C1024", 0, 1, 0xFF, "Chip start address must be even"},
+        {"AMD^AM27C1024", 1, 0, 0xFF, "Buffer start address must be even"},
+        {"AMD^AM27C1024", 0, 0, 0xFE, "Buffer end address must be odd"},
+        {"AMD^AM27C1024", 0, 2, 0xFF, nullptr},
+        {"Generic^NOR32X1M", 0, 2, 0xFF, "Chip start address must be a multiple of 4"},
+        {"Generic^NOR32X1M", 6, 0, 0xFF, "Buffer start address must be a multiple of 4"},
+        {"Generic^NOR32X1M", 0, 0, 0xFD, "Buffer end address + 1 must be a multiple of 4"},
+        {"Generic^NOR32X1M", 4, 8, 0xFF, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.bufferStart << " " << c.chipStart << " " << c.chipEnd);
+        Select(c.device);
+        Level().forceByte = 1;
+        Level().bufferStart = c.bufferStart;
+        Level().chipStart = c.chipStart;
+        Level().chipEnd = c.chipEnd;
+        engine_.stop = 0;
+        engine_.Validate();
+        engine_.RunItem(First(FunVerify));
+        if (c.box) {
+            EXPECT_TRUE(pane_.events.empty()) << "no library call";
+            EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
+            EXPECT_EQ(engine_.stop, 1);
+        } else {
+            EXPECT_EQ(pane_.Started().size(), 1u);
+            EXPECT_EQ(Boxes(), "");
+        }
+        Level().forceByte = 0;
+    }
+}
+
+TEST_F(Engine, ARangeBeyondTheBufferNeverReachesTheDriver)
+{
+    Select("AMD^AM27C256");
+    struct Case {
+        uint32_t bufferStart, chipStart, chipEnd, split;
+        bool runs;
+    } cases[] = {
+        {0x7F00, 0, 0xFF, 0, true},
+        {0x7F01, 0, 0xFF, 0, false},
+        {0, 0x100, 0x10, 0, false}, // end below start
+        {0, 0, 0x3FFF, 2, true},    // odd bytes of 16 K: the last at 0x7FFF
+        {0, 0, 0x4000, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bufferStart << " " << c.chipEnd << " split " << c.split);
+        presenter_.Clear();
+        pane_.events.clear();
+        Level().bufferStart = c.bufferStart;
+        Level().chipStart = c.chipStart;
+        Level().chipEnd = c.chipEnd;
+        Level().split = c.split;
+        engine_.stop = 0;
+        engine_.Validate();
+        engine_.RunItem(First(FunVerify));
+        EXPECT_EQ(pane_.Started().size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(engine_.stop, c.runs ? 0 : 1);
+        EXPECT_EQ(Boxes().empty(), c.runs) << Boxes();
+    }
+}
+
+TEST_F(Engine, TheDriverTestSelectsEveryDeviceAndComesBack)
+{
+    Select("Atmel^AT89C51");
+    view_.text = "65526";
+    engine_.RunFunction(First(FunVerify));
+    EXPECT_TRUE(pane_.Started().empty()) << "no function runs";
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51");
+    EXPECT_EQ(view_.begun, 0);
+    EXPECT_EQ(Boxes(), "") << "no names are missing in the sample data";
+}
+
+} // namespace

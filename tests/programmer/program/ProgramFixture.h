@@ -1,0 +1,136 @@
+// Shared by the Program window's tests: the real chip on the sample data, a selected device,
+// a pane that records what the driver shows, and the boxes the operator would see.
+#pragma once
+
+#include "common/Message.h"
+#include "frame/DoMessage.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/StartupValues.h"
+#include "programmer/Buffer.h"
+#include "programmer/ChipConfig.h"
+#include "programmer/ChipDriverHost.h"
+#include "programmer/ChipZENTA.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/ProgrammerSelection.h"
+#include "programmer/driver/DriverThread.h"
+#include "programmer/program/ProgramEngine.h"
+#include "programmer/program/ProgramOptions.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// What the driver shows, as "start:<caption>", "ok", "fail:<text>" and "log:<text>".
+class ProgramTestPane : public DriverPane {
+public:
+    void Print(std::string_view text, std::optional<uint32_t>) override { events.push_back("log:" + std::string(text)); }
+    void ProgressStart(std::string_view caption) override { events.push_back("start:" + std::string(caption)); }
+    void ProgressShow(uint32_t) override {}
+    void ProgressDone(std::string_view) override { events.push_back("ok"); }
+    void ProgressFail(std::string_view text, std::string_view) override
+    {
+        events.push_back("fail:" + std::string(text));
+    }
+    // Stop once the driver asked this many times.
+    bool StopRequested() const override { return stopAfter >= 0 && ++asked > stopAfter; }
+
+    // The captions of the progress lines, in order.
+    std::vector<std::string> Started() const
+    {
+        std::vector<std::string> v;
+        for (auto& e : events)
+            if (e.rfind("start:", 0) == 0)
+                v.push_back(e.substr(6));
+        return v;
+    }
+
+    std::vector<std::string> events;
+    int stopAfter = -1;
+    mutable int asked = 0;
+};
+
+class ProgramFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        temp_ = fs::temp_directory_path() / ("zenta-prog-" + std::to_string(::getpid()));
+        fs::remove_all(temp_);
+        fs::create_directories(temp_ / "SIM");
+        setenv("ZENTA_SIM_DIR", (temp_ / "SIM").c_str(), 1);
+        oldHandler_ = GetMessageHandler();
+        SetMessageHandler(&MessageService);
+        ResetDeviceSelectionForTests();
+        ResetProgrammerForTests();
+        ResetStartupValues();
+        BufferList().clear();
+        AreaList().clear();
+        FillOnSelect = 1;
+        SetDriverHost(&TheChipDriverHost());
+        SetPowerOnTestsRunning(false);
+        TheChipDriverHost().pane = [this] { return &pane_; };
+        auto& hooks = DeviceSelectionHooks();
+        hooks.endProgram = [this] { ended_ = true; };
+        hooks.setTitle = [](const std::string&) {};
+        hooks.openChipInfoWindow = [] {};
+        hooks.programWindowOpen = [] { return true; };
+        hooks.printProgramLine = [](const std::string&, uint32_t) {};
+        hooks.stopProgramRun = &StopProgramRun;
+        ProgrammerHooks().probePort = [](int) { return false; };
+        Startup().demo = true;
+        Startup().demoRemembered = true;
+        std::strcpy(DemoProgName, "ZP48");
+        InsertTest = ReverseBytes = BlankCheck = VerifyAfterProgram = VerifyAfterRead = BeepOnOpComplete = 0;
+        LastBufferNum = 0;
+        chip_ = std::make_unique<ChipZENTA>();
+        SetTheChip(chip_.get());
+        OpenDeviceOptionsFile((temp_ / "VELTA.OPS").string());
+    }
+    void TearDown() override
+    {
+        CloseDeviceOptionsFile();
+        TheChipDriverHost().pane = nullptr;
+        SetTheChip(nullptr);
+        chip_.reset();
+        ResetDeviceSelectionForTests();
+        ResetProgrammerForTests();
+        ResetStartupValues();
+        BufferList().clear();
+        DeviceSelectionHooks() = DeviceSelectionHookSet{};
+        SetDriverHost(nullptr);
+        SetMessageHandler(oldHandler_);
+        DemoProgName[0] = 0;
+        std::filesystem::remove_all(temp_);
+    }
+
+    void Select(const char* device)
+    {
+        chip_->SelectDevice(device);
+        ASSERT_FALSE(ended_);
+        ASSERT_EQ(chip_->name, device);
+        presenter_.Clear();
+        pane_.events.clear();
+    }
+    SubLevel& Level(size_t i = 0) { return *BufferList().at(0)->subLevels.at(i); }
+    FunItem* First(FunType kind) { return FindFunItemByType(FirstFunItem(), kind); }
+    // Every box's "caption: text", joined.
+    std::string Boxes() const
+    {
+        std::string all;
+        for (auto& line : presenter_.Lines())
+            all += line + "\n";
+        return all;
+    }
+
+    RecordingPresenter presenter_;
+    ScopedPresenter scoped_{&presenter_};
+    MessageHandler oldHandler_ = nullptr;
+    std::unique_ptr<ChipZENTA> chip_;
+    std::filesystem::path temp_;
+    ProgramTestPane pane_;
+    bool ended_ = false;
+};

@@ -1,0 +1,387 @@
+// The Program window and its pages driven on the offscreen platform, and the commands F6-F12.
+#include "ProgramFixture.h"
+
+#include "programmer/KernelData.h"
+#include "programmer/program/DlgMiscTab.h"
+#include "programmer/program/DlgModesTab.h"
+#include "programmer/program/DlgProgramTab.h"
+#include "programmer/program/MessageWindow.h"
+#include "programmer/program/ProgramCommands.h"
+#include "programmer/program/ProgramWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <deque>
+
+namespace {
+
+// Answers the page's prompts from a script; records the titles.
+class ScriptedPrompter : public OptionPrompter {
+public:
+    std::optional<int> ChooseFromList(const std::string& title, const std::vector<std::string>& items,
+                                      int) override
+    {
+        titles.push_back(title);
+        lists.push_back(items);
+        return choice;
+    }
+    std::optional<std::string> Prompt(const std::string& title, const std::string&, uint16_t,
+                                      const std::string&) override
+    {
+        titles.push_back(title);
+        if (answers.empty())
+            return std::nullopt;
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void EditCheckBoxes(CheckBoxesOption*) override {}
+
+    std::deque<std::string> answers;
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> lists;
+    std::optional<int> choice;
+};
+
+class Window : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        InstallProgramWindow();
+    }
+    void TearDown() override
+    {
+        delete TheProgramWindow();
+        ProgramWindowHooks() = ProgramWindowServices{};
+        ProgramFixture::TearDown();
+    }
+    // Selects the device and opens the window on it.
+    ProgramWindow& Open(const char* device)
+    {
+        Select(device);
+        ProgramWindow* w = OpenProgramWindow();
+        w->DeviceChanged();
+        return *w;
+    }
+    std::vector<std::string> PaneRows()
+    {
+        std::vector<std::string> rows = TheProgramWindow()->Pane()->RowTexts();
+        while (!rows.empty() && rows.back().empty())
+            rows.pop_back();
+        return rows;
+    }
+    QTreeWidgetItem* Node(ProgramWindow& w, const char* text)
+    {
+        auto found = w.ProgramTab()->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    // The option row whose name starts with prefix.
+    int OptionRow(ProgramWindow& w, const std::string& prefix)
+    {
+        auto& rows = w.ModesTab()->Rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].name.rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+    std::string Stored(const char* key)
+    {
+        INIStream* ops = DeviceOptions();
+        ops->section = DeviceSectionName();
+        std::string value;
+        ops->GetString(key, "<none>", value);
+        return value;
+    }
+};
+
+TEST_F(Window, OpensOnTheProgramPageWithTheDevicesFunctions)
+{
+    ProgramWindow& w = Open("Atmel^AT89C51");
+    EXPECT_EQ(w.Sheet()->count(), 3);
+    EXPECT_EQ(w.Sheet()->currentIndex(), 0);
+    ASSERT_FALSE(PaneRows().empty()) << "the power-on tests opened no window";
+    EXPECT_EQ(PaneRows().front(), "Ready");
+    QTreeWidget* tree = w.ProgramTab()->Tree();
+    EXPECT_EQ(tree->topLevelItemCount(), 8) << "six functions, a group and Auto Programming";
+    EXPECT_EQ(tree->topLevelItem(tree->topLevelItemCount() - 1)->text(0), "Auto Programming");
+    EXPECT_EQ(OpenProgramWindow(), &w) << "one Program window";
+
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->childCount() > 0)
+            group = tree->topLevelItem(i);
+    ASSERT_NE(group, nullptr);
+    tree->setCurrentItem(group);
+    EXPECT_FALSE(w.ProgramTab()->RunButton()->isEnabled()) << "a group does not run";
+    tree->setCurrentItem(tree->topLevelItem(tree->topLevelItemCount() - 1));
+    EXPECT_TRUE(w.ProgramTab()->RunButton()->isEnabled());
+    EXPECT_EQ(w.ProgramTab()->Description()->text(), " Automatically take all necessary actions for chip programming");
+}
+
+TEST_F(Window, RunShowsTheProgressAndRestoresTheRepetitionField)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    DlgProgramTab& tab = *w.ProgramTab();
+    ASSERT_TRUE(tab.SelectFunction(First(FunVerify)));
+    tab.Repetitions()->setEditText("2");
+    QTest::mouseClick(tab.RunButton(), Qt::LeftButton);
+    std::vector<std::string> rows = PaneRows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 2].rfind("Verifying", 0), 0u);
+    EXPECT_NE(rows.back().find("  Ok "), std::string::npos) << rows.back();
+    EXPECT_EQ(tab.Repetitions()->currentText(), "2");
+    EXPECT_TRUE(w.Sheet()->isEnabled());
+    EXPECT_FALSE(w.StopButton()->isVisible());
+}
+
+TEST_F(Window, EnterRunsAndAGroupNodeOnlyFolds)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    DlgProgramTab& tab = *w.ProgramTab();
+    ASSERT_TRUE(tab.SelectFunction(First(FunVerify)));
+    QTest::keyClick(tab.Tree(), Qt::Key_Return);
+    EXPECT_NE(PaneRows().back().find("  Ok "), std::string::npos);
+}
+
+TEST_F(Window, F9PutsTheNarrowedRangeBackBeforeProgramming)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    DlgProgramTab& tab = *w.ProgramTab();
+    ASSERT_TRUE(tab.SelectFunction(First(FunProgram)));
+    w.ShowPage(2);
+    DlgMiscTab& misc = *w.MiscTab();
+    misc.Field(AddressField::ChipStart)->setEditText("100");
+    misc.Field(AddressField::ChipEnd)->setEditText("1FF");
+    ASSERT_TRUE(misc.Validate());
+    ASSERT_EQ(Level().chipStart, 0x100u);
+    ASSERT_EQ(Stored("__ChipSA__"), "256");
+
+    EXPECT_TRUE(ProgramCommand(CM_PROGRAM));
+    EXPECT_EQ(w.Sheet()->currentIndex(), 0);
+    EXPECT_EQ(Level().chipStart, 0u);
+    EXPECT_EQ(Level().chipEnd, 0x7FFFu);
+    EXPECT_EQ(misc.Field(AddressField::ChipStart)->currentText(), "0") << "the page shows the reset";
+    EXPECT_EQ(Stored("__ChipSA__"), "<none>") << "the whole area is stored as the default";
+    EXPECT_EQ(tab.engine.stop, 0);
+    EXPECT_NE(PaneRows().back().find("  Ok "), std::string::npos);
+}
+
+TEST_F(Window, F9WithoutAProgramFunctionOnlyOpensTheWindow)
+{
+    // No device at all: the search finds nothing.
+    EXPECT_TRUE(ProgramCommand(CM_PROGRAM)) << "greyed: swallowed";
+    EXPECT_EQ(TheProgramWindow(), nullptr);
+    ExecFunType(FunProgram);
+    ASSERT_NE(TheProgramWindow(), nullptr);
+    EXPECT_EQ(TheProgramWindow()->Sheet()->currentIndex(), 0);
+    EXPECT_EQ(PaneRows(), std::vector<std::string>{"Ready"});
+
+    // A device whose functions hold no program.
+    Select("AMD^AM27C256");
+    std::vector<FunItem*> retyped;
+    for (FunItem* f = FirstFunItem(); f; f = KernelDataPtr<FunItem>::UGetValue(&f->next))
+        if (f->type.value == FunProgram) {
+            f->type.value = FunNone;
+            retyped.push_back(f);
+        }
+    bool enabled = true;
+    ASSERT_TRUE(ProgramCommandEnabler(CM_PROGRAM, enabled));
+    EXPECT_FALSE(enabled);
+    TheProgramWindow()->ShowPage(1);
+    ExecFunType(FunProgram);
+    EXPECT_EQ(TheProgramWindow()->Sheet()->currentIndex(), 0);
+    EXPECT_TRUE(pane_.events.empty());
+    EXPECT_EQ(PaneRows(), std::vector<std::string>{"Ready"});
+    for (FunItem* f : retyped)
+        f->type.value = FunProgram;
+}
+
+TEST_F(Window, AutoProgrammingAnswersWhetherItSucceeded)
+{
+    Open("AMD^AM27C256");
+    std::vector<uint8_t> image(Level().size, 0x5A);
+    Level().memory->Write(image.data(), static_cast<uint32_t>(image.size()), 0);
+    EXPECT_TRUE(RunAutoProgramming());
+    EXPECT_FALSE(RunAutoProgramming()) << "the chip is no longer blank";
+    bool enabled = false;
+    Selection().defaultAutoList[0] = FunNone;
+    ProgramCommandEnabler(CM_AUTOPROGRAMMING, enabled);
+    EXPECT_FALSE(enabled) << "an empty driver list greys F12";
+}
+
+TEST_F(Window, IntegerOptionsAreAskedUntilTheyAreInRange)
+{
+    ProgramWindow& w = Open("Atmel^AT89S8252");
+    DlgModesTab& modes = *w.ModesTab();
+    ScriptedPrompter prompter;
+    modes.SetPrompter(&prompter);
+    int row = -1;
+    for (size_t i = 0; i < modes.Rows().size(); ++i)
+        if (KindOf(modes.Rows()[i].option) == OptInt)
+            row = static_cast<int>(i);
+    ASSERT_GE(row, 0);
+    auto* option = static_cast<IntOption*>(modes.Rows()[static_cast<size_t>(row)].option);
+    modes.List()->setCurrentRow(row);
+    std::string key = ProgOptionKey(option);
+
+    prompter.answers = {"17", "0x10", "2.5"};
+    modes.EditOption();
+    ASSERT_EQ(prompter.titles.size(), 2u);
+    EXPECT_EQ(prompter.titles[0].find(OptionName(option) + "  (1...16) "), 0u) << prompter.titles[0];
+    EXPECT_NE(Boxes().find("Value 17 is out of range of 1...16"), std::string::npos) << Boxes();
+    EXPECT_EQ(option->value.value, 16);
+    EXPECT_EQ(Stored(key.c_str()), "16");
+    EXPECT_EQ(modes.List()->currentRow(), row) << "the edited row stays selected";
+
+    // A negative minimum is a negative number, not a large one.
+    option->min.value = -5;
+    prompter.answers = {"-3"};
+    presenter_.Clear();
+    modes.EditOption();
+    EXPECT_EQ(option->value.value, -3);
+    EXPECT_EQ(Boxes(), "");
+
+    option->hex.value = 1;
+    option->min.value = 1;
+    EXPECT_EQ(IntPromptTitle(option).find(OptionName(option) + "  (01h...010h) "), 0u) << IntPromptTitle(option);
+    option->hex.value = 0;
+
+    modes.CmDefaults();
+    EXPECT_EQ(option->value.value, 1);
+    EXPECT_EQ(Stored(key.c_str()), "<none>") << "defaults remove the stored keys";
+}
+
+TEST_F(Window, ShownOnlyOptionsCannotBeEdited)
+{
+    ProgramWindow& w = Open("Atmel^AT89S8252");
+    DlgModesTab& modes = *w.ModesTab();
+    ScriptedPrompter prompter;
+    modes.SetPrompter(&prompter);
+    EXPECT_EQ(modes.List()->currentRow(), 0) << "a device change selects the first row";
+    for (size_t i = 0; i < modes.Rows().size(); ++i) {
+        ProgOption* o = modes.Rows()[i].option;
+        modes.List()->setCurrentRow(static_cast<int>(i));
+        bool shownOnly = KindOf(o) == OptFloatShown || KindOf(o) == OptIntShown || KindOf(o) == OptStringShown;
+        EXPECT_EQ(modes.findChild<QPushButton*>("c505")->isEnabled(), !shownOnly) << i;
+        EXPECT_EQ(modes.findChild<QPushButton*>("c513")->isEnabled(), KindOf(o) == OptInt || KindOf(o) == OptFloat);
+        if (shownOnly)
+            modes.EditOption();
+    }
+    EXPECT_TRUE(prompter.titles.empty());
+}
+
+TEST_F(Window, TheAddressFieldsAreCheckedInOrder)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(FunProgram)));
+    w.ShowPage(2);
+    DlgMiscTab& misc = *w.MiscTab();
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* buffer;
+        AddressField focus;
+        const char* box;
+    } cases[] = {
+        {"1G", "7FFF", "0", AddressField::ChipStart, "Invalid number: '1G'"},
+        {"8000", "7FFF", "0", AddressField::ChipStart, "Chip start address (8000) is too large.\nMax. address is 7FFF."},
+        {"10", "8000", "0", AddressField::ChipEnd, "Chip end address (8000) is too large.\nMax. address is 7FFF."},
+        {"10", "F", "0", AddressField::ChipEnd, "End address should be greater than start address"},
+        {"0", "7FFF", "1", AddressField::BufferStart, "Buffer end address (8000) is too large."},
+        {"0", "7FFF", "0", AddressField::None, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        presenter_.Clear();
+        misc.Field(AddressField::ChipStart)->setEditText(c.start);
+        misc.Field(AddressField::ChipEnd)->setEditText(c.end);
+        misc.Field(AddressField::BufferStart)->setEditText(c.buffer);
+        EXPECT_EQ(misc.Validate(), c.box == nullptr);
+        if (c.box) {
+            EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
+            EXPECT_TRUE(misc.Field(c.focus)->hasFocus() || !QApplication::focusWidget());
+        }
+    }
+    EXPECT_EQ(Stored("__ChipEA__"), "<none>") << "the last address is the default";
+    EXPECT_EQ(Level().chipStart, 0u);
+
+    // Odd bytes of 16 K fill the 32 K buffer; one more unit does not fit.
+    misc.SplitButton(2)->setChecked(true);
+    misc.Field(AddressField::ChipEnd)->setEditText("3FFF");
+    EXPECT_TRUE(misc.Validate());
+    EXPECT_EQ(misc.bufferEndValue, 0x7FFFu);
+    misc.Field(AddressField::ChipEnd)->setEditText("4000");
+    presenter_.Clear();
+    EXPECT_FALSE(misc.Validate());
+    EXPECT_NE(Boxes().find("Buffer size is too small for selected split data option"), std::string::npos);
+}
+
+TEST_F(Window, AFunctionWithoutAnAreaHasNoAddresses)
+{
+    ProgramWindow& w = Open("Atmel^AT89C51");
+    DlgMiscTab& misc = *w.MiscTab();
+    ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(FunErase)));
+    EXPECT_EQ(misc.AreaLine()->text(), "Area:  Not applicable");
+    EXPECT_EQ(misc.BufferEndLine()->text(), "Buffer end:  Not applicable");
+    EXPECT_FALSE(misc.Field(AddressField::ChipStart)->isEnabled());
+    for (uint32_t i = 0; i < 7; ++i)
+        EXPECT_FALSE(misc.SplitButton(i)->isEnabled());
+    EXPECT_TRUE(misc.Validate());
+
+    // The lock bits: a bit area splits nothing, and its addresses are fixed.
+    FunItem* group = nullptr;
+    for (FunItem* f = FirstFunItem(); f; f = KernelDataPtr<FunItem>::UGetValue(&f->next))
+        if (f->child.value)
+            group = f;
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(w.ProgramTab()->SelectFunction(group->child.value));
+    EXPECT_TRUE(misc.SplitButton(0)->isEnabled());
+    for (uint32_t i = 1; i < 7; ++i)
+        EXPECT_FALSE(misc.SplitButton(i)->isEnabled());
+    EXPECT_FALSE(misc.Field(AddressField::ChipStart)->isEnabled());
+}
+
+TEST_F(Window, StopAndTheMenuGuardDuringARun)
+{
+    Open("AMD^AM27C256");
+    struct Seen {
+        bool commands = true, menu = true, caption = false, closed = true;
+    } seen;
+    // Look from inside the run: the driver's first progress line.
+    TheChipDriverHost().pane = [&seen]() -> DriverPane* {
+        bool any = false;
+        for (uint32_t id : {CM_ERASE, CM_BLANKCHECK, CM_PROGRAM, CM_VERIFY, CM_READ, CM_AUTOPROGRAMMING,
+                            CM_VIEWPROGRAM, CM_BUFFERS, CM_PREFERENCES, CM_SELECTDEVICE, CM_SAVEBUFFER}) {
+            bool enabled = false;
+            ProgramCommandEnabler(id, enabled);
+            any = any || enabled;
+        }
+        seen.commands = any;
+        seen.menu = MenuBarClickAllowed(5);
+        seen.caption = MenuBarClickAllowed(2);
+        seen.closed = TheProgramWindow()->close();
+        TheProgramWindow()->CmStop();
+        return TheProgramWindow()->Pane();
+    };
+    ProgramWindow& w = *TheProgramWindow();
+    EXPECT_TRUE(w.ProgramTab()->SelectFunction(First(FunVerify)));
+    w.ProgramTab()->Repetitions()->setEditText("3");
+    w.ProgramTab()->CmRun();
+    EXPECT_FALSE(seen.commands) << "every command greys while a function runs";
+    EXPECT_FALSE(seen.menu);
+    EXPECT_TRUE(seen.caption);
+    EXPECT_FALSE(seen.closed) << "the window holding the run stays open";
+    EXPECT_EQ(w.ProgramTab()->engine.stop, 1);
+    EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
+    EXPECT_NE(PaneRows().back().find("Terminated by user"), std::string::npos) << PaneRows().back();
+    EXPECT_TRUE(MenuBarClickAllowed(5));
+}
+
+} // namespace

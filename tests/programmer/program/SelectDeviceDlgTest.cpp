@@ -1,0 +1,125 @@
+// The device selection dialog: mask, filters, the lines kept selected, and OK.
+#include "ProgramFixture.h"
+
+#include "programmer/Device.h"
+#include "programmer/program/DeviceFilter.h"
+#include "programmer/program/SelectDeviceDlg.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+TEST(DeviceMask, PiecesInOrderAnywhereWithoutCase)
+{
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"C51", "AT89C51", true},   {"C51", "87C51", true},       {"27*256", "AM27C256", true},
+        {"27*256", "27C256", true}, {"27*256", "AM256C27", false}, {"at89", "AT89C51", true},
+        {"", "GAL16V8", true},      {"***", "GAL16V8", true},     {"89*89", "AT89C51", false},
+        {"*V8*", "GAL16V8", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaskMatches(c.mask, c.name), c.matches) << c.mask << " " << c.name;
+}
+
+class SelectDevice : public ProgramFixture {
+protected:
+    void TearDown() override
+    {
+        SelDeviceType = 0;
+        SelShowManuf = 0;
+        SelMask[0] = 0;
+        ProgramFixture::TearDown();
+    }
+    static std::vector<std::string> Lines(QListWidget* list)
+    {
+        std::vector<std::string> v;
+        for (int i = 0; i < list->count(); ++i)
+            v.push_back(list->item(i)->text().toStdString());
+        return v;
+    }
+};
+
+TEST_F(SelectDevice, TheFiltersChooseTheLines)
+{
+    Select("AMD^AM27C256");
+    DeviceLines eproms = FilterDevices(1, false, "1024", "AMD", "");
+    EXPECT_EQ(eproms.manufacturers, (std::vector<std::string>{"AMD", "Generic", "Spansion"}))
+        << "every maker of the type, whatever the mask";
+    EXPECT_EQ(eproms.devices, std::vector<std::string>{"AM27C1024"});
+
+    DeviceLines all = FilterDevices(0, true, "", "", "AT89S8252");
+    ASSERT_FALSE(all.devices.empty());
+    EXPECT_EQ(all.devices[static_cast<size_t>(all.deviceSelected)], "Atmel  AT89S8252");
+    EXPECT_EQ(FilterDevices(3, true, "", "", "").devices, (std::vector<std::string>{"Atmel  AT89C51", "Atmel  AT89S8252"}));
+    EXPECT_TRUE(FilterDevices(2, true, "XYZ", "", "").devices.empty());
+}
+
+TEST_F(SelectDevice, OpensOnTheCurrentDeviceAndOkSelectsTheChoice)
+{
+    Select("Atmel^AT89S8252");
+    SelectDeviceDlg d;
+    EXPECT_EQ(d.Manufacturers()->currentItem()->text(), "Atmel");
+    EXPECT_EQ(d.Devices()->currentItem()->text(), "AT89S8252");
+    EXPECT_EQ(Lines(d.Devices()), (std::vector<std::string>{"AT89C51", "AT89S8252"}));
+
+    d.Radio(5)->click();
+    EXPECT_FALSE(d.Manufacturers()->isEnabled());
+    EXPECT_EQ(d.Devices()->currentItem()->text(), "Atmel  AT89S8252") << "the choice is kept";
+    d.Mask()->setEditText("xyz");
+    EXPECT_FALSE(d.OkButton()->isEnabled());
+    d.Mask()->setEditText("256");
+    ASSERT_EQ(Lines(d.Devices()), std::vector<std::string>{"AMD  AM27C256"});
+    EXPECT_TRUE(d.CmOk());
+    EXPECT_EQ(chip_->name, "AMD^AM27C256");
+    EXPECT_EQ(SelShowManuf, 1);
+    EXPECT_STREQ(SelMask, "256");
+}
+
+TEST_F(SelectDevice, CancelKeepsTheOptions)
+{
+    Select("AMD^AM27C256");
+    {
+        SelectDeviceDlg d;
+        d.Radio(2)->click();
+        d.Radio(5)->click();
+        d.Mask()->setEditText("GAL");
+        d.reject();
+    }
+    EXPECT_EQ(SelDeviceType, 0);
+    EXPECT_EQ(SelShowManuf, 0);
+    EXPECT_STREQ(SelMask, "");
+    EXPECT_EQ(chip_->name, "AMD^AM27C256");
+}
+
+} // namespace
+
+#include "frame/InputHistory.h"
+#include "programmer/program/ProgramMenu.h"
+
+namespace {
+
+TEST_F(SelectDevice, TheHistoryListsTheDevicesChosenBefore)
+{
+    TheInputHistory().Clear();
+    bool enabled = true;
+    ASSERT_TRUE(ProgrammerMenuEnabler(CM_DEVICEHISTORY, enabled));
+    EXPECT_FALSE(enabled) << "an empty history greys the command";
+    Select("AMD^AM27C256");
+    Select("Atmel^AT89C51");
+    ProgrammerMenuEnabler(CM_DEVICEHISTORY, enabled);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(DeviceHistoryLines(), (std::vector<std::string>{"Atmel AT89C51", "AMD AM27C256"}));
+    presenter_.Answer(1);
+    EXPECT_TRUE(ProgrammerMenuCommand(CM_DEVICEHISTORY));
+    EXPECT_EQ(chip_->name, "AMD^AM27C256");
+    TheInputHistory().Clear();
+}
+
+} // namespace
