@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTA_BENCH=ON >/dev/null
 cmake --build build
+# With no options, start with the demonstration programmer of the sample device files.
+[ $# -gt 0 ] || set -- /M1
 exec build/bin/zenta "$@"
