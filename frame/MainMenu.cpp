@@ -28,6 +28,8 @@
 #include "resources/Menus.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -124,8 +126,28 @@ PWindow* ActivePane()
     return dynamic_cast<PWindow*>(GetActivePWindow());
 }
 
+// The key written after the tab works while the menu is closed too. It runs the command only
+// when the command's enabler allows it, whatever the item showed when its menu last opened.
+void AddAccelerator(ApWindow& frame, const std::string& text, uint32_t id)
+{
+    const size_t tab = text.find('\t');
+    if (tab == std::string::npos)
+        return;
+    const QKeySequence keys(ToQ(text.substr(tab + 1)), QKeySequence::PortableText);
+    const QString name = QStringLiteral("accelerator%1").arg(id);
+    if (keys.isEmpty() || frame.findChild<QShortcut*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* shortcut = new QShortcut(keys, &frame);
+    shortcut->setObjectName(name);
+    QObject::connect(shortcut, &QShortcut::activated, &frame, [&frame, id] {
+        if (CommandEnabled(frame, id))
+            RouteCommand(frame, id);
+    });
+}
+
 QAction* AddItem(ApWindow& frame, QMenu* menu, const std::string& text, uint32_t id)
 {
+    AddAccelerator(frame, text, id);
     QAction* action = menu->addAction(ToQ(text));
     action->setData(static_cast<uint>(id));
     QObject::connect(action, &QAction::triggered, &frame, [&frame, id] { RouteCommand(frame, id); });

@@ -1,18 +1,34 @@
-// WaitBox: sized for its lines, the icon at the left, the text in blue inside an etched frame.
+// WaitBox: sized for its lines, the icon at the left, the text in blue inside its frame.
 #include "frame/WaitBox.h"
 
 #include "common/LangText.h"
-#include "frame/ActiveWindows.h"
+#include "frame/ColorSet.h"
+#include "frame/ErrorBox.h"
 #include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/layouts/DialogLayouts.h"
 
 #include <QFontMetrics>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
+
+namespace {
+
+// The message box registers the template both boxes use; a second builder would replace it.
+uint32_t WaitBoxTemplateId()
+{
+    if (!HasDialogLayout(kErrorBoxTemplate))
+        RegisterErrorBoxLayout();
+    return WaitBox::IdTemplate;
+}
+
+} // namespace
 
 std::vector<std::string> WaitBoxLines(const std::string& text)
 {
@@ -53,33 +69,58 @@ WaitBoxGeometry LayoutWaitBox(const std::vector<int>& lineWidths, int m, int scr
 }
 
 WaitBox::WaitBox(const char* text, uint16_t /*iconId*/, QWidget* parent)
-    : QDialog(parent ? parent : GetDialogParent()), text_(text ? text : "")
+    : SDialog(WaitBoxTemplateId(), parent), text_(text ? text : "")
 {
     setModal(false);
-    setWindowTitle(ToQ(PickLangText("Please wait...")));
-    label_ = new QLabel(this);
-    label_->setProperty("controlId", static_cast<uint>(IdText));
-    QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label_->setPalette(pal);
-    const QFontMetrics fm(label_->font());
+    SetItemColor(IdText, RGB(0, 0, 255));
+    // The box only shows a text: the template's buttons stay out of sight.
+    for (uint32_t id : {kIdOk, kIdHelp})
+        if (QWidget* button = Item(id))
+            button->hide();
+    // Measured now, so the box has its size before it is shown.
+    Arrange();
+}
+
+QLabel* WaitBox::TextControl() const
+{
+    return qobject_cast<QLabel*>(Item(IdText));
+}
+
+void WaitBox::Arrange()
+{
+    QLabel* label = TextControl();
+    const QFontMetrics fm(label ? label->font() : font());
     const int m = fm.height();
+    const std::vector<std::string> lines = WaitBoxLines(text_);
     std::vector<int> widths;
-    for (const std::string& line : WaitBoxLines(text_))
-        widths.push_back(fm.horizontalAdvance(ToQ(line)));
+    std::string shown;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        widths.push_back(fm.horizontalAdvance(ToQ(lines[i])));
+        shown += (i ? "\n" : "") + lines[i];
+    }
     int screenWidth = 1024;
     if (QScreen* s = QGuiApplication::primaryScreen())
         screenWidth = s->availableGeometry().width();
     geometry_ = LayoutWaitBox(widths, m, screenWidth);
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(geometry_.frameX, geometry_.frameY, geometry_.frameWidth, geometry_.frameHeight);
-    label_->setGeometry(geometry_.textX, geometry_.textY, geometry_.textWidth, geometry_.textHeight);
-    label_->setText(ToQ(text_));
-    label_->raise();
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    icon->setGeometry(16, (geometry_.clientHeight - 32) / 2, 32, 32);
+
     setFixedSize(geometry_.clientWidth, geometry_.clientHeight);
+    if (QWidget* area = Item(IdBackground))
+        area->setGeometry(64, 0, geometry_.clientWidth - 64, geometry_.clientHeight);
+    if (QWidget* frame = Item(IdFrame))
+        frame->setGeometry(geometry_.frameX, geometry_.frameY, geometry_.frameWidth, geometry_.frameHeight);
+    if (label) {
+        // The lines are already broken where the text says; the box is as wide as the widest.
+        label->setWordWrap(false);
+        label->setGeometry(geometry_.textX, geometry_.textY, geometry_.textWidth, geometry_.textHeight);
+        label->setText(ToQ(shown));
+    }
+    setWindowTitle(ToQ(PickLangText("Please wait...")));
+}
+
+void WaitBox::paintEvent(QPaintEvent* event)
+{
+    SDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.drawPixmap(16, (geometry_.clientHeight - 32) / 2,
+                       style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
 }

@@ -1,7 +1,7 @@
 // WaitBox: the modeless "Please wait..." box that a busy scope can show with its text.
 #pragma once
 
-#include <QDialog>
+#include "frame/dialog/SDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -20,18 +20,24 @@ WaitBoxGeometry LayoutWaitBox(const std::vector<int>& lineWidths, int m, int scr
 // The lines of a wait-box text: split at "\r\n", further "\r" before the "\n" skipped.
 std::vector<std::string> WaitBoxLines(const std::string& text);
 
-class WaitBox : public QDialog {
+// Shares template 20512 with the message box: the same statics, its buttons unused.
+class WaitBox : public SDialog {
 public:
     enum : uint32_t { IdFrame = 21099, IdBackground = 20946, IdText = 20539, IdTemplate = 20512 };
 
+    // Every busy scope names the same icon, drawn as the information icon.
     WaitBox(const char* text, uint16_t iconId, QWidget* parent = nullptr);
 
     const std::string& Text() const { return text_; }
-    QLabel* TextControl() const { return label_; }
+    QLabel* TextControl() const;
     const WaitBoxGeometry& Geometry() const { return geometry_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void Arrange();
+
     std::string text_;
-    QLabel* label_ = nullptr;
     WaitBoxGeometry geometry_;
 };

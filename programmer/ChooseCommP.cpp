@@ -3,6 +3,9 @@
 
 #include "common/LangText.h"
 #include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "platform/Presenter.h"
 #include "programmer/ProgrammerSelection.h"
 
@@ -14,84 +17,115 @@
 
 #include <cstdio>
 
-ChooseCommP::ChooseCommP(uint16_t availablePorts, QWidget* parent) : QDialog(parent), available_(availablePorts)
+namespace {
+
+// The port group at the left, the buttons in a column at the right.
+void BuildChooseCommP(QWidget* target)
 {
-    setObjectName(QString::number(TemplateId));
-    setWindowTitle(ToQ("Malvik Programmer Communication"));
-    auto* outer = new QHBoxLayout(this);
-    auto* group = new QGroupBox(ToQ("Parallel Port"), this);
-    auto* column = new QVBoxLayout(group);
-    for (int i = 0; i < 4; ++i) {
-        ports_[i] = new QRadioButton(group);
-        ports_[i]->setObjectName(QString::number(FirstPortId + i));
-        column->addWidget(ports_[i]);
-    }
-    outer->addWidget(group);
+    QVBoxLayout* top = layout::DialogLayout(target, "Malvik Programmer Communication");
+    auto* row = new QHBoxLayout;
+    top->addLayout(row);
+    QGroupBox* group = layout::Group(target, 0, "Parallel Port");
+    const char* ports[] = {"LPT1", "LPT2", "LPT3", "LPT4"};
+    for (int i = 0; i < 4; ++i)
+        layout::GroupLayout(group)->addWidget(layout::RadioButton(group, ChooseCommP::FirstPortId + i, ports[i]));
+    row->addWidget(group);
     auto* buttons = new QVBoxLayout;
-    auto add = [&](const char* text, uint32_t id) {
-        auto* b = new QPushButton(ToQ(text), this);
-        b->setObjectName(QString::number(id));
-        buttons->addWidget(b);
-        return b;
-    };
-    QPushButton* ok = add("OK", 1);
+    QPushButton* ok = layout::Button(target, kIdOk, "OK");
     ok->setDefault(true);
-    QPushButton* demo = add(LoadResString(10509), DemoId);
-    add("Cancel", 2);
-    add("Help", 9);
+    buttons->addWidget(ok);
+    buttons->addWidget(layout::Button(target, ChooseCommP::DemoId, LoadResString(10509)));
+    buttons->addWidget(layout::Button(target, kIdCancel, "Cancel"));
+    buttons->addWidget(layout::Button(target, kIdHelp, "&Help"));
     buttons->addStretch();
-    outer->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { CmOk(); });
-    connect(demo, &QPushButton::clicked, this, [this] { CmDemo(); });
-    connect(findChild<QPushButton*>("2"), &QPushButton::clicked, this, [this] { reject(); });
+    row->addLayout(buttons);
+}
+
+// The template must exist before the dialog base looks it up.
+uint32_t ChooseCommPTemplateId()
+{
+    if (!HasDialogLayout(ChooseCommP::TemplateId))
+        RegisterChooseCommPLayout();
+    return ChooseCommP::TemplateId;
+}
+
+} // namespace
+
+void RegisterChooseCommPLayout()
+{
+    RegisterDialogLayout(ChooseCommP::TemplateId, BuildChooseCommP);
+}
+
+ChooseCommP::ChooseCommP(uint16_t availablePorts, QWidget* parent)
+    : SDialog(ChooseCommPTemplateId(), parent), available_(availablePorts)
+{
     answer = IDCANCEL;
+}
+
+QRadioButton* ChooseCommP::PortButton(int i) const
+{
+    return i >= 0 && i < 4 ? qobject_cast<QRadioButton*>(Item(FirstPortId + i)) : nullptr;
 }
 
 void ChooseCommP::SetupWindow()
 {
+    SDialog::SetupWindow();
     PortButtons shown = ComputePortButtons(available_, PortNumber);
     for (int i = 0; i < 4; ++i) {
-        ports_[i]->setAutoExclusive(false);
-        ports_[i]->setChecked(false);
-        ports_[i]->setAutoExclusive(true);
-        ports_[i]->setEnabled(shown.enabled[i]);
-        ports_[i]->setText(ToQ(shown.captions[i]));
+        QRadioButton* port = PortButton(i);
+        if (!port)
+            continue;
+        // Unchecked one by one: an exclusive group refuses to leave every button unchecked.
+        port->setAutoExclusive(false);
+        port->setChecked(false);
+        port->setAutoExclusive(true);
+        port->setEnabled(shown.enabled[i]);
+        port->setText(ToQ(shown.captions[i]));
     }
-    if (shown.checked >= 0)
-        ports_[shown.checked]->setChecked(true);
+    if (QRadioButton* port = PortButton(shown.checked))
+        port->setChecked(true);
 }
 
 int ChooseCommP::Checked() const
 {
     for (int i = 0; i < 4; ++i)
-        if (ports_[i]->isChecked())
+        if (QRadioButton* port = PortButton(i); port && port->isChecked())
             return i;
     return -1;
 }
 
+bool ChooseCommP::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (id == DemoId && notifyCode == BN_CLICKED) {
+        CmDemo();
+        return true;
+    }
+    return SDialog::Find(id, notifyCode);
+}
+
 void ChooseCommP::CmOk()
 {
-    AcceptPortChoice(Checked(), false);
-    answer = IDOK;
-    accept();
+    AcceptPortChoice(Checked(), demo_);
+    answer = demo_ ? int(PortDialogDemo) : int(IDOK);
+    SDialog::CmOk();
 }
 
 void ChooseCommP::CmDemo()
 {
-    AcceptPortChoice(Checked(), true);
-    answer = PortDialogDemo;
-    accept();
+    demo_ = true;
+    CmOk();
 }
 
 int ChooseCommP::Execute()
 {
-    SetupWindow();
+    demo_ = false;
+    answer = IDCANCEL;
     if (PresenterIsOffscreen()) {
         std::fprintf(stderr, "Malvik Programmer Communication: Cancel\n");
-        return answer = IDCANCEL;
+        return answer;
     }
-    answer = IDCANCEL;
-    exec();
+    if (SDialog::Execute() != IDOK)
+        answer = IDCANCEL;
     return answer;
 }
 

@@ -4,16 +4,17 @@
 #include "common/LangText.h"
 #include "frame/BusyScope.h"
 #include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "platform/Presenter.h"
 #include "programmer/ChipDriverHost.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,44 +29,67 @@ constexpr int kFirstButtonY = 80;
 constexpr int kGroupWidth = kButtonWidth + 2 * (kColumnX - kMargin);
 constexpr int kWidth = kMargin + kGroupWidth + kMargin + 80 + kMargin;
 
-} // namespace
-
-DrvMsgDlg::DrvMsgDlg(QWidget* parent, std::string caption, std::string message)
-    : QDialog(parent), caption_(std::move(caption)), messageText_(std::move(message))
+// Placed by hand: the dialog shortens itself below the last button it keeps.
+void BuildDrvMsgDlg(QWidget* target)
 {
-    setObjectName(QString::number(TemplateId));
-    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-    group_ = new QGroupBox(this);
-    message_ = new QLabel(this);
-    message_->setObjectName(QString::number(MessageId));
-    message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
-    message_->setGeometry(kColumnX - 4, kMargin + 16, kButtonWidth + 8, kFirstButtonY - kMargin - 24);
-    for (int i = 0; i < static_cast<int>(MaxButtons); ++i) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(QString::number(FirstButtonId + i));
+    layout::SetCaption(target, "");
+    QGroupBox* group = layout::Group(target, 0, "");
+    group->setGeometry(kMargin, kMargin, kGroupWidth, kFirstButtonY + DrvMsgDlg::MaxButtons * kButtonStep);
+    QLabel* message = layout::Static(target, DrvMsgDlg::MessageId, "");
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    message->setGeometry(kColumnX - 4, kMargin + 16, kButtonWidth + 8, kFirstButtonY - kMargin - 24);
+    for (int i = 0; i < static_cast<int>(DrvMsgDlg::MaxButtons); ++i) {
+        QPushButton* button = layout::Button(target, DrvMsgDlg::FirstButtonId + i, "");
         button->setGeometry(kColumnX, kFirstButtonY + i * kButtonStep, kButtonWidth, kButtonHeight);
+        // Enter presses the first button wherever the focus stands.
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, i] { Press(i); });
-        buttons_.push_back(button);
+        button->setDefault(i == 0);
     }
-    buttons_[0]->setDefault(true);
-    auto* help = new QPushButton(ToQ("Help"), this);
-    help->setObjectName("9");
+    QPushButton* help = layout::Button(target, kIdHelp, "&Help");
     help->setAutoDefault(false);
     help->setGeometry(kMargin + kGroupWidth + kMargin, kMargin + 6, 80, kButtonHeight);
-    resize(kWidth, kFirstButtonY + MaxButtons * kButtonStep + kMargin);
+    target->resize(kWidth, kFirstButtonY + DrvMsgDlg::MaxButtons * kButtonStep + kMargin);
+}
+
+// The template must exist before the dialog base looks it up.
+uint32_t DrvMsgDlgTemplateId()
+{
+    if (!HasDialogLayout(DrvMsgDlg::TemplateId))
+        RegisterDrvMsgDlgLayout();
+    return DrvMsgDlg::TemplateId;
+}
+
+} // namespace
+
+void RegisterDrvMsgDlgLayout()
+{
+    RegisterDialogLayout(DrvMsgDlg::TemplateId, BuildDrvMsgDlg);
+}
+
+DrvMsgDlg::DrvMsgDlg(QWidget* parent, std::string caption, std::string message)
+    : SDialog(DrvMsgDlgTemplateId(), parent), caption_(std::move(caption)), messageText_(std::move(message))
+{
+}
+
+QLabel* DrvMsgDlg::MessageLabel() const
+{
+    return qobject_cast<QLabel*>(Item(MessageId));
 }
 
 QPushButton* DrvMsgDlg::Button(int i) const
 {
-    return i >= 0 && i < static_cast<int>(buttons_.size()) ? buttons_[i] : nullptr;
+    return i >= 0 && i < static_cast<int>(MaxButtons) ? qobject_cast<QPushButton*>(Item(FirstButtonId + i)) : nullptr;
 }
 
 void DrvMsgDlg::SetupWindow()
 {
-    message_->setText(ToQ(messageText_));
+    SDialog::SetupWindow();
+    if (QLabel* message = MessageLabel())
+        message->setText(ToQ(messageText_));
     setWindowTitle(ToQ(caption_));
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     size_t shown = std::min<size_t>(captions.size(), MaxButtons);
     // The operator must always have a way out: a message without captions gets an OK button.
     if (shown == 0) {
@@ -73,47 +97,51 @@ void DrvMsgDlg::SetupWindow()
         shown = 1;
     }
     for (size_t i = 0; i < shown; ++i)
-        buttons_[i]->setText(ToQ(captions[i]));
-    for (size_t i = buttons_.size(); i-- > shown;) {
-        delete buttons_[i];
-        buttons_.pop_back();
+        if (QPushButton* button = Button(static_cast<int>(i)))
+            button->setText(ToQ(captions[i]));
+    for (size_t i = shown; i < MaxButtons; ++i)
+        delete Button(static_cast<int>(i));
+    if (QPushButton* last = Button(static_cast<int>(shown) - 1)) {
+        const int bottom = last->geometry().bottom() + 1;
+        if (auto* group = findChild<QGroupBox*>())
+            group->setGeometry(group->x(), group->y(), group->width(), bottom + kMargin - group->y());
+        setFixedSize(width(), bottom + 16);
     }
-    QWidget* last = buttons_.back();
-    int bottom = last->geometry().bottom() + 1;
-    group_->setGeometry(kMargin, kMargin, kGroupWidth, bottom);
-    setFixedSize(width(), bottom + 16);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->availableGeometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
-    }
+    CenterWindow();
     // Not answered until a button is pressed: Close and Esc must not read as an answer.
     result = 0xFFFF;
 }
 
+bool DrvMsgDlg::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode == BN_CLICKED && id >= FirstButtonId && id < FirstButtonId + MaxButtons) {
+        result = static_cast<uint16_t>(id - FirstButtonId);
+        CmOk();
+        return true;
+    }
+    return SDialog::Find(id, notifyCode);
+}
+
+void DrvMsgDlg::CmCancel()
+{
+}
+
+bool DrvMsgDlg::EvSysCommand(uint32_t command)
+{
+    return command != SC_CLOSE && SDialog::EvSysCommand(command);
+}
+
 int DrvMsgDlg::Execute()
 {
+    if (!TemplateFound())
+        return -1;
     MSControl busy(LoadResString(6603), 255, 65535, false, false, 21664);
-    SetupWindow();
     if (PresenterIsOffscreen()) {
         std::fprintf(stderr, "%s: %s\n", caption_.c_str(), messageText_.c_str());
         result = 0;
-        return QDialog::Accepted;
+        return IDOK;
     }
     return exec();
-}
-
-void DrvMsgDlg::Press(int index)
-{
-    result = static_cast<uint16_t>(index);
-    accept();
-}
-
-void DrvMsgDlg::closeEvent(QCloseEvent* event)
-{
-    if (IsAnswered())
-        event->accept();
-    else
-        event->ignore();
 }
 
 uint32_t RunDrvMsgDlg(std::string_view caption, std::string_view message, const std::vector<std::string>& buttons)

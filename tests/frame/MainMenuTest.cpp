@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -341,4 +342,26 @@ TEST(MenuResourcesTest, TemplatesAreWellFormed)
     EXPECT_NE(FindMenuResource(MENU_SHELL), nullptr);
     EXPECT_NE(FindMenuResource(MENU_ZENTA), nullptr);
     EXPECT_EQ(FindMenuResource(1), nullptr);
+}
+
+TEST_F(MainMenuTest, AcceleratorsRunTheirCommandsWithTheMenuClosed)
+{
+    std::vector<uint32_t> routed;
+    FrameHooks().globalCommand = [&routed](uint32_t id) {
+        routed.push_back(id);
+        return true;
+    };
+    Frame().mainMenuId = MENU_ZENTA;
+    frame->LoadMainMenu();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_F9);
+    QTest::keyClick(frame.get(), Qt::Key_F6);
+    EXPECT_EQ(routed, (std::vector<uint32_t>{21513, CM_PROGRAMWINDOW}));
+    // Built again, the menu adds no second accelerator for the same command.
+    frame->LoadMainMenu();
+    routed.clear();
+    QTest::keyClick(frame.get(), Qt::Key_F9);
+    EXPECT_EQ(routed, std::vector<uint32_t>{21513});
 }

@@ -2,6 +2,10 @@
 // Esc and Close leave it open, a message without captions still has a way out.
 #include "programmer/DrvMsgDlg.h"
 
+#include "frame/dialog/ControlIds.h"
+#include "frame/layouts/DialogLayouts.h"
+
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -26,11 +30,34 @@ TEST(DrvMsgDlg, CaptionedButtonsStayAndTheRestGo)
         QPushButton* last = dialog.Button(c.buttons - 1);
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(dialog.Button(c.buttons), nullptr);
+        for (int i = c.buttons; i < static_cast<int>(DrvMsgDlg::MaxButtons); ++i)
+            EXPECT_EQ(dialog.Item(DrvMsgDlg::FirstButtonId + i), nullptr) << i;
         EXPECT_EQ(last->text(), c.captions ? QString("Button %1").arg(c.buttons - 1) : QString("OK"));
         int bottom = last->mapTo(&dialog, QPoint(0, last->height())).y();
         EXPECT_EQ(dialog.height(), bottom + 16) << c.captions;
         EXPECT_FALSE(dialog.IsAnswered());
     }
+}
+
+TEST(DrvMsgDlg, RunsOnItsOwnTemplate)
+{
+    UnregisterDialogLayout(DrvMsgDlg::TemplateId);
+    DrvMsgDlg dialog(nullptr, "Driver", "Message");
+    EXPECT_TRUE(dialog.TemplateFound()) << "the dialog registers its own layout";
+    EXPECT_TRUE(HasDialogLayout(DrvMsgDlg::TemplateId));
+    EXPECT_EQ(dialog.resId, uint32_t(DrvMsgDlg::TemplateId));
+    EXPECT_NE(dialog.Item(kIdHelp), nullptr);
+    EXPECT_NE(dialog.findChild<QGroupBox*>(), nullptr);
+    ASSERT_NE(dialog.Button(0), nullptr);
+    EXPECT_TRUE(dialog.Button(0)->isDefault());
+    dialog.captions = {"Retry", "Abort"};
+    dialog.show();
+    ASSERT_TRUE(dialog.IsSetUp());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << "no Close in the title bar";
+    EXPECT_EQ(dialog.Button(1)->text(), "Abort");
+    ASSERT_FALSE(ActiveDialogs().empty());
+    EXPECT_EQ(ActiveDialogs().back(), &dialog);
 }
 
 TEST(DrvMsgDlg, OnlyAButtonAnswers)
@@ -44,10 +71,19 @@ TEST(DrvMsgDlg, OnlyAButtonAnswers)
     EXPECT_TRUE(dialog.isVisible());
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.EvSysCommand(SC_CLOSE));
+    dialog.CmCancel();
+    EXPECT_TRUE(dialog.isVisible());
+    // OK without a pressed button is refused as well.
+    dialog.CmOk();
+    EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.IsAnswered());
-    QTest::keyClick(&dialog, Qt::Key_Return);
+    // Enter presses the first button even when the focus stands on another.
+    dialog.Button(2)->setFocus();
+    QTest::keyClick(dialog.Button(2), Qt::Key_Return);
     EXPECT_EQ(dialog.result, 0);
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.QDialog::result(), IDOK);
 
     DrvMsgDlg second(nullptr, "Driver", "Message");
     second.captions = {"Retry", "Ignore", "Abort"};

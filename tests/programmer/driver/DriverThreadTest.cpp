@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -155,7 +156,7 @@ TEST_F(EndToEnd, ProgramVerifyReadBackAndBlankCheck)
     EXPECT_EQ(host_.dialogs.back().caption, "AMD AM27C256");
     EXPECT_EQ(host_.dialogs.back().buttons, std::vector<std::string>{"OK"});
     EXPECT_EQ(std::string(LastErrorMessage()), "Device is not blank at address 0x00000000.");
-    EXPECT_EQ(host_.pane.events.back(), "fail:  Failed! [0:00]");
+    EXPECT_THAT(host_.pane.events.back(), testing::MatchesRegex("fail:  Failed! \\[0:0[01]\\]"));
     EXPECT_EQ(host_.stopFlags, 1);
 
     auto& ev = host_.pane.events;
@@ -203,7 +204,8 @@ TEST_F(EndToEnd, StopEndsTheFunctionAtAStep)
     host_.pane.stopAfterShows = 2; // Stop once the bar has shown 10 %
     Error e = Run(d, FunProgram, Whole(code));
     EXPECT_EQ(e.status, 4015u);
-    EXPECT_EQ(host_.pane.events.back(), "fail:  Terminated by user [0:00]");
+    // Elapsed time counts whole seconds of the clock: a short run can cross one.
+    EXPECT_THAT(host_.pane.events.back(), testing::MatchesRegex("fail:  Terminated by user \\[0:0[01]\\]"));
     EXPECT_STREQ(LastErrorMessage(), "  Terminated by user");
     EXPECT_EQ(host_.stopFlags, 1);
     EXPECT_TRUE(host_.dialogs.empty());
