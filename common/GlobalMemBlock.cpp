@@ -187,6 +187,26 @@ void GlobalMemBlock::FreePage(uint32_t index)
     handles_.erase(handles_.begin() + index);
 }
 
+template <typename Move>
+bool GlobalMemBlock::WalkPages(uint32_t offset, uint32_t count, Move move)
+{
+    bool stream = count >= kStreamFrom;
+    uint32_t left = count;
+    while (left > 0) {
+        if (!LockPage(offset)) {
+            StreamDone(stream);
+            return false;
+        }
+        uint32_t at = offset & kInPage;
+        uint32_t part = std::min(left, kPageSize - at);
+        move(lockedPtr_ + at, part, stream);
+        offset += part;
+        left -= part;
+    }
+    StreamDone(stream);
+    return true;
+}
+
 uint32_t GlobalMemBlock::Read(void* dst, uint32_t count, uint32_t offset)
 {
     uint64_t end = static_cast<uint64_t>(offset) + count;
@@ -195,22 +215,11 @@ uint32_t GlobalMemBlock::Read(void* dst, uint32_t count, uint32_t offset)
         return 0;
     }
     auto* out = static_cast<uint8_t*>(dst);
-    bool stream = count >= kStreamFrom;
-    uint32_t left = count;
-    while (left > 0) {
-        if (!LockPage(offset)) {
-            StreamDone(stream);
-            return 0;
-        }
-        uint32_t at = offset & kInPage;
-        uint32_t part = std::min(left, kPageSize - at);
-        Copy(out, lockedPtr_ + at, part, stream);
+    const bool whole = WalkPages(offset, count, [&](uint8_t* page, uint32_t part, bool stream) {
+        Copy(out, page, part, stream);
         out += part;
-        offset += part;
-        left -= part;
-    }
-    StreamDone(stream);
-    return count;
+    });
+    return whole ? count : 0;
 }
 
 uint32_t GlobalMemBlock::Write(const void* src, uint32_t count, uint32_t offset)
@@ -223,22 +232,11 @@ uint32_t GlobalMemBlock::Write(const void* src, uint32_t count, uint32_t offset)
         count = lastOffset_ - offset + 1;
     }
     const auto* in = static_cast<const uint8_t*>(src);
-    bool stream = count >= kStreamFrom;
-    uint32_t left = count;
-    while (left > 0) {
-        if (!LockPage(offset)) {
-            StreamDone(stream);
-            return 0;
-        }
-        uint32_t at = offset & kInPage;
-        uint32_t part = std::min(left, kPageSize - at);
-        Copy(lockedPtr_ + at, in, part, stream);
+    const bool whole = WalkPages(offset, count, [&](uint8_t* page, uint32_t part, bool stream) {
+        Copy(page, in, part, stream);
         in += part;
-        offset += part;
-        left -= part;
-    }
-    StreamDone(stream);
-    return count;
+    });
+    return whole ? count : 0;
 }
 
 void GlobalMemBlock::Fill(uint8_t unit, uint32_t value)

@@ -45,6 +45,11 @@ public:
     static uint32_t LivePages();
 
 private:
+    // Hands move(pageBytes, part, stream) each piece of the range in turn, page by page;
+    // false when a page could not be locked.
+    template <typename Move>
+    bool WalkPages(uint32_t offset, uint32_t count, Move move);
+
     std::vector<uint8_t*> handles_;
     uint16_t id_ = 0;
     uint8_t* lockedPtr_ = nullptr;

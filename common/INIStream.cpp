@@ -98,17 +98,6 @@ void CopyCut(const char* src, size_t limit, char* dst, size_t size)
     dst[n] = '\0';
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 enum class FileRead { Read, Missing, Unreadable };
 
 // The one place where an INI file is opened for reading.
@@ -567,8 +556,8 @@ INIStream& INIStream::operator>>(const INIGet& b)
             break;
         // Reading stops at the first pair that is not two hexadecimal digits.
         for (size_t k = 0; k < b.count && 2 * k + 1 < text.size(); ++k) {
-            int hi = HexDigit(text[2 * k]);
-            int lo = HexDigit(text[2 * k + 1]);
+            int hi = HexDigitValue(text[2 * k]);
+            int lo = HexDigitValue(text[2 * k + 1]);
             if (hi < 0 || lo < 0)
                 break;
             dst[k] = static_cast<uint8_t>(hi * 16 + lo);

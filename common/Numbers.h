@@ -11,6 +11,18 @@
 int32_t StrToL32(std::string_view text, size_t* end = nullptr, int base = 0, bool* overflow = nullptr);
 uint32_t StrToUL32(std::string_view text, size_t* end = nullptr, int base = 0, bool* overflow = nullptr);
 
+// The value of a hexadecimal digit of either case, or -1.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 // A whole text as one number: true only when digits were read and nothing but blanks follows.
 bool ParseInt32(std::string_view text, int32_t& value, int base = 0);
 bool ParseUInt32(std::string_view text, uint32_t& value, int base = 0);

@@ -2,6 +2,7 @@
 #include "common/TextHelpers.h"
 
 #include "common/CodePage.h"
+#include "common/Numbers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,17 +13,6 @@ namespace {
 bool IsAsciiPunct(unsigned char c)
 {
     return c > 0x20 && c < 0x7F && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string WithCommas(uint64_t value)
@@ -125,7 +115,7 @@ uint16_t ParseEscape(const char*& cursor)
         uint16_t value = 0;
         bool digits = true;
         for (int i = 0; i < 2 && *cursor; ++i, ++cursor) {
-            int d = HexDigit(*cursor);
+            int d = HexDigitValue(*cursor);
             if (d < 0)
                 digits = false;
             if (digits)

@@ -24,7 +24,9 @@
 #include <QEvent>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -39,6 +41,15 @@ std::string Text(const std::function<R()>& hook)
 }
 
 constexpr uint32_t kChipInfoKind = 24;
+
+// The commands that the programmer subsystem carries out and enables.
+bool IsProgrammerCommand(uint32_t id)
+{
+    static constexpr uint32_t kIds[] = {CM_SELECTDEVICE, CM_DEVICEHISTORY, CM_BUFFERS, CM_PROGRAMWINDOW,
+                                        CM_PREFERENCES,  CM_ERASE,         CM_BLANKCHECK, CM_PROGRAM,
+                                        CM_VERIFY,       CM_READ,          CM_AUTOPROGRAMMING};
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
+}
 
 } // namespace
 
@@ -186,18 +197,7 @@ void ApWindowZENTA::LoadDesktop()
 
 bool ApWindowZENTA::EditionCommand(uint32_t id)
 {
-    switch (id) {
-    case CM_SELECTDEVICE:
-    case CM_DEVICEHISTORY:
-    case CM_BUFFERS:
-    case CM_PROGRAMWINDOW:
-    case CM_PREFERENCES:
-    case CM_ERASE:
-    case CM_BLANKCHECK:
-    case CM_PROGRAM:
-    case CM_VERIFY:
-    case CM_READ:
-    case CM_AUTOPROGRAMMING: {
+    if (IsProgrammerCommand(id)) {
         bool enabled = true;
         if (EditionEnabler(id, enabled) && !enabled)
             return true;
@@ -206,6 +206,7 @@ bool ApWindowZENTA::EditionCommand(uint32_t id)
         Neighbour::ReportNotAvailable("Device programming");
         return true;
     }
+    switch (id) {
     case CM_INFORMATION:
         CmInformation();
         return true;
@@ -234,28 +235,14 @@ bool ApWindowZENTA::EditionCommand(uint32_t id)
 
 bool ApWindowZENTA::EditionEnabler(uint32_t id, bool& enabled)
 {
-    switch (id) {
-    case CM_SELECTDEVICE:
-    case CM_DEVICEHISTORY:
-    case CM_BUFFERS:
-    case CM_PROGRAMWINDOW:
-    case CM_PREFERENCES:
-    case CM_SAVE:
-    case CM_ERASE:
-    case CM_BLANKCHECK:
-    case CM_PROGRAM:
-    case CM_VERIFY:
-    case CM_READ:
-    case CM_AUTOPROGRAMMING: {
-        bool on = true;
-        if (g_hooks.programmerEnabler)
-            g_hooks.programmerEnabler(id, on);
-        enabled = DisabledCommands().Enable(id, on);
-        return true;
-    }
-    default:
+    // Save is carried out elsewhere, but the programmer decides when it is enabled.
+    if (id != CM_SAVE && !IsProgrammerCommand(id))
         return false;
-    }
+    bool on = true;
+    if (g_hooks.programmerEnabler)
+        g_hooks.programmerEnabler(id, on);
+    enabled = DisabledCommands().Enable(id, on);
+    return true;
 }
 
 bool ApWindowZENTA::FirstPaintDone() const

@@ -55,59 +55,50 @@ uint16_t ConsoleView::TextColorOfKind(uint8_t kind)
     }
 }
 
-void ConsoleView::Setup(const ConsoleList& list)
+void ConsoleView::Setup(const ConsoleList& list, CellGrid& grid)
 {
-    topLine = 0;
-    leftColumn = 0;
-    shownCount = list.Count();
-    currentLine = 0;
-    if (!list.Empty()) {
-        shownCount = list.Count() - 1;
-        currentLine = list.Count() - 1;
+    const uint32_t count = static_cast<uint32_t>(list.Count());
+    grid.UpdateScrollBars(count, 0, false);
+    shownCount = count;
+    if (count) {
+        shownCount = count - 1;
+        grid.CurItem = count - 1;
     }
 }
 
-void ConsoleView::Refresh(const ConsoleList& list, size_t visibleRows)
+void ConsoleView::Refresh(const ConsoleList& list, CellGrid& grid)
 {
-    const size_t count = list.Count();
-    // Keep the scroll state inside the list: it may have lost old lines meanwhile.
-    if (topLine >= count)
-        topLine = count ? count - 1 : 0;
-    if (currentLine >= count)
-        currentLine = count ? count - 1 : 0;
-    if (leftColumn > list.Width())
-        leftColumn = list.Width();
+    const uint32_t count = static_cast<uint32_t>(list.Count());
+    const uint32_t width = static_cast<uint32_t>(list.Width());
+    grid.UpdateScrollBars(count, width, true);
+    // A left column past the longest line would show nothing and could not be scrolled back.
+    const uint32_t rightmost = width > grid.visibleColumns ? width - grid.visibleColumns : 0;
+    grid.StartHItem = std::min(grid.StartHItem, rightmost);
     if (shownCount != count) {
         shownCount = count;
-        if (visibleRows < count)
-            topLine = count - visibleRows;
-        currentLine = count ? count - 1 : 0;
+        if (grid.visibleRows < count)
+            grid.StartItem = count - grid.visibleRows;
+        grid.CurItem = count ? count - 1 : 0;
     }
+    // The scroll positions follow the top line and the left column.
+    grid.UpdateScrollBars(count, width, false);
 }
 
-void ConsoleView::Clear(ConsoleList& list)
+void ConsoleView::Clear(ConsoleList& list, CellGrid& grid)
 {
     list.Clear();
     shownCount = 0;
-    topLine = 0;
-    currentLine = 0;
-    leftColumn = 0;
+    grid.StartItem = 0;
+    grid.StartHItem = 0;
+    grid.CurItem = 0;
+    grid.UpdateScrollBars(0, 0, false);
 }
 
-bool ConsoleView::SelectRow(const ConsoleList& list, size_t row)
+std::optional<uint16_t> ConsoleView::CurrentHelpId(const ConsoleList& list, const CellGrid& grid) const
 {
-    size_t line = topLine + row;
-    if (line >= list.Count())
-        return false;
-    currentLine = line;
-    return true;
-}
-
-std::optional<uint16_t> ConsoleView::CurrentHelpId(const ConsoleList& list) const
-{
-    if (list.Empty() || currentLine >= list.Count())
+    if (list.Empty() || grid.CurItem >= list.Count())
         return std::nullopt;
-    return list[currentLine].helpId;
+    return list[grid.CurItem].helpId;
 }
 
 std::string ConsoleView::VisiblePart(const ConsoleList& list, size_t line, size_t leftColumn)

@@ -1,6 +1,8 @@
 // The console list: every reported message, line by line, with its kind and help id.
 #pragma once
 
+#include "frame/CellGrid.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -36,8 +38,9 @@ private:
     std::deque<ConsoleItem> lines_;
 };
 
-// What a Console window shows of the list: which line is on top, which is current, and how
-// many lines it showed at its last refresh.
+// What a Console window shows of the list. The top line, the current line and the left
+// column are the pane's own (its cell grid); the view adds how many lines the window showed at
+// its last refresh, so that only new lines scroll it.
 class ConsoleView {
 public:
     // Colour ids of the Console's colour set.
@@ -45,22 +48,19 @@ public:
                       ColorActiveBackground = 20779, ColorActiveText = 20780 };
     static uint16_t TextColorOfKind(uint8_t kind);
 
-    // A new window scrolls to the end at its first refresh.
-    void Setup(const ConsoleList& list);
-    // New lines: the newest becomes current, scrolled into the bottom row.
-    void Refresh(const ConsoleList& list, size_t visibleRows);
-    void Clear(ConsoleList& list);
-    // The line under row of the window becomes current; false when there is none.
-    bool SelectRow(const ConsoleList& list, size_t row);
+    // After the pane's set-up: the list's lines at width 0; a list with lines scrolls to its
+    // end at the first refresh.
+    void Setup(const ConsoleList& list, CellGrid& grid);
+    // The scroll state from the list; new lines make the newest current, in the bottom row.
+    void Refresh(const ConsoleList& list, CellGrid& grid);
+    // Empties the list: nothing is shown until the next message.
+    void Clear(ConsoleList& list, CellGrid& grid);
     // The help id of the current line; none when the list is empty.
-    std::optional<uint16_t> CurrentHelpId(const ConsoleList& list) const;
+    std::optional<uint16_t> CurrentHelpId(const ConsoleList& list, const CellGrid& grid) const;
     // The line's text from the left column on.
     static std::string VisiblePart(const ConsoleList& list, size_t line, size_t leftColumn);
 
     size_t shownCount = 0;
-    size_t topLine = 0;
-    size_t currentLine = 0;
-    size_t leftColumn = 0;
 };
 
 // The one list that every Console window shows.

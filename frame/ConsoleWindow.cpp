@@ -1,22 +1,20 @@
-// ConsoleWindow: paints the console list and routes its two commands.
+// ConsoleWindow: paints the console list on a pane and answers its two commands.
 #include "frame/ConsoleWindow.h"
 
 #include "common/LangText.h"
 #include "frame/ApWindow.h"
+#include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
+#include "frame/LocalMenu.h"
 #include "frame/QtText.h"
+#include "frame/Toolbar.h"
 #include "frame/UtilityOps.h"
+#include "frame/dialog/ControlIds.h"
 #include "platform/help/HelpService.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
 
 namespace {
 
@@ -32,90 +30,66 @@ ColorEntry g_consoleColors[] = {
 
 ColorSet g_consoleColorSet{"Console window", ConsoleWindowKind, g_consoleColors};
 
-QColor ToQColor(uint32_t c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+// The kind's accelerators, for as long as no resource table gives them.
+const PaneAccelerator kConsoleKeys[] = {
+    {'C', Qt::ControlModifier, CM_CONSOLE_CLEAR},
+    {VK_RETURN, Qt::NoModifier, CM_CONSOLE_HELP},
+    {VK_F1, Qt::AltModifier, CM_CONSOLE_HELP},
+};
 
-QColor ConsoleColor(uint16_t id)
-{
-    return ToQColor(g_consoleColorSet.GetColor(id));
-}
-
-QFont ConsoleFont()
-{
-    const WindowKindDescr* d = GetWindowKindDescr(ConsoleWindowKind);
-    if (d && d->font) {
-        QFont font(ToQ(d->font->face), d->font->pointSize);
-        font.setBold(d->font->weight >= 700);
-        font.setItalic(d->font->italic);
-        font.setStyleHint(QFont::TypeWriter);
-        return font;
-    }
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
+constexpr uint32_t kContextHelpText = 5336; // "Help on message\tAlt+F1"
 
 } // namespace
 
-ConsoleWindow::ConsoleWindow(QWidget* parent) : QAbstractScrollArea(parent)
+ConsoleWindow::ConsoleWindow(const WindowKindDescr* descr, QWidget* parent) : PWindow(descr, parent)
 {
-    setFont(ConsoleFont());
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFocusPolicy(Qt::StrongFocus);
-    help_ = new QAction(ToQ(LoadResString(5336)), this);
-    help_->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F1), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    help_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    help_->setData(static_cast<uint>(CM_CONSOLE_HELP));
-    connect(help_, &QAction::triggered, this, [this] { ContextHelp(); });
-    addAction(help_);
-    clear_ = new QAction(ToQ(PickLangText("&Clear window\tCtrl+C")), this);
-    clear_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    clear_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    clear_->setData(static_cast<uint>(CM_CONSOLE_CLEAR));
-    connect(clear_, &QAction::triggered, this, [this] { CmClear(); });
-    addAction(clear_);
-    view_.Setup(TheConsoleList());
-    UpdateScrollBars();
-    UpdateEnablers();
+    view_.shownCount = TheConsoleList().Count();
+    if (accelerators.empty())
+        accelerators.assign(std::begin(kConsoleKeys), std::end(kConsoleKeys));
+    contextHelpText = kContextHelpText;
+    grid.Set(PaneHorizontalKeys, true);
 }
 
-int ConsoleWindow::LineHeight() const
+void ConsoleWindow::SetupWindow()
 {
-    return std::max(1, fontMetrics().height());
+    if (IsSetUp())
+        return;
+    PWindow::SetupWindow();
+    view_.Setup(TheConsoleList(), grid);
+    UpdateScrollBars(grid.NumItems, grid.NumHItems, false);
 }
 
-size_t ConsoleWindow::VisibleRows() const
+bool ConsoleWindow::LoadState(INIStream&)
 {
-    return static_cast<size_t>(std::max(1, viewport()->height() / LineHeight()));
+    // The saved top line and left column belonged to the list of another run.
+    grid.StartItem = 0;
+    grid.StartHItem = 0;
+    UpdateScrollBars(0, 0, false);
+    return true;
 }
 
-size_t ConsoleWindow::RowAt(int y) const
+void ConsoleWindow::SizeChanged(QPainter& dc)
 {
-    return static_cast<size_t>(std::max(0, y) / LineHeight());
+    PWindow::SizeChanged(dc);
+    Refresh();
 }
 
-void ConsoleWindow::UpdateScrollBars()
+void ConsoleWindow::Refresh()
 {
-    const ConsoleList& list = TheConsoleList();
-    size_t rows = VisibleRows();
-    int lines = static_cast<int>(list.Count());
-    verticalScrollBar()->setRange(0, std::max(0, lines - static_cast<int>(rows)));
-    verticalScrollBar()->setPageStep(static_cast<int>(rows));
-    int columns = std::max(1, viewport()->width() / std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))));
-    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(list.Width()) - columns));
-    horizontalScrollBar()->setPageStep(columns);
-    QSignalBlocker blockV(verticalScrollBar());
-    QSignalBlocker blockH(horizontalScrollBar());
-    verticalScrollBar()->setValue(static_cast<int>(view_.topLine));
-    horizontalScrollBar()->setValue(static_cast<int>(view_.leftColumn));
+    view_.Refresh(TheConsoleList(), grid);
+    UpdateScrollBars(grid.NumItems, grid.NumHItems, false);
+    // Inside a paint (the first one refreshes) the paint under way draws the new state.
+    if (PaintInProgress())
+        Invalidate(false);
+    else
+        Redraw();
 }
 
-void ConsoleWindow::UpdateEnablers()
+void ConsoleWindow::CmClear()
 {
-    bool on = CommandsEnabled();
-    help_->setEnabled(on);
-    clear_->setEnabled(on);
+    view_.Clear(TheConsoleList(), grid);
+    UpdateScrollBars(0, 0, false);
+    Invalidate(false);
 }
 
 bool ConsoleWindow::CommandsEnabled() const
@@ -123,84 +97,74 @@ bool ConsoleWindow::CommandsEnabled() const
     return !TheConsoleList().Empty();
 }
 
-void ConsoleWindow::Refresh()
+void ConsoleWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow)
 {
-    view_.Refresh(TheConsoleList(), VisibleRows());
-    UpdateScrollBars();
-    UpdateEnablers();
-    viewport()->update();
+    const ConsoleList& list = TheConsoleList();
+    const uint32_t background = GetColor(ConsoleView::ColorBackground);
+    for (uint32_t row = firstRow; row <= lastRow; ++row) {
+        const size_t line = static_cast<size_t>(grid.StartItem) + row;
+        if (line >= list.Count())
+            break;
+        const std::string text = ConsoleView::VisiblePart(list, line, grid.StartHItem);
+        SetDCColors(dc, GetColor(ConsoleView::TextColorOfKind(list[line].kind)), background);
+        PutLine(dc, 0, row, text.c_str(), row);
+    }
 }
 
-void ConsoleWindow::CmClear()
+bool ConsoleWindow::LButtonDown(uint32_t, const QPoint&)
 {
-    view_.Clear(TheConsoleList());
-    UpdateScrollBars();
-    UpdateEnablers();
-    viewport()->update();
+    SelectLineAtMouse();
+    return true;
+}
+
+bool ConsoleWindow::LButtonDblClk(uint32_t, const QPoint&)
+{
+    ContextHelp();
+    return true;
 }
 
 void ConsoleWindow::ContextHelp()
 {
-    if (std::optional<uint16_t> help = view_.CurrentHelpId(TheConsoleList()))
+    if (std::optional<uint16_t> help = view_.CurrentHelpId(TheConsoleList(), grid))
         CallWinHelp(*help, HELP_CONTEXT);
 }
 
-void ConsoleWindow::paintEvent(QPaintEvent*)
+void ConsoleWindow::UpdateLocalMenu(QMenu& popup)
 {
-    const ConsoleList& list = TheConsoleList();
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), ConsoleColor(ConsoleView::ColorBackground));
-    const int h = LineHeight();
-    const int ascent = fontMetrics().ascent();
-    const size_t rows = VisibleRows() + 1;
-    for (size_t r = 0; r < rows; ++r) {
-        size_t line = view_.topLine + r;
-        if (line >= list.Count())
-            break;
-        int y = static_cast<int>(r) * h;
-        QColor text = ConsoleColor(ConsoleView::TextColorOfKind(list[line].kind));
-        if (line == view_.currentLine) {
-            painter.fillRect(0, y, viewport()->width(), h, ConsoleColor(ConsoleView::ColorActiveBackground));
-            text = ConsoleColor(ConsoleView::ColorActiveText);
-        }
-        painter.setPen(text);
-        painter.drawText(2, y + ascent, ToQ(ConsoleView::VisiblePart(list, line, view_.leftColumn)));
+    // The kind's own item, unless a local-menu resource already brought it.
+    for (QAction* a : popup.actions())
+        if (MenuCommandOf(a) == CM_CONSOLE_CLEAR)
+            return;
+    QAction* clear = popup.addAction(ToQ(PickLangText("&Clear window\tCtrl+C")));
+    clear->setData(static_cast<uint>(CM_CONSOLE_CLEAR));
+}
+
+bool ConsoleWindow::Find(uint32_t id)
+{
+    if (id == CM_CONSOLE_CLEAR) {
+        CmClear();
+        return true;
     }
+    return PWindow::Find(id);
 }
 
-void ConsoleWindow::resizeEvent(QResizeEvent* event)
+bool ConsoleWindow::FindEnabler(uint32_t id, bool& enabled)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    Refresh();
+    if (id == CM_CONSOLE_CLEAR || id == CM_CONSOLE_HELP) {
+        enabled = CommandsEnabled();
+        return true;
+    }
+    return PWindow::FindEnabler(id, enabled);
 }
 
-void ConsoleWindow::mousePressEvent(QMouseEvent* event)
+bool ConsoleWindow::IdleAction(long count)
 {
-    if (view_.SelectRow(TheConsoleList(), RowAt(event->position().toPoint().y())))
-        viewport()->update();
-    event->accept();
-}
-
-void ConsoleWindow::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    ContextHelp();
-    event->accept();
-}
-
-void ConsoleWindow::scrollContentsBy(int, int)
-{
-    view_.topLine = static_cast<size_t>(verticalScrollBar()->value());
-    view_.leftColumn = static_cast<size_t>(horizontalScrollBar()->value());
-    viewport()->update();
-}
-
-void ConsoleWindow::contextMenuEvent(QContextMenuEvent* event)
-{
-    UpdateEnablers();
-    QMenu menu(this);
-    menu.addAction(help_);
-    menu.addAction(clear_);
-    menu.exec(event->globalPos());
+    const bool result = PWindow::IdleAction(count);
+    // A minimised Console is not refreshed as messages arrive; without this its scroll state
+    // would leave the newer lines out of reach until the next message.
+    if (view_.shownCount != TheConsoleList().Count() && IsSetUp() && !FrameMinimised())
+        Refresh();
+    return result;
 }
 
 void AddConsoleMessage(const char* text, uint32_t kindIndex, uint32_t helpId)
@@ -214,22 +178,13 @@ void OpenConsoleWindow()
 {
     if (ActivateWindowByKind(ConsoleWindowKind) == 0)
         return;
-    QMdiArea* client = Frame().client;
-    if (!client)
+    const WindowKindDescr* descr = GetWindowKindDescr(ConsoleWindowKind);
+    if (!Frame().client || !descr)
         return;
-    auto* console = new ConsoleWindow;
-    QMdiSubWindow* frame = client->addSubWindow(console);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    const WindowKindDescr* d = GetWindowKindDescr(ConsoleWindowKind);
-    frame->setWindowTitle(ToQ(PickLangText(d ? d->title : "Console")));
-    if (d) {
-        QFontMetrics fm(console->font());
-        int width = static_cast<int>(d->width) * fm.horizontalAdvance(QLatin1Char('0'));
-        int height = static_cast<int>(d->height) * fm.height();
-        frame->resize(width + 40, height + 60);
-    }
-    frame->show();
-    console->Refresh();
+    // The frame takes its place in the main window's MDI area as it is made.
+    auto* frame = new BaseWindow32(descr);
+    frame->SplitPane(new ConsoleWindow(descr), nullptr, SplitNone, 50);
+    frame->Display(true);
 }
 
 ColorSet& ConsoleColorSet()
@@ -246,6 +201,7 @@ void RegisterFrameWindowKinds()
     console.height = 6;
     console.menuText = "&Console";
     console.create = &OpenConsoleWindow;
+    console.toolbar = ConsoleGadgets();
     console.toolbarLocation = 1;
     console.titleBar = 1;
     console.sortOrder = 170;

@@ -1,54 +1,39 @@
 // ConsoleWindow (window kind 7): shows the console list, one colour per message kind.
 #pragma once
 
-#include "frame/ActiveWindows.h"
 #include "frame/ConsoleList.h"
-
-#include <QAbstractScrollArea>
-
-class QAction;
+#include "frame/PWindow.h"
 
 enum : uint32_t { ConsoleWindowKind = 7, CM_CONSOLE_HELP = 20611, CM_CONSOLE_CLEAR = 20684 };
 
-class ConsoleWindow : public QAbstractScrollArea, public MdiPane {
+class ConsoleWindow : public PWindow {
 public:
-    explicit ConsoleWindow(QWidget* parent = nullptr);
+    explicit ConsoleWindow(const WindowKindDescr* descr, QWidget* parent = nullptr);
 
-    uint32_t WindowKind() const override { return ConsoleWindowKind; }
-
-    // New lines: scrolls to the newest and repaints.
+    // New lines: scrolls to the newest and redraws.
     void Refresh();
     void CmClear();
-    // The help topic of the current line's message; nothing when the list is empty.
-    void ContextHelp();
-    // The commands' enabler: both need lines.
+    // The enabler of both commands: they need lines.
     bool CommandsEnabled() const;
-    // The desktop file restores no scroll state for the Console.
-    bool LoadState() { view_.topLine = view_.leftColumn = 0; return true; }
-
     const ConsoleView& View() const { return view_; }
-    size_t VisibleRows() const;
-    int LineHeight() const;
-    QAction* HelpAction() const { return help_; }
-    QAction* ClearAction() const { return clear_; }
 
-protected:
-    QWidget* PaneWidget() const override { return const_cast<ConsoleWindow*>(this); }
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void SetupWindow() override;
+    // The desktop file restores no scroll state for the Console.
+    bool LoadState(INIStream& ini) override;
+    void SizeChanged(QPainter& dc) override;
+    void DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow) override;
+    bool LButtonDown(uint32_t keys, const QPoint& point) override;
+    bool LButtonDblClk(uint32_t keys, const QPoint& point) override;
+    // The help topic of the current line's message; nothing when the list is empty.
+    void ContextHelp() override;
+    void UpdateLocalMenu(QMenu& popup) override;
+    bool Find(uint32_t id) override;
+    bool FindEnabler(uint32_t id, bool& enabled) override;
+    // Catches up with the lines listed while the frame was minimised.
+    bool IdleAction(long count) override;
 
 private:
-    void UpdateScrollBars();
-    void UpdateEnablers();
-    size_t RowAt(int y) const;
-
     ConsoleView view_;
-    QAction* help_ = nullptr;
-    QAction* clear_ = nullptr;
 };
 
 // Lists the message and refreshes an open, not minimised Console window.

@@ -377,12 +377,9 @@ void BuildMiscPage(QWidget* t)
 
 void RegisterDisplayOptionsLayouts()
 {
-    if (!HasDialogLayout(kPageFonts))
-        RegisterDialogLayout(kPageFonts, &BuildFontsPage);
-    if (!HasDialogLayout(kPageBox))
-        RegisterDialogLayout(kPageBox, &BuildBoxPage);
-    if (!HasDialogLayout(kPageMisc))
-        RegisterDialogLayout(kPageMisc, &BuildMiscPage);
+    EnsureDialogLayout(kPageFonts, &BuildFontsPage);
+    EnsureDialogLayout(kPageBox, &BuildBoxPage);
+    EnsureDialogLayout(kPageMisc, &BuildMiscPage);
 }
 
 void CmDisplayOptions(QWidget* parent)

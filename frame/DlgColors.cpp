@@ -467,6 +467,5 @@ int RunDlgColors(QWidget* parent)
 
 void RegisterDlgColorsLayout()
 {
-    if (!HasDialogLayout(kDlgColors))
-        RegisterDialogLayout(kDlgColors, &BuildColorsLayout);
+    EnsureDialogLayout(kDlgColors, &BuildColorsLayout);
 }

@@ -16,7 +16,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -231,6 +234,25 @@ int Deliver(const MessageCall& call, FmtArgs printfArgs, int savedErrno)
     return 1;
 }
 
+enum class ArgLength { Plain, Long, LongLong, Size, LongDouble };
+
+// An integer argument of the C type that the length modifier names, signed or not.
+template <bool Signed>
+FmtArg TakeInteger(va_list* ap, ArgLength length)
+{
+    using Int = std::conditional_t<Signed, int, unsigned>;
+    using Long = std::conditional_t<Signed, long, unsigned long>;
+    using LongLong = std::conditional_t<Signed, long long, unsigned long long>;
+    using Size = std::conditional_t<Signed, ptrdiff_t, size_t>;
+    if (length == ArgLength::Long)
+        return FmtArg(va_arg(*ap, Long));
+    if (length == ArgLength::LongLong || length == ArgLength::LongDouble)
+        return FmtArg(va_arg(*ap, LongLong));
+    if (length == ArgLength::Size)
+        return FmtArg(va_arg(*ap, Size));
+    return FmtArg(va_arg(*ap, Int));
+}
+
 // Reads the printf arguments of a C caller by the format's conversions, as the checked
 // formatter will consume them.
 std::vector<FmtArg> ReadVaArgs(std::string_view format, va_list* ap)
@@ -246,15 +268,8 @@ std::vector<FmtArg> ReadVaArgs(std::string_view format, va_list* ap)
         }
         while (k < n && std::string_view("-+ #0").find(format[k]) != std::string_view::npos)
             ++k;
-        if (k < n && format[k] == '*') {
-            out.emplace_back(va_arg(*ap, int));
-            ++k;
-        } else {
-            while (k < n && std::isdigit(static_cast<unsigned char>(format[k])))
-                ++k;
-        }
-        if (k < n && format[k] == '.') {
-            ++k;
+        // A width or a precision: digits, or '*' taking an int argument.
+        auto number = [&] {
             if (k < n && format[k] == '*') {
                 out.emplace_back(va_arg(*ap, int));
                 ++k;
@@ -262,8 +277,14 @@ std::vector<FmtArg> ReadVaArgs(std::string_view format, va_list* ap)
                 while (k < n && std::isdigit(static_cast<unsigned char>(format[k])))
                     ++k;
             }
+        };
+        number();
+        if (k < n && format[k] == '.') {
+            ++k;
+            number();
         }
-        enum { Plain, Long, LongLong, Size, LongDouble } length = Plain;
+        using enum ArgLength;
+        ArgLength length = Plain;
         for (bool more = true; more && k < n;) {
             switch (format[k]) {
             case 'h': ++k; break;
@@ -292,27 +313,13 @@ std::vector<FmtArg> ReadVaArgs(std::string_view format, va_list* ap)
         switch (conv) {
         case 'd':
         case 'i':
-            if (length == Long)
-                out.emplace_back(va_arg(*ap, long));
-            else if (length == LongLong || length == LongDouble)
-                out.emplace_back(va_arg(*ap, long long));
-            else if (length == Size)
-                out.emplace_back(va_arg(*ap, ptrdiff_t));
-            else
-                out.emplace_back(va_arg(*ap, int));
+            out.push_back(TakeInteger<true>(ap, length));
             break;
         case 'u':
         case 'o':
         case 'x':
         case 'X':
-            if (length == Long)
-                out.emplace_back(va_arg(*ap, unsigned long));
-            else if (length == LongLong || length == LongDouble)
-                out.emplace_back(va_arg(*ap, unsigned long long));
-            else if (length == Size)
-                out.emplace_back(va_arg(*ap, size_t));
-            else
-                out.emplace_back(va_arg(*ap, unsigned));
+            out.push_back(TakeInteger<false>(ap, length));
             break;
         case 'c':
             out.emplace_back(va_arg(*ap, int));

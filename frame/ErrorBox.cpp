@@ -65,9 +65,7 @@ void BuildErrorBox(QWidget* target)
 // The template must exist before the dialog base looks it up.
 uint32_t ErrorBoxTemplateId()
 {
-    if (!HasDialogLayout(kErrorBoxTemplate))
-        RegisterErrorBoxLayout();
-    return kErrorBoxTemplate;
+    return EnsureDialogLayout(kErrorBoxTemplate, BuildErrorBox);
 }
 
 } // namespace

@@ -39,9 +39,7 @@ void BuildSimpleList(QWidget* target)
 // The template must exist before the dialog base looks it up.
 uint32_t SimpleListTemplateId()
 {
-    if (!HasDialogLayout(kSimpleListTemplate))
-        RegisterSimpleListLayout();
-    return kSimpleListTemplate;
+    return EnsureDialogLayout(kSimpleListTemplate, BuildSimpleList);
 }
 
 } // namespace

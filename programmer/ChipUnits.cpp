@@ -18,6 +18,28 @@ uint32_t CoveringBytes(uint32_t a, uint32_t count)
     return static_cast<uint32_t>(last - (a >> 3) + 1);
 }
 
+// The bytes of a bit sub-level that cover count bits from bit address a.
+std::vector<uint8_t> ReadBitBytes(SubLevel& level, uint32_t a, uint32_t count)
+{
+    std::vector<uint8_t> bytes(CoveringBytes(a, count));
+    level.memory->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), a >> 3);
+    return bytes;
+}
+
+// The bytes that cover count bits from bit address a, read through the chip's units taken as
+// bytes; a run longer than one call can carry goes in parts.
+std::vector<uint8_t> ReadCoveringBytes(Chip& chip, uint32_t a, uint32_t count, uint16_t space)
+{
+    const uint32_t m = CoveringBytes(a, count);
+    std::vector<uint8_t> bytes(m);
+    for (uint32_t done = 0; done < m;) {
+        uint16_t part = static_cast<uint16_t>(std::min<uint32_t>(m - done, 0xFFFF));
+        chip.ReadUnits(bytes.data() + done, (a >> 3) + done, part, space);
+        done += part;
+    }
+    return bytes;
+}
+
 } // namespace
 
 void ChipZENTA::ReadUnits(uint8_t* dst, uint32_t a, uint16_t n, uint16_t space)
@@ -26,10 +48,7 @@ void ChipZENTA::ReadUnits(uint8_t* dst, uint32_t a, uint16_t n, uint16_t space)
     if (!s || !dst || n == 0)
         return;
     if (AreaUnit(s->area) == UnitBit) {
-        uint32_t first = a >> 3;
-        uint32_t m = CoveringBytes(a, n);
-        std::vector<uint8_t> bytes(m);
-        s->memory->Read(bytes.data(), m, first);
+        std::vector<uint8_t> bytes = ReadBitBytes(*s, a, n);
         uint32_t o = a & 7;
         for (uint32_t i = o, k = 0; i < o + n; ++i, ++k)
             dst[k] = (bytes[i >> 3] >> (i & 7)) & 1;
@@ -46,17 +65,15 @@ void ChipZENTA::WriteUnits(const uint8_t* src, uint32_t a, uint16_t n, uint16_t 
     if (!s || !src || n == 0)
         return;
     if (AreaUnit(s->area) == UnitBit) {
-        uint32_t first = a >> 3;
-        uint32_t m = CoveringBytes(a, n);
-        std::vector<uint8_t> bytes(m);
-        s->memory->Read(bytes.data(), m, first);
+        std::vector<uint8_t> bytes = ReadBitBytes(*s, a, n);
+        const uint32_t m = static_cast<uint32_t>(bytes.size());
         uint32_t o = a & 7;
         for (uint32_t i = o, k = 0; i < o + n; ++i, ++k) {
             bytes[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
             if (src[k])
                 bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
         }
-        if (s->memory->Write(bytes.data(), m, first) < m)
+        if (s->memory->Write(bytes.data(), m, a >> 3) < m)
             shortWrite = 1;
         return;
     }
@@ -89,14 +106,7 @@ void Chip::ReadBits(uint8_t* dst, uint32_t a, uint32_t n, uint16_t space)
 {
     if (n == 0 || !dst)
         return;
-    uint32_t m = CoveringBytes(a, n);
-    std::vector<uint8_t> bytes(m);
-    // The units are taken as bytes; a run longer than one call can carry goes in parts.
-    for (uint32_t done = 0; done < m;) {
-        uint16_t part = static_cast<uint16_t>(std::min<uint32_t>(m - done, 0xFFFF));
-        ReadUnits(bytes.data() + done, (a >> 3) + done, part, space);
-        done += part;
-    }
+    std::vector<uint8_t> bytes = ReadCoveringBytes(*this, a, n, space);
     uint32_t o = a & 7;
     for (uint32_t i = 0; i < n; ++i)
         dst[i] = (bytes[(o + i) >> 3] >> ((o + i) & 7)) & 1;
@@ -106,13 +116,8 @@ void Chip::WriteBits(const uint8_t* src, uint32_t a, uint32_t n, uint16_t space)
 {
     if (n == 0 || !src)
         return;
-    uint32_t m = CoveringBytes(a, n);
-    std::vector<uint8_t> bytes(m);
-    for (uint32_t done = 0; done < m;) {
-        uint16_t part = static_cast<uint16_t>(std::min<uint32_t>(m - done, 0xFFFF));
-        ReadUnits(bytes.data() + done, (a >> 3) + done, part, space);
-        done += part;
-    }
+    std::vector<uint8_t> bytes = ReadCoveringBytes(*this, a, n, space);
+    const uint32_t m = static_cast<uint32_t>(bytes.size());
     uint32_t o = a & 7;
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t bit = o + i;

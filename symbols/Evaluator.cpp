@@ -260,6 +260,19 @@ bool Evaluator::TryCast(bool& matched)
     ExprOpEntry entry;
     entry.code = OpCast;
     entry.castSpace = space;
+    // The rest of a pointer cast, from its '*': blanks, then the closing parenthesis.
+    auto pointerTo = [&](uint16_t base) {
+        ++p;
+        while (buf_[p] == ' ')
+            ++p;
+        if (buf_[p] != ')')
+            return Fail(ErrImproperConversion);
+        ++p;
+        entry.pointerCast = true;
+        entry.castBase = base;
+        entry.castType = MakePointerType(base);
+        return true;
+    };
 
     const CastName* name = nullptr;
     for (const CastName& c : kCastNames)
@@ -276,15 +289,8 @@ bool Evaluator::TryCast(bool& matched)
             entry.castBase = name->type;
             ++p;
         } else if (buf_[p] == '*') {
-            ++p;
-            while (buf_[p] == ' ')
-                ++p;
-            if (buf_[p] != ')')
-                return Fail(ErrImproperConversion);
-            ++p;
-            entry.pointerCast = true;
-            entry.castBase = name->type;
-            entry.castType = MakePointerType(name->type);
+            if (!pointerTo(name->type))
+                return false;
         } else {
             return Fail(ErrImproperConversion);
         }
@@ -310,15 +316,8 @@ bool Evaluator::TryCast(bool& matched)
                 return Fail(ErrImproperConversion);
             return true; // not a cast: read as a name
         }
-        ++p;
-        while (buf_[p] == ' ')
-            ++p;
-        if (buf_[p] != ')')
-            return Fail(ErrImproperConversion);
-        ++p;
-        entry.pointerCast = true;
-        entry.castBase = type;
-        entry.castType = MakePointerType(type);
+        if (!pointerTo(type))
+            return false;
     }
     matched = true;
     pos_ = p;

@@ -87,17 +87,28 @@ uint16_t Arithmetic(ArithOp aop, ExprOperand& left, const ExprOperand& right, bo
     return 0;
 }
 
-// A pointer moved by count elements of its target type; the result has no object.
-uint16_t MovePointer(ExprOperand& ptr, const ExprOperand& offset, bool back)
+// An operand that counts elements, as an offset or an index: it must be a scalar, and a
+// float is refused with floatError.
+uint16_t ElementCount(const ExprOperand& op, uint16_t floatError, uint32_t& count)
 {
     uint16_t t = 0;
     uint64_t v = 0;
-    if (!OperandValueOf(offset, t, v))
+    if (!OperandValueOf(op, t, v))
         return ErrScalarExpected;
     PromotedValue p = PromoteValue(t, v);
     if (IsFloatBaseType(p.type))
-        return ErrIncompatibleOperands;
-    uint32_t step = GetTypeSize(ptr.subType) * static_cast<uint32_t>(p.value);
+        return floatError;
+    count = static_cast<uint32_t>(p.value);
+    return 0;
+}
+
+// A pointer moved by count elements of its target type; the result has no object.
+uint16_t MovePointer(ExprOperand& ptr, const ExprOperand& offset, bool back)
+{
+    uint32_t count = 0;
+    if (uint16_t err = ElementCount(offset, ErrIncompatibleOperands, count))
+        return err;
+    uint32_t step = GetTypeSize(ptr.subType) * count;
     uint32_t value = static_cast<uint32_t>(ptr.value);
     ptr.value = back ? value - step : value + step;
     ptr.address = kNoObject;
@@ -525,14 +536,9 @@ uint16_t IndexOperands(OperandStack& stack)
     const ExprOperand& index = stack.Top();
     if (arr.kind != OperandArray)
         return ErrArrayRequired;
-    uint16_t t = 0;
-    uint64_t v = 0;
-    if (!OperandValueOf(index, t, v))
-        return ErrScalarExpected;
-    PromotedValue p = PromoteValue(t, v);
-    if (IsFloatBaseType(p.type))
-        return ErrIntegerIndex;
-    uint32_t i = static_cast<uint32_t>(p.value);
+    uint32_t i = 0;
+    if (uint16_t err = ElementCount(index, ErrIntegerIndex, i))
+        return err;
     if (arr.count != 0 && i > arr.count - 1)
         return ErrIndexRange;
     ExprOperand a = arr;

@@ -1,6 +1,7 @@
 // ParseNumber: the literal grammar of the evaluator.
 #include "symbols/NumberLiteral.h"
 
+#include "common/Numbers.h"
 #include "common/TextHelpers.h"
 #include "symbols/BaseTypes.h"
 
@@ -11,15 +12,11 @@
 
 namespace {
 
+// Past every base the literals use, so that a non-digit ends any run of digits.
 int DigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 99;
+    const int d = HexDigitValue(c);
+    return d < 0 ? 99 : d;
 }
 
 bool IsHexDigit(char c)

@@ -35,6 +35,24 @@ uint32_t LoadU32(const void* src)
 
 ScriptVariableFinder g_scriptFinder = nullptr;
 
+// The target memory and the units that size bytes take in the space; null when the space
+// has no memory or no unit size.
+TargetMemory* MemoryUnits(uint16_t space, uint32_t size, uint32_t& units)
+{
+    TargetMemory* mem = GetTargetMemory();
+    uint16_t unit = mem ? mem->GetUnitSize(space) : 0;
+    if (unit == 0)
+        return nullptr;
+    units = size / unit;
+    return mem;
+}
+
+// Counted in 64 bits: more units than the space holds must fail, not wrap round.
+bool WithinSpace(TargetMemory& mem, uint16_t space, uint32_t address, uint32_t units)
+{
+    return static_cast<uint64_t>(address) + units <= static_cast<uint64_t>(mem.GetLastAddress(space)) + 1;
+}
+
 } // namespace
 
 SSymbol::SSymbol(const char* symbolName)
@@ -141,19 +159,15 @@ int SSymbol::ReadValue(uint16_t flags, void* dest)
         return kSymOk;
     }
     uint32_t size = GetSize();
-    TargetMemory* mem = GetTargetMemory();
+    uint32_t units = 0;
+    TargetMemory* mem = MemoryUnits(space, size, units);
     if (!mem)
         return kSymInaccessible;
-    uint16_t unit = mem->GetUnitSize(space);
-    if (unit == 0)
-        return kSymInaccessible;
-    uint32_t units = size / unit;
     if (units == 0) {
         StoreU32(dest, address);
         return kSymOk;
     }
-    // Counted in 64 bits: more units than the space holds must fail, not wrap round.
-    if (static_cast<uint64_t>(address) + units > static_cast<uint64_t>(mem->GetLastAddress(space)) + 1)
+    if (!WithinSpace(*mem, space, address, units))
         return kSymInaccessible;
     // The destination holds one value; a whole array or structure is not read through here.
     if (size > kValueBytes || units > 0xFFFF)
@@ -198,16 +212,13 @@ int SSymbol::WriteValue(uint16_t /*flags*/, const void* src)
             return kSymNothing;
     }
     uint32_t size = GetSize();
-    TargetMemory* mem = GetTargetMemory();
+    uint32_t units = 0;
+    TargetMemory* mem = MemoryUnits(space, size, units);
     if (!mem)
         return kSymInaccessible;
-    uint16_t unit = mem->GetUnitSize(space);
-    if (unit == 0)
-        return kSymInaccessible;
-    uint32_t units = size / unit;
     if (units == 0 || size > kValueBytes)
         return kSymNothing;
-    if (static_cast<uint64_t>(address) + units > static_cast<uint64_t>(mem->GetLastAddress(space)) + 1)
+    if (!WithinSpace(*mem, space, address, units))
         return kSymInaccessible;
     uint8_t buffer[kValueBytes] = {};
     std::memcpy(buffer, src, size);

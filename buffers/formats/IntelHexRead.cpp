@@ -1,7 +1,6 @@
 // How an Intel HEX (or PRG) file is read into a sub-level.
-#include "buffers/formats/FormatReport.h"
 #include "buffers/formats/IntelHex.h"
-#include "buffers/formats/TextRecords.h"
+#include "buffers/formats/RecordReader.h"
 
 #include <array>
 #include <string_view>
@@ -50,50 +49,22 @@ struct HexLine {
     uint16_t Word(size_t i) const { return static_cast<uint16_t>(Pair(i) << 8 | Pair(i + 2)); }
 };
 
-class HexReader {
+class HexReader : public RecordReader<kHexStageBytes, kHexFlushAt> {
 public:
-    HexReader(int fd, FormatStore& store, FormatReport& report, uint32_t loadOffset)
-        : source_(fd), store_(store), report_(report), loadOffset_(loadOffset)
-    {
-    }
+    using RecordReader::RecordReader;
 
     bool Run();
 
 private:
-    bool Fail(unsigned messageId)
-    {
-        // The bytes still staged are dropped; those flushed before stay in the sub-level.
-        staged_ = 0;
-        report_.SetLine(source_.Line());
-        report_.Fail(messageId);
-        return false;
-    }
-    void Flush()
-    {
-        if (staged_ > 0)
-            store_.WriteBytes(stage_.data(), blockStart_ + loadOffset_, staged_);
-        staged_ = 0;
-    }
     bool Finish()
     {
-        if (source_.ReadFailed()) {
-            report_.SetLine(source_.Line());
-            report_.Fail(kMsgReadError);
-            return false;
-        }
+        if (source_.ReadFailed())
+            return Fail(kMsgReadError);
         Flush();
         return true;
     }
     bool Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type);
 
-    LineSource source_;
-    FormatStore& store_;
-    FormatReport& report_;
-    uint32_t loadOffset_;
-    std::array<uint8_t, kHexStageBytes> stage_{};
-    uint32_t staged_ = 0;
-    uint32_t blockStart_ = 0;
-    uint32_t next_ = 0;
     uint32_t base_ = 0;
 };
 
@@ -140,13 +111,8 @@ bool HexReader::Run()
 bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type)
 {
     // No wrap at 64 KB: the record's bytes follow one another from base + address.
-    uint32_t absolute = base_ + address;
-    if (staged_ > 0 && (staged_ >= kHexFlushAt || absolute != next_))
-        Flush();
-    if (staged_ == 0)
-        blockStart_ = next_ = absolute;
-
-    uint8_t* out = stage_.data() + staged_;
+    Start(base_ + address);
+    uint8_t* out = Free();
     unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
     size_t pos = kHexDataPos;
     if (pos + 2 * count + 2 <= line.text.size()) {
@@ -166,8 +132,7 @@ bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint
     sum += line.Pair(pos + 2 * count);
     if ((sum & 0xFF) != 0)
         return Fail(kMsgCrcMismatch);
-    staged_ += count;
-    next_ += count;
+    Commit(count);
     return true;
 }
 

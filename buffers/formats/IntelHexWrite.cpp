@@ -2,6 +2,7 @@
 #include "buffers/formats/FormatReport.h"
 #include "buffers/formats/IntelHex.h"
 #include "buffers/formats/TextRecords.h"
+#include "buffers/formats/UnitBlocks.h"
 
 #include <algorithm>
 #include <memory>
@@ -96,21 +97,13 @@ bool WriteIntelHexFile(const std::string& path, FormatStore& store, uint32_t fir
 
     const unsigned unitSize = store.UnitSize();
     HexRecordWriter records(sink, mode.extended);
-    // A range whose last unit lies before its first is empty.
-    uint64_t total = last >= first ? static_cast<uint64_t>(last) - first + 1 : 0;
-    std::vector<uint8_t> block(static_cast<size_t>(kHexBlockUnits) * unitSize);
-    uint64_t unit = first;
-    while (total > 0 && !sink.Failed()) {
-        uint32_t units = static_cast<uint32_t>(std::min<uint64_t>(total, kHexBlockUnits));
-        store.ReadUnits(block.data(), static_cast<uint32_t>(unit), units);
+    ForEachUnitBlock(store, sink, first, last, kHexBlockUnits, [&](const uint8_t* data, uint64_t unit, uint32_t units) {
         for (uint32_t done = 0; done < units; done += kHexRecordUnits) {
             uint32_t n = std::min(kHexRecordUnits, units - done);
-            records.WriteRecord(unitSize, n, block.data() + static_cast<size_t>(done) * unitSize,
+            records.WriteRecord(unitSize, n, data + static_cast<size_t>(done) * unitSize,
                                 static_cast<uint32_t>((unit + done) * unitSize));
         }
-        unit += units;
-        total -= units;
-    }
+    });
 
     // The driver's frames follow as further data records.
     auto frames = std::make_unique<StoreFrameTable>();

@@ -1,7 +1,6 @@
 // How a Motorola S-record file is read into a sub-level.
-#include "buffers/formats/FormatReport.h"
 #include "buffers/formats/MotorolaS.h"
-#include "buffers/formats/TextRecords.h"
+#include "buffers/formats/RecordReader.h"
 
 #include <algorithm>
 #include <array>
@@ -9,40 +8,11 @@
 
 namespace {
 
-class SReader {
+class SReader : public RecordReader<kSStageBytes, kSFlushAt> {
 public:
-    SReader(int fd, FormatStore& store, FormatReport& report, uint32_t loadOffset)
-        : source_(fd), store_(store), report_(report), loadOffset_(loadOffset)
-    {
-    }
+    using RecordReader::RecordReader;
 
     bool Run();
-
-private:
-    bool Fail(unsigned messageId)
-    {
-        // The bytes still staged are dropped; those flushed before stay in the sub-level.
-        staged_ = 0;
-        report_.SetLine(source_.Line());
-        report_.Fail(messageId);
-        return false;
-    }
-    // False when the sub-level took fewer bytes than asked.
-    bool Flush()
-    {
-        bool whole = staged_ == 0 || store_.WriteBytes(stage_.data(), blockStart_ + loadOffset_, staged_);
-        staged_ = 0;
-        return whole;
-    }
-
-    LineSource source_;
-    FormatStore& store_;
-    FormatReport& report_;
-    uint32_t loadOffset_;
-    std::array<uint8_t, kSStageBytes> stage_{};
-    uint32_t staged_ = 0;
-    uint32_t blockStart_ = 0;
-    uint32_t next_ = 0;
 };
 
 bool SReader::Run()
@@ -85,16 +55,11 @@ bool SReader::Run()
             uint32_t address = 0;
             for (unsigned i = 0; i < addressBytes; ++i)
                 address = address << 8 | bytes[i];
-            if (staged_ > 0 && (staged_ >= kSFlushAt || address != next_)) {
-                if (!Flush())
-                    return true; // the sub-level ends here
-            }
-            if (staged_ == 0)
-                blockStart_ = next_ = address;
+            if (!Start(address))
+                return true; // the sub-level ends here
             uint32_t data = count - addressBytes - 1;
-            std::copy(bytes.begin() + addressBytes, bytes.begin() + addressBytes + data, stage_.begin() + staged_);
-            staged_ += data;
-            next_ += data;
+            std::copy(bytes.begin() + addressBytes, bytes.begin() + addressBytes + data, Free());
+            Commit(data);
             break;
         }
         case '7': // end, 32-bit start address

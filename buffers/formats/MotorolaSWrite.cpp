@@ -2,10 +2,10 @@
 #include "buffers/formats/FormatReport.h"
 #include "buffers/formats/MotorolaS.h"
 #include "buffers/formats/TextRecords.h"
+#include "buffers/formats/UnitBlocks.h"
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -85,21 +85,13 @@ bool WriteMotorolaSFile(const std::string& path, FormatStore& store, uint32_t fi
 
     sink.Put("S0030000FC\r\n");
     SRecordWriter records(sink, bits);
-    uint64_t total = last >= first ? static_cast<uint64_t>(last) - first + 1 : 0;
-    std::vector<uint8_t> block(static_cast<size_t>(kSRecordUnits) * 4096 * unitSize);
     const uint32_t blockUnits = kSRecordUnits * 4096;
-    uint64_t unit = first;
-    while (total > 0 && !sink.Failed()) {
-        uint32_t units = static_cast<uint32_t>(std::min<uint64_t>(total, blockUnits));
-        store.ReadUnits(block.data(), static_cast<uint32_t>(unit), units);
+    ForEachUnitBlock(store, sink, first, last, blockUnits, [&](const uint8_t* data, uint64_t unit, uint32_t units) {
         for (uint32_t done = 0; done < units; done += kSRecordUnits) {
             uint32_t n = std::min(kSRecordUnits, units - done);
-            records.Write(block.data() + static_cast<size_t>(done) * unitSize, unitSize, n,
-                          static_cast<uint32_t>(unit + done));
+            records.Write(data + static_cast<size_t>(done) * unitSize, unitSize, n, static_cast<uint32_t>(unit + done));
         }
-        unit += units;
-        total -= units;
-    }
+    });
     for (unsigned i = 0; i < frameCount; ++i) {
         const StoreFrame& frame = (*frames)[i];
         records.Write(frame.data.data(), unitSize, frame.units, frame.unitAddress);

@@ -39,6 +39,21 @@ constexpr char kCtrlZ = 0x1A;
 
 std::atomic<unsigned> g_tempCounter{0};
 
+// Writes the whole block, resuming after interruptions; false when the file took no more.
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
 } // namespace
 
 const int8_t kHexDigitValue[256] = {
@@ -214,20 +229,10 @@ void RecordSink::Discard()
 
 void RecordSink::Flush()
 {
-    const char* data = buffer_.data();
-    size_t left = used_;
+    const size_t left = used_;
     used_ = 0;
-    while (left > 0 && !failed_) {
-        ssize_t put = ::write(fd_, data, left);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            failed_ = true;
-            break;
-        }
-        data += put;
-        left -= static_cast<size_t>(put);
-    }
+    if (!failed_ && !WriteAll(fd_, buffer_.data(), left))
+        failed_ = true;
 }
 
 void RecordSink::Put(const char* data, size_t size)
@@ -238,17 +243,8 @@ void RecordSink::Put(const char* data, size_t size)
         Flush();
         if (size >= buffer_.size()) {
             // Large blocks go straight to the file.
-            while (size > 0 && !failed_) {
-                ssize_t put = ::write(fd_, data, size);
-                if (put < 0 && errno == EINTR)
-                    continue;
-                if (put <= 0) {
-                    failed_ = true;
-                    break;
-                }
-                data += put;
-                size -= static_cast<size_t>(put);
-            }
+            if (!failed_ && !WriteAll(fd_, data, size))
+                failed_ = true;
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/HComboBox.h"
+#include "frame/dialog/ListRows.h"
 #include "frame/dialog/ODListBox.h"
 #include "frame/dialog/SIDialog.h"
 
@@ -22,15 +23,6 @@
 namespace {
 
 constexpr uint32_t kMsgEmptyInput = 5119;
-
-void FillList(QListWidget* list, const ListBoxData& data)
-{
-    QSignalBlocker block(list);
-    list->clear();
-    for (const std::string& s : data.strings)
-        list->addItem(ToQ(s));
-    list->setCurrentRow(data.GetSelIndex());
-}
 
 void ReadList(QListWidget* list, ListBoxData& data)
 {
@@ -247,7 +239,7 @@ void DIComboBox::StoreData()
 void DIListBox::PutData()
 {
     if (auto* list = qobject_cast<QListWidget*>(Widget()))
-        FillList(list, data);
+        FillListRows(list, data);
 }
 
 bool DIListBox::GetData()

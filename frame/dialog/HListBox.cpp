@@ -4,8 +4,7 @@
 #include "common/LangText.h"
 #include "frame/QtText.h"
 #include "frame/dialog/ControlIds.h"
-
-#include <QSignalBlocker>
+#include "frame/dialog/ListRows.h"
 
 #include <algorithm>
 #include <vector>
@@ -43,7 +42,7 @@ void HListBox::InsertString(const std::string& line, int index)
 {
     Measure(line);
     if (list_)
-        list_->insertItem(index < 0 ? list_->count() : index, ToQ(line));
+        InsertListRow(list_, line, index);
 }
 
 void HListBox::Transfer(ListBoxData& data, TransferDirection direction)
@@ -51,13 +50,7 @@ void HListBox::Transfer(ListBoxData& data, TransferDirection direction)
     if (!list_)
         return;
     if (direction == tdGetData) {
-        data.strings.clear();
-        for (int i = 0; i < list_->count(); ++i)
-            data.strings.push_back(FromQ(list_->item(i)->text()));
-        data.itemDatas.resize(data.strings.size());
-        data.selIndices.clear();
-        if (list_->currentRow() >= 0)
-            data.Select(list_->currentRow());
+        ReadListRows(list_, data);
         return;
     }
     widest = 0;
@@ -68,9 +61,5 @@ void HListBox::Transfer(ListBoxData& data, TransferDirection direction)
         line = text.data();
         Measure(line);
     }
-    QSignalBlocker block(list_);
-    list_->clear();
-    for (const std::string& line : data.strings)
-        list_->addItem(ToQ(line));
-    list_->setCurrentRow(data.GetSelIndex());
+    FillListRows(list_, data);
 }

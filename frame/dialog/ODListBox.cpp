@@ -4,12 +4,12 @@
 #include "frame/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
+#include "frame/dialog/ListRows.h"
 
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -153,7 +153,7 @@ void ODListBox::InsertString(const std::string& line, int index)
 {
     Measure(line);
     if (list_)
-        list_->insertItem(index < 0 ? list_->count() : index, ToQ(line));
+        InsertListRow(list_, line, index);
 }
 
 void ODListBox::Transfer(ListBoxData& data, TransferDirection direction)
@@ -161,20 +161,10 @@ void ODListBox::Transfer(ListBoxData& data, TransferDirection direction)
     if (!list_)
         return;
     if (direction == tdGetData) {
-        data.strings.clear();
-        for (int i = 0; i < list_->count(); ++i)
-            data.strings.push_back(FromQ(list_->item(i)->text()));
-        data.itemDatas.resize(data.strings.size());
-        data.selIndices.clear();
-        if (list_->currentRow() >= 0)
-            data.Select(list_->currentRow());
+        ReadListRows(list_, data);
         return;
     }
     for (const std::string& line : data.strings)
         Measure(line);
-    QSignalBlocker block(list_);
-    list_->clear();
-    for (const std::string& line : data.strings)
-        list_->addItem(ToQ(line));
-    list_->setCurrentRow(data.GetSelIndex());
+    FillListRows(list_, data);
 }

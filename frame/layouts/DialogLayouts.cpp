@@ -36,6 +36,13 @@ bool HasDialogLayout(uint32_t templateId)
     return it != registry.end() && it->second;
 }
 
+uint32_t EnsureDialogLayout(uint32_t templateId, DialogLayoutBuilder builder)
+{
+    if (!HasDialogLayout(templateId))
+        RegisterDialogLayout(templateId, std::move(builder));
+    return templateId;
+}
+
 bool BuildDialogLayout(uint32_t templateId, QWidget* target)
 {
     auto& registry = Registry();

@@ -25,6 +25,8 @@ using DialogLayoutBuilder = std::function<void(QWidget* target)>;
 void RegisterDialogLayout(uint32_t templateId, DialogLayoutBuilder builder);
 void UnregisterDialogLayout(uint32_t templateId);
 bool HasDialogLayout(uint32_t templateId);
+// Registers the builder unless the id already has one (a replacement stays); answers the id.
+uint32_t EnsureDialogLayout(uint32_t templateId, DialogLayoutBuilder builder);
 // False (target untouched) when no builder exists for the id.
 bool BuildDialogLayout(uint32_t templateId, QWidget* target);
 

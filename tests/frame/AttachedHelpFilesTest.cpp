@@ -1,5 +1,7 @@
 #include "frame/AttachedHelpFiles.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/Message.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +24,13 @@ int Capture(const char* flags, FmtArgs args)
     return 1;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using frametest::ReadText;
 
 class AttachedHelpFilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("zenta_attach_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = frametest::FreshDir("zenta_attach_");
         cnt_ = (dir_ / "attach.cnt").string();
         g_messages.clear();
         SetMessageHandler(Capture);
@@ -58,7 +52,7 @@ TEST_F(AttachedHelpFilesTest, WithoutAFileTheListIsEmptyAndOkCreatesIt)
     EXPECT_FALSE(list.HasEntries());
     EXPECT_EQ(list.Selected(), -1);
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadAll(cnt_), "");
+    EXPECT_EQ(ReadText(cnt_), "");
 }
 
 TEST_F(AttachedHelpFilesTest, KeepsOnlyIndexLinesAndRewritesThemWhole)
@@ -75,7 +69,7 @@ TEST_F(AttachedHelpFilesTest, KeepsOnlyIndexLinesAndRewritesThemWhole)
     list.Load();
     EXPECT_EQ(list.Paths(), (std::vector<std::string>{"C:\\HELP\\X.HLP", longPath, "B=C.HLP"}));
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(ReadAll(cnt_), ":Index C:\\HELP\\X.HLP=C:\\HELP\\X.HLP\n:Index " + longPath + "=" + longPath +
+    EXPECT_EQ(ReadText(cnt_), ":Index C:\\HELP\\X.HLP=C:\\HELP\\X.HLP\n:Index " + longPath + "=" + longPath +
                                  "\n:Index B=C.HLP=B=C.HLP\n");
 }
 

@@ -1,5 +1,7 @@
 #include "frame/ColorSchemes.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/INIStream.h"
 #include "common/Message.h"
 #include "frame/ColorSet.h"
@@ -18,21 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint32_t> g_messages;
+std::vector<uint32_t>& g_messages = frametest::ShownIds();
 
-int RecordMessage(const char* flags, FmtArgs args)
-{
-    g_messages.push_back(flags && std::strchr(flags, 'm') && !args.empty() ? static_cast<uint32_t>(args[0].u) : 0);
-    return 1;
-}
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using frametest::ReadText;
 
 ColorEntry g_entries[] = {
     {"Back", 0x112233, 1, 0, COLOR_WINDOW, 0, 0, 20771, 0, 0, 0},
@@ -45,12 +35,9 @@ class ColorSchemesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zenta-colorsXXXXXX";
-        dir = mkdtemp(pattern);
+        dir = frametest::MakeTempDir("/tmp/zenta-colorsXXXXXX");
         SetProgramDir(dir.string() + "/");
-        previous = GetMessageHandler();
-        SetMessageHandler(&RecordMessage);
-        g_messages.clear();
+        previous = frametest::RecordShownIds();
         ClearColorSets();
         RegisterColorSet(g_set);
         g_entries[0] = {"Back", 0x112233, 1, 0, COLOR_WINDOW, 0, 0, 20771, 0, 0, 0};

@@ -68,46 +68,95 @@ TEST(ConsoleListTest, TakeLastAndWidth)
     EXPECT_EQ(list.Count(), 1u);
 }
 
+namespace {
+
+// A pane's grid of 10 rows and 20 columns.
+CellGrid TenRows()
+{
+    CellGrid grid;
+    grid.visibleRows = 10;
+    grid.visibleColumns = 20;
+    return grid;
+}
+
+} // namespace
+
 TEST(ConsoleViewTest, FiftyLinesScrollSoThatTheLastIsCurrentAtTheBottom)
 {
     ConsoleList list;
     for (int i = 0; i < 50; ++i)
         list.Add(std::to_string(i), ConsoleError, static_cast<uint16_t>(i));
+    CellGrid grid = TenRows();
     ConsoleView view;
-    view.Setup(list);
-    view.Refresh(list, 10);
-    EXPECT_EQ(view.topLine, 40u);
-    EXPECT_EQ(view.currentLine, 49u);
-    EXPECT_EQ(view.CurrentHelpId(list), 49);
+    view.Setup(list, grid);
+    EXPECT_EQ(grid.CurItem, 49u);
+    view.Refresh(list, grid);
+    EXPECT_EQ(grid.StartItem, 40u);
+    EXPECT_EQ(grid.CurItem, 49u);
+    EXPECT_EQ(grid.vPos, 40u);
+    EXPECT_EQ(view.CurrentHelpId(list, grid), 49);
 
-    // A click chooses a line; a refresh without new lines keeps it.
-    EXPECT_TRUE(view.SelectRow(list, 2));
-    view.Refresh(list, 10);
-    EXPECT_EQ(view.currentLine, 42u);
-    EXPECT_FALSE(view.SelectRow(list, 10));
+    // A click chose a line: a refresh without new lines keeps it.
+    grid.CurItem = 42;
+    view.Refresh(list, grid);
+    EXPECT_EQ(grid.CurItem, 42u);
+    EXPECT_EQ(view.CurrentHelpId(list, grid), 42);
 
     // A new line scrolls again.
     list.Add("new", ConsoleInformation, 0);
-    view.Refresh(list, 10);
-    EXPECT_EQ(view.topLine, 41u);
-    EXPECT_EQ(view.currentLine, 50u);
+    view.Refresh(list, grid);
+    EXPECT_EQ(grid.StartItem, 41u);
+    EXPECT_EQ(grid.CurItem, 50u);
 }
 
 TEST(ConsoleViewTest, ClearShowsNothingUntilTheNextMessage)
 {
     ConsoleList list;
-    list.Add("old", ConsoleError, 5);
+    for (int i = 0; i < 30; ++i)
+        list.Add("old line that is rather long", ConsoleError, 5);
+    CellGrid grid = TenRows();
     ConsoleView view;
-    view.Setup(list);
-    view.Refresh(list, 4);
-    view.Clear(list);
+    view.Setup(list, grid);
+    view.Refresh(list, grid);
+    grid.StartHItem = 4;
+    view.Clear(list, grid);
     EXPECT_TRUE(list.Empty());
-    EXPECT_FALSE(view.CurrentHelpId(list));
+    EXPECT_EQ(grid.NumItems, 0u);
+    EXPECT_EQ(grid.NumHItems, 0u);
+    EXPECT_FALSE(view.CurrentHelpId(list, grid));
     list.Add("first", ConsoleError, 6);
-    view.Refresh(list, 4);
-    EXPECT_EQ(view.topLine, 0u);
-    EXPECT_EQ(view.currentLine, 0u);
-    EXPECT_EQ(view.CurrentHelpId(list), 6);
+    view.Refresh(list, grid);
+    EXPECT_EQ(grid.StartItem, 0u);
+    EXPECT_EQ(grid.StartHItem, 0u);
+    EXPECT_EQ(grid.CurItem, 0u);
+    EXPECT_EQ(view.CurrentHelpId(list, grid), 6);
+}
+
+TEST(ConsoleViewTest, ALeftColumnPastTheLinesComesBack)
+{
+    struct Case {
+        const char* text;
+        uint32_t leftColumn;
+        uint32_t expected;
+    };
+    // 20 columns are visible.
+    const Case cases[] = {
+        {"short", 3, 0},
+        {"a line of exactly 25 char", 9, 5},
+        {"a line of exactly 25 char", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ConsoleList list;
+        list.Add(c.text, ConsoleUserOutput, 0);
+        CellGrid grid = TenRows();
+        ConsoleView view;
+        view.Setup(list, grid);
+        grid.StartHItem = c.leftColumn;
+        view.Refresh(list, grid);
+        EXPECT_EQ(grid.StartHItem, c.expected);
+        EXPECT_EQ(grid.NumHItems, std::string(c.text).size());
+    }
 }
 
 TEST(ConsoleViewTest, VisiblePartAndKindColours)

@@ -1,6 +1,8 @@
 // The console log file: its exact bytes with and without append, and an unwritable name.
 #include "frame/ConsoleLog.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/FrameOptions.h"
 #include "common/Message.h"
 #include "common/ProgramName.h"
@@ -30,21 +32,13 @@ int RecordMessage(const char*, FmtArgs args)
     return 1;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using frametest::ReadText;
 
 class ConsoleLogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("zenta_clog_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = frametest::FreshDir("zenta_clog_");
         SetName((dir / "Console.Log").string());
         SetCurrentProgramName("ZENTA");
         TheConsoleLog().Close();
@@ -79,7 +73,7 @@ TEST_F(ConsoleLogTest, WithoutAppendTheFileStartsEmptyAndHasNoHeader)
     std::ofstream(dir / "Console.Log") << "old contents\n";
     LogConsoleMessage(list, "first", ConsoleError, 0);
     LogConsoleMessage(list, "two\r\nlines", ConsoleInformation, 0);
-    EXPECT_EQ(ReadAll(dir / "Console.Log"), "first\ntwo\r\nlines\n");
+    EXPECT_EQ(ReadText(dir / "Console.Log"), "first\ntwo\r\nlines\n");
     EXPECT_EQ(list.Count(), 3u);
 }
 
@@ -89,7 +83,7 @@ TEST_F(ConsoleLogTest, AppendWritesTheHeaderAndAnEmptyLineBeforeTheFirstMessage)
     CLogFileAppend = 1;
     LogConsoleMessage(list, "message", ConsoleError, 0);
     LogConsoleMessage(list, "next", ConsoleError, 0);
-    std::string bytes = ReadAll(dir / "Console.Log");
+    std::string bytes = ReadText(dir / "Console.Log");
     // "<name> <title>       <ctime>" and two CR LF pairs.
     std::regex expected("old\nZENTA log file started ---------        "
                         "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\nmessage\nnext\n");

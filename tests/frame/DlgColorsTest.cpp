@@ -1,5 +1,7 @@
 #include "frame/DlgColors.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/Message.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
@@ -19,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint32_t> g_messages;
-int RecordMessage(const char* flags, FmtArgs args)
-{
-    g_messages.push_back(flags && std::strchr(flags, 'm') && !args.empty() ? static_cast<uint32_t>(args[0].u) : 0);
-    return 1;
-}
+std::vector<uint32_t>& g_messages = frametest::ShownIds();
 
 ColorEntry g_a[] = {
     {"Background", 0x111111, 1, 0, COLOR_WINDOW, 0, 0, 1, 0, 0, 0},
@@ -42,12 +39,9 @@ class DlgColorsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zenta-dlgcolorsXXXXXX";
-        dir = mkdtemp(pattern);
+        dir = frametest::MakeTempDir("/tmp/zenta-dlgcolorsXXXXXX");
         SetProgramDir(dir.string() + "/");
-        previous = GetMessageHandler();
-        SetMessageHandler(&RecordMessage);
-        g_messages.clear();
+        previous = frametest::RecordShownIds();
         g_a[0] = {"Background", 0x111111, 1, 0, COLOR_WINDOW, 0, 0, 1, 0, 0, 0};
         g_a[1] = {"Text", 0x222222, 0, 0, 0, 1, 0, 2, 1, 0, 0};
         g_b[0] = {"Background", 0x333333, 1, 1, COLOR_WINDOW, 0, 0, 1, 0, 1, 0};

@@ -1,5 +1,7 @@
 #include "frame/HelpControl.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/Message.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
@@ -26,21 +28,13 @@ QPushButton* ButtonById(QWidget* dialog, int id)
     return nullptr;
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using frametest::ReadText;
 
 class HelpControlTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("zenta_helpctl_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = frametest::FreshDir("zenta_helpctl_");
         previousDir_ = ProgramDir();
         SetProgramDir(dir_.string() + "/");
         HCInitDir = "/start/";
@@ -81,7 +75,7 @@ TEST_F(HelpControlTest, AttachDetachAndOkRewriteTheList)
 
     dialog.CmOk();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(ReadAll(dir_ / "attach.cnt"), ":Index /h/one.hlp=/h/one.hlp\n:Index /kit/docs/C51.HLP=/kit/docs/C51.HLP\n");
+    EXPECT_EQ(ReadText(dir_ / "attach.cnt"), ":Index /h/one.hlp=/h/one.hlp\n:Index /kit/docs/C51.HLP=/kit/docs/C51.HLP\n");
 }
 
 TEST_F(HelpControlTest, EmptyListDisablesDetachAndViewAndCancelWritesNothing)

@@ -1,5 +1,7 @@
 #include "frame/InputHistory.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/INIStream.h"
 #include "frame/dialog/DialogTestSupport.h"
 
@@ -14,21 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using frametest::ReadText;
 
 class InputHistoryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("zenta_hst_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = frametest::FreshDir("zenta_hst_");
         file_ = (dir_ / "ZENTA.HST").string();
         ResetHistoryItemFactories();
     }
@@ -77,7 +71,7 @@ TEST_F(InputHistoryTest, FileOrderDecidesAndRoundTripKeepsTheSections)
     EXPECT_STREQ(store_.GetText(0x0202, 0), "abc");
 
     ASSERT_TRUE(store_.Save(file_));
-    EXPECT_EQ(ReadAll(file_), "[0101_0]\nT=\"a\"\n\n[0101_1]\nT=\"b\"\n\n[0202_0]\nT=\"abc\"\n");
+    EXPECT_EQ(ReadText(file_), "[0101_0]\nT=\"a\"\n\n[0101_1]\nT=\"b\"\n\n[0202_0]\nT=\"abc\"\n");
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 }
 
@@ -111,7 +105,7 @@ TEST_F(InputHistoryTest, AFailedWriteKeepsTheOldFile)
     }
     EXPECT_FALSE(store_.Save(file_));
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(ReadAll(file_), "[0001_0]\nT=\"old\"\n");
+    EXPECT_EQ(ReadText(file_), "[0001_0]\nT=\"old\"\n");
 }
 
 struct DatedItem : HistoryItem {
@@ -136,7 +130,7 @@ TEST_F(InputHistoryTest, RegisteredFactoriesBuildTheirOwnEntries)
     store_.Add(typed, 0x5077);
     store_.Add(CreateHistoryItem(1, "plain"), 1);
     ASSERT_TRUE(store_.Save(file_));
-    EXPECT_EQ(ReadAll(file_), "[5077_0]\nT=\"file.hex\"\nF=3\n\n[0001_0]\nT=\"plain\"\n");
+    EXPECT_EQ(ReadText(file_), "[5077_0]\nT=\"file.hex\"\nF=3\n\n[0001_0]\nT=\"plain\"\n");
 
     InputHistory loaded;
     loaded.Load(file_);

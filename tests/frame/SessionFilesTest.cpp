@@ -1,5 +1,7 @@
 #include "frame/SessionFiles.h"
 
+#include "FrameTestSupport.h"
+
 #include "common/Format.h"
 #include "common/FrameOptions.h"
 #include "common/INIStream.h"
@@ -36,24 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint32_t> g_messages;
+std::vector<uint32_t>& g_messages = frametest::ShownIds();
 
-int RecordMessage(const char* flags, FmtArgs args)
-{
-    if (flags && std::strchr(flags, 'm') && !args.empty())
-        g_messages.push_back(static_cast<uint32_t>(args[0].u));
-    else
-        g_messages.push_back(0);
-    return 1;
-}
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using frametest::ReadText;
 
 void WriteText(const fs::path& p, const std::string& text)
 {
@@ -107,15 +94,12 @@ class SessionFilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zenta-sessionXXXXXX";
-        dir = mkdtemp(pattern);
+        dir = frametest::MakeTempDir("/tmp/zenta-sessionXXXXXX");
         fs::create_directories(dir / "prog");
         keptCwd = fs::current_path();
         fs::current_path(dir);
         SetProgramDir((dir / "prog").string() + "/");
-        previousHandler = GetMessageHandler();
-        SetMessageHandler(&RecordMessage);
-        g_messages.clear();
+        previousHandler = frametest::RecordShownIds();
         ResetFrameStateForTests();
         FrameHooks() = ApWindowHooks();
         ResetSessionFilesForTests();

@@ -47,14 +47,7 @@ protected:
         setenv("ZENTA_SIM_DIR", (temp_ / "SIM").c_str(), 1);
         oldHandler_ = GetMessageHandler();
         SetMessageHandler(&RecordingMessages);
-        ResetDeviceSelectionForTests();
-        ResetProgrammerForTests();
-        ResetStartupValues();
-        BufferList().clear();
-        AreaList().clear();
-        FillOnSelect = 1;
-        SetDriverHost(&TheChipDriverHost());
-        SetPowerOnTestsRunning(false);
+        StartDemoSelection();
         auto& hooks = DeviceSelectionHooks();
         hooks.endProgram = [this] { ended_ = true; g_events.push_back("end"); };
         hooks.setTitle = [this](const std::string& t) { title_ = t; };
@@ -62,11 +55,7 @@ protected:
         hooks.programWindowOpen = [] { return true; };
         hooks.printProgramLine = [this](const std::string& text, uint32_t color) { lines_.push_back({text, color}); };
         hooks.stopProgramRun = [this] { ++stops_; };
-        ProgrammerHooks().probePort = [](int) { return false; };
         ProgrammerHooks().choosePort = [this](uint16_t) { ++portDialogs_; return portAnswer_; };
-        Startup().demo = true;
-        Startup().demoRemembered = true;
-        std::strcpy(DemoProgName, "ZP48");
         chip_ = std::make_unique<ChipZENTA>();
         SetTheChip(chip_.get());
         OpenDeviceOptionsFile((temp_ / "VELTA.OPS").string());
@@ -75,14 +64,9 @@ protected:
     {
         CloseDeviceOptionsFile();
         chip_.reset();
-        ResetDeviceSelectionForTests();
-        ResetProgrammerForTests();
-        ResetStartupValues();
-        BufferList().clear();
-        SetDriverHost(nullptr);
+        EndDemoSelection();
         SetMessageHandler(oldHandler_);
         SetCurrentProgramName("ZENTA");
-        DemoProgName[0] = 0;
         fs::remove_all(temp_);
     }
 

@@ -1,10 +1,17 @@
 // Shared by the programmer's tests: areas made by hand, the drivers' texts, a clean selection.
 #pragma once
 
+#include "platform/StartupValues.h"
 #include "programmer/Buffer.h"
+#include "programmer/ChipDriverHost.h"
+#include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
 #include "programmer/ProgrammerSelection.h"
+#include "programmer/SubLevel.h"
+#include "programmer/driver/DriverHost.h"
+#include "programmer/driver/DriverThread.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,4 +45,34 @@ inline std::vector<uint8_t> Bytes(SubLevel& level, uint32_t offset, uint32_t cou
     std::vector<uint8_t> v(count);
     level.memory->Read(v.data(), count, offset);
     return v;
+}
+
+// A clean start on the demonstration programmer: nothing selected, no buffers or areas, the
+// real driver host, and no port that answers a probe. Fixtures set their own hooks after it.
+inline void StartDemoSelection()
+{
+    ResetDeviceSelectionForTests();
+    ResetProgrammerForTests();
+    ResetStartupValues();
+    BufferList().clear();
+    AreaList().clear();
+    FillOnSelect = 1;
+    SetDriverHost(&TheChipDriverHost());
+    SetPowerOnTestsRunning(false);
+    ProgrammerHooks().probePort = [](int) { return false; };
+    Startup().demo = true;
+    Startup().demoRemembered = true;
+    std::strcpy(DemoProgName, "ZP48");
+}
+
+// Undoes StartDemoSelection once the fixture has let its chip go.
+inline void EndDemoSelection()
+{
+    ResetDeviceSelectionForTests();
+    ResetProgrammerForTests();
+    ResetStartupValues();
+    BufferList().clear();
+    AreaList().clear();
+    SetDriverHost(nullptr);
+    DemoProgName[0] = 0;
 }

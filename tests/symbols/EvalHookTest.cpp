@@ -1,7 +1,7 @@
 // The numeric-entry wrappers with the evaluator installed behind them.
 #include "symbols/EvalHook.h"
 
-#include "MemoryDouble.h"
+#include "SymbolTestSupport.h"
 #include "common/Message.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/EvalMessages.h"
@@ -30,12 +30,7 @@ protected:
         InstallExpressionEvaluator();
         ResetSymbolTable(GlobalSymbols(), true);
         mem.AddSpace(1, 1, 0x100);
-        auto p1 = std::make_unique<SSymbol>("P1");
-        p1->kind = KindSfr;
-        p1->SetType(TypeUChar);
-        p1->address = 0x90;
-        p1->space = 1;
-        GlobalSymbols().Add(std::move(p1));
+        AddGlobalSymbol("P1", KindSfr, TypeUChar, 0x90, 1);
         *mem.At(1, 0x90) = 0x21;
     }
     void TearDown() override

@@ -1,7 +1,7 @@
 // Symbols as operands, struct members, tags and pointer types as the evaluator looks them up.
 #include "symbols/EvalLookups.h"
 
-#include "MemoryDouble.h"
+#include "SymbolTestSupport.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/EvalMessages.h"
 #include "symbols/Evaluator.h"
@@ -12,32 +12,13 @@
 
 namespace {
 
-class EvalLookupsTest : public ::testing::Test {
+class EvalLookupsTest : public SymbolFixture {
 protected:
-    void SetUp() override
-    {
-        TypeTable().clear();
-        ResetSymbolTable(GlobalSymbols(), true);
-        mem.AddSpace(0, 1, 64);
-        mem.AddSpace(1, 1, 256);
-    }
     void TearDown() override
     {
-        ResetSymbolTable(GlobalSymbols(), true);
+        SymbolFixture::TearDown();
         SDBCaseSensitive = 1;
     }
-    SSymbol* Add(const char* name, uint32_t kind, uint16_t type, uint32_t address, uint16_t space)
-    {
-        auto s = std::make_unique<SSymbol>(name);
-        s->kind = kind;
-        s->SetType(type);
-        s->address = address;
-        s->space = space;
-        SSymbol* raw = s.get();
-        GlobalSymbols().Add(std::move(s));
-        return raw;
-    }
-    MemoryDouble mem;
 };
 
 TEST_F(EvalLookupsTest, SymbolsBecomeOperandsByWhatTheyAre)

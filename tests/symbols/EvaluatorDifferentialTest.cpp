@@ -106,11 +106,30 @@ int Width(uint16_t t)
 enum Bin { Mul, Div, Add, Sub, Shl, Shr, Lt, Le, Gt, Ge, Eq, Ne, And, Xor, Or, LAnd, LOr, BinCount };
 const char* const kBinText[] = {"*", "/", "+", "-", "<<", ">>", "<", "<=", ">", ">=", "==", "!=", "&", "^", "|", "&&", "||"};
 
+// Comparisons and logic answer an unsigned int 0 or 1, whatever the operands' type.
+template <typename T>
+bool Compare(Bin op, T a, T b, Ref& out)
+{
+    switch (op) {
+    case Lt: out = Make(TypeUInt, a < b); return true;
+    case Le: out = Make(TypeUInt, a <= b); return true;
+    case Gt: out = Make(TypeUInt, a > b); return true;
+    case Ge: out = Make(TypeUInt, a >= b); return true;
+    case Eq: out = Make(TypeUInt, a == b); return true;
+    case Ne: out = Make(TypeUInt, a != b); return true;
+    case LAnd: out = Make(TypeUInt, a != T{} && b != T{}); return true; // both sides already computed
+    case LOr: out = Make(TypeUInt, a != T{} || b != T{}); return true;
+    default: return false;
+    }
+}
+
 template <class T>
 Ref IntOp(Bin op, T a, T b, uint16_t t, bool& refused)
 {
     using W = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
     W x = a, y = b;
+    if (Ref r; Compare(op, a, b, r))
+        return r;
     switch (op) {
     case Mul: return Make(t, static_cast<int64_t>(static_cast<T>(static_cast<uint64_t>(x) * static_cast<uint64_t>(y))));
     case Div: return Make(t, static_cast<int64_t>(static_cast<T>(x / y)));
@@ -118,36 +137,22 @@ Ref IntOp(Bin op, T a, T b, uint16_t t, bool& refused)
     case Sub: return Make(t, static_cast<int64_t>(static_cast<T>(static_cast<uint64_t>(x) - static_cast<uint64_t>(y))));
     case Shl: return Make(t, static_cast<int64_t>(static_cast<T>(static_cast<uint64_t>(x) << b)));
     case Shr: return Make(t, static_cast<int64_t>(static_cast<T>(a >> b)));
-    case Lt: return Make(TypeUInt, a < b);
-    case Le: return Make(TypeUInt, a <= b);
-    case Gt: return Make(TypeUInt, a > b);
-    case Ge: return Make(TypeUInt, a >= b);
-    case Eq: return Make(TypeUInt, a == b);
-    case Ne: return Make(TypeUInt, a != b);
     case And: return Make(t, static_cast<int64_t>(static_cast<T>(a & b)));
     case Xor: return Make(t, static_cast<int64_t>(static_cast<T>(a ^ b)));
     case Or: return Make(t, static_cast<int64_t>(static_cast<T>(a | b)));
-    case LAnd: return Make(TypeUInt, a != 0 && b != 0); // both sides already computed
-    case LOr: return Make(TypeUInt, a != 0 || b != 0);
     default: refused = true; return {};
     }
 }
 
 Ref FloatOp(Bin op, float a, float b, bool& refused)
 {
+    if (Ref r; Compare(op, a, b, r))
+        return r;
     switch (op) {
     case Mul: return MakeF(a * b);
     case Div: return MakeF(a / b);
     case Add: return MakeF(a + b);
     case Sub: return MakeF(a - b);
-    case Lt: return Make(TypeUInt, a < b);
-    case Le: return Make(TypeUInt, a <= b);
-    case Gt: return Make(TypeUInt, a > b);
-    case Ge: return Make(TypeUInt, a >= b);
-    case Eq: return Make(TypeUInt, a == b);
-    case Ne: return Make(TypeUInt, a != b);
-    case LAnd: return Make(TypeUInt, a != 0.0f && b != 0.0f);
-    case LOr: return Make(TypeUInt, a != 0.0f || b != 0.0f);
     default: refused = true; return {};
     }
 }

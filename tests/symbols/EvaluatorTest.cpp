@@ -1,7 +1,7 @@
 // The evaluator on a table of expressions: literals, operators per type, casts, memory and errors.
 #include "symbols/Evaluator.h"
 
-#include "MemoryDouble.h"
+#include "SymbolTestSupport.h"
 #include "resources/StringTable.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/EvalMessages.h"
@@ -68,13 +68,7 @@ protected:
 
     void AddSymbol(const char* name, uint32_t kind, uint16_t type, uint32_t address, uint16_t space)
     {
-        auto s = std::make_unique<SSymbol>(name);
-        s->kind = kind;
-        s->SetType(type);
-        s->address = address;
-        s->space = space;
-        s->persistent = kind == KindSfr;
-        GlobalSymbols().Add(std::move(s));
+        AddGlobalSymbol(name, kind, type, address, space, kind == KindSfr);
     }
     void Put16(uint16_t space, uint32_t at, uint16_t v)
     {

@@ -1,7 +1,7 @@
 // The symbol services as the frame and the programmer reach them through their hooks.
 #include "symbols/SymbolHooks.h"
 
-#include "MemoryDouble.h"
+#include "SymbolTestSupport.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
 #include "frame/NeighbourHooks.h"
@@ -30,13 +30,7 @@ protected:
     }
     void Add(const char* name, uint32_t kind, uint16_t type, uint32_t address, uint16_t space)
     {
-        auto s = std::make_unique<SSymbol>(name);
-        s->kind = kind;
-        s->SetType(type);
-        s->address = address;
-        s->space = space;
-        s->persistent = 1;
-        ::GlobalSymbols().Add(std::move(s));
+        AddGlobalSymbol(name, kind, type, address, space, 1);
     }
     MemoryDouble mem;
 };

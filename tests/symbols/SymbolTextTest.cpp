@@ -1,7 +1,7 @@
 // Symbols made from texts and values assigned by name.
 #include "symbols/SymbolText.h"
 
-#include "MemoryDouble.h"
+#include "SymbolTestSupport.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/EvalMessages.h"
 #include "symbols/SymbolTable.h"
@@ -11,14 +11,11 @@
 
 namespace {
 
-class SymbolTextTest : public ::testing::Test {
+class SymbolTextTest : public SymbolFixture {
 protected:
     void SetUp() override
     {
-        TypeTable().clear();
-        ResetSymbolTable(GlobalSymbols(), true);
-        mem.AddSpace(0, 1, 64);
-        mem.AddSpace(1, 1, 256);
+        SymbolFixture::SetUp();
         Add("P1", KindSfr, TypeUChar, 0x90, 1);
         Add("_x", KindVariable, TypeInt, 0x10, 0);
         Add("a?b", KindVariable, TypeUInt, 0x12, 0);
@@ -29,17 +26,6 @@ protected:
         Add("pr", KindVariable, AppendTypeRecord(std::move(st)), 0x20, 0);
         *mem.At(1, 0x90) = 0x41;
     }
-    void TearDown() override { ResetSymbolTable(GlobalSymbols(), true); }
-    void Add(const char* name, uint32_t kind, uint16_t type, uint32_t address, uint16_t space)
-    {
-        auto s = std::make_unique<SSymbol>(name);
-        s->kind = kind;
-        s->SetType(type);
-        s->address = address;
-        s->space = space;
-        GlobalSymbols().Add(std::move(s));
-    }
-    MemoryDouble mem;
 };
 
 TEST_F(SymbolTextTest, ExpressionsNamesAndScriptVariables)

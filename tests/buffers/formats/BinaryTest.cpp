@@ -121,10 +121,7 @@ TEST_P(BinaryRoundTrip, ReadsBackTheSameUnits)
     MemoryStore target(bits ? count : c.bytes, c.area, 0);
     uint32_t at = bits ? 0 : c.first;
     ASSERT_TRUE(ReadBinaryFile(OpenRead(dir.File("t.bin")), target, report, at));
-    std::vector<uint8_t> want(static_cast<size_t>(count) * source.UnitSize()), got(want.size());
-    source.ReadUnits(want.data(), c.first, count);
-    target.ReadUnits(got.data(), at, count);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(UnitBytes(target, at, count), UnitBytes(source, c.first, count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BinaryRoundTrip, testing::ValuesIn(kRoundTrips),

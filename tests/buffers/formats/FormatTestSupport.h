@@ -1,6 +1,7 @@
 // Helpers of the data-file tests: a scratch directory, captured messages, srec_cat runs.
 #pragma once
 
+#include "buffers/formats/MemoryStore.h"
 #include "common/Message.h"
 
 #include <cstdint>
@@ -62,6 +63,23 @@ inline std::string ReadFile(const std::string& path)
 inline int OpenRead(const std::string& path)
 {
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// A store whose every byte holds the low byte of its own offset.
+inline MemoryStore CountingStore(size_t bytes, MemoryStore::Area area = MemoryStore::Area::Byte)
+{
+    MemoryStore store(bytes, area);
+    for (size_t i = 0; i < bytes; ++i)
+        store.Memory()[i] = static_cast<uint8_t>(i);
+    return store;
+}
+
+// The bytes of count units from a unit address, for comparing what a round trip kept.
+inline std::vector<uint8_t> UnitBytes(FormatStore& store, uint32_t unit, uint32_t count)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * store.UnitSize());
+    store.ReadUnits(bytes.data(), unit, count);
+    return bytes;
 }
 
 inline std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)

@@ -204,14 +204,6 @@ WriteResult Write(MemoryStore& store, uint32_t first, uint32_t last, HexWriteMod
     return {ok, ReadFile(dir.File("out.hex"))};
 }
 
-MemoryStore CountingStore(size_t bytes, MemoryStore::Area area = MemoryStore::Area::Byte)
-{
-    MemoryStore store(bytes, area);
-    for (size_t i = 0; i < bytes; ++i)
-        store.Memory()[i] = static_cast<uint8_t>(i);
-    return store;
-}
-
 TEST(IntelHexWrite, StandardRecordsOfSixteenUnits)
 {
     MemoryStore store = CountingStore(0x100);
@@ -342,10 +334,7 @@ TEST_P(IntelHexRoundTrip, ReadsBackTheSameUnits)
     ASSERT_TRUE(ReadIntelHexFile(OpenRead(dir.File("t.hex")), target, readReport));
 
     uint32_t count = c.last - c.first + 1;
-    std::vector<uint8_t> want(count * source.UnitSize()), got(want.size());
-    source.ReadUnits(want.data(), c.first, count);
-    target.ReadUnits(got.data(), c.first, count);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(UnitBytes(target, c.first, count), UnitBytes(source, c.first, count));
     if (c.mode.prg) {
         uint8_t high[2];
         target.ReadUnits(high, 0xFFFE, 2);

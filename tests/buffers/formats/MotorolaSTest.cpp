@@ -140,14 +140,6 @@ std::string Write(MemoryStore& store, uint32_t first, uint32_t last, bool* ok = 
     return ReadFile(dir.File("out.s"));
 }
 
-MemoryStore CountingStore(size_t bytes, MemoryStore::Area area = MemoryStore::Area::Byte)
-{
-    MemoryStore store(bytes, area);
-    for (size_t i = 0; i < bytes; ++i)
-        store.Memory()[i] = static_cast<uint8_t>(i);
-    return store;
-}
-
 TEST(MotorolaSWrite, S1RecordsAndTheEndWithoutLineEnd)
 {
     MemoryStore store = CountingStore(0x100);
@@ -241,10 +233,7 @@ TEST_P(MotorolaSRoundTrip, ReadsBackTheSameUnits)
     MemoryStore target(c.bytes, c.area);
     ASSERT_TRUE(ReadMotorolaSFile(OpenRead(dir.File("t.s")), target, report));
     uint32_t count = c.last - c.first + 1;
-    std::vector<uint8_t> want(static_cast<size_t>(count) * source.UnitSize()), got(want.size());
-    source.ReadUnits(want.data(), c.first, count);
-    target.ReadUnits(got.data(), c.first, count);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(UnitBytes(target, c.first, count), UnitBytes(source, c.first, count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MotorolaSRoundTrip, testing::ValuesIn(kRoundTrips),

@@ -2,6 +2,8 @@
 // a pane that records what the driver shows, and the boxes the operator would see.
 #pragma once
 
+#include "programmer/ProgrammerTestSupport.h"
+
 #include "common/Message.h"
 #include "frame/DoMessage.h"
 #include "platform/RecordingPresenter.h"
@@ -64,14 +66,7 @@ protected:
         setenv("ZENTA_SIM_DIR", (temp_ / "SIM").c_str(), 1);
         oldHandler_ = GetMessageHandler();
         SetMessageHandler(&MessageService);
-        ResetDeviceSelectionForTests();
-        ResetProgrammerForTests();
-        ResetStartupValues();
-        BufferList().clear();
-        AreaList().clear();
-        FillOnSelect = 1;
-        SetDriverHost(&TheChipDriverHost());
-        SetPowerOnTestsRunning(false);
+        StartDemoSelection();
         TheChipDriverHost().pane = [this] { return &pane_; };
         auto& hooks = DeviceSelectionHooks();
         hooks.endProgram = [this] { ended_ = true; };
@@ -80,10 +75,6 @@ protected:
         hooks.programWindowOpen = [] { return true; };
         hooks.printProgramLine = [](const std::string&, uint32_t) {};
         hooks.stopProgramRun = &StopProgramRun;
-        ProgrammerHooks().probePort = [](int) { return false; };
-        Startup().demo = true;
-        Startup().demoRemembered = true;
-        std::strcpy(DemoProgName, "ZP48");
         InsertTest = ReverseBytes = BlankCheck = VerifyAfterProgram = VerifyAfterRead = BeepOnOpComplete = 0;
         LastBufferNum = 0;
         chip_ = std::make_unique<ChipZENTA>();
@@ -96,14 +87,9 @@ protected:
         TheChipDriverHost().pane = nullptr;
         SetTheChip(nullptr);
         chip_.reset();
-        ResetDeviceSelectionForTests();
-        ResetProgrammerForTests();
-        ResetStartupValues();
-        BufferList().clear();
+        EndDemoSelection();
         DeviceSelectionHooks() = DeviceSelectionHookSet{};
-        SetDriverHost(nullptr);
         SetMessageHandler(oldHandler_);
-        DemoProgName[0] = 0;
         std::filesystem::remove_all(temp_);
     }
 
