@@ -669,7 +669,7 @@ bool RunConfigFileDialog(ApWindow& frame, ConfigKind kind, bool save)
     data.flags = save ? OFN_NOCHANGEDIR : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
     data.filters = KindFilters(kind);
     data.fileName = Buffer(kind);
-    data.defaultExt = "*";
+    data.defaultExt.assign(1, '*');
     const std::string title = Format(save ? "Save %s File" : "Load %s File", PickLangText(k.nameText));
     POpenSaveDialog dialog(save, &frame, data, 0, title.c_str());
     if (dialog.Execute() != IDOK)

@@ -182,7 +182,7 @@ ProgOption* DlgModesTab::SelectedOption() const
 void DlgModesTab::ShowOptionDescription()
 {
     ProgOption* o = SelectedOption();
-    description_->setText(o ? ToQ(" " + OptionDescription(o)) : QString());
+    description_->setText(o ? QStringLiteral(" ") + ToQ(OptionDescription(o)) : QString());
     edit_->setEnabled(o && OptionEditable(o));
     min_->setEnabled(o && OptionHasLimits(o));
     max_->setEnabled(o && OptionHasLimits(o));

@@ -167,7 +167,7 @@ bool DlgProgramTab::SelectFunction(FunItem* wanted)
 void DlgProgramTab::ShowFunctionDescription()
 {
     FunItem* f = SelectedFunction();
-    description_->setText(ToQ(" " + FunctionDescription(f)));
+    description_->setText(QStringLiteral(" ") + ToQ(FunctionDescription(f)));
     run_->setEnabled(!IsFunctionGroup(f));
     // The Addresses page follows the selected function's sub-level.
     if (window && window->Page(2))
