@@ -51,8 +51,8 @@ void OpenInfoWindow()
     const WindowKindDescr* descr = GetWindowKindDescr(InfoWindowKind);
     if (!client || !descr)
         return;
+    // The frame joins the MDI area itself.
     auto* frame = new BaseWindow32(descr);
-    client->addSubWindow(frame);
     frame->SplitPane(new InfoWindow(descr), nullptr, SplitNone, 50);
     frame->Display(true);
 }
