@@ -24,8 +24,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -106,6 +108,22 @@ void ColorsDialogModel::SetValue(ColorEntry& e, uint32_t value)
 {
     e.value = value & 0x00FFFFFF;
     Changed();
+}
+
+bool ColorsDialogModel::Edit(ColorEntry& e, void* owner)
+{
+    // A copy, so a cancelled dialog cannot change the custom colours.
+    std::array<uint32_t, 16> custom = CustomColors();
+    ColorRequest request;
+    request.color = e.value;
+    request.customColors = &custom;
+    request.owner = owner;
+    const std::optional<uint32_t> chosen = GetPresenter().ChooseColor(request);
+    if (!chosen)
+        return false;
+    CustomColors() = custom;
+    SetValue(e, *chosen);
+    return true;
 }
 
 void ColorsDialogModel::Spread(const ColorEntry& from)
@@ -404,14 +422,7 @@ private:
         ListedWindowsColorsChanged();
     }
 
-    void Edit(ColorEntry& e)
-    {
-        ColorRequest request;
-        request.color = e.value;
-        request.owner = this;
-        if (std::optional<uint32_t> chosen = GetPresenter().ChooseColor(request))
-            model_.SetValue(e, *chosen);
-    }
+    void Edit(ColorEntry& e) { model_.Edit(e, static_cast<QWidget*>(this)); }
 
     void RefillSchemes()
     {

@@ -35,6 +35,9 @@ public:
     // The four check boxes into the entry.
     void SetChecks(ColorEntry& entry, bool system, bool inverted, bool bold, bool italic);
     void SetValue(ColorEntry& entry, uint32_t value);
+    // The system colour dialog over the entry's colour and the custom colours; after OK both
+    // take the dialog's values. False when it was cancelled.
+    bool Edit(ColorEntry& entry, void* owner);
     // Every entry of every set with the same name takes the value, StdUsed and InvUsed.
     void Spread(const ColorEntry& from);
 

@@ -21,6 +21,7 @@
 #include "frame/QtText.h"
 #include "frame/SessionFiles.h"
 #include "frame/UserMenu.h"
+#include "frame/UserPrograms.h"
 #include "frame/UtilityOps.h"
 #include "platform/Directories.h"
 #include "platform/help/HelpService.h"
@@ -73,8 +74,6 @@ enum : uint32_t {
     CM_ARRANGEICONS = 24364,
     CM_CLOSEALL = 24365,
     CM_WINDOWLIST = 32001,
-    CM_USERPROG_FIRST = 21811,
-    CM_USERPROG_LAST = 21820,
 };
 
 // Editor commands: passed to the active window, enabled only when it answers them.
@@ -568,8 +567,10 @@ bool MainWindowCommand(ApWindow& frame, uint32_t id)
             pane->Find(id);
         return true;
     }
-    if (id >= CM_USERPROG_FIRST && id <= CM_USERPROG_LAST)
-        return true; // the user-program services do nothing in this edition
+    if (id >= FirstUserProgramCommand && id <= LastUserProgramCommand) {
+        RunUserProgramCommand(id);
+        return true;
+    }
     QMdiArea* client = frame.Client();
     switch (id) {
     case CM_CONTENTS: CallWinHelp(0, HELP_CONTENTS); return true;

@@ -13,6 +13,7 @@
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/BaseWindow32.h"
+#include "frame/BusyScope.h"
 #include "frame/ColorSchemes.h"
 #include "frame/ControlBars.h"
 #include "frame/NeighbourHooks.h"
@@ -557,6 +558,8 @@ void LoadDesktopContent(ApWindow& frame, INIStream& file)
 {
     if (Frame().terminating)
         return;
+    // Held to the end, so the control bar names the work while the windows come back.
+    MSControl busy("Loading desktop...", RGB(0, 0, 128), RGB(255, 255, 255), false, false, 21664);
     ReadColors(file, CurrentSchemeName());
     const bool kept = DesktopLoading;
     DesktopLoading = true;

@@ -1,6 +1,7 @@
 // The one path through which every modal box and standard dialog reaches the operator.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ struct ListChoiceRequest {
 struct ColorRequest {
     std::string caption;
     uint32_t color = 0;
+    // The dialog's 16 custom colours, shown at the start and written back only after OK;
+    // null: the dialog keeps its own.
+    std::array<uint32_t, 16>* customColors = nullptr;
     void* owner = nullptr;
 };
 

@@ -143,9 +143,15 @@ int QtPresenter::ChooseFromList(const ListChoiceRequest& request)
 
 std::optional<uint32_t> QtPresenter::ChooseColor(const ColorRequest& request)
 {
+    if (request.customColors)
+        for (int i = 0; i < static_cast<int>(request.customColors->size()); ++i)
+            QColorDialog::setCustomColor(i, FromColorRef((*request.customColors)[static_cast<size_t>(i)]));
     QColor chosen = QColorDialog::getColor(FromColorRef(request.color), Owner(request.owner), PresenterToQt(request.caption));
     if (!chosen.isValid())
         return std::nullopt;
+    if (request.customColors)
+        for (int i = 0; i < static_cast<int>(request.customColors->size()); ++i)
+            (*request.customColors)[static_cast<size_t>(i)] = ToColorRef(QColorDialog::customColor(i));
     return ToColorRef(chosen);
 }
 

@@ -128,12 +128,16 @@ std::optional<uint32_t> RecordingPresenter::ChooseColor(const ColorRequest& requ
     box.kind = PresentedBox::Color;
     box.caption = request.caption;
     box.owner = request.owner;
+    if (request.customColors)
+        box.customColors = *request.customColors;
     boxes_.push_back(box);
     ScriptedAnswer a;
     if (!Next(a))
         return request.color;
     if (!a.ok)
         return std::nullopt;
+    if (request.customColors && a.customColors)
+        *request.customColors = *a.customColors;
     return a.color;
 }
 

@@ -16,6 +16,7 @@ struct PresentedBox {
     std::vector<std::string> items;    // lists
     int selected = -1;                 // lists
     bool save = false;                 // file dialogs
+    std::array<uint32_t, 16> customColors{}; // colour dialogs: the custom colours handed over
     void* owner = nullptr;
 };
 
@@ -27,6 +28,7 @@ struct ScriptedAnswer {
     bool ok = true;
     std::string text;
     uint32_t color = 0;
+    std::optional<std::array<uint32_t, 16>> customColors; // colour dialogs: the operator's custom colours
     FontSpec font;
 };
 

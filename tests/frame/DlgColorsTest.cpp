@@ -162,3 +162,42 @@ TEST_F(DlgColorsTest, DialogOpensAndCancelLeavesColoursAlone)
     EXPECT_TRUE(ran);
     EXPECT_EQ(g_a[0].value, 0x111111u);
 }
+
+TEST_F(DlgColorsTest, EditHandsTheCustomColoursToTheColourDialogAndTakesThemBackAfterOk)
+{
+    CustomColors().fill(0);
+    CustomColors()[0] = 0x010203;
+    CustomColors()[15] = 0x0A0B0C;
+    const std::array<uint32_t, 16> before = CustomColors();
+    std::array<uint32_t, 16> chosen{};
+    chosen[4] = 0x445566;
+    RecordingPresenter presenter;
+    ScopedPresenter scoped(&presenter);
+    ScriptedAnswer cancel;
+    cancel.ok = false;
+    cancel.customColors = chosen;
+    presenter.Push(cancel);
+    ScriptedAnswer ok;
+    ok.color = 0x778899;
+    ok.customColors = chosen;
+    presenter.Push(ok);
+
+    ColorsDialogModel model;
+    // A cancelled dialog leaves the entry and the custom colours as they were.
+    EXPECT_FALSE(model.Edit(g_a[1], nullptr));
+    EXPECT_EQ(g_a[1].value, 0x222222u);
+    EXPECT_EQ(CustomColors(), before);
+
+    EXPECT_TRUE(model.Edit(g_a[1], nullptr));
+    EXPECT_EQ(g_a[1].value, 0x778899u);
+    EXPECT_EQ(CustomColors(), chosen);
+    ASSERT_EQ(presenter.Boxes().size(), 2u);
+    EXPECT_EQ(presenter.Boxes()[0].kind, PresentedBox::Color);
+    EXPECT_EQ(presenter.Boxes()[1].customColors, before);
+
+    // The custom colours are no entry's: closing with Cancel keeps them, the entry goes back.
+    model.Close(false, 0, 0);
+    EXPECT_EQ(g_a[1].value, 0x222222u);
+    EXPECT_EQ(CustomColors(), chosen);
+    CustomColors().fill(0);
+}

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -364,4 +365,34 @@ TEST_F(MainMenuTest, AcceleratorsRunTheirCommandsWithTheMenuClosed)
     routed.clear();
     QTest::keyClick(frame.get(), Qt::Key_F9);
     EXPECT_EQ(routed, std::vector<uint32_t>{21513});
+}
+
+// Neither menu offers the window moves or the debugger items; the moves reach the frame as
+// commands sent to it, through the one router.
+TEST_F(MainMenuTest, WindowMovesHaveNoItemOrKeyAndRouteToTheFrame)
+{
+    const uint16_t absent[] = {22174, 22175, 22176, 22177, 20679, 21767, 21768};
+    for (const MenuResource& menu : MenuResources())
+        for (const MenuItemRecord& r : menu.items)
+            for (uint16_t id : absent)
+                EXPECT_NE(r.id, id) << menu.id;
+    BuildMainMenu(*frame, MENU_ZENTA);
+    for (uint16_t id : absent)
+        EXPECT_EQ(frame->findChild<QShortcut*>(QStringLiteral("accelerator%1").arg(id)), nullptr) << id;
+
+    frame->show();
+    QMdiArea* client = frame->Client();
+    auto* w = new QMdiSubWindow;
+    w->setWidget(new QWidget);
+    client->addSubWindow(w);
+    w->show();
+    w->setGeometry(60, 40, 150, 90);
+    QApplication::processEvents();
+    client->setActiveSubWindow(w);
+    RouteCommand(*frame, 22176);
+    EXPECT_EQ(w->pos(), QPoint(0, 40));
+    RouteCommand(*frame, 22177);
+    EXPECT_EQ(w->geometry().right() + 1, client->viewport()->width());
+    EXPECT_EQ(w->size(), QSize(150, 90));
+    client->closeAllSubWindows();
 }

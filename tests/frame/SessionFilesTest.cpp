@@ -601,3 +601,34 @@ TEST_F(SessionFilesTest, NonsenseFontsKeepTheKindsFont)
     ASSERT_TRUE(GetWindowKindDescr(kKindA)->font);
     EXPECT_EQ(GetWindowKindDescr(kKindA)->font->face, "Courier New");
 }
+
+#include "frame/BusyScope.h"
+
+namespace {
+
+std::vector<std::string> g_busyWhileCreating;
+void CreateAndNoteBusy()
+{
+    const MSControl* busy = InnermostBusyScope();
+    g_busyWhileCreating.push_back(busy ? busy->text : "");
+    CreateKind(kKindA);
+}
+
+} // namespace
+
+TEST_F(SessionFilesTest, LoadingDesktopIsShownUntilTheWindowsAreBack)
+{
+    frame->show();
+    ClearWindowKinds();
+    RegisterKind(kKindA, "Alpha", &CreateAndNoteBusy);
+    AssignWindowKindFonts(FontSpec{"Courier New", 10, 400, false, true});
+    g_busyWhileCreating.clear();
+    WriteText(dir / "ONE.DSK", "[Main window32]\nStyle=0\n\n[Window32_0]\nBase=1\nId=40\n\n[Window32_1]\nBase=1\nId=40\n");
+    const MSControl* before = InnermostBusyScope();
+    ConfigNames().desktop = "ONE.DSK";
+    LoadDesktopFile(*frame, false);
+    EXPECT_EQ(g_busyWhileCreating, (std::vector<std::string>{"Loading desktop...", "Loading desktop..."}));
+    EXPECT_EQ(InnermostBusyScope(), before);
+    EXPECT_EQ(FrameList().count, 2u);
+    EXPECT_TRUE(g_messages.empty());
+}
