@@ -12,6 +12,7 @@
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/BufferSetup.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -75,6 +76,7 @@ DlgEditBuffer::DlgEditBuffer(Buffer& buffer, QWidget* parent) : QDialog(parent),
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    buttons->addWidget(AddHelp(this, Template));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(name_);
     layout->addWidget(sizeBox);
@@ -126,6 +128,7 @@ DlgBuffers::DlgBuffers(QWidget* parent) : QDialog(parent)
             }
         });
     }
+    column->addWidget(AddHelp(this, Template));
     column->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(group);

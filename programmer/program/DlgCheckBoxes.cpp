@@ -6,6 +6,7 @@
 #include "programmer/program/AutoListEdit.h"
 #include "programmer/program/OptionList.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -42,6 +43,7 @@ DlgCheckBoxes::DlgCheckBoxes(CheckBoxesOption* option, QWidget* parent) : QDialo
     row->addWidget(none);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->addButton(AddHelp(this, Template), QDialogButtonBox::HelpRole);
     layout->addWidget(buttons);
     QObject::connect(all, &QPushButton::clicked, this, [this] { CheckAll(true); });
     QObject::connect(none, &QPushButton::clicked, this, [this] { CheckAll(false); });

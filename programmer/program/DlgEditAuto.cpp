@@ -8,6 +8,7 @@
 #include "programmer/program/AutoListEdit.h"
 #include "programmer/program/FunctionTree.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -56,6 +57,7 @@ DlgEditAuto::DlgEditAuto(QWidget* parent) : QDialog(parent)
     bottom->addStretch();
     bottom->addWidget(done);
     bottom->addWidget(defaults);
+    bottom->addWidget(AddHelp(this, Template));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);

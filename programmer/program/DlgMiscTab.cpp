@@ -10,13 +10,16 @@
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -65,6 +68,10 @@ DlgMiscTab::DlgMiscTab(ProgramWindow* window) : ProgramWindowTab(window, Templat
     layout->addWidget(bufferEnd_);
     layout->addWidget(box);
     layout->addStretch();
+    auto* help = new QHBoxLayout;
+    help->addStretch();
+    help->addWidget(AddHelp(this, Template));
+    layout->addLayout(help);
 }
 
 QComboBox* DlgMiscTab::Field(AddressField field) const

@@ -11,6 +11,7 @@
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -90,6 +91,7 @@ DlgModesTab::DlgModesTab(ProgramWindow* window) : ProgramWindowTab(window, Templ
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {edit_, min_, max_, defaults})
         buttons->addWidget(b);
+    buttons->addWidget(AddHelp(this, Template));
     auto* left = new QVBoxLayout;
     left->addWidget(list_);
     left->addLayout(buttons);

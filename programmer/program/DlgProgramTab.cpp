@@ -7,6 +7,7 @@
 #include "frame/BusyScope.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/ProgressBox.h"
+#include "frame/dialog/HComboBox.h"
 #include "frame/QtText.h"
 #include "programmer/Buffer.h"
 #include "programmer/ChipConfig.h"
@@ -16,6 +17,7 @@
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,7 +52,6 @@ DlgProgramTab::DlgProgramTab(ProgramWindow* window) : ProgramWindowTab(window, T
     buffers_ = WithId(new QListWidget, IdBuffers);
     repetitions_ = WithId(new QComboBox, IdRepetitions);
     repetitions_->setEditable(true);
-    repetitions_->lineEdit()->setMaxLength(64);
     description_ = WithId(new QLabel, IdDescription);
     description_->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
     run_ = WithId(new QPushButton(ToQ(PickLangText("&Run"))), IdRun);
@@ -72,6 +73,7 @@ DlgProgramTab::DlgProgramTab(ProgramWindow* window) : ProgramWindowTab(window, T
     buttons->addWidget(run_);
     buttons->addWidget(view_);
     buttons->addWidget(editAuto_);
+    buttons->addWidget(AddHelp(this, Template));
     right->addLayout(buttons);
     auto* top = new QHBoxLayout;
     top->addWidget(tree_, 1);
@@ -80,6 +82,7 @@ DlgProgramTab::DlgProgramTab(ProgramWindow* window) : ProgramWindowTab(window, T
     layout->addLayout(top);
     layout->addWidget(description_);
     layout->addWidget(progress);
+    repetitionHistory_ = std::make_unique<HComboBox>(this, IdRepetitions, 64, nullptr, 0);
 
     QObject::connect(run_, &QPushButton::clicked, this, [this] { CmRun(); });
     QObject::connect(view_, &QPushButton::clicked, this, [this] { CmView(); });
@@ -120,7 +123,11 @@ void DlgProgramTab::DeviceChanged()
 {
     BuildFunctionTree();
     LoadAddresses();
-    repetitions_->setEditText(QString::number(engine.count));
+    // The list offers the history; the field shows the count itself, not the text last typed.
+    repetitionHistory_->readBack = 0;
+    repetitionHistory_->initialText = std::to_string(engine.count);
+    ComboBoxData data;
+    repetitionHistory_->Transfer(data, tdSetData);
     Refresh();
 }
 
@@ -230,7 +237,11 @@ bool DlgProgramTab::HookKeyDown(int key)
 
 std::string DlgProgramTab::RepetitionText()
 {
-    return FromQ(repetitions_->currentText());
+    // Reading the field enters its text into the history, as every bound field does; an equal
+    // entry only moves to the front, so reading twice in a run adds nothing.
+    ComboBoxData data;
+    repetitionHistory_->Transfer(data, tdGetData);
+    return repetitionHistory_->text;
 }
 
 void DlgProgramTab::SetRepetitionText(const std::string& text)

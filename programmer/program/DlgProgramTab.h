@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class HComboBox;
 class MessageWindow;
 class MSControl;
 class ProgressBox;
@@ -76,6 +77,7 @@ private:
     QTreeWidget* tree_ = nullptr;
     QListWidget* buffers_ = nullptr;
     QComboBox* repetitions_ = nullptr;
+    std::unique_ptr<HComboBox> repetitionHistory_;
     QLabel* description_ = nullptr;
     QPushButton* run_ = nullptr;
     QPushButton* view_ = nullptr;

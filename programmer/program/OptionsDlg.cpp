@@ -7,10 +7,12 @@
 #include "programmer/SubLevel.h"
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 OptionsDlg::OptionsDlg(QWidget* parent) : QDialog(parent)
@@ -39,6 +41,7 @@ OptionsDlg::OptionsDlg(QWidget* parent) : QDialog(parent)
     }
     layout->addWidget(fill);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->addButton(AddHelp(this, Template), QDialogButtonBox::HelpRole);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { CmOk(); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

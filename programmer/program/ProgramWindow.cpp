@@ -3,6 +3,7 @@
 
 #include "common/LangText.h"
 #include "frame/ApWindow.h"
+#include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
 #include "frame/QtText.h"
 #include "frame/WindowKinds.h"
@@ -13,6 +14,7 @@
 #include "programmer/program/DlgMiscTab.h"
 #include "programmer/program/DlgModesTab.h"
 #include "programmer/program/DlgProgramTab.h"
+#include "programmer/program/HelpKey.h"
 #include "programmer/program/InfoWindow.h"
 #include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramCommands.h"
@@ -41,11 +43,15 @@ ColorSet g_programColorSet{"Program window colors", ProgramWindowKind, g_program
 
 } // namespace
 
-ProgramWindow::ProgramWindow(QWidget* parent) : QWidget(parent)
+ProgramWindow::ProgramWindow(const WindowKindDescr* descr, QWidget* parent) : PWindow(descr, parent)
 {
     g_window = this;
-    sheet_ = new QTabWidget(this);
-    auto* layout = new QVBoxLayout(this);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sheet_ = new QTabWidget(viewport());
+    // Clicks and wheel turns on the pages stay there: the pane's own mouse handling is for text.
+    sheet_->setAttribute(Qt::WA_NoMousePropagation);
+    auto* layout = new QVBoxLayout(viewport());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sheet_);
     program_ = new DlgProgramTab(this);
@@ -60,6 +66,11 @@ ProgramWindow::ProgramWindow(QWidget* parent) : QWidget(parent)
     stop_->hide();
     QObject::connect(stop_, &QPushButton::clicked, this, [this] { CmStop(); });
     stop_->installEventFilter(this);
+    // F1 outside the pages (the tab bar, the Stop button) asks for the active page's topic.
+    new HelpKey(this, [this] {
+        auto* page = dynamic_cast<ProgramWindowTab*>(sheet_->currentWidget());
+        return page ? page->resId : uint32_t{DlgProgramTab::Template};
+    });
     setWindowTitle(ToQ(PickLangText("Program")));
     DeviceChanged();
     sheet_->setCurrentIndex(0);
@@ -86,11 +97,12 @@ MessageWindow* ProgramWindow::Pane() const
     return program_ ? program_->Pane() : nullptr;
 }
 
-void ProgramWindow::DeviceChanged()
+bool ProgramWindow::DeviceChanged()
 {
     for (int i = 0; i < 3; ++i)
         if (ProgramWindowTab* page = Page(i))
             page->DeviceChanged();
+    return false;
 }
 
 void ProgramWindow::RefreshPages()
@@ -111,13 +123,31 @@ void ProgramWindow::CmStop()
         pane->RequestStop();
 }
 
-bool ProgramWindow::EvCommand(uint32_t id)
+bool ProgramWindow::EvCommand(uint32_t id, bool fromAccelerator)
 {
     switch (id) {
     case CM_PROGRAM_STOP: CmStop(); return true;
     case CM_BUFFERS_CHANGED: DeviceChanged(); return true;
-    default: return false;
+    default: return PWindow::EvCommand(id, fromAccelerator);
     }
+}
+
+void ProgramWindow::EvSetFocus()
+{
+    PWindow::EvSetFocus();
+    // The keys belong to the page's controls, not to the pane around them.
+    QWidget* page = sheet_->currentWidget();
+    if (!page || !sheet_->isEnabled())
+        return;
+    if (QWidget* last = page->focusWidget()) {
+        last->setFocus();
+        return;
+    }
+    for (QWidget* control : page->findChildren<QWidget*>())
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisibleTo(page)) {
+            control->setFocus();
+            return;
+        }
 }
 
 void ProgramWindow::SetSheetEnabled(bool enabled)
@@ -144,13 +174,13 @@ void ProgramWindow::PlaceStopButton()
 
 void ProgramWindow::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    PWindow::resizeEvent(event);
     PlaceStopButton();
 }
 
 void ProgramWindow::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    PWindow::showEvent(event);
     RefreshPages();
 }
 
@@ -161,11 +191,16 @@ void ProgramWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    PWindow::closeEvent(event);
 }
 
 bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The run's engine lives in the Program page: its frame stays until the run has ended.
+    if (event->type() == QEvent::Close && watched == ChildFrame() && ProgramRunning()) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // While the sheet is disabled the Stop button holds the focus: Esc stops as well.
@@ -174,13 +209,13 @@ bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
                 CmStop();
                 return true;
             }
-            return QWidget::eventFilter(watched, event);
+            return PWindow::eventFilter(watched, event);
         }
         if (auto* page = dynamic_cast<ProgramWindowTab*>(sheet_->currentWidget()))
             if (page->HookKeyDown(key->key()))
                 return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return PWindow::eventFilter(watched, event);
 }
 
 ProgramWindow* TheProgramWindow()
@@ -203,17 +238,25 @@ ProgramWindow* OpenProgramWindow()
         }
         return w;
     }
-    auto* w = new ProgramWindow;
-    if (QMdiArea* client = Frame().client) {
-        QMdiSubWindow* frame = client->addSubWindow(w, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->setWindowTitle(w->windowTitle());
-        frame->show();
+    const WindowKindDescr* descr = GetWindowKindDescr(ProgramWindowKind);
+    auto* w = new ProgramWindow(descr);
+    if (Frame().client && descr) {
+        // The frame takes its place in the main window's MDI area as it is made.
+        auto* frame = new BaseWindow32(descr);
+        // The frame fits the sheet: no minimise or maximise box.
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint);
+        frame->SplitPane(w, nullptr, SplitNone, 50);
+        frame->Display(false);
+        // The frame fits the sheet: the pages are laid out for their controls, not in characters.
+        const QSize want = w->Sheet()->sizeHint();
+        frame->resize(frame->size() + (want - w->viewport()->size()).expandedTo(QSize(0, 0)));
+        frame->installEventFilter(w);
     } else {
         // No main window (tests, batch): a window of its own.
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
+        w->resize(w->size() + (w->Sheet()->sizeHint() - w->viewport()->size()).expandedTo(QSize(0, 0)));
     }
     return w;
 }

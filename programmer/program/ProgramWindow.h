@@ -3,9 +3,7 @@
 #pragma once
 
 #include "common/Format.h"
-#include "frame/ActiveWindows.h"
-
-#include <QWidget>
+#include "frame/PWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -20,21 +18,24 @@ class QTabWidget;
 
 enum : uint32_t { ProgramWindowKind = 23, CM_PROGRAM_STOP = 21076, CM_BUFFERS_CHANGED = 21879 };
 
-class ProgramWindow : public QWidget, public MdiPane {
+// A pane of a kind-23 frame, so that the desktop file keeps it with the other windows.
+class ProgramWindow : public PWindow {
 public:
-    explicit ProgramWindow(QWidget* parent = nullptr);
+    explicit ProgramWindow(const WindowKindDescr* descr = nullptr, QWidget* parent = nullptr);
     ~ProgramWindow() override;
 
     uint32_t WindowKind() const override { return ProgramWindowKind; }
 
-    // Every page rebuilt for the device, in page order; the window stays open.
-    void DeviceChanged();
+    // Every page rebuilt for the device, in page order; false: the window stays open.
+    bool DeviceChanged() override;
     // Every page shows its state again.
     void RefreshPages();
     void ShowPage(int index);
     void CmStop();
-    // The response table: Stop and the buffers' change.
-    bool EvCommand(uint32_t id);
+    // The response table: Stop and the buffers' change, then the pane's.
+    bool EvCommand(uint32_t id, bool fromAccelerator = false) override;
+    // The focus goes on to the active page.
+    void EvSetFocus() override;
     void SetSheetEnabled(bool enabled);
 
     ProgramWindowTab* Page(int index) const;
@@ -46,7 +47,6 @@ public:
     QPushButton* StopButton() const { return stop_; }
 
 protected:
-    QWidget* PaneWidget() const override { return const_cast<ProgramWindow*>(this); }
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

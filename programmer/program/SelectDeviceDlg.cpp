@@ -5,11 +5,13 @@
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/QtText.h"
+#include "frame/dialog/HComboBox.h"
 #include "programmer/Chip.h"
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/DeviceFilter.h"
 #include "programmer/program/ProgramWindowTab.h"
+#include "programmer/program/HelpKey.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,8 +55,6 @@ SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : QDialog(parent)
     devices_ = WithId(new QListWidget, IdDevices);
     mask_ = WithId(new QComboBox, IdMask);
     mask_->setEditable(true);
-    mask_->lineEdit()->setMaxLength(64);
-    mask_->setEditText(ToQ(SelMask));
     ok_ = new QPushButton(ToQ(PickLangText("OK")));
     auto* cancel = new QPushButton(ToQ(PickLangText("Cancel")));
 
@@ -72,10 +72,14 @@ SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(cancel);
+    buttons->addWidget(AddHelp(this, Template));
     right->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(right);
+    maskHistory_ = std::make_unique<HComboBox>(this, IdMask, 64, SelMask, IdMask);
+    ComboBoxData masks;
+    maskHistory_->Transfer(masks, tdSetData);
 
     QObject::connect(manufacturers_, &QListWidget::currentRowChanged, this, [this] { Refill(); });
     QObject::connect(mask_, &QComboBox::editTextChanged, this, [this] { Refill(); });
@@ -90,6 +94,8 @@ SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : QDialog(parent)
     }
     Refill();
 }
+
+SelectDeviceDlg::~SelectDeviceDlg() = default;
 
 void SelectDeviceDlg::Refill()
 {
@@ -153,7 +159,9 @@ bool SelectDeviceDlg::CmOk()
         if (radios_[i]->isChecked())
             SelDeviceType = i;
     SelShowManuf = radios_[5]->isChecked() ? 1 : 0;
-    std::string mask = FromQ(mask_->currentText()).substr(0, sizeof SelMask - 1);
+    ComboBoxData masks;
+    maskHistory_->Transfer(masks, tdGetData);
+    std::string mask = maskHistory_->text.substr(0, sizeof SelMask - 1);
     std::memcpy(SelMask, mask.c_str(), mask.size() + 1);
     std::string name = d->manufacturer + "^" + d->device;
     accept();

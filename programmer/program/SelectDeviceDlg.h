@@ -4,10 +4,12 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 
 class Device;
+class HComboBox;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -20,6 +22,7 @@ public:
     static constexpr std::array<uint32_t, 6> RadioIds{20571, 21842, 21843, 21844, 21845, 21846};
 
     explicit SelectDeviceDlg(QWidget* parent = nullptr);
+    ~SelectDeviceDlg() override;
 
     void Refill();
     // Stores the filters and selects the chosen device; false when no device line is selected.
@@ -36,6 +39,7 @@ private:
     QListWidget* manufacturers_ = nullptr;
     QListWidget* devices_ = nullptr;
     QComboBox* mask_ = nullptr;
+    std::unique_ptr<HComboBox> maskHistory_;
     QPushButton* ok_ = nullptr;
     std::string selectedManufacturer_;
     std::string selectedDevice_;

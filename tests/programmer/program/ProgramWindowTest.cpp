@@ -1,6 +1,13 @@
 // The Program window and its pages driven on the offscreen platform, and the commands F6-F12.
 #include "ProgramFixture.h"
 
+#include "common/INIStream.h"
+#include "frame/ApWindow.h"
+#include "frame/Application.h"
+#include "frame/BaseWindow32.h"
+#include "frame/ColorSet.h"
+#include "frame/InputHistory.h"
+#include "frame/WindowKinds.h"
 #include "programmer/KernelData.h"
 #include "programmer/program/DlgMiscTab.h"
 #include "programmer/program/DlgModesTab.h"
@@ -9,6 +16,7 @@
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +26,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -139,6 +148,24 @@ TEST_F(Window, RunShowsTheProgressAndRestoresTheRepetitionField)
     EXPECT_EQ(tab.Repetitions()->currentText(), "2");
     EXPECT_TRUE(w.Sheet()->isEnabled());
     EXPECT_FALSE(w.StopButton()->isVisible());
+}
+
+TEST_F(Window, TheRepetitionFieldKeepsItsHistory)
+{
+    TheInputHistory().Clear();
+    ProgramWindow& w = Open("AMD^AM27C256");
+    DlgProgramTab& tab = *w.ProgramTab();
+    ASSERT_TRUE(tab.SelectFunction(First(FunVerify)));
+    tab.Repetitions()->setEditText("02");
+    QTest::mouseClick(tab.RunButton(), Qt::LeftButton);
+    EXPECT_STREQ(TheInputHistory().GetText(DlgProgramTab::IdRepetitions, 0), "02");
+    EXPECT_EQ(TheInputHistory().Count(DlgProgramTab::IdRepetitions), 1u);
+
+    w.DeviceChanged();
+    ASSERT_EQ(tab.Repetitions()->count(), 1);
+    EXPECT_EQ(tab.Repetitions()->itemText(0), "02");
+    EXPECT_EQ(tab.Repetitions()->currentText(), "2") << "the field shows the count itself";
+    TheInputHistory().Clear();
 }
 
 TEST_F(Window, EnterRunsAndAGroupNodeOnlyFolds)
@@ -382,6 +409,98 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
     EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
     EXPECT_NE(PaneRows().back().find("Terminated by user"), std::string::npos) << PaneRows().back();
     EXPECT_TRUE(MenuBarClickAllowed(5));
+}
+
+// The Program window in the main window, as the desktop file sees it.
+class ProgramDesktop : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ResetFrameStateForTests();
+        FrameHooks() = ApWindowHooks();
+        ClearWindowKinds();
+        ClearColorSets();
+        RegisterProgramWindow();
+        ProgramFixture::SetUp();
+        InstallProgramWindow();
+        app_ = std::make_unique<Application>();
+        app_->InitMainWindow();
+        app_->MainWindow()->resize(1000, 800);
+        app_->MainWindow()->show();
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramWindowHooks() = ProgramWindowServices{};
+        FrameHooks() = ApWindowHooks();
+        ClearWindowKinds();
+        ClearColorSets();
+        ProgramFixture::TearDown();
+    }
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(ProgramDesktop, TheFrameComesBackWhereItWasSaved)
+{
+    Select("AMD^AM27C256");
+    ProgramWindow* w = OpenProgramWindow();
+    ASSERT_NE(w->Frame32(), nullptr) << "the window is the pane of a frame of the desktop";
+    EXPECT_EQ(w->Frame32()->kind, static_cast<uint32_t>(ProgramWindowKind));
+    EXPECT_FALSE(w->Frame32()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    w->Frame32()->move(37, 23);
+    const QSize size = w->Frame32()->size();
+    const std::string desk = (temp_ / "desk.dsk").string();
+    {
+        INIStream ini(desk);
+        ini.section = "Window0";
+        ASSERT_TRUE(w->Frame32()->SaveState(ini));
+    }
+    w->Frame32()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TheProgramWindow(), nullptr);
+
+    // The desktop file's reader makes the window by its kind, then gives the frame its state.
+    const WindowKindDescr* kind = GetWindowKindDescr(ProgramWindowKind);
+    ASSERT_NE(kind, nullptr);
+    kind->create();
+    w = TheProgramWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->Frame32(), nullptr);
+    EXPECT_NE(w->Frame32()->pos(), QPoint(37, 23)) << "a new frame takes a place of its own";
+    {
+        INIStream ini(desk);
+        ini.section = "Window0";
+        ASSERT_TRUE(w->Frame32()->LoadState(ini, false));
+    }
+    EXPECT_EQ(w->Frame32()->pos(), QPoint(37, 23));
+    EXPECT_EQ(w->Frame32()->size(), size);
+    EXPECT_EQ(w->Sheet()->count(), 3);
+    EXPECT_GT(w->ProgramTab()->Tree()->topLevelItemCount(), 0) << "the pages show the device";
+    EXPECT_FALSE(w->DeviceChanged()) << "a device change keeps the window open";
+    w->EvSetFocus();
+    ASSERT_NE(w->focusWidget(), nullptr);
+    EXPECT_TRUE(w->ProgramTab()->isAncestorOf(w->focusWidget())) << "the focus goes on to the Program page";
+}
+
+TEST_F(ProgramDesktop, TheFrameHoldingARunStaysOpen)
+{
+    Select("AMD^AM27C256");
+    ProgramWindow* w = OpenProgramWindow();
+    ASSERT_NE(w->Frame32(), nullptr);
+    bool closed = true;
+    // Look from inside the run: the driver's first progress line.
+    TheChipDriverHost().pane = [&closed]() -> DriverPane* {
+        closed = TheProgramWindow()->Frame32()->close();
+        TheProgramWindow()->CmStop();
+        return TheProgramWindow()->Pane();
+    };
+    ASSERT_TRUE(w->ProgramTab()->SelectFunction(First(FunVerify)));
+    w->ProgramTab()->CmRun();
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(TheProgramWindow(), w);
+    TheChipDriverHost().pane = nullptr;
+    EXPECT_TRUE(w->Frame32()->close()) << "after the run the frame closes";
 }
 
 } // namespace

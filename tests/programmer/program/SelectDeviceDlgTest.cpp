@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstring>
+
 namespace {
 
 TEST(DeviceMask, PiecesInOrderAnywhereWithoutCase)
@@ -119,6 +121,31 @@ TEST_F(SelectDevice, TheHistoryListsTheDevicesChosenBefore)
     presenter_.Answer(1);
     EXPECT_TRUE(ProgrammerMenuCommand(CM_DEVICEHISTORY));
     EXPECT_EQ(chip_->name, "AMD^AM27C256");
+    TheInputHistory().Clear();
+}
+
+TEST_F(SelectDevice, TheMaskBoxOffersTheMasksTypedBefore)
+{
+    TheInputHistory().Clear();
+    Select("AMD^AM27C256");
+    TheInputHistory().Add(CreateHistoryItem(SelectDeviceDlg::IdMask, "GAL"), SelectDeviceDlg::IdMask);
+    std::strcpy(SelMask, "27");
+    {
+        SelectDeviceDlg d;
+        ASSERT_EQ(d.Mask()->count(), 1);
+        EXPECT_EQ(d.Mask()->itemText(0), "GAL");
+        EXPECT_EQ(d.Mask()->currentText(), "27") << "the box opens on the stored mask";
+        d.Mask()->setEditText("256");
+        EXPECT_TRUE(d.CmOk());
+    }
+    EXPECT_STREQ(TheInputHistory().GetText(SelectDeviceDlg::IdMask, 0), "256");
+    EXPECT_STREQ(TheInputHistory().GetText(SelectDeviceDlg::IdMask, 1), "GAL");
+    {
+        SelectDeviceDlg d;
+        d.Mask()->setEditText("AT89");
+        d.reject();
+    }
+    EXPECT_EQ(TheInputHistory().Count(SelectDeviceDlg::IdMask), 2u) << "Cancel enters nothing";
     TheInputHistory().Clear();
 }
 
