@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "common/LangText.h"
 #include "frame/QtText.h"
+#include "frame/dialog/HComboBox.h"
 #include "programmer/Buffer.h"
 #include "programmer/KernelData.h"
 #include "programmer/program/DlgProgramTab.h"
@@ -18,20 +19,37 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
 
+// An address is at most 128 characters; the history box keeps one below its limit.
+constexpr uint32_t kAddressTextLimit = 129;
 
 QComboBox* AddressCombo(uint32_t id)
 {
     auto* c = WithId(new QComboBox, id);
     c->setEditable(true);
-    c->lineEdit()->setMaxLength(128);
     return c;
+}
+
+// The list offers the history; the field shows the given address, not the text last typed.
+void ShowWithHistory(HComboBox& box, const std::string& text)
+{
+    box.readBack = 0;
+    box.initialText = text;
+    ComboBoxData data;
+    box.Transfer(data, tdSetData);
+}
+
+// Reading a field enters its text into the history, valid or not, as every bound field does.
+std::string ReadWithHistory(HComboBox& box)
+{
+    ComboBoxData data;
+    box.Transfer(data, tdGetData);
+    return box.text;
 }
 
 } // namespace
@@ -72,7 +90,13 @@ DlgMiscTab::DlgMiscTab(ProgramWindow* window) : ProgramWindowTab(window, Templat
     help->addStretch();
     help->addWidget(AddHelp(this, Template));
     layout->addLayout(help);
+    // The boxes find their combo boxes among the page's children, so only once laid out.
+    const uint16_t ids[3] = {IdChipStart, IdChipEnd, IdBufferStart};
+    for (size_t i = 0; i < histories_.size(); ++i)
+        histories_[i] = std::make_unique<HComboBox>(this, ids[i], kAddressTextLimit, nullptr, 0);
 }
+
+DlgMiscTab::~DlgMiscTab() = default;
 
 QComboBox* DlgMiscTab::Field(AddressField field) const
 {
@@ -120,6 +144,9 @@ void DlgMiscTab::Refresh()
         bufferEnd_->setText(ToQ(LoadResString(5323)));
         for (QRadioButton* b : splits_)
             b->setEnabled(false);
+        // Nothing to show: the fields keep their texts, the lists follow the history.
+        for (auto& h : histories_)
+            ShowWithHistory(*h, h->WindowText());
         return;
     }
     if (level->split < 7)
@@ -134,18 +161,19 @@ void DlgMiscTab::Refresh()
         splits_[i]->setEnabled(splittable);
     splits_[0]->setEnabled(true);
     AddressTexts t = AddressTextsOf(*level);
-    chipStart_->setEditText(ToQ(t.chipStart));
-    chipEnd_->setEditText(ToQ(t.chipEnd));
-    bufferStart_->setEditText(ToQ(t.bufferStart));
+    ShowWithHistory(*histories_[0], t.chipStart);
+    ShowWithHistory(*histories_[1], t.chipEnd);
+    ShowWithHistory(*histories_[2], t.bufferStart);
 }
 
 bool DlgMiscTab::Validate()
 {
+    // The fields reach their histories before any check, even without a sub-level.
+    AddressTexts t{ReadWithHistory(*histories_[0]), ReadWithHistory(*histories_[1]),
+                   ReadWithHistory(*histories_[2])};
     SubLevel* level = CurrentSubLevel();
     if (!level)
         return true;
-    AddressTexts t{FromQ(chipStart_->currentText()), FromQ(chipEnd_->currentText()),
-                   FromQ(bufferStart_->currentText())};
     AddressField failed = ValidateAddressTexts(*level, SplitSelection(), t, bufferEndValue);
     if (failed != AddressField::None) {
         if (QComboBox* c = Field(failed))

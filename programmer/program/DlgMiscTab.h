@@ -5,7 +5,9 @@
 #include "programmer/program/ProgramWindowTab.h"
 
 #include <array>
+#include <memory>
 
+class HComboBox;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -22,6 +24,7 @@ public:
     static constexpr std::array<uint32_t, 7> SplitIds{20593, 21871, 21870, 21876, 20907, 20908, 20909};
 
     explicit DlgMiscTab(ProgramWindow* window);
+    ~DlgMiscTab() override;
 
     void Refresh() override;
     bool Validate() override;
@@ -44,6 +47,8 @@ private:
     QComboBox* chipStart_ = nullptr;
     QComboBox* chipEnd_ = nullptr;
     QComboBox* bufferStart_ = nullptr;
+    // The input histories of chip start, chip end and buffer start, on list id = control id.
+    std::array<std::unique_ptr<HComboBox>, 3> histories_;
     std::array<QRadioButton*, 7> splits_{};
     QButtonGroup* group_ = nullptr;
 };

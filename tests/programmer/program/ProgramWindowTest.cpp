@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -348,6 +349,51 @@ TEST_F(Window, TheAddressFieldsAreCheckedInOrder)
     presenter_.Clear();
     EXPECT_FALSE(misc.Validate());
     EXPECT_NE(Boxes().find("Buffer size is too small for selected split data option"), std::string::npos);
+}
+
+TEST_F(Window, TheAddressFieldsKeepTheirHistories)
+{
+    TheInputHistory().Clear();
+    ProgramWindow& w = Open("AMD^AM27C256");
+    ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(FunProgram)));
+    w.ShowPage(2);
+    DlgMiscTab& misc = *w.MiscTab();
+    QComboBox* start = misc.Field(AddressField::ChipStart);
+    QComboBox* end = misc.Field(AddressField::ChipEnd);
+    QComboBox* buffer = misc.Field(AddressField::BufferStart);
+    EXPECT_EQ(start->lineEdit()->maxLength(), 128);
+    EXPECT_EQ(end->lineEdit()->maxLength(), 128);
+    EXPECT_EQ(buffer->lineEdit()->maxLength(), 128);
+
+    start->setEditText("100");
+    end->setEditText("1FF");
+    buffer->setEditText("0");
+    ASSERT_TRUE(misc.Validate());
+    EXPECT_STREQ(TheInputHistory().GetText(DlgMiscTab::IdChipStart, 0), "100");
+    EXPECT_STREQ(TheInputHistory().GetText(DlgMiscTab::IdChipEnd, 0), "1FF");
+    EXPECT_STREQ(TheInputHistory().GetText(DlgMiscTab::IdBufferStart, 0), "0");
+
+    // A text that fails still reaches its history; the check itself is unchanged.
+    start->setEditText("1G");
+    presenter_.Clear();
+    EXPECT_FALSE(misc.Validate());
+    EXPECT_NE(Boxes().find("Invalid number: '1G'"), std::string::npos) << Boxes();
+    EXPECT_STREQ(TheInputHistory().GetText(DlgMiscTab::IdChipStart, 0), "1G");
+    EXPECT_EQ(TheInputHistory().Count(DlgMiscTab::IdChipStart), 2u);
+    EXPECT_EQ(TheInputHistory().Count(DlgMiscTab::IdChipEnd), 1u) << "an equal entry only moves to the front";
+    EXPECT_EQ(Level().chipStart, 0x100u);
+
+    w.DeviceChanged();
+    ASSERT_EQ(start->count(), 2);
+    EXPECT_EQ(start->itemText(0), "1G");
+    EXPECT_EQ(start->itemText(1), "100");
+    EXPECT_EQ(start->currentText(), "100") << "the field shows the sub-level's address";
+    ASSERT_EQ(end->count(), 1);
+    EXPECT_EQ(end->itemText(0), "1FF");
+    EXPECT_EQ(end->currentText(), "1FF");
+    ASSERT_EQ(buffer->count(), 1);
+    EXPECT_EQ(buffer->itemText(0), "0");
+    TheInputHistory().Clear();
 }
 
 TEST_F(Window, AFunctionWithoutAnAreaHasNoAddresses)
