@@ -237,10 +237,15 @@ void BaseWindow32::ResizeBy(int dw, int dh)
 
 void BaseWindow32::closeEvent(QCloseEvent* event)
 {
-    // Each pane leaves the lists, then the frame.
+    // Any pane may keep the frame open; otherwise each pane leaves the lists, then the frame.
     std::vector<QPointer<PWindow>> list;
-    for (PWindow* pane : panes)
+    for (PWindow* pane : panes) {
+        if (!pane->CanClose()) {
+            event->ignore();
+            return;
+        }
         list.emplace_back(pane);
+    }
     for (const QPointer<PWindow>& pane : list)
         if (pane)
             pane->CleanupWindow();

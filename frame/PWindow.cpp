@@ -17,6 +17,7 @@
 #include "frame/WindowList.h"
 #include "platform/help/HelpService.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QMdiSubWindow>
@@ -161,6 +162,16 @@ void PWindow::showEvent(QShowEvent* event)
     QAbstractScrollArea::showEvent(event);
     if (!setUp_)
         SetupWindow();
+}
+
+void PWindow::closeEvent(QCloseEvent* event)
+{
+    // A pane standing alone closes as its frame would.
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::closeEvent(event);
 }
 
 bool PWindow::MainWindowReady() const

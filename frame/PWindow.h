@@ -147,6 +147,8 @@ public:
     virtual bool Find(uint32_t id);
     // The enabler entries of the response table: true when the table has one for the id.
     virtual bool FindEnabler(uint32_t /*id*/, bool& /*enabled*/) { return false; }
+    // Asked before the pane or its frame closes; false keeps both open.
+    virtual bool CanClose() { return true; }
 
     // ---- Lifecycle --------------------------------------------------------------------------
     bool IsSetUp() const { return setUp_; }
@@ -247,6 +249,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
     QSize sizeHint() const override;

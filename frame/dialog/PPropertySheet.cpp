@@ -13,6 +13,7 @@
 #include "platform/Presenter.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -159,20 +160,51 @@ void PPropertySheet::SetupWindow()
             continue;
         bitmapButtons.push_back(std::make_unique<BButton>(this, static_cast<uint16_t>(id), static_cast<uint16_t>(id + 10000)));
     }
-    InstallKeyHook(this);
-    ActiveSheets().push_back(this);
+    if (childSheet_) {
+        for (QWidget* control : findChildren<QWidget*>())
+            control->installEventFilter(this);
+    } else {
+        InstallKeyHook(this);
+        ActiveSheets().push_back(this);
+    }
     const int start = startPage_ < static_cast<uint32_t>(PageCount()) ? static_cast<int>(startPage_) : 0;
     {
         QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(start);
     }
     PageChanged(tabs_->currentIndex());
-    CenterOnScreen(this);
+    if (!childSheet_)
+        CenterOnScreen(this);
+}
+
+void PPropertySheet::MakeChildSheet(QWidget* parent)
+{
+    childSheet_ = true;
+    setParent(parent, Qt::Widget);
+    // A dialog's colours, whatever the parent's roles (a scroll area's viewport draws text in
+    // the Text role, which would hide the colours the pages give their static texts).
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+}
+
+bool PPropertySheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key that its control ignores travels up to the parents, each filtered here as well; the
+    // pages answer a key the same way every time, so asking again changes nothing.
+    if (childSheet_ && setUp_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (const uint32_t vk = VirtualKeyOf(*key))
+            if (HookKey(vk, KeyDataOf(*key), key->modifiers() & Qt::ControlModifier))
+                return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PPropertySheet::Cleanup()
 {
     setUp_ = false;
+    if (childSheet_)
+        return;
     RemoveKeyHook(this);
     auto& sheets = ActiveSheets();
     sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
@@ -180,13 +212,16 @@ void PPropertySheet::Cleanup()
 
 void PPropertySheet::setVisible(bool visible)
 {
-    if (visible && !setUp_ && !isVisible())
+    if (visible && !setUp_ && !isVisible() && !childSheet_)
         SetupWindow();
     QDialog::setVisible(visible);
 }
 
 void PPropertySheet::done(int result)
 {
+    // A sheet inside a window lives as long as the window.
+    if (childSheet_)
+        return;
     QDialog::done(result);
     if (setUp_)
         Cleanup();
@@ -199,6 +234,8 @@ void PPropertySheet::accept()
 
 void PPropertySheet::reject()
 {
+    if (childSheet_)
+        return;
     QDialog::done(0);
     if (setUp_)
         Cleanup();

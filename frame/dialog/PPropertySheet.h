@@ -38,6 +38,11 @@ public:
     // becomes current and the sheet stays open.
     void PressOk();
     void PressHelp();
+    // Makes the sheet a control inside parent: it is never centred, Esc and OK do not close it,
+    // and it hooks the keys of its own controls instead of every key of the program.
+    void MakeChildSheet(QWidget* parent);
+    bool IsChildSheet() const { return childSheet_; }
+    bool IsSetUp() const { return setUp_; }
 
     bool HookKey(uint32_t virtualKey, uint32_t keyData, bool ctrl) override;
 
@@ -52,6 +57,9 @@ public:
     void accept() override;
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Cleanup();
     void PageChanged(int index);
@@ -59,6 +67,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     uint32_t startPage_ = 0;
     bool setUp_ = false;
+    bool childSheet_ = false;
 };
 
 // The sheets whose window is set up, oldest first.

@@ -8,32 +8,21 @@
 #include "programmer/Buffer.h"
 #include "programmer/KernelData.h"
 #include "programmer/program/DlgProgramTab.h"
+#include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
-#include "programmer/program/HelpKey.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 // An address is at most 128 characters; the history box keeps one below its limit.
 constexpr uint32_t kAddressTextLimit = 129;
-
-QComboBox* AddressCombo(uint32_t id)
-{
-    auto* c = WithId(new QComboBox, id);
-    c->setEditable(true);
-    return c;
-}
 
 // The list offers the history; the field shows the given address, not the text last typed.
 void ShowWithHistory(HComboBox& box, const std::string& text)
@@ -54,46 +43,30 @@ std::string ReadWithHistory(HComboBox& box)
 
 } // namespace
 
-DlgMiscTab::DlgMiscTab(ProgramWindow* window) : ProgramWindowTab(window, Template)
+DlgMiscTab::DlgMiscTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Template)
 {
-    area_ = WithId(new QLabel, IdArea);
-    area_->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
-    bufferEnd_ = WithId(new QLabel, IdBufferEnd);
-    bufferEnd_->setStyleSheet(QStringLiteral("color: rgb(0,128,0)"));
-    chipStart_ = AddressCombo(IdChipStart);
-    chipEnd_ = AddressCombo(IdChipEnd);
-    bufferStart_ = AddressCombo(IdBufferStart);
-    auto* form = new QFormLayout;
-    form->addRow(ToQ(PickLangText("Chip start:")), chipStart_);
-    form->addRow(ToQ(PickLangText("Chip end:")), chipEnd_);
-    form->addRow(ToQ(PickLangText("Buffer start:")), bufferStart_);
-
-    static const char* const captions[7] = {"No split", "Even byte", "Odd byte", "Byte 0", "Byte 1", "Byte 2", "Byte 3"};
-    auto* box = new QGroupBox(ToQ(PickLangText("Split")));
-    auto* splitLayout = new QVBoxLayout(box);
-    group_ = new QButtonGroup(this);
-    for (uint32_t i = 0; i < 7; ++i) {
-        splits_[i] = WithId(new QRadioButton(ToQ(PickLangText(captions[i]))), SplitIds[i]);
-        group_->addButton(splits_[i], static_cast<int>(i));
-        splitLayout->addWidget(splits_[i]);
-    }
+    area_ = Control<QLabel>(this, IdArea);
+    SetItemColor(IdArea, ColorBlue);
+    bufferEnd_ = Control<QLabel>(this, IdBufferEnd);
+    SetItemColor(IdBufferEnd, ColorGreen);
+    chipStart_ = Control<QComboBox>(this, IdChipStart);
+    chipEnd_ = Control<QComboBox>(this, IdChipEnd);
+    bufferStart_ = Control<QComboBox>(this, IdBufferStart);
+    for (uint32_t i = 0; i < 7; ++i)
+        splits_[i] = Control<QRadioButton>(this, SplitIds[i]);
     splits_[0]->setChecked(true);
-    QObject::connect(group_, &QButtonGroup::idClicked, this, [this] { SplitClicked(); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(area_);
-    layout->addLayout(form);
-    layout->addWidget(bufferEnd_);
-    layout->addWidget(box);
-    layout->addStretch();
-    auto* help = new QHBoxLayout;
-    help->addStretch();
-    help->addWidget(AddHelp(this, Template));
-    layout->addLayout(help);
-    // The boxes find their combo boxes among the page's children, so only once laid out.
     const uint16_t ids[3] = {IdChipStart, IdChipEnd, IdBufferStart};
     for (size_t i = 0; i < histories_.size(); ++i)
         histories_[i] = std::make_unique<HComboBox>(this, ids[i], kAddressTextLimit, nullptr, 0);
+}
+
+bool DlgMiscTab::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode == BN_CLICKED && std::find(SplitIds.begin(), SplitIds.end(), id) != SplitIds.end()) {
+        SplitClicked();
+        return true;
+    }
+    return ProgramWindowTab::Find(id, notifyCode);
 }
 
 DlgMiscTab::~DlgMiscTab() = default;
@@ -116,8 +89,10 @@ SubLevel* DlgMiscTab::CurrentSubLevel() const
 
 uint32_t DlgMiscTab::SplitSelection() const
 {
-    int id = group_->checkedId();
-    return id < 0 ? 0 : static_cast<uint32_t>(id);
+    for (uint32_t i = 0; i < splits_.size(); ++i)
+        if (splits_[i]->isChecked())
+            return i;
+    return 0;
 }
 
 void DlgMiscTab::Refresh()

@@ -8,7 +8,6 @@
 #include <memory>
 
 class HComboBox;
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -23,11 +22,13 @@ public:
     // ORDER SPLIT: the buttons of split selections 0-6.
     static constexpr std::array<uint32_t, 7> SplitIds{20593, 21871, 21870, 21876, 20907, 20908, 20909};
 
-    explicit DlgMiscTab(ProgramWindow* window);
+    explicit DlgMiscTab(DlgProgram* sheet);
     ~DlgMiscTab() override;
 
     void Refresh() override;
     bool Validate() override;
+    // The split buttons.
+    bool Find(uint32_t id, uint32_t notifyCode) override;
 
     // The sub-level the page edits (the Program page's selection), or null.
     SubLevel* CurrentSubLevel() const;
@@ -50,5 +51,4 @@ private:
     // The input histories of chip start, chip end and buffer start, on list id = control id.
     std::array<std::unique_ptr<HComboBox>, 3> histories_;
     std::array<QRadioButton*, 7> splits_{};
-    QButtonGroup* group_ = nullptr;
 };

@@ -8,17 +8,15 @@
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
 #include "programmer/program/DlgCheckBoxes.h"
+#include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
-#include "programmer/program/HelpKey.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,59 +54,50 @@ private:
 
 } // namespace
 
-DlgModesTab::DlgModesTab(ProgramWindow* window) : ProgramWindowTab(window, Template)
+DlgModesTab::DlgModesTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Template)
 {
     ownPrompter_ = std::make_unique<DialogPrompter>(this);
     prompter_ = ownPrompter_.get();
-    description_ = WithId(new QLabel, IdDescription);
-    description_->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
-    list_ = WithId(new QListWidget, IdList);
-    edit_ = WithId(new QPushButton(ToQ(PickLangText("&Edit"))), IdEdit);
-    min_ = WithId(new QPushButton(ToQ(PickLangText("Mi&n value"))), IdMin);
-    max_ = WithId(new QPushButton(ToQ(PickLangText("Ma&x value"))), IdMax);
-    auto* defaults = WithId(new QPushButton(ToQ(PickLangText("&Defaults"))), IdDefaults);
-
-    struct Check {
-        uint32_t id;
-        const char* text;
-        uint8_t* variable;
-    } checks[] = {
-        {IdInsertTest, "Insert test", &InsertTest},
-        {IdReverseBytes, "Reverse bytes order", &ReverseBytes},
-        {IdBlankCheck, "Blank check before program", &BlankCheck},
-        {IdVerifyAfterProgram, "Verify after program", &VerifyAfterProgram},
-        {IdVerifyAfterRead, "Verify after read", &VerifyAfterRead},
+    description_ = Control<QLabel>(this, IdDescription);
+    SetItemColor(IdDescription, ColorBlue);
+    list_ = Control<QListWidget>(this, IdList);
+    edit_ = Control<QPushButton>(this, IdEdit);
+    min_ = Control<QPushButton>(this, IdMin);
+    max_ = Control<QPushButton>(this, IdMax);
+    const std::pair<uint32_t, uint8_t*> checks[] = {
+        {IdInsertTest, &InsertTest},
+        {IdReverseBytes, &ReverseBytes},
+        {IdBlankCheck, &BlankCheck},
+        {IdVerifyAfterProgram, &VerifyAfterProgram},
+        {IdVerifyAfterRead, &VerifyAfterRead},
     };
-    auto* checkColumn = new QVBoxLayout;
-    for (const Check& c : checks) {
-        auto* box = WithId(new QCheckBox(ToQ(PickLangText(c.text))), c.id);
-        checkColumn->addWidget(box);
-        checks_.emplace_back(box, c.variable);
-        uint8_t* variable = c.variable;
-        QObject::connect(box, &QCheckBox::toggled, this, [variable](bool on) { *variable = on ? 1 : 0; });
+    for (const auto& [id, variable] : checks) {
+        auto* box = Control<QCheckBox>(this, id);
+        checks_.emplace_back(box, variable);
+        QObject::connect(box, &QCheckBox::toggled, this, [variable = variable](bool on) { *variable = on ? 1 : 0; });
     }
-    checkColumn->addStretch();
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {edit_, min_, max_, defaults})
-        buttons->addWidget(b);
-    buttons->addWidget(AddHelp(this, Template));
-    auto* left = new QVBoxLayout;
-    left->addWidget(list_);
-    left->addLayout(buttons);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 2);
-    top->addLayout(checkColumn, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(description_);
-    layout->addLayout(top);
-
-    QObject::connect(edit_, &QPushButton::clicked, this, [this] { EditOption(); });
-    QObject::connect(min_, &QPushButton::clicked, this, [this] { CmMin(); });
-    QObject::connect(max_, &QPushButton::clicked, this, [this] { CmMax(); });
-    QObject::connect(defaults, &QPushButton::clicked, this, [this] { CmDefaults(); });
     QObject::connect(list_, &QListWidget::currentRowChanged, this, [this] { ShowOptionDescription(); });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, this, [this] { EditOption(); });
-    list_->installEventFilter(window);
+}
+
+void DlgModesTab::SetupWindow()
+{
+    ProgramWindowTab::SetupWindow();
+    Refresh();
+    ShowOptionDescription();
+}
+
+bool DlgModesTab::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode != BN_CLICKED)
+        return ProgramWindowTab::Find(id, notifyCode);
+    switch (id) {
+    case IdEdit: EditOption(); return true;
+    case IdMin: CmMin(); return true;
+    case IdMax: CmMax(); return true;
+    case IdDefaults: CmDefaults(); return true;
+    default: return ProgramWindowTab::Find(id, notifyCode);
+    }
 }
 
 DlgModesTab::~DlgModesTab() = default;
@@ -137,13 +126,12 @@ bool DlgModesTab::Validate()
     return true;
 }
 
-bool DlgModesTab::HookKeyDown(int key)
+bool DlgModesTab::HookKeyDown(uint32_t virtualKey, uint32_t)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        EditOption();
-        return true;
-    }
-    return false;
+    if (virtualKey != VK_RETURN)
+        return false;
+    EditOption();
+    return true;
 }
 
 void DlgModesTab::FillOptionList()

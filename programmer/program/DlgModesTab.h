@@ -20,13 +20,16 @@ public:
         IdVerifyAfterProgram = 21873, IdVerifyAfterRead = 21872
     };
 
-    explicit DlgModesTab(ProgramWindow* window);
+    explicit DlgModesTab(DlgProgram* sheet);
     ~DlgModesTab() override;
 
+    void SetupWindow() override;
     void Refresh() override;
     void DeviceChanged() override;
     bool Validate() override;
-    bool HookKeyDown(int key) override;
+    // Enter edits the selected option; no other key is taken here.
+    bool HookKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    bool Find(uint32_t id, uint32_t notifyCode) override;
 
     void FillOptionList();
     void ShowOptionDescription();

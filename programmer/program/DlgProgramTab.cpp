@@ -13,22 +13,20 @@
 #include "programmer/ChipConfig.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
+#include "programmer/program/DlgProgram.h"
 #include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
-#include "programmer/program/HelpKey.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,7 +34,8 @@ AutoListEditor g_autoListEditor = nullptr;
 
 constexpr int ItemRole = Qt::UserRole;
 constexpr int AutoRole = Qt::UserRole + 1;
-
+// The hidden control whose place the message pane takes.
+constexpr uint32_t kPanePlace = 21024;
 
 } // namespace
 
@@ -45,57 +44,26 @@ void SetAutoListEditor(AutoListEditor editor)
     g_autoListEditor = editor;
 }
 
-DlgProgramTab::DlgProgramTab(ProgramWindow* window) : ProgramWindowTab(window, Template)
+DlgProgramTab::DlgProgramTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Template)
 {
-    tree_ = WithId(new QTreeWidget, IdTree);
-    tree_->setHeaderHidden(true);
-    buffers_ = WithId(new QListWidget, IdBuffers);
-    repetitions_ = WithId(new QComboBox, IdRepetitions);
-    repetitions_->setEditable(true);
-    description_ = WithId(new QLabel, IdDescription);
-    description_->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
-    run_ = WithId(new QPushButton(ToQ(PickLangText("&Run"))), IdRun);
-    view_ = WithId(new QPushButton(ToQ(PickLangText("&View"))), IdView);
-    editAuto_ = WithId(new QPushButton(ToQ(PickLangText("Edit &Auto..."))), IdEditAuto);
+    tree_ = Control<QTreeWidget>(this, IdTree);
+    buffers_ = Control<QListWidget>(this, IdBuffers);
+    repetitions_ = Control<QComboBox>(this, IdRepetitions);
+    description_ = Control<QLabel>(this, IdDescription);
+    run_ = Control<QPushButton>(this, IdRun);
+    stop_ = Control<QPushButton>(this, IdStop);
+    SetItemColor(IdDescription, ColorBlue);
 
-    auto* progress = new QGroupBox(ToQ(PickLangText("Operation Progress")));
-    pane_ = WithId(new MessageWindow, 21024);
-    pane_->setMinimumHeight(8 * pane_->LineHeight());
-    auto* progressLayout = new QVBoxLayout(progress);
-    progressLayout->addWidget(pane_);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(ToQ(PickLangText("Buffer:"))));
-    right->addWidget(buffers_);
-    right->addWidget(new QLabel(ToQ(PickLangText("Repetitions:"))));
-    right->addWidget(repetitions_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(run_);
-    buttons->addWidget(view_);
-    buttons->addWidget(editAuto_);
-    buttons->addWidget(AddHelp(this, Template));
-    right->addLayout(buttons);
-    auto* top = new QHBoxLayout;
-    top->addWidget(tree_, 1);
-    top->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(description_);
-    layout->addWidget(progress);
+    // The message pane takes the place held for it in "Operation Progress", in the font of the
+    // description line.
+    pane_ = WithId(new MessageWindow, kPanePlace);
+    pane_->setFont(description_->font());
+    pane_->setMinimumHeight(8 * QFontMetrics(pane_->font()).height());
+    if (QWidget* place = FindControl(this, kPanePlace); place && place->parentWidget()->layout()) {
+        delete place->parentWidget()->layout()->replaceWidget(place, pane_);
+        delete place;
+    }
     repetitionHistory_ = std::make_unique<HComboBox>(this, IdRepetitions, 64, nullptr, 0);
-
-    QObject::connect(run_, &QPushButton::clicked, this, [this] { CmRun(); });
-    QObject::connect(view_, &QPushButton::clicked, this, [this] { CmView(); });
-    QObject::connect(editAuto_, &QPushButton::clicked, this, [this] { CmEditAuto(); });
-    QObject::connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { ShowFunctionDescription(); });
-    QObject::connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        // A group keeps the tree's own expand and collapse.
-        if (item && item->childCount() == 0)
-            CmRun();
-    });
-    tree_->installEventFilter(window);
-    repetitions_->installEventFilter(window);
-    buffers_->installEventFilter(window);
 
     // Options not at their defaults are the driver's to know before anything runs.
     if (DRIVER* driver = Selection().driver)
@@ -103,6 +71,38 @@ DlgProgramTab::DlgProgramTab(ProgramWindow* window) : ProgramWindowTab(window, T
              o = KernelDataPtr<ProgOption>::UGetValue(&o->next))
             if (!ProgOptionIsDefault(o))
                 ProgOptionValueChanged(o);
+}
+
+bool DlgProgramTab::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode != BN_CLICKED)
+        return ProgramWindowTab::Find(id, notifyCode);
+    switch (id) {
+    case IdRun: CmRun(); return true;
+    case IdStop: return true; // the Program window's own command
+    case IdView: CmView(); return true;
+    case IdEditAuto: CmEditAuto(); return true;
+    default: return ProgramWindowTab::Find(id, notifyCode);
+    }
+}
+
+bool DlgProgramTab::EvNotify(uint32_t id, int32_t code)
+{
+    if (id != IdTree)
+        return ProgramWindowTab::EvNotify(id, code);
+    if (code == TVN_SELCHANGED) {
+        ShowFunctionDescription();
+        return true;
+    }
+    if (code == NM_DBLCLK) {
+        // A group keeps the tree's own expand and collapse.
+        QTreeWidgetItem* item = tree_->currentItem();
+        if (item && item->childCount() == 0) {
+            CmRun();
+            return true;
+        }
+    }
+    return false;
 }
 
 DlgProgramTab::~DlgProgramTab() = default;
@@ -222,17 +222,15 @@ void DlgProgramTab::CmEditAuto()
     SaveAutoList();
 }
 
-bool DlgProgramTab::HookKeyDown(int key)
+bool DlgProgramTab::HookKeyDown(uint32_t virtualKey, uint32_t keyData)
 {
-    bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter || key == Qt::Key_Escape) {
-        if (ProgramRunning())
-            window->CmStop();
-        else if (enter)
-            CmRun();
-        return true;
-    }
-    return false;
+    if (virtualKey != VK_RETURN && virtualKey != VK_ESCAPE)
+        return ProgramWindowTab::HookKeyDown(virtualKey, keyData);
+    if (ProgramRunning())
+        window->CmStop();
+    else if (virtualKey == VK_RETURN)
+        CmRun();
+    return true;
 }
 
 std::string DlgProgramTab::RepetitionText()

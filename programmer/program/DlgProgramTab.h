@@ -25,13 +25,15 @@ public:
         IdRun = 512, IdStop = 21076, IdView = 511, IdEditAuto = 20975
     };
 
-    explicit DlgProgramTab(ProgramWindow* window);
+    explicit DlgProgramTab(DlgProgram* sheet);
     ~DlgProgramTab() override;
 
     void Refresh() override;
     void DeviceChanged() override;
     bool Validate() override { return engine.Validate(); }
-    bool HookKeyDown(int key) override;
+    bool HookKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    bool Find(uint32_t id, uint32_t notifyCode) override;
+    bool EvNotify(uint32_t id, int32_t code) override;
 
     void BuildFunctionTree();
     void ShowFunctionDescription();
@@ -67,6 +69,7 @@ public:
     QComboBox* Repetitions() const { return repetitions_; }
     QListWidget* Buffers() const { return buffers_; }
     QPushButton* RunButton() const { return run_; }
+    QPushButton* StopButton() const { return stop_; }
     QLabel* Description() const { return description_; }
 
     ProgramEngine engine{*this};
@@ -80,8 +83,7 @@ private:
     std::unique_ptr<HComboBox> repetitionHistory_;
     QLabel* description_ = nullptr;
     QPushButton* run_ = nullptr;
-    QPushButton* view_ = nullptr;
-    QPushButton* editAuto_ = nullptr;
+    QPushButton* stop_ = nullptr;
     MessageWindow* pane_ = nullptr;
     std::unique_ptr<MSControl> busy_;
     std::unique_ptr<ProgressBox> progress_;

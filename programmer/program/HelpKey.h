@@ -1,4 +1,4 @@
-// HelpKey: the Help button (id 9) and F1 of the programming dialogs and the Program window's pages.
+// HelpKey: the Help button (id 9) and F1 of the programming dialogs.
 #pragma once
 
 #include <QObject>

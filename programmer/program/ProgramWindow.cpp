@@ -6,6 +6,7 @@
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
 #include "frame/QtText.h"
+#include "frame/ToolbarIcons.h"
 #include "frame/WindowKinds.h"
 #include "programmer/ChipDriverHost.h"
 #include "programmer/DeviceSelection.h"
@@ -13,16 +14,15 @@
 #include "programmer/program/DlgEditAuto.h"
 #include "programmer/program/DlgMiscTab.h"
 #include "programmer/program/DlgModesTab.h"
+#include "programmer/program/DlgProgram.h"
 #include "programmer/program/DlgProgramTab.h"
-#include "programmer/program/HelpKey.h"
 #include "programmer/program/InfoWindow.h"
 #include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramEngine.h"
 
-#include <QCloseEvent>
 #include <QEvent>
-#include <QKeyEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -48,32 +48,18 @@ ProgramWindow::ProgramWindow(const WindowKindDescr* descr, QWidget* parent) : PW
     g_window = this;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sheet_ = new QTabWidget(viewport());
+    setWindowTitle(ToQ(PickLangText("Program")));
+    sheet_ = new DlgProgram(this);
     // Clicks and wheel turns on the pages stay there: the pane's own mouse handling is for text.
     sheet_->setAttribute(Qt::WA_NoMousePropagation);
     auto* layout = new QVBoxLayout(viewport());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sheet_);
-    program_ = new DlgProgramTab(this);
-    modes_ = new DlgModesTab(this);
-    misc_ = new DlgMiscTab(this);
-    sheet_->addTab(program_, ToQ(PickLangText("Program")));
-    sheet_->addTab(modes_, ToQ(PickLangText("Programming Modes")));
-    sheet_->addTab(misc_, ToQ(PickLangText("Addresses && split")));
-    // The Stop button belongs to the window: it stays usable while the sheet is disabled.
-    stop_ = WithId(new QPushButton(ToQ(PickLangText("&Stop")), this), CM_PROGRAM_STOP);
+    stop_ = ProgramTab()->StopButton();
     stop_->setEnabled(false);
-    stop_->hide();
-    QObject::connect(stop_, &QPushButton::clicked, this, [this] { CmStop(); });
-    stop_->installEventFilter(this);
-    // F1 outside the pages (the tab bar, the Stop button) asks for the active page's topic.
-    new HelpKey(this, [this] {
-        auto* page = dynamic_cast<ProgramWindowTab*>(sheet_->currentWidget());
-        return page ? page->resId : uint32_t{DlgProgramTab::Template};
-    });
-    setWindowTitle(ToQ(PickLangText("Program")));
+    // The Stop button follows the Run button, whose place it takes during a run.
+    ProgramTab()->RunButton()->installEventFilter(this);
     DeviceChanged();
-    sheet_->setCurrentIndex(0);
 }
 
 ProgramWindow::~ProgramWindow()
@@ -82,39 +68,63 @@ ProgramWindow::~ProgramWindow()
         g_window = nullptr;
 }
 
+void ProgramWindow::SetupWindow()
+{
+    if (IsSetUp())
+        return;
+    PWindow::SetupWindow();
+    if (!sheet_->IsSetUp())
+        sheet_->SetupWindow();
+    // The Stop button belongs to the window: it stays usable while the sheet is disabled, and
+    // its clicks come here.
+    stop_->setParent(this);
+    stop_->hide();
+    QObject::connect(stop_, &QPushButton::clicked, this, [this] { EvCommand(CM_PROGRAM_STOP); });
+    PlaceStopButton();
+}
+
 ProgramWindowTab* ProgramWindow::Page(int index) const
 {
-    switch (index) {
-    case 0: return program_;
-    case 1: return modes_;
-    case 2: return misc_;
-    default: return nullptr;
-    }
+    return sheet_ ? sheet_->Tab(index) : nullptr;
+}
+
+DlgProgramTab* ProgramWindow::ProgramTab() const
+{
+    return sheet_ ? sheet_->programTab : nullptr;
+}
+
+DlgModesTab* ProgramWindow::ModesTab() const
+{
+    return sheet_ ? sheet_->modesTab : nullptr;
+}
+
+DlgMiscTab* ProgramWindow::MiscTab() const
+{
+    return sheet_ ? sheet_->miscTab : nullptr;
 }
 
 MessageWindow* ProgramWindow::Pane() const
 {
-    return program_ ? program_->Pane() : nullptr;
+    DlgProgramTab* tab = ProgramTab();
+    return tab ? tab->Pane() : nullptr;
 }
 
 bool ProgramWindow::DeviceChanged()
 {
-    for (int i = 0; i < 3; ++i)
-        if (ProgramWindowTab* page = Page(i))
-            page->DeviceChanged();
+    if (sheet_)
+        sheet_->UpdatePages();
     return false;
 }
 
 void ProgramWindow::RefreshPages()
 {
-    for (int i = 0; i < 3; ++i)
-        if (ProgramWindowTab* page = Page(i))
-            page->Refresh();
+    if (sheet_)
+        sheet_->RefreshPages();
 }
 
 void ProgramWindow::ShowPage(int index)
 {
-    sheet_->setCurrentIndex(index);
+    sheet_->Tabs()->setCurrentIndex(index);
 }
 
 void ProgramWindow::CmStop()
@@ -136,7 +146,7 @@ void ProgramWindow::EvSetFocus()
 {
     PWindow::EvSetFocus();
     // The keys belong to the page's controls, not to the pane around them.
-    QWidget* page = sheet_->currentWidget();
+    QWidget* page = sheet_->CurrentPage();
     if (!page || !sheet_->isEnabled())
         return;
     if (QWidget* last = page->focusWidget()) {
@@ -150,10 +160,15 @@ void ProgramWindow::EvSetFocus()
         }
 }
 
+bool ProgramWindow::CanClose()
+{
+    return !ProgramRunning();
+}
+
 void ProgramWindow::SetSheetEnabled(bool enabled)
 {
     sheet_->setEnabled(enabled);
-    if (QPushButton* run = program_->RunButton())
+    if (QPushButton* run = ProgramTab()->RunButton())
         run->setVisible(enabled);
     stop_->setVisible(!enabled);
     stop_->setEnabled(!enabled);
@@ -166,55 +181,29 @@ void ProgramWindow::SetSheetEnabled(bool enabled)
 
 void ProgramWindow::PlaceStopButton()
 {
-    QPushButton* run = program_->RunButton();
-    QPoint at = run->mapTo(this, QPoint(0, 0));
-    stop_->resize(run->size());
-    stop_->move(at);
-}
-
-void ProgramWindow::resizeEvent(QResizeEvent* event)
-{
-    PWindow::resizeEvent(event);
-    PlaceStopButton();
-}
-
-void ProgramWindow::showEvent(QShowEvent* event)
-{
-    PWindow::showEvent(event);
-    RefreshPages();
-}
-
-void ProgramWindow::closeEvent(QCloseEvent* event)
-{
-    // The run's engine lives in the Program page: the window stays until the run has ended.
-    if (ProgramRunning()) {
-        event->ignore();
+    if (stop_->parentWidget() != this)
         return;
+    QPushButton* run = ProgramTab()->RunButton();
+    stop_->resize(run->size());
+    stop_->move(run->mapTo(this, QPoint(0, 0)));
+}
+
+void ProgramWindow::FitFrameToSheet()
+{
+    const QSize grow = (sheet_->sizeHint() - viewport()->size()).expandedTo(QSize(0, 0));
+    if (BaseWindow32* frame = Frame32()) {
+        frame->resize(frame->size() + grow);
+        // No sizing border: the frame keeps the sheet's size.
+        frame->setFixedSize(frame->size());
+    } else {
+        resize(size() + grow);
     }
-    PWindow::closeEvent(event);
 }
 
 bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The run's engine lives in the Program page: its frame stays until the run has ended.
-    if (event->type() == QEvent::Close && watched == ChildFrame() && ProgramRunning()) {
-        event->ignore();
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // While the sheet is disabled the Stop button holds the focus: Esc stops as well.
-        if (watched == stop_) {
-            if (key->key() == Qt::Key_Escape && ProgramRunning()) {
-                CmStop();
-                return true;
-            }
-            return PWindow::eventFilter(watched, event);
-        }
-        if (auto* page = dynamic_cast<ProgramWindowTab*>(sheet_->currentWidget()))
-            if (page->HookKeyDown(key->key()))
-                return true;
-    }
+    if (watched == ProgramTab()->RunButton() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        PlaceStopButton();
     return PWindow::eventFilter(watched, event);
 }
 
@@ -243,21 +232,18 @@ ProgramWindow* OpenProgramWindow()
     if (Frame().client && descr) {
         // The frame takes its place in the main window's MDI area as it is made.
         auto* frame = new BaseWindow32(descr);
-        // The frame fits the sheet: no minimise or maximise box.
+        // No minimise or maximise box, the program's icon, and help on a control from the title.
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint);
+                              Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+        frame->setWindowIcon(QIcon(ProgramIcon()));
         frame->SplitPane(w, nullptr, SplitNone, 50);
         frame->Display(false);
-        // The frame fits the sheet: the pages are laid out for their controls, not in characters.
-        const QSize want = w->Sheet()->sizeHint();
-        frame->resize(frame->size() + (want - w->viewport()->size()).expandedTo(QSize(0, 0)));
-        frame->installEventFilter(w);
     } else {
         // No main window (tests, batch): a window of its own.
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
-        w->resize(w->size() + (w->Sheet()->sizeHint() - w->viewport()->size()).expandedTo(QSize(0, 0)));
     }
+    w->FitFrameToSheet();
     return w;
 }
 

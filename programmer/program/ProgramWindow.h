@@ -10,11 +10,11 @@
 
 class DlgMiscTab;
 class DlgModesTab;
+class DlgProgram;
 class DlgProgramTab;
 class MessageWindow;
 class ProgramWindowTab;
 class QPushButton;
-class QTabWidget;
 
 enum : uint32_t { ProgramWindowKind = 23, CM_PROGRAM_STOP = 21076, CM_BUFFERS_CHANGED = 21879 };
 
@@ -26,6 +26,8 @@ public:
 
     uint32_t WindowKind() const override { return ProgramWindowKind; }
 
+    // The sheet is made, and the Stop button of the Program page becomes the window's own.
+    void SetupWindow() override;
     // Every page rebuilt for the device, in page order; false: the window stays open.
     bool DeviceChanged() override;
     // Every page shows its state again.
@@ -36,29 +38,30 @@ public:
     bool EvCommand(uint32_t id, bool fromAccelerator = false) override;
     // The focus goes on to the active page.
     void EvSetFocus() override;
+    // The run's engine lives in the Program page: the window stays until the run has ended.
+    bool CanClose() override;
+    // No local toolbar; a refresh without full redraw leaves the pages as they are.
+    void ToggleToolbar() override {}
+    void Invalidate(bool) override {}
     void SetSheetEnabled(bool enabled);
+    // The frame's client area takes the sheet's size.
+    void FitFrameToSheet();
 
     ProgramWindowTab* Page(int index) const;
-    DlgProgramTab* ProgramTab() const { return program_; }
-    DlgModesTab* ModesTab() const { return modes_; }
-    DlgMiscTab* MiscTab() const { return misc_; }
+    DlgProgramTab* ProgramTab() const;
+    DlgModesTab* ModesTab() const;
+    DlgMiscTab* MiscTab() const;
     MessageWindow* Pane() const;
-    QTabWidget* Sheet() const { return sheet_; }
+    DlgProgram* Sheet() const { return sheet_; }
     QPushButton* StopButton() const { return stop_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PlaceStopButton();
 
-    QTabWidget* sheet_ = nullptr;
-    DlgProgramTab* program_ = nullptr;
-    DlgModesTab* modes_ = nullptr;
-    DlgMiscTab* misc_ = nullptr;
+    DlgProgram* sheet_ = nullptr;
     QPushButton* stop_ = nullptr;
 };
 

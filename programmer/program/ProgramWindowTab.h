@@ -2,17 +2,19 @@
 #pragma once
 
 #include "frame/dialog/ControlIds.h"
+#include "frame/dialog/SPDialog.h"
 
 #include <QWidget>
 
 #include <cstdint>
 
+class DlgProgram;
 class ProgramWindow;
-class QPushButton;
 
-class ProgramWindowTab : public QWidget {
+class ProgramWindowTab : public SPDialog {
 public:
-    ProgramWindowTab(ProgramWindow* window, uint32_t resId) : window(window), resId(resId) {}
+    // The page on its template (the Russian one when that language is selected), in the sheet.
+    ProgramWindowTab(DlgProgram* sheet, uint16_t resId);
 
     // Shows the current state in the page's controls.
     virtual void Refresh() {}
@@ -20,21 +22,25 @@ public:
     virtual void DeviceChanged() { Refresh(); }
     // Checks and stores the page's controls; false when one is invalid.
     virtual bool Validate() { return true; }
-    // True when the key was handled here.
-    virtual bool HookKeyDown(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+    // Enter and Esc end here; every other key goes on to the main window's accelerators.
+    bool HookKeyDown(uint32_t virtualKey, uint32_t keyData) override;
+    // The Help button opens the page's topic.
+    bool Find(uint32_t id, uint32_t notifyCode) override;
+    // The sheet's question to its pages.
+    bool CmOk() override { return Validate(); }
 
     ProgramWindow* window;
-    uint32_t resId;
 };
 
-// Finds a page's control by its id (every control carries its id as its object name).
+// Finds a control of a page or dialog by its id.
 template <class T>
 T* Control(const QWidget* page, uint32_t id)
 {
-    return page->findChild<T*>(QStringLiteral("c%1").arg(id));
+    return qobject_cast<T*>(FindControl(page, id));
 }
 
-// Gives a control its id, and the object name "c<id>" that Control() and tests find it by.
+// Gives a control built in code its id, and the object name "c<id>".
 template <class T>
 T* WithId(T* control, uint32_t id)
 {

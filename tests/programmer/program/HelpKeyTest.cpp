@@ -6,6 +6,7 @@
 #include "programmer/program/DlgEditAuto.h"
 #include "programmer/program/DlgMiscTab.h"
 #include "programmer/program/DlgModesTab.h"
+#include "programmer/program/DlgProgram.h"
 #include "programmer/program/DlgProgramTab.h"
 #include "programmer/program/OptionsDlg.h"
 #include "programmer/program/ProgramCommands.h"
@@ -79,7 +80,7 @@ TEST_F(Help, F1AsksForTheActivePagesTopic)
     QTest::keyClick(w->ProgramTab()->Tree(), Qt::Key_F1);
     EXPECT_EQ(Asked(), std::vector<uint32_t>{DlgProgramTab::Template}) << "F1 in the function tree";
     w->ShowPage(1);
-    QTest::keyClick(w->Sheet()->tabBar(), Qt::Key_F1);
+    QTest::keyClick(w->Sheet()->Tabs()->tabBar(), Qt::Key_F1);
     EXPECT_EQ(Asked(), std::vector<uint32_t>{DlgModesTab::Template}) << "F1 on the tab bar";
     QTest::keyClick(w->ProgramTab()->Tree(), Qt::Key_A);
     EXPECT_TRUE(Asked().empty()) << "other keys ask for nothing";

@@ -2,6 +2,7 @@
 #include "ProgramFixture.h"
 
 #include "common/INIStream.h"
+#include "common/LangText.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
 #include "frame/BaseWindow32.h"
@@ -10,6 +11,7 @@
 #include "frame/WindowKinds.h"
 #include "programmer/KernelData.h"
 #include "programmer/program/DlgMiscTab.h"
+#include "programmer/program/DlgProgram.h"
 #include "programmer/program/DlgModesTab.h"
 #include "programmer/program/DlgProgramTab.h"
 #include "programmer/program/MessageWindow.h"
@@ -114,8 +116,8 @@ protected:
 TEST_F(Window, OpensOnTheProgramPageWithTheDevicesFunctions)
 {
     ProgramWindow& w = Open("Atmel^AT89C51");
-    EXPECT_EQ(w.Sheet()->count(), 3);
-    EXPECT_EQ(w.Sheet()->currentIndex(), 0);
+    EXPECT_EQ(w.Sheet()->PageCount(), 3);
+    EXPECT_EQ(w.Sheet()->Tabs()->currentIndex(), 0);
     ASSERT_FALSE(PaneRows().empty()) << "the power-on tests opened no window";
     EXPECT_EQ(PaneRows().front(), "Ready");
     QTreeWidget* tree = w.ProgramTab()->Tree();
@@ -133,6 +135,31 @@ TEST_F(Window, OpensOnTheProgramPageWithTheDevicesFunctions)
     tree->setCurrentItem(tree->topLevelItem(tree->topLevelItemCount() - 1));
     EXPECT_TRUE(w.ProgramTab()->RunButton()->isEnabled());
     EXPECT_EQ(w.ProgramTab()->Description()->text(), " Automatically take all necessary actions for chip programming");
+}
+
+TEST_F(Window, ThePagesStandOnTheirTemplatesInASheetWithoutButtons)
+{
+    for (uint8_t language : {0, 1}) {
+        Language = language;
+        ProgramWindow& w = Open("AMD^AM27C256");
+        for (int i = 0; i < 3; ++i) {
+            ProgramWindowTab* page = w.Page(i);
+            EXPECT_EQ(page->resId, 22226u + i);
+            EXPECT_EQ(page->templateId, 22226u + i + language * 10000u) << "language " << int(language);
+            EXPECT_TRUE(page->IsSetUp()) << "every page is made when the window is";
+            EXPECT_NE(Control<QPushButton>(page, kIdHelp), nullptr);
+        }
+        EXPECT_EQ(w.Sheet()->Tabs()->currentIndex(), 0) << "Program in front";
+        EXPECT_EQ(w.Sheet()->Tabs()->tabText(2), "Addresses && split");
+        EXPECT_EQ(Control<QPushButton>(w.Sheet(), kIdOk), nullptr);
+        EXPECT_EQ(Control<QPushButton>(w.Sheet(), kIdCancel), nullptr);
+        int helpButtons = 0;
+        for (QPushButton* b : w.Sheet()->findChildren<QPushButton*>())
+            helpButtons += ControlId(b) == kIdHelp;
+        EXPECT_EQ(helpButtons, 3) << "the pages' own, not the sheet's";
+        delete TheProgramWindow();
+    }
+    Language = 0;
 }
 
 TEST_F(Window, RunShowsTheProgressAndRestoresTheRepetitionField)
@@ -176,6 +203,8 @@ TEST_F(Window, EnterRunsAndAGroupNodeOnlyFolds)
     ASSERT_TRUE(tab.SelectFunction(First(FunVerify)));
     QTest::keyClick(tab.Tree(), Qt::Key_Return);
     EXPECT_NE(PaneRows().back().find("  Ok "), std::string::npos);
+    QTest::keyClick(tab.Tree(), Qt::Key_Escape);
+    EXPECT_TRUE(w.Sheet()->isVisible()) << "Esc does not close the window's sheet";
 }
 
 TEST_F(Window, F9PutsTheNarrowedRangeBackBeforeProgramming)
@@ -192,7 +221,7 @@ TEST_F(Window, F9PutsTheNarrowedRangeBackBeforeProgramming)
     ASSERT_EQ(Stored("__ChipSA__"), "256");
 
     EXPECT_TRUE(ProgramCommand(CM_PROGRAM));
-    EXPECT_EQ(w.Sheet()->currentIndex(), 0);
+    EXPECT_EQ(w.Sheet()->Tabs()->currentIndex(), 0);
     EXPECT_EQ(Level().chipStart, 0u);
     EXPECT_EQ(Level().chipEnd, 0x7FFFu);
     EXPECT_EQ(misc.Field(AddressField::ChipStart)->currentText(), "0") << "the page shows the reset";
@@ -208,7 +237,7 @@ TEST_F(Window, F9WithoutAProgramFunctionOnlyOpensTheWindow)
     EXPECT_EQ(TheProgramWindow(), nullptr);
     ExecFunType(FunProgram);
     ASSERT_NE(TheProgramWindow(), nullptr);
-    EXPECT_EQ(TheProgramWindow()->Sheet()->currentIndex(), 0);
+    EXPECT_EQ(TheProgramWindow()->Sheet()->Tabs()->currentIndex(), 0);
     EXPECT_EQ(PaneRows(), std::vector<std::string>{"Ready"});
 
     // A device whose functions hold no program.
@@ -224,7 +253,7 @@ TEST_F(Window, F9WithoutAProgramFunctionOnlyOpensTheWindow)
     EXPECT_FALSE(enabled);
     TheProgramWindow()->ShowPage(1);
     ExecFunType(FunProgram);
-    EXPECT_EQ(TheProgramWindow()->Sheet()->currentIndex(), 0);
+    EXPECT_EQ(TheProgramWindow()->Sheet()->Tabs()->currentIndex(), 0);
     EXPECT_TRUE(pane_.events.empty());
     EXPECT_EQ(PaneRows(), std::vector<std::string>{"Ready"});
     for (FunItem* f : retyped)
@@ -297,8 +326,8 @@ TEST_F(Window, ShownOnlyOptionsCannotBeEdited)
         ProgOption* o = modes.Rows()[i].option;
         modes.List()->setCurrentRow(static_cast<int>(i));
         bool shownOnly = KindOf(o) == OptFloatShown || KindOf(o) == OptIntShown || KindOf(o) == OptStringShown;
-        EXPECT_EQ(modes.findChild<QPushButton*>("c505")->isEnabled(), !shownOnly) << i;
-        EXPECT_EQ(modes.findChild<QPushButton*>("c513")->isEnabled(), KindOf(o) == OptInt || KindOf(o) == OptFloat);
+        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdEdit)->isEnabled(), !shownOnly) << i;
+        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdMin)->isEnabled(), KindOf(o) == OptInt || KindOf(o) == OptFloat);
         if (shownOnly)
             modes.EditOption();
     }
@@ -425,7 +454,7 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
 {
     Open("AMD^AM27C256");
     struct Seen {
-        bool commands = true, menu = true, caption = false, closed = true;
+        bool commands = true, menu = true, caption = false, closed = true, stopShown = false;
     } seen;
     // Look from inside the run: the driver's first progress line.
     TheChipDriverHost().pane = [&seen]() -> DriverPane* {
@@ -440,7 +469,8 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
         seen.menu = MenuBarClickAllowed(5);
         seen.caption = MenuBarClickAllowed(2);
         seen.closed = TheProgramWindow()->close();
-        TheProgramWindow()->CmStop();
+        seen.stopShown = TheProgramWindow()->StopButton()->isVisible();
+        QTest::keyClick(TheProgramWindow()->StopButton(), Qt::Key_Escape);
         return TheProgramWindow()->Pane();
     };
     ProgramWindow& w = *TheProgramWindow();
@@ -451,6 +481,7 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
     EXPECT_FALSE(seen.menu);
     EXPECT_TRUE(seen.caption);
     EXPECT_FALSE(seen.closed) << "the window holding the run stays open";
+    EXPECT_TRUE(seen.stopShown);
     EXPECT_EQ(w.ProgramTab()->engine.stop, 1);
     EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
     EXPECT_NE(PaneRows().back().find("Terminated by user"), std::string::npos) << PaneRows().back();
@@ -494,6 +525,11 @@ TEST_F(ProgramDesktop, TheFrameComesBackWhereItWasSaved)
     ASSERT_NE(w->Frame32(), nullptr) << "the window is the pane of a frame of the desktop";
     EXPECT_EQ(w->Frame32()->kind, static_cast<uint32_t>(ProgramWindowKind));
     EXPECT_FALSE(w->Frame32()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->Frame32()->windowFlags() & Qt::WindowContextHelpButtonHint);
+    EXPECT_FALSE(w->Frame32()->windowIcon().isNull());
+    EXPECT_EQ(w->Frame32()->minimumSize(), w->Frame32()->maximumSize()) << "no sizing border";
+    EXPECT_GE(w->viewport()->width(), w->Sheet()->sizeHint().width()) << "the sheet fits the frame";
+    EXPECT_GE(w->viewport()->height(), w->Sheet()->sizeHint().height());
     w->Frame32()->move(37, 23);
     const QSize size = w->Frame32()->size();
     const std::string desk = (temp_ / "desk.dsk").string();
@@ -521,7 +557,7 @@ TEST_F(ProgramDesktop, TheFrameComesBackWhereItWasSaved)
     }
     EXPECT_EQ(w->Frame32()->pos(), QPoint(37, 23));
     EXPECT_EQ(w->Frame32()->size(), size);
-    EXPECT_EQ(w->Sheet()->count(), 3);
+    EXPECT_EQ(w->Sheet()->PageCount(), 3);
     EXPECT_GT(w->ProgramTab()->Tree()->topLevelItemCount(), 0) << "the pages show the device";
     EXPECT_FALSE(w->DeviceChanged()) << "a device change keeps the window open";
     w->EvSetFocus();
