@@ -9,6 +9,7 @@
 #include "programmer/KernelData.h"
 #include "programmer/program/DlgCheckBoxes.h"
 #include "programmer/program/MessageWindow.h"
+#include "programmer/program/PODListBox.h"
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "programmer/program/ProgramWindowTab.h"
@@ -61,6 +62,7 @@ DlgModesTab::DlgModesTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Template)
     description_ = Control<QLabel>(this, IdDescription);
     SetItemColor(IdDescription, ColorBlue);
     list_ = Control<QListWidget>(this, IdList);
+    drawer_ = new PODListBox(list_, &rows_);
     edit_ = Control<QPushButton>(this, IdEdit);
     min_ = Control<QPushButton>(this, IdMin);
     max_ = Control<QPushButton>(this, IdMax);
@@ -141,18 +143,12 @@ void DlgModesTab::FillOptionList()
     list_->clear();
     rows_ = FillOptionRows(Selection().driver);
     for (const OptionRow& row : rows_) {
+        // The list draws each row from rows_; the text stays for the keyboard search.
         auto* item = new QListWidgetItem;
-        if (KindOf(row.option) == OptNoValue) {
-            // A separator row: no text, nothing to choose.
-            item->setFlags(Qt::NoItemFlags);
-        } else {
+        if (KindOf(row.option) == OptNoValue)
+            item->setFlags(Qt::NoItemFlags); // a separator: nothing to choose
+        else
             item->setText(ToQ(row.name + ":  " + row.value));
-            // A value changed from its default stands out.
-            QFont f = item->font();
-            f.setBold(!row.isDefault);
-            item->setFont(f);
-            item->setForeground(row.isDefault ? QColor(0, 128, 0) : QColor(240, 0, 0));
-        }
         list_->addItem(item);
     }
     if (kept < 0 || kept >= list_->count())

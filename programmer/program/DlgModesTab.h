@@ -10,6 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class PODListBox;
 class QPushButton;
 
 class DlgModesTab : public ProgramWindowTab {
@@ -41,12 +42,14 @@ public:
 
     const std::vector<OptionRow>& Rows() const { return rows_; }
     QListWidget* List() const { return list_; }
+    PODListBox* Drawer() const { return drawer_; }
     // The edits ask through this; the page's own asks with the prompt box and the list chooser.
     void SetPrompter(OptionPrompter* prompter) { prompter_ = prompter; }
 
 private:
     std::vector<OptionRow> rows_;
     QListWidget* list_ = nullptr;
+    PODListBox* drawer_ = nullptr; // belongs to the list
     QLabel* description_ = nullptr;
     QPushButton* edit_ = nullptr;
     QPushButton* min_ = nullptr;

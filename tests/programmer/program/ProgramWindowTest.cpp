@@ -15,6 +15,7 @@
 #include "programmer/program/DlgModesTab.h"
 #include "programmer/program/DlgProgramTab.h"
 #include "programmer/program/MessageWindow.h"
+#include "programmer/program/PODListBox.h"
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramWindow.h"
 
@@ -25,11 +26,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -313,6 +318,65 @@ TEST_F(Window, IntegerOptionsAreAskedUntilTheyAreInRange)
     modes.CmDefaults();
     EXPECT_EQ(option->value.value, 1);
     EXPECT_EQ(Stored(key.c_str()), "<none>") << "defaults remove the stored keys";
+}
+
+TEST_F(Window, TheOptionListDrawsNamesValuesAndSeparators)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    w.ShowPage(1);
+    DlgModesTab& modes = *w.ModesTab();
+    const int pulse = OptionRow(w, "Programming pulse");
+    ASSERT_GE(pulse, 0);
+    modes.List()->setCurrentRow(pulse);
+    modes.CmMin();
+    ASSERT_FALSE(modes.Rows()[static_cast<size_t>(pulse)].isDefault);
+    modes.List()->setCurrentRow(-1);
+    modes.List()->clearSelection();
+    const QImage picture = modes.List()->viewport()->grab().toImage();
+    const int column = modes.Drawer()->ValueColumn(modes.List()->font());
+
+    struct Pixels {
+        int name = 0, value = 0, firstValueX = INT_MAX;
+        std::set<int> nameRows;
+    };
+    const QColor nameColor(0, 0, 240), green(0, 128, 0), red(240, 0, 0);
+    std::vector<int> valueStarts;
+    bool sawSeparator = false;
+    for (int i = 0; i < modes.List()->count(); ++i) {
+        const QRect r = modes.List()->visualItemRect(modes.List()->item(i));
+        const ::OptionRow& row = modes.Rows()[static_cast<size_t>(i)];
+        const QColor valueColor = row.isDefault ? green : red;
+        Pixels seen;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right() && x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c == nameColor) {
+                    ++seen.name;
+                    seen.nameRows.insert(y);
+                } else if (c == valueColor || c == green || c == red) {
+                    ++seen.value;
+                    seen.firstValueX = std::min(seen.firstValueX, x);
+                    EXPECT_EQ(c, valueColor) << row.name << ": green at the default, red when changed";
+                }
+            }
+        if (KindOf(row.option) == OptNoValue) {
+            sawSeparator = true;
+            EXPECT_EQ(seen.nameRows.size(), 1u) << "a separator is one line";
+            EXPECT_EQ(seen.value, 0) << "and no text";
+            continue;
+        }
+        EXPECT_GT(seen.name, 0) << row.name;
+        ASSERT_GT(seen.value, 0) << row.name;
+        EXPECT_GE(seen.firstValueX, column) << row.name;
+        valueStarts.push_back(seen.firstValueX);
+    }
+    EXPECT_TRUE(sawSeparator);
+    ASSERT_FALSE(valueStarts.empty());
+    EXPECT_LE(*std::max_element(valueStarts.begin(), valueStarts.end()) - column, 4) << "the values stand in one column";
+
+    modes.List()->setFixedWidth(column / 2);
+    QApplication::processEvents();
+    EXPECT_GT(modes.List()->horizontalScrollBar()->maximum(), 0) << "a narrow list scrolls to the widest row";
 }
 
 TEST_F(Window, ShownOnlyOptionsCannotBeEdited)
