@@ -56,6 +56,7 @@ void InstallEditionHooks()
     edition.deviceName = [] { return std::string(Selection().deviceText); };
     edition.demonstration = [] { return Programmer().demoMode != 0; };
     edition.driverRunning = [] { return DriverWorkerRunning() || ProgrammingActive(); };
+    edition.menuBarClick = &MenuBarClickAllowed;
     edition.autoProgramming = &RunAutoProgramming;
     edition.reloadFileOption = [] { return ReloadFile != 0; };
     edition.programmerCommand = &ProgrammerMenuCommand;

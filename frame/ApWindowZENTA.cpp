@@ -22,6 +22,7 @@
 #include "platform/help/HelpService.h"
 
 #include <QEvent>
+#include <QMenuBar>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -29,6 +30,23 @@
 #include <iterator>
 
 namespace {
+
+// While a programming function runs, a click does not open the menu bar.
+class MenuBarGuard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+            ZentaFrameHooks().menuBarClick && !ZentaFrameHooks().menuBarClick(kHitMenu))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kHitMenu = 5;
+};
 
 ZentaHooks g_hooks;
 INIStream* g_deviceOptions = nullptr;
@@ -104,6 +122,7 @@ ApWindowZENTA::ApWindowZENTA()
         g_hooks.useMainToolbar();
     ::Frame().mainMenuId = MENU_ZENTA;
     LoadMainMenu();
+    menuBar()->installEventFilter(new MenuBarGuard(this));
     // The chip keeps "VELTA.OPS" when it is there; one stream only, or the last writer would win.
     if (!g_hooks.deviceOptions) {
         deviceOptions_ = std::make_unique<INIStream>(ProgramDir() + "VELTA.OPS");

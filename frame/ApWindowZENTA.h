@@ -23,6 +23,7 @@ struct ZentaHooks {
     std::function<bool()> demonstration;       // selected in demonstration mode
     // The driver library.
     std::function<bool()> driverRunning;       // a driver operation runs now
+    std::function<bool(int)> menuBarClick;     // a click on the menu bar (hit-test code 5) may open it
     std::function<std::string()> driverVersion;
     std::function<std::string()> hardwareVersion;
     std::function<std::string()> monitorVersion;

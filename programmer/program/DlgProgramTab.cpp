@@ -9,6 +9,7 @@
 #include "frame/ProgressBox.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/QtText.h"
+#include "frame/UtilityOps.h"
 #include "programmer/Buffer.h"
 #include "programmer/ChipConfig.h"
 #include "programmer/DeviceSelection.h"
@@ -63,7 +64,8 @@ DlgProgramTab::DlgProgramTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Templa
         delete place->parentWidget()->layout()->replaceWidget(place, pane_);
         delete place;
     }
-    repetitionHistory_ = std::make_unique<HComboBox>(this, IdRepetitions, 64, nullptr, 0);
+    // Up to 64 characters: the box's limit counts the terminating zero.
+    repetitionHistory_ = std::make_unique<HComboBox>(this, IdRepetitions, 65, nullptr, 0);
 
     // Options not at their defaults are the driver's to know before anything runs.
     if (DRIVER* driver = Selection().driver)
@@ -71,6 +73,15 @@ DlgProgramTab::DlgProgramTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Templa
              o = KernelDataPtr<ProgOption>::UGetValue(&o->next))
             if (!ProgOptionIsDefault(o))
                 ProgOptionValueChanged(o);
+}
+
+void DlgProgramTab::SetupWindow()
+{
+    ProgramWindowTab::SetupWindow();
+    // The selected buffer's sub-levels follow the device's areas before the page shows them.
+    if (engine.buffer)
+        engine.buffer->BindAreas();
+    DeviceChanged();
 }
 
 bool DlgProgramTab::Find(uint32_t id, uint32_t notifyCode)
@@ -295,8 +306,7 @@ void DlgProgramTab::EndRun()
 
 void DlgProgramTab::AfterRun()
 {
-    if (FrameHooks().refreshWindows)
-        FrameHooks().refreshWindows(false);
+    RefreshAllWindows(0);
     window->Page(1)->Refresh();
     busy_.reset();
 }

@@ -28,6 +28,7 @@ public:
     explicit DlgProgramTab(DlgProgram* sheet);
     ~DlgProgramTab() override;
 
+    void SetupWindow() override;
     void Refresh() override;
     void DeviceChanged() override;
     bool Validate() override { return engine.Validate(); }

@@ -63,13 +63,13 @@ bool RunAutoProgramming()
     ProgramEngine* engine = OpenProgramPage();
     if (!engine)
         return false;
-    engine->RunFunction(nullptr);
-    return engine->stop == 0;
+    // A run that never started programmed nothing: that is no success.
+    return engine->RunFunction(nullptr) && engine->stop == 0;
 }
 
 void CmViewProgram()
 {
-    OpenProgramPage();
+    // Opens the window, or brings it to the top on the page it shows.
     if (ProgramWindowHooks().bringToTop)
         ProgramWindowHooks().bringToTop();
 }

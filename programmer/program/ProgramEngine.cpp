@@ -82,25 +82,25 @@ void ProgramEngine::CmRun(FunItem* selected, bool autoNode)
         view_.Beep();
 }
 
-void ProgramEngine::RunFunction(FunItem* item)
+bool ProgramEngine::RunFunction(FunItem* item)
 {
     // A run inside a run (Enter reaching a nested message loop) would share the one worker.
     if (g_running)
-        return;
+        return false;
     view_.FocusFunctionTree();
     if (!Validate())
-        return;
+        return false;
     if (count == DriverTestCount) {
         DriverTest();
-        return;
+        return false;
     }
     if (!view_.ValidateModesPage()) {
         view_.ShowPage(1);
-        return;
+        return false;
     }
     if (!view_.ValidateAddressesPage()) {
         view_.ShowPage(2);
-        return;
+        return false;
     }
     view_.StorePages();
     view_.ClearPaneStop();
@@ -124,6 +124,7 @@ void ProgramEngine::RunFunction(FunItem* item)
              o = KernelDataPtr<ProgOption>::UGetValue(&o->next))
             SaveProgOption(o);
     view_.AfterRun();
+    return true;
 }
 
 void ProgramEngine::RunSequence(FunItem* item)

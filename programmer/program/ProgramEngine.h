@@ -59,8 +59,9 @@ public:
 
     // The Program page's validation: the repetition count and the selected buffer.
     bool Validate();
-    // Null: the auto-programming list.
-    void RunFunction(FunItem* item);
+    // Null: the auto-programming list. False when the run did not start (a field was invalid,
+    // a run goes on, or the count asked for the driver test).
+    bool RunFunction(FunItem* item);
     void RunSequence(FunItem* item);
     void RunItem(FunItem* item);
     // The Run button: a group does nothing; autoNode (or no node) runs the auto-programming list.

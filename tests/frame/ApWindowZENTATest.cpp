@@ -18,6 +18,8 @@
 #include "platform/help/HelpService.h"
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -358,4 +360,26 @@ TEST_F(ApWindowZENTATest, TheFirstPaintWorkRunsAfterThePaintAndBeforeTheStartScr
         QApplication::processEvents();
     app->IdlePass(0);
     EXPECT_EQ(g_log, (std::vector<std::string>{"chip", "load a.hex", "auto", "script START"}));
+}
+
+TEST_F(ApWindowZENTATest, WhileAFunctionRunsAClickDoesNotOpenTheMenuBar)
+{
+    ApWindowZENTA* window = Make();
+    window->resize(600, 400);
+    window->show();
+    QMenuBar* bar = window->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    const QPoint first = bar->actionGeometry(bar->actions().front()).center();
+    for (bool running : {true, false}) {
+        std::vector<int> asked;
+        ZentaFrameHooks().menuBarClick = [&asked, running](int hitTest) {
+            asked.push_back(hitTest);
+            return !running;
+        };
+        QTest::mouseClick(bar, Qt::LeftButton, {}, first);
+        EXPECT_EQ(asked, std::vector<int>{5});
+        EXPECT_EQ(QApplication::activePopupWidget() != nullptr, !running) << "running " << running;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
 }

@@ -271,7 +271,15 @@ TEST_F(Window, AutoProgrammingAnswersWhetherItSucceeded)
     std::vector<uint8_t> image(Level().size, 0x5A);
     Level().memory->Write(image.data(), static_cast<uint32_t>(image.size()), 0);
     EXPECT_TRUE(RunAutoProgramming());
+    TheProgramWindow()->ProgramTab()->Repetitions()->setEditText("0");
+    EXPECT_FALSE(RunAutoProgramming()) << "a run that never started is no success";
+    EXPECT_NE(Boxes().find("Number of repetitions cannot be zero"), std::string::npos);
+    TheProgramWindow()->ProgramTab()->Repetitions()->setEditText("1");
     EXPECT_FALSE(RunAutoProgramming()) << "the chip is no longer blank";
+
+    TheProgramWindow()->ShowPage(2);
+    EXPECT_TRUE(ProgramCommand(CM_VIEWPROGRAM));
+    EXPECT_EQ(TheProgramWindow()->Sheet()->Tabs()->currentIndex(), 2) << "F6 brings the window up as it is";
     bool enabled = false;
     Selection().defaultAutoList[0] = FunNone;
     ProgramCommandEnabler(CM_AUTOPROGRAMMING, enabled);
