@@ -41,7 +41,6 @@ void InstallEditionHooks()
     InstallWindowListHooks();
     InstallBusyScopeHooks();
     InstallChipFrameHooks();
-    // After the chip's hooks: the Program window chains onto the device-change ones.
     InstallProgramWindow();
     InstallBufferFileServices();
 

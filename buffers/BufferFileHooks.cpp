@@ -41,9 +41,9 @@ void InstallBufferFileServices()
             FrameHooks().refreshControlBar();
     };
     host.programWindowOpen = [] { return TheProgramWindow() != nullptr; };
-    host.refreshProgramWindow = [] {
+    host.programWindowDeviceChanged = [] {
         if (ProgramWindow* window = TheProgramWindow())
-            window->RefreshPages();
+            window->DeviceChanged();
     };
     host.printProgramLine = [](const std::string& text, uint32_t color) { PrintProgramText(text, color); };
 }

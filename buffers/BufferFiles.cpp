@@ -189,8 +189,8 @@ bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_
     UpdateProgOptions();
 
     if (g_host.programWindowOpen && g_host.programWindowOpen()) {
-        if (g_host.refreshProgramWindow)
-            g_host.refreshProgramWindow();
+        if (g_host.programWindowDeviceChanged)
+            g_host.programWindowDeviceChanged();
         // A file that did not load is never announced as loaded.
         if (loaded && g_host.printProgramLine) {
             std::string line = Format("\nFile loaded: \"%s\"", fileName);

@@ -17,7 +17,7 @@ extern uint32_t SaveEndAddress;
 struct BufferFileHostSet {
     std::function<void()> updateMainBar;                                // the main bar's idle update
     std::function<bool()> programWindowOpen;                            // window kind 23, iconic or not
-    std::function<void()> refreshProgramWindow;                         // every page re-reads its data
+    std::function<void()> programWindowDeviceChanged;                    // every page is rebuilt for the loaded data
     std::function<void(const std::string&, uint32_t)> printProgramLine; // text, colour 0x00BBGGRR
 };
 BufferFileHostSet& BufferFileHost();

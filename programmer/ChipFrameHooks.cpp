@@ -2,12 +2,14 @@
 #include "programmer/ChipFrameHooks.h"
 
 #include "frame/ApWindow.h"
+#include "frame/WindowList.h"
 #include "programmer/ChipDriverHost.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/ChooseCommP.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/DrvMsgDlg.h"
 #include "programmer/program/ProgramEngine.h"
+#include "programmer/program/ProgramWindow.h"
 
 void InstallChipFrameHooks()
 {
@@ -19,6 +21,10 @@ void InstallChipFrameHooks()
         if (ApWindow* w = MainWindow())
             w->RefreshWindows(true);
     };
+    // Every listed window hears of a new device (and closes when it answers so) and of edited
+    // buffers.
+    DeviceSelectionHooks().closeDeviceWindows = &ListedWindowsDeviceChanged;
+    DeviceSelectionHooks().notifyBuffersChanged = [] { SendCommandToListedWindows(CM_BUFFERS_CHANGED); };
     ApWindowHooks& frame = FrameHooks();
     // A whole programming run counts, not only the moments its worker thread runs.
     frame.chipIsRunning = [] { return (TheChip() && TheChip()->IsRunning()) || ProgrammingActive(); };

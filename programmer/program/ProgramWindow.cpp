@@ -286,16 +286,6 @@ ProgramEngine* OpenProgramPage()
     return &w->ProgramTab()->engine;
 }
 
-template <class F>
-std::function<void()> Chain(std::function<void()> first, F then)
-{
-    return [first = std::move(first), then] {
-        if (first)
-            first();
-        then();
-    };
-}
-
 } // namespace
 
 void InstallProgramWindow()
@@ -307,13 +297,6 @@ void InstallProgramWindow()
         OpenProgramWindow();
         StopProgramRun();
     };
-    // The Program window stays open across device changes and shows the new device.
-    auto deviceChanged = [] {
-        if (ProgramWindow* w = TheProgramWindow())
-            w->DeviceChanged();
-    };
-    hooks.closeDeviceWindows = Chain(hooks.closeDeviceWindows, deviceChanged);
-    hooks.notifyBuffersChanged = Chain(hooks.notifyBuffersChanged, deviceChanged);
     TheChipDriverHost().pane = []() -> DriverPane* {
         // The power-on tests show nothing: their log lines must not open the window either.
         if (PowerOnTestsRunning())

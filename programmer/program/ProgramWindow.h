@@ -86,6 +86,6 @@ void PrintProgramLog(const void* /*message*/, uint32_t color, const char* format
     PrintProgramText(text, color);
 }
 
-// Installs the Program window into the device selection, the driver host and the commands.
-// Call after the frame's own hooks are set: the device-change hooks are chained.
+// Installs the Program window into the device selection, the driver host and the commands. A
+// device change reaches the window through the window list, as it reaches every window.
 void InstallProgramWindow();

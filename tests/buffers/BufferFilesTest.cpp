@@ -83,7 +83,7 @@ protected:
         hooks.openChipInfoWindow = [] {};
         BufferFileHost() = BufferFileHostSet();
         BufferFileHost().programWindowOpen = [this] { return programWindowOpen_; };
-        BufferFileHost().refreshProgramWindow = [this] { ++refreshes_; };
+        BufferFileHost().programWindowDeviceChanged = [this] { ++refreshes_; };
         BufferFileHost().printProgramLine = [this](const std::string& text, uint32_t color) {
             lines_.push_back({text, color});
         };
