@@ -61,7 +61,7 @@ void RegisterAll()
     RegisterColorOptionKeys();
     RegisterHelpControlOptionKeys();
     RegisterProgrammerOptionKeys();
-    RegisterProgramOptionKeys();
+    InitProgramModule();
     RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
 
@@ -93,4 +93,5 @@ void RegisterAll()
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);
     RegisterExitRoutine(101, &SaveInputHistories); // before the floating-point restore
+    RegisterExitRoutine(102, &ExitProgramModule);
 }

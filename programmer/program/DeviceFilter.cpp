@@ -39,9 +39,14 @@ void RegisterDeviceSelectionOptionKeys()
     RegisterOptionKey("SelShowManuf", SelShowManuf);
 }
 
+std::string CutSelectionName(const std::string& name)
+{
+    return name.substr(0, kSelectionNameChars);
+}
+
 bool MaskMatches(const std::string& mask, const std::string& name)
 {
-    std::string m = Upper(mask, 63), n = Upper(name, 63);
+    std::string m = Upper(mask, kSelectionNameChars), n = Upper(name, kSelectionNameChars);
     size_t from = 0, start = 0;
     while (start <= m.size()) {
         size_t star = m.find('*', start);
@@ -70,13 +75,16 @@ DeviceLines FilterDevices(uint32_t typeFilter, bool allManufacturers, const std:
                 return;
         makers.push_back(name);
     };
+    const std::string keptMaker = CutSelectionName(selectedManufacturer);
+    const std::string keptDevice = CutSelectionName(selectedDevice);
     int chosen = -1;
     for (auto& d : DeviceList()) {
         if (typeFilter != 0 && d->type != typeFilter - 1)
             continue;
+        const bool sameMaker = CutSelectionName(d->manufacturer) == keptMaker;
         if (!allManufacturers) {
             addMaker(d->manufacturer);
-            if (d->manufacturer != selectedManufacturer)
+            if (!sameMaker)
                 continue;
         }
         if (!MaskMatches(mask, d->device))
@@ -85,7 +93,7 @@ DeviceLines FilterDevices(uint32_t typeFilter, bool allManufacturers, const std:
             addMaker(d->manufacturer);
         out.devices.push_back(allManufacturers ? d->manufacturer + "  " + d->device : d->device);
         out.deviceItems.push_back(d.get());
-        if (d->device == selectedDevice && (d->manufacturer == selectedManufacturer || chosen < 0))
+        if (CutSelectionName(d->device) == keptDevice && (sameMaker || chosen < 0))
             chosen = static_cast<int>(out.devices.size()) - 1;
     }
     out.deviceSelected = chosen < 0 ? 0 : chosen;
@@ -93,7 +101,7 @@ DeviceLines FilterDevices(uint32_t typeFilter, bool allManufacturers, const std:
               [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
     out.manufacturers = makers;
     for (size_t i = 0; i < makers.size(); ++i)
-        if (makers[i] == selectedManufacturer)
+        if (CutSelectionName(makers[i]) == keptMaker)
             out.manufacturerSelected = static_cast<int>(i);
     return out;
 }

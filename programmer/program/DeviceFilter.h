@@ -2,6 +2,7 @@
 // which lines to select.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ extern uint16_t SelDeviceType; // 0 all, 1 EPROM/EEPROM/FLASH, 2 PLD/PAL/EPLD, 3
 extern char SelMask[64];
 extern uint16_t SelShowManuf; // 1: the devices of all manufacturers
 void RegisterDeviceSelectionOptionKeys();
+
+// Names longer than this are cut for matching and selection.
+constexpr size_t kSelectionNameChars = 63;
+std::string CutSelectionName(const std::string& name);
 
 // The pieces between "*" must occur in the name in their order, anywhere; case is ignored and
 // at most 63 characters of the name count.

@@ -8,6 +8,7 @@
 #include "frame/ApWindow.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/QtText.h"
+#include "frame/dialog/HComboBox.h"
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/BufferSetup.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,8 +40,6 @@ DlgEditBuffer::DlgEditBuffer(Buffer& buffer, QWidget* parent) : QDialog(parent),
     setWindowTitle(ToQ(PickLangText("Buffer Setup")));
     name_ = WithId(new QComboBox, IdName);
     name_->setEditable(true);
-    name_->lineEdit()->setMaxLength(64);
-    name_->setEditText(ToQ(buffer.name));
     SubLevel* level = buffer.subLevels.empty() ? nullptr : buffer.subLevels[0].get();
     auto* sizeBox = WithId(new QGroupBox(ToQ(Format(PickLangText("Size for sub-level '%s'"), level ? level->name : ""))),
                           IdSizeGroup);
@@ -82,9 +80,15 @@ DlgEditBuffer::DlgEditBuffer(Buffer& buffer, QWidget* parent) : QDialog(parent),
     layout->addWidget(sizeBox);
     layout->addWidget(unitBox);
     layout->addLayout(buttons);
+    // Up to 64 characters: the box's limit counts the terminating zero.
+    nameHistory_ = std::make_unique<HComboBox>(this, IdName, 65, buffer.name.c_str(), IdName);
+    ComboBoxData names;
+    nameHistory_->Transfer(names, tdSetData);
     QObject::connect(ok, &QPushButton::clicked, this, [this] { CmOk(); });
     QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+DlgEditBuffer::~DlgEditBuffer() = default;
 
 bool DlgEditBuffer::CmOk()
 {
@@ -92,7 +96,11 @@ bool DlgEditBuffer::CmOk()
     for (size_t i = 0; i < sizes_.size(); ++i)
         if (sizes_[i]->isChecked())
             size = i;
-    if (!ApplyBufferSetup(buffer_, FromQ(name_->currentText()), size, forceByte_->isChecked())) {
+    // The name is read back into its history; an empty one is refused below and is not kept.
+    nameHistory_->addToHistory = nameHistory_->WindowText().empty() ? 0 : 1;
+    ComboBoxData names;
+    nameHistory_->Transfer(names, tdGetData);
+    if (!ApplyBufferSetup(buffer_, nameHistory_->text, size, forceByte_->isChecked())) {
         name_->setFocus();
         return false;
     }

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <cstdint>
 
 class Buffer;
+class HComboBox;
 class QComboBox;
 class QGroupBox;
 class QListWidget;
@@ -18,6 +20,7 @@ class DlgEditBuffer : public QDialog {
 public:
     enum : uint32_t { Template = 21853, IdName = 21854, IdSizeGroup = 21099, IdAutoUnit = 21603, IdForceByte = 20593 };
     DlgEditBuffer(Buffer& buffer, QWidget* parent = nullptr);
+    ~DlgEditBuffer() override;
 
     // Stays open (false) on an empty name.
     bool CmOk();
@@ -28,6 +31,7 @@ public:
 private:
     Buffer& buffer_;
     QComboBox* name_ = nullptr;
+    std::unique_ptr<HComboBox> nameHistory_;
     std::array<QRadioButton*, 5> sizes_{};
     QRadioButton* autoUnit_ = nullptr;
     QRadioButton* forceByte_ = nullptr;

@@ -11,28 +11,11 @@
 #include "programmer/program/HelpKey.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-void AddNodes(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<FunctionNode>& nodes)
-{
-    for (const FunctionNode& n : nodes) {
-        // The Auto Programming node is the list itself, not a function of it.
-        if (!n.item)
-            continue;
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-        item->setText(0, ToQ(n.text));
-        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(n.item)));
-        AddNodes(tree, item, n.children);
-    }
-}
-
-
-} // namespace
 
 DlgEditAuto::DlgEditAuto(QWidget* parent) : QDialog(parent)
 {
@@ -49,8 +32,11 @@ DlgEditAuto::DlgEditAuto(QWidget* parent) : QDialog(parent)
     middle->addWidget(add);
     middle->addWidget(remove_);
     middle->addStretch();
+    auto* selected = new QVBoxLayout;
+    selected->addWidget(new QLabel(ToQ(PickLangText("Selected functions"))));
+    selected->addWidget(list_);
     auto* top = new QHBoxLayout;
-    top->addWidget(list_);
+    top->addLayout(selected);
     top->addLayout(middle);
     top->addWidget(tree_);
     auto* bottom = new QHBoxLayout;
@@ -72,12 +58,20 @@ DlgEditAuto::DlgEditAuto(QWidget* parent) : QDialog(parent)
             CmAdd();
     });
 
-    AddNodes(tree_, nullptr, BuildFunctionNodes());
+    // The Auto Programming node is the list itself, not a function of it.
+    TreeContainer& root = FunctionTreeRoot();
+    if (root.count == 0)
+        BuildFunctionTree(root);
+    RemoveAutoNode(root);
+    treeBinding_ = std::make_unique<DITreeView>(tree_, &root);
+    treeBinding_->PutData();
     tree_->expandAll();
-    if (tree_->topLevelItemCount() > 0)
-        tree_->setCurrentItem(tree_->topLevelItem(0));
+    if (root.count > 0)
+        root[0]->Select(TVGN_CARET);
     FillList();
 }
+
+DlgEditAuto::~DlgEditAuto() = default;
 
 void DlgEditAuto::FillList()
 {
@@ -92,10 +86,9 @@ void DlgEditAuto::FillList()
 
 void DlgEditAuto::CmAdd()
 {
-    QTreeWidgetItem* node = tree_->currentItem();
-    if (!node)
+    FunItem* item = FunctionOf(treeBinding_->GetSelected());
+    if (!item)
         return;
-    auto* item = reinterpret_cast<FunItem*>(node->data(0, Qt::UserRole).value<quintptr>());
     int at = AddToAutoList(item, list_->count() > 0 ? list_->currentRow() : -1);
     if (at < 0)
         return;

@@ -5,8 +5,10 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 
 struct FunItem;
+class DITreeView;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
@@ -16,6 +18,7 @@ public:
     enum : uint32_t { Template = 21682, IdTree = 20612, IdList = 20543, IdAdd = 20972, IdRemove = 20861,
                       IdDone = 502, IdDefaults = 21770 };
     explicit DlgEditAuto(QWidget* parent = nullptr);
+    ~DlgEditAuto() override;
 
     void FillList();
     void CmAdd();
@@ -28,6 +31,8 @@ public:
 
 private:
     QTreeWidget* tree_ = nullptr;
+    // The tree control over the function tree's root, without the Auto Programming node.
+    std::unique_ptr<DITreeView> treeBinding_;
     QListWidget* list_ = nullptr;
     QPushButton* remove_ = nullptr;
 };

@@ -27,14 +27,13 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace {
 
 AutoListEditor g_autoListEditor = nullptr;
 
-constexpr int ItemRole = Qt::UserRole;
-constexpr int AutoRole = Qt::UserRole + 1;
 // The hidden control whose place the message pane takes.
 constexpr uint32_t kPanePlace = 21024;
 
@@ -48,6 +47,7 @@ void SetAutoListEditor(AutoListEditor editor)
 DlgProgramTab::DlgProgramTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Template)
 {
     tree_ = Control<QTreeWidget>(this, IdTree);
+    treeBinding_ = std::make_unique<DITreeView>(tree_, &FunctionTreeRoot());
     buffers_ = Control<QListWidget>(this, IdBuffers);
     repetitions_ = Control<QComboBox>(this, IdRepetitions);
     description_ = Control<QLabel>(this, IdDescription);
@@ -142,44 +142,34 @@ void DlgProgramTab::DeviceChanged()
     Refresh();
 }
 
-void DlgProgramTab::AddNodes(QTreeWidgetItem* parent, const std::vector<FunctionNode>& nodes)
-{
-    for (const FunctionNode& n : nodes) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-        item->setText(0, ToQ(n.text));
-        item->setData(0, ItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(n.item)));
-        item->setData(0, AutoRole, n.item == nullptr);
-        AddNodes(item, n.children);
-    }
-}
-
 void DlgProgramTab::BuildFunctionTree()
 {
-    tree_->clear();
-    AddNodes(nullptr, BuildFunctionNodes());
+    TreeContainer& root = FunctionTreeRoot();
+    {
+        // The items name the nodes about to go: none may be read in between.
+        QSignalBlocker quiet(tree_);
+        tree_->clear();
+    }
+    ::BuildFunctionTree(root);
+    treeBinding_->PutData();
     tree_->expandAll();
-    if (tree_->topLevelItemCount() > 0)
-        tree_->setCurrentItem(tree_->topLevelItem(0));
+    if (root.count > 0)
+        root[0]->Select(TVGN_CARET);
     ShowFunctionDescription();
 }
 
 FunItem* DlgProgramTab::SelectedFunction(bool* autoNode) const
 {
-    QTreeWidgetItem* item = tree_->currentItem();
-    if (autoNode)
-        *autoNode = !item || item->data(0, AutoRole).toBool();
-    return item ? reinterpret_cast<FunItem*>(item->data(0, ItemRole).value<quintptr>()) : nullptr;
+    return FunctionOf(treeBinding_->GetSelected(), autoNode);
 }
 
 bool DlgProgramTab::SelectFunction(FunItem* wanted)
 {
-    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-        if (reinterpret_cast<FunItem*>((*it)->data(0, ItemRole).value<quintptr>()) == wanted &&
-            (wanted || (*it)->data(0, AutoRole).toBool())) {
-            tree_->setCurrentItem(*it);
-            return true;
-        }
-    return false;
+    TreeContainer* node = FindFunctionNode(FunctionTreeRoot(), wanted);
+    if (!node || !node->item)
+        return false;
+    node->Select(TVGN_CARET);
+    return true;
 }
 
 void DlgProgramTab::ShowFunctionDescription()
@@ -228,6 +218,8 @@ void DlgProgramTab::CmEditAuto()
         ReportNotAvailable("The auto-programming list editor");
         return;
     }
+    // The editor shows the functions alone: the Auto Programming node goes first.
+    RemoveAutoNode(FunctionTreeRoot());
     g_autoListEditor();
     BuildFunctionTree();
     SaveAutoList();

@@ -16,7 +16,6 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 class DlgProgramTab : public ProgramWindowTab, public ProgramTabView {
 public:
@@ -76,9 +75,9 @@ public:
     ProgramEngine engine{*this};
 
 private:
-    void AddNodes(QTreeWidgetItem* parent, const std::vector<FunctionNode>& nodes);
-
     QTreeWidget* tree_ = nullptr;
+    // The tree control over the function tree's root.
+    std::unique_ptr<DITreeView> treeBinding_;
     QListWidget* buffers_ = nullptr;
     QComboBox* repetitions_ = nullptr;
     std::unique_ptr<HComboBox> repetitionHistory_;

@@ -1,4 +1,4 @@
-// The Program page's function tree.
+// The device's function tree.
 #include "programmer/program/FunctionTree.h"
 
 #include "common/LangText.h"
@@ -8,38 +8,86 @@
 #include "programmer/ProgrammerSelection.h"
 #include "programmer/program/ProgramEngine.h"
 
+#include <memory>
+
 namespace {
 
-void AddFunctions(FunItem* first, std::vector<FunctionNode>& out)
+std::unique_ptr<TreeContainer>& Root()
+{
+    static std::unique_ptr<TreeContainer> root;
+    return root;
+}
+
+void AddFunctions(TreeContainer& parent, FunItem* first)
 {
     for (FunItem* f = first; f; f = KernelDataPtr<FunItem>::UGetValue(&f->next)) {
         uint32_t id = KernelData<unsigned int>::UGetValue(&f->nameId);
         const char* name = LoadResDllString(static_cast<uint16_t>(id));
-        FunctionNode node;
-        node.item = f;
-        node.text = name ? name : "";
-        if (node.text.empty()) {
+        if (!name || !*name) {
             DoMessage("nsl", "*** Error ***: Could not find FunItem name string resource with id %u for chip '%s %s'",
                       id, Selection().manufacturerText, Selection().deviceText);
             ++DriverTestErrors();
         }
-        AddFunctions(KernelDataPtr<FunItem>::UGetValue(&f->child), node.children);
-        out.push_back(std::move(node));
+        auto* node = new FunTreeItem(&parent, name ? name : "", f);
+        AddFunctions(*node, KernelDataPtr<FunItem>::UGetValue(&f->child));
     }
 }
 
 } // namespace
 
-std::vector<FunctionNode> BuildFunctionNodes()
+FunTreeItem::FunTreeItem(TreeContainer* parent, const char* text, FunItem* function)
+    : TreeContainer(parent, text), function(function)
 {
-    std::vector<FunctionNode> nodes;
-    AddFunctions(FirstFunItem(), nodes);
-    if (Selection().driver && Selection().defaultAutoList[0] != FunNone) {
-        FunctionNode autoNode;
-        autoNode.text = LoadResString(5320);
-        nodes.push_back(std::move(autoNode));
+}
+
+TreeContainer& FunctionTreeRoot()
+{
+    if (!Root())
+        Root() = std::make_unique<TreeContainer>(nullptr, "Root");
+    return *Root();
+}
+
+void DestroyFunctionTreeRoot()
+{
+    Root().reset();
+}
+
+void BuildFunctionTree(TreeContainer& root)
+{
+    root.Flush();
+    AddFunctions(root, FirstFunItem());
+    if (Selection().driver && Selection().defaultAutoList[0] != FunNone)
+        new FunTreeItem(&root, LoadResString(5320), nullptr);
+}
+
+void RemoveAutoNode(TreeContainer& root)
+{
+    auto* last = dynamic_cast<FunTreeItem*>(root.Last());
+    if (!last || last->function)
+        return;
+    if (last->tree)
+        delete last->item;
+    delete root.DetachLast();
+}
+
+FunItem* FunctionOf(const TreeContainer* node, bool* autoNode)
+{
+    auto* f = dynamic_cast<const FunTreeItem*>(node);
+    if (autoNode)
+        *autoNode = !f || !f->function;
+    return f ? f->function : nullptr;
+}
+
+TreeContainer* FindFunctionNode(TreeContainer& root, const FunItem* function)
+{
+    for (uint32_t i = 0; i < root.count; ++i) {
+        TreeContainer* node = root[i];
+        if (auto* f = dynamic_cast<FunTreeItem*>(node); f && f->function == function)
+            return node;
+        if (TreeContainer* below = FindFunctionNode(*node, function))
+            return below;
     }
-    return nodes;
+    return nullptr;
 }
 
 std::string FunctionDescription(FunItem* item)

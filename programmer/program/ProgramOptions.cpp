@@ -2,6 +2,7 @@
 #include "programmer/program/ProgramOptions.h"
 
 #include "common/OptionKeys.h"
+#include "programmer/program/FunctionTree.h"
 
 uint8_t InsertTest = 0;
 uint8_t ReverseBytes = 0;
@@ -24,6 +25,17 @@ void RegisterProgramOptionKeys()
     RegisterOptionKey("BeepOnOpError", BeepOnOpError);
     RegisterOptionKey("BeepOnOpComplete", BeepOnOpComplete);
     RegisterOptionKey("ReloadFile", ReloadFile);
+}
+
+void InitProgramModule()
+{
+    FunctionTreeRoot();
+    RegisterProgramOptionKeys();
+}
+
+void ExitProgramModule()
+{
+    DestroyFunctionTreeRoot();
 }
 
 void ResetProgramOptions()

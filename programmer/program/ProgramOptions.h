@@ -18,5 +18,8 @@ extern uint32_t LastBufferNum;
 
 // Registers the nine keys of the Program module, in the order the options file keeps them.
 void RegisterProgramOptionKeys();
+// At start-up: the function tree's root and the nine keys. At exit: the root with its nodes.
+void InitProgramModule();
+void ExitProgramModule();
 // Every option back to its value before the options file is read (tests).
 void ResetProgramOptions();

@@ -89,8 +89,8 @@ SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : QDialog(parent)
 
     // The current device is selected in both lists on opening.
     if (Device* current = Selection().currentDevice) {
-        selectedManufacturer_ = current->manufacturer.substr(0, 63);
-        selectedDevice_ = current->device.substr(0, 63);
+        selectedManufacturer_ = CutSelectionName(current->manufacturer);
+        selectedDevice_ = CutSelectionName(current->device);
     }
     Refill();
 }
@@ -103,7 +103,7 @@ void SelectDeviceDlg::Refill()
     if (filling_)
         return;
     filling_ = true;
-    std::string mask = FromQ(mask_->currentText()).substr(0, 63);
+    std::string mask = FromQ(mask_->currentText()).substr(0, kSelectionNameChars);
     if (!firstFill_) {
         QListWidgetItem* maker = manufacturers_->currentItem();
         std::string makerText = maker && manufacturers_->isEnabled() ? FromQ(maker->text()) : "";
@@ -111,12 +111,12 @@ void SelectDeviceDlg::Refill()
             auto* d = reinterpret_cast<Device*>(line->data(Qt::UserRole).value<quintptr>());
             if (d) {
                 if (makerText.empty())
-                    selectedManufacturer_ = d->manufacturer.substr(0, 63);
-                selectedDevice_ = d->device.substr(0, 63);
+                    selectedManufacturer_ = CutSelectionName(d->manufacturer);
+                selectedDevice_ = CutSelectionName(d->device);
             }
         }
         if (!makerText.empty())
-            selectedManufacturer_ = makerText;
+            selectedManufacturer_ = CutSelectionName(makerText);
     }
     uint32_t type = 0;
     for (uint32_t i = 0; i < 4; ++i)

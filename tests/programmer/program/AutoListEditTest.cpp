@@ -8,6 +8,7 @@
 #include "programmer/program/OptionList.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -35,6 +36,7 @@ TEST_F(EditAuto, AddInsertsAfterTheSelectionAndRefusesGroups)
     Select("Atmel^AT89C51");
     AutoList().clear();
     DlgEditAuto d;
+    EXPECT_TRUE(d.findChild<QLabel*>() && d.findChild<QLabel*>()->text() == "Selected functions");
     EXPECT_FALSE(d.RemoveButton()->isEnabled());
     d.Tree()->setCurrentItem(d.Tree()->topLevelItem(0));
     d.CmAdd();

@@ -4,14 +4,31 @@
 #include "programmer/program/BufferSetup.h"
 #include "programmer/program/DlgBuffers.h"
 
+#include "frame/InputHistory.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-class Buffers : public ProgramFixture {};
+class Buffers : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        TheInputHistory().Clear();
+    }
+    void TearDown() override
+    {
+        TheInputHistory().Clear();
+        ProgramFixture::TearDown();
+    }
+};
 
 TEST_F(Buffers, AddNamesByCountAndCancelAddsNothing)
 {
@@ -43,6 +60,44 @@ TEST_F(Buffers, AddNamesByCountAndCancelAddsNothing)
     EXPECT_EQ(BufferList()[0]->name, "Buffer #1") << "the name stays when the index moves";
 }
 
+TEST_F(Buffers, EditThenCancelStillAnnouncesTheChange)
+{
+    Select("AMD^AM27C256");
+    BufferList().push_back(std::make_unique<Buffer>(NewBufferName()));
+    bool announced = false;
+    DeviceSelectionHooks().notifyBuffersChanged = [&] { announced = true; };
+    DlgBuffers d;
+    d.List()->setCurrentRow(1);
+    d.runSetup = [](DlgEditBuffer& s) {
+        s.Name()->setEditText("Other");
+        return false;
+    };
+    d.CmEdit();
+    EXPECT_TRUE(announced);
+    EXPECT_EQ(BufferList()[1]->name, "Buffer #1");
+    EXPECT_EQ(d.List()->currentRow(), 1);
+}
+
+TEST_F(Buffers, TheNameEntersItsHistory)
+{
+    Select("AMD^AM27C256");
+    Buffer& b = *BufferList()[0];
+    {
+        DlgEditBuffer s(b);
+        s.Name()->setEditText("");
+        EXPECT_FALSE(s.CmOk());
+        EXPECT_EQ(TheInputHistory().Count(DlgEditBuffer::IdName), 0u) << "a refused name is not kept";
+        s.Name()->setEditText("Image");
+        EXPECT_TRUE(s.CmOk());
+    }
+    EXPECT_STREQ(TheInputHistory().GetText(DlgEditBuffer::IdName, 0), "Image");
+    b.name = "Other";
+    DlgEditBuffer next(b);
+    ASSERT_EQ(next.Name()->count(), 1);
+    EXPECT_EQ(next.Name()->itemText(0), "Image");
+    EXPECT_EQ(next.Name()->currentText(), "Other") << "the box opens on the buffer's name";
+}
+
 TEST_F(Buffers, ASixtyFifthBufferIsRefused)
 {
     Select("AMD^AM27C256");
@@ -62,6 +117,7 @@ TEST_F(Buffers, SetupSizesAndForceByte)
     Select("AMD^AM27C1024"); // one word area of 128 K
     Buffer& b = *BufferList()[0];
     SubLevel& level = *b.subLevels[0];
+    level.Fill(0x1234);
     {
         DlgEditBuffer s(b);
         EXPECT_TRUE(s.SizeButton(0)->isChecked()) << "128 K matches exactly";
@@ -80,6 +136,10 @@ TEST_F(Buffers, SetupSizesAndForceByte)
     EXPECT_EQ(level.size, 0x200000u);
     EXPECT_EQ(level.forceByte, 1);
     EXPECT_EQ(level.unit, static_cast<uint32_t>(UnitByte));
+    std::vector<uint8_t> bytes(0x20000);
+    level.memory->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xFF), static_cast<std::ptrdiff_t>(bytes.size()))
+        << "the word image is refilled blank as bytes";
 
     level.Resize(300000, true);
     DlgEditBuffer s(b);

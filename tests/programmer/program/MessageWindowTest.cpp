@@ -3,9 +3,25 @@
 
 #include "programmer/driver/DriverThread.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
 
 class Pane : public testing::Test {
 protected:
@@ -66,13 +82,30 @@ TEST_F(Pane, ProgressLinesEndInOkOrInTheFailureText)
 TEST_F(Pane, NothingIsDrawnWhileThePowerOnTestsRun)
 {
     QImage before = pane_.Picture().toImage();
+    QApplication::processEvents();
+    PaintCounter paints(pane_);
     SetPowerOnTestsRunning(true);
     pane_.Print("\nhidden", std::nullopt);
     pane_.ProgressStart("Testing");
     pane_.ProgressDone(" [0:00]");
+    QApplication::processEvents();
     SetPowerOnTestsRunning(false);
     EXPECT_EQ(Rows(), std::vector<std::string>{"Ready"});
     EXPECT_EQ(pane_.Picture().toImage(), before);
+    EXPECT_EQ(paints.count, 0) << "nothing invalidated";
+}
+
+TEST_F(Pane, ARepaintCopiesThePicture)
+{
+    pane_.Print("\nfirst line", ColorGreen);
+    pane_.ProgressStart("Programming Code");
+    pane_.ProgressShow(40);
+    // What the window shows after being covered and uncovered is the picture, pixel for pixel.
+    const QImage shown = pane_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = pane_.Picture().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect common = shown.rect().intersected(picture.rect());
+    ASSERT_FALSE(common.isEmpty());
+    EXPECT_EQ(shown.copy(common), picture.copy(common));
 }
 
 TEST_F(Pane, StopIsRequestedUntilTheNextRunClearsIt)

@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -73,6 +75,8 @@ TEST_F(SelectDevice, OpensOnTheCurrentDeviceAndOkSelectsTheChoice)
 
     d.Radio(5)->click();
     EXPECT_FALSE(d.Manufacturers()->isEnabled());
+    EXPECT_EQ(d.Manufacturers()->currentItem(), nullptr);
+    EXPECT_TRUE(d.Manufacturers()->selectedItems().isEmpty());
     EXPECT_EQ(d.Devices()->currentItem()->text(), "Atmel  AT89S8252") << "the choice is kept";
     d.Mask()->setEditText("xyz");
     EXPECT_FALSE(d.OkButton()->isEnabled());
@@ -82,6 +86,38 @@ TEST_F(SelectDevice, OpensOnTheCurrentDeviceAndOkSelectsTheChoice)
     EXPECT_EQ(chip_->name, "AMD^AM27C256");
     EXPECT_EQ(SelShowManuf, 1);
     EXPECT_STREQ(SelMask, "256");
+}
+
+TEST_F(SelectDevice, LongNamesAreCutForSelection)
+{
+    Select("AMD^AM27C256");
+    const std::string maker(64, 'M'), part(70, 'P');
+    AddDevice(std::make_unique<Device>(maker, "EPROM27,SHORT,EPROM,0x12,DIP28", true));
+    AddDevice(std::make_unique<Device>(maker, "EPROM27," + part + ",EPROM,0x12,DIP28", true));
+    struct Case {
+        std::string maker, device;
+    } cases[] = {{maker, part}, {maker.substr(0, 63), part.substr(0, 63)}};
+    for (const Case& c : cases) {
+        DeviceLines lines = FilterDevices(0, false, "", c.maker, c.device);
+        ASSERT_EQ(lines.devices, (std::vector<std::string>{part, "SHORT"})) << c.maker.size();
+        EXPECT_EQ(lines.devices[static_cast<size_t>(lines.deviceSelected)], part) << c.device.size();
+        EXPECT_EQ(lines.manufacturers[static_cast<size_t>(lines.manufacturerSelected)], maker) << c.maker.size();
+    }
+}
+
+TEST_F(SelectDevice, DoubleClickingADeviceLineIsOk)
+{
+    Select("Atmel^AT89S8252");
+    SelectDeviceDlg d;
+    d.show();
+    QListWidget* list = d.Devices();
+    ASSERT_EQ(list->item(0)->text(), "AT89C51");
+    // A double click arrives as a click followed by the double-click event.
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51");
 }
 
 TEST_F(SelectDevice, CancelKeepsTheOptions)
