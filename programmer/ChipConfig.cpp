@@ -195,33 +195,31 @@ void LoadProgOptions(DRIVER* driver)
     }
 }
 
-void SaveAddressRange(uint32_t chipStart, uint32_t chipEnd, uint32_t bufferStart, uint32_t lastAddress)
+void SaveAddressKey(const char* key, uint32_t value, uint32_t defaultValue)
 {
     if (!g_ops)
         return;
-    std::string section = DeviceSectionName();
-    auto put = [&](const char* key, uint32_t value, bool isDefault) {
-        if (isDefault)
-            RemoveKey(*g_ops, section, key);
-        else
-            PutNumber(*g_ops, section, key, value);
-    };
-    put("__ChipSA__", chipStart, chipStart == 0);
-    put("__ChipEA__", chipEnd, chipEnd == lastAddress);
-    put("__BufSA__", bufferStart, bufferStart == 0);
+    if (value == defaultValue)
+        RemoveKey(*g_ops, DeviceSectionName(), key);
+    else
+        PutNumber(*g_ops, DeviceSectionName(), key, value);
 }
 
-void LoadAddressRange(uint32_t& chipStart, uint32_t& chipEnd, uint32_t& bufferStart, uint32_t lastAddress)
+void SaveAddressRange(uint32_t chipStart, uint32_t chipEnd, uint32_t bufferStart, uint32_t lastAddress)
 {
-    chipStart = 0;
-    chipEnd = lastAddress;
-    bufferStart = 0;
+    SaveAddressKey("__ChipSA__", chipStart, 0);
+    SaveAddressKey("__ChipEA__", chipEnd, lastAddress);
+    SaveAddressKey("__BufSA__", bufferStart, 0);
+}
+
+void LoadAddressRange(uint32_t& chipStart, uint32_t& chipEnd, uint32_t& bufferStart)
+{
     if (!g_ops)
         return;
     std::string section = DeviceSectionName();
-    chipStart = GetNumber(*g_ops, section, "__ChipSA__", 0);
-    chipEnd = GetNumber(*g_ops, section, "__ChipEA__", lastAddress);
-    bufferStart = GetNumber(*g_ops, section, "__BufSA__", 0);
+    chipStart = GetNumber(*g_ops, section, "__ChipSA__", chipStart);
+    chipEnd = GetNumber(*g_ops, section, "__ChipEA__", chipEnd);
+    bufferStart = GetNumber(*g_ops, section, "__BufSA__", bufferStart);
 }
 
 std::vector<FunItem*>& AutoList()

@@ -29,7 +29,10 @@ void LoadProgOptions(DRIVER* driver);
 
 // "__ChipSA__", "__ChipEA__" and "__BufSA__"; defaults are removed rather than stored.
 void SaveAddressRange(uint32_t chipStart, uint32_t chipEnd, uint32_t bufferStart, uint32_t lastAddress);
-void LoadAddressRange(uint32_t& chipStart, uint32_t& chipEnd, uint32_t& bufferStart, uint32_t lastAddress);
+// One of those keys: removed when the value equals its default, written otherwise.
+void SaveAddressKey(const char* key, uint32_t value, uint32_t defaultValue);
+// Reads the three keys into the values; a missing key, or no open file, keeps the value passed in.
+void LoadAddressRange(uint32_t& chipStart, uint32_t& chipEnd, uint32_t& bufferStart);
 
 // The auto-programming list of the selected device (the items are the driver's).
 std::vector<FunItem*>& AutoList();

@@ -86,7 +86,7 @@ AddressField ValidateAddressTexts(SubLevel& level, uint32_t split, const Address
         return AddressField::ChipStart;
     }
     level.chipStart = value;
-    SaveAddressRange(level.chipStart, level.chipEnd, level.bufferStart, last);
+    SaveAddressKey("__ChipSA__", level.chipStart, 0);
 
     if (!ParseHex(texts.chipEnd, value)) {
         DoMessage("m", 5192u, texts.chipEnd);
@@ -101,7 +101,7 @@ AddressField ValidateAddressTexts(SubLevel& level, uint32_t split, const Address
         return AddressField::ChipEnd;
     }
     level.chipEnd = value;
-    SaveAddressRange(level.chipStart, level.chipEnd, level.bufferStart, last);
+    SaveAddressKey("__ChipEA__", level.chipEnd, last);
 
     if (!ParseHex(texts.bufferStart, value)) {
         DoMessage("m", 5192u, texts.bufferStart);
@@ -114,14 +114,14 @@ AddressField ValidateAddressTexts(SubLevel& level, uint32_t split, const Address
         return AddressField::BufferStart;
     }
     level.bufferStart = value;
-    SaveAddressRange(level.chipStart, level.chipEnd, level.bufferStart, last);
+    SaveAddressKey("__BufSA__", level.bufferStart, 0);
 
     bufferEnd = BufferEndUnit(level, level.chipStart, level.chipEnd, level.bufferStart, split);
     // Bit areas keep eight units to a byte; their range is the driver's to check.
     if (UnitOf(level) != UnitBit && bufferEnd > lastUnit) {
         if (split != 0 && SplitAllowed(level))
             DoMessage("m", 6372u);
-        else
+        else // Unsplit too: a range past the buffer stops here before the run, as in the engine.
             DoMessage("s", "Buffer end address (%lX) is too large.\nMax. address is %lX.",
                       static_cast<unsigned long>(bufferEnd), static_cast<unsigned long>(lastUnit));
         return AddressField::BufferStart;

@@ -187,12 +187,7 @@ void DlgProgramTab::LoadAddresses()
     if (!engine.subLevel)
         return;
     SubLevel& s = *engine.subLevel;
-    uint32_t last = AreaSize(s.area) ? AreaSize(s.area) - 1 : 0;
-    uint32_t cs = s.chipStart, ce = s.chipEnd, bs = s.bufferStart;
-    LoadAddressRange(cs, ce, bs, last);
-    s.chipStart = cs;
-    s.chipEnd = ce;
-    s.bufferStart = bs;
+    LoadAddressRange(s.chipStart, s.chipEnd, s.bufferStart);
 }
 
 void DlgProgramTab::CmRun()

@@ -12,6 +12,7 @@
 #include "programmer/program/ProgramEngine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -203,7 +204,8 @@ void EditOption(ProgOption* option, OptionPrompter& prompter)
             if (!EvalFloat(*text, v))
                 continue;
             double min = KernelData<float>::UGetValue(&f->min), max = KernelData<float>::UGetValue(&f->max);
-            if (v < min || v > max) {
+            // "nan" and "inf" get through strtod; they are no value of the range either.
+            if (!std::isfinite(v) || v < min || v > max) {
                 DoMessage("m", 5188u, v, min, max);
                 continue;
             }

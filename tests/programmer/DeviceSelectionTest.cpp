@@ -503,8 +503,8 @@ TEST_F(Selecting, PerDeviceOptionsAreWrittenAndReadBack)
     LoadAutoList();
     ASSERT_EQ(AutoList().size(), 2u);
     EXPECT_EQ(AutoList()[1], FindFunItemByType(FirstFunItem(), FunVerify));
-    uint32_t start, end, bufferStart;
-    LoadAddressRange(start, end, bufferStart, 0x7FFF);
+    uint32_t start = 0, end = 0x7FFF, bufferStart = 0;
+    LoadAddressRange(start, end, bufferStart);
     EXPECT_EQ(start, 0x10u);
     EXPECT_EQ(end, 0x7FFFu);
 }
