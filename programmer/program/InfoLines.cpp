@@ -1,16 +1,13 @@
 // What the chip information window shows.
 #include "programmer/program/InfoLines.h"
 
-#include "common/Format.h"
-#include "common/LangText.h"
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
 #include "programmer/ProgrammerSelection.h"
 
-InfoLine MakeInfoLine(const char* format, const std::string& argument)
+InfoLine CutInfoLine(std::string text)
 {
-    std::string text = Format(PickLangText(format), argument);
     if (text.size() > 511)
         text.resize(511);
     size_t tab = text.find('\t');
@@ -23,7 +20,7 @@ std::vector<InfoLine> ChipInfoLines()
 {
     DeviceSelectionState& s = Selection();
     std::vector<InfoLine> lines;
-    lines.push_back(MakeInfoLine("Chip:\t  %s", std::string(s.manufacturerText) + " " + s.deviceText));
+    lines.push_back(MakeInfoLine("Chip:\t  %s %s", s.manufacturerText, s.deviceText));
     std::string extra = s.currentDevice ? s.currentDevice->extra : "";
     if (!extra.empty()) {
         size_t start = 0;

@@ -1,6 +1,9 @@
 // What the chip information window shows: one row per line, a label and its highlighted value.
 #pragma once
 
+#include "common/Format.h"
+#include "common/LangText.h"
+
 #include <string>
 #include <vector>
 
@@ -11,5 +14,11 @@ struct InfoLine {
 
 // The chip, its adapters (one row each) and the driver's note, for the current device.
 std::vector<InfoLine> ChipInfoLines();
-// A bilingual format, formatted (at most 511 characters) and cut at its first tab.
-InfoLine MakeInfoLine(const char* format, const std::string& argument);
+// Formatted text (at most 511 characters) cut at its first tab.
+InfoLine CutInfoLine(std::string text);
+// A bilingual format, formatted with its arguments and cut at its first tab.
+template <class... A>
+InfoLine MakeInfoLine(const char* format, const A&... args)
+{
+    return CutInfoLine(Format(PickLangText(format), args...));
+}

@@ -1,69 +1,68 @@
 // The Preferences dialog.
 #include "programmer/program/OptionsDlg.h"
 
-#include "common/LangText.h"
-#include "frame/ActiveWindows.h"
-#include "frame/QtText.h"
+#include "frame/dialog/DlgItemDescr.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "programmer/SubLevel.h"
-#include "programmer/program/ProgramOptions.h"
-#include "programmer/program/ProgramWindowTab.h"
 #include "programmer/program/HelpKey.h"
+#include "programmer/program/ProgramOptions.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-OptionsDlg::OptionsDlg(QWidget* parent) : QDialog(parent)
+namespace {
+
+enum : uint16_t { kReload = 20683, kBeepOnError = 21324, kBeepOnComplete = 21326, kFillOnLoad = 20504, kFillOnSelect = 21841 };
+
+// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
+// one builder serves both.
+constexpr uint32_t kRussian = 10000;
+
+void BuildOptionsDlg(QWidget* t)
 {
-    setWindowTitle(ToQ(PickLangText("Preferences")));
-    struct Row {
-        uint32_t id;
-        const char* caption;
-        uint8_t* variable;
-    } rows[5] = {
-        {20683, "&Reload last file on start-up", &ReloadFile},
-        {21324, "Beep on device operation &error", &BeepOnOpError},
-        {21326, "Beep on device operation &complete", &BeepOnOpComplete},
-        {20504, "Before &loading file", &FillOnLoad},
-        {21841, "After chip is &selected", &FillOnSelect},
-    };
-    auto* layout = new QVBoxLayout(this);
-    auto* fill = new QGroupBox(ToQ(PickLangText("Fill buffer with default value:")));
-    auto* fillLayout = new QVBoxLayout(fill);
-    for (size_t i = 0; i < 5; ++i) {
-        auto* box = new QCheckBox(ToQ(PickLangText(rows[i].caption)));
-        WithId(box, rows[i].id);
-        box->setChecked(*rows[i].variable != 0);
-        (i < 3 ? layout : fillLayout)->addWidget(box);
-        items_[i] = {rows[i].id, rows[i].variable, box};
-    }
-    layout->addWidget(fill);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->addButton(AddHelp(this, Template), QDialogButtonBox::HelpRole);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { CmOk(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QVBoxLayout* top = layout::DialogLayout(t, "Preferences");
+    top->addWidget(layout::CheckBox(t, kReload, "&Reload last file on start-up"));
+    top->addWidget(layout::CheckBox(t, kBeepOnError, "Beep on device operation &error"));
+    top->addWidget(layout::CheckBox(t, kBeepOnComplete, "Beep on device operation &complete"));
+    QGroupBox* fill = layout::Group(t, 0, "Fill buffer with default value:");
+    layout::GroupLayout(fill)->addWidget(layout::CheckBox(fill, kFillOnLoad, "Before &loading file"));
+    layout::GroupLayout(fill)->addWidget(layout::CheckBox(fill, kFillOnSelect, "After chip is &selected"));
+    top->addWidget(fill);
+    top->addLayout(layout::ButtonRow(t));
 }
 
-void OptionsDlg::CmOk()
+// The templates must exist before the dialog base looks them up.
+uint32_t OptionsDlgTemplateId()
 {
-    for (const Item& item : items_)
-        *item.variable = item.box->isChecked() ? 1 : 0;
-    accept();
+    EnsureDialogLayout(OptionsDlg::Template, BuildOptionsDlg);
+    EnsureDialogLayout(OptionsDlg::Template + kRussian, BuildOptionsDlg);
+    return OptionsDlg::Template;
+}
+
+} // namespace
+
+OptionsDlg::OptionsDlg(QWidget* parent) : SDialog(OptionsDlgTemplateId(), parent)
+{
+    SetChildren(new SSChildren{
+        new DICheckBox(&ReloadFile, kReload),
+        new DICheckBox(&BeepOnOpError, kBeepOnError),
+        new DICheckBox(&BeepOnOpComplete, kBeepOnComplete),
+        new DICheckBox(&FillOnLoad, kFillOnLoad),
+        new DICheckBox(&FillOnSelect, kFillOnSelect),
+    });
+    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
+    new HelpKey(this, [this] { return helpContext; });
 }
 
 QCheckBox* OptionsDlg::Box(uint32_t controlId) const
 {
-    for (const Item& item : items_)
-        if (item.id == controlId)
-            return item.box;
-    return nullptr;
+    return qobject_cast<QCheckBox*>(Item(controlId));
 }
 
 void CmPreferences()
 {
-    OptionsDlg dialog(GetDialogParent());
-    dialog.exec();
+    OptionsDlg dialog;
+    dialog.Execute();
 }

@@ -1,29 +1,22 @@
 // OptionsDlg: the Preferences dialog: reload, beeps and the two buffer fills.
 #pragma once
 
-#include <QDialog>
+#include "frame/dialog/SDialog.h"
 
-#include <array>
 #include <cstdint>
 
 class QCheckBox;
 
-class OptionsDlg : public QDialog {
+// Template 20561 (Russian 30561): five check boxes bound to their options, OK, Cancel and Help.
+// OK stores the boxes into the options; Cancel leaves the options as they were.
+class OptionsDlg : public SDialog {
 public:
     enum : uint32_t { Template = 20561 };
+    // A null parent takes the dialogs' usual owner.
     explicit OptionsDlg(QWidget* parent = nullptr);
 
-    // OK: the boxes into their options; Cancel leaves the options as they were.
-    void CmOk();
+    // The check box of a control id, or null.
     QCheckBox* Box(uint32_t controlId) const;
-
-private:
-    struct Item {
-        uint32_t id;
-        uint8_t* variable;
-        QCheckBox* box;
-    };
-    std::array<Item, 5> items_{};
 };
 
 // Command 20561 "&Preferences...".

@@ -34,4 +34,12 @@ TEST_F(ChipInfo, ChipAdaptersAndNote)
     EXPECT_EQ(Rows(), std::vector<std::string>{"Chip:|  Atmel AT89S8252"});
 }
 
+TEST_F(ChipInfo, EachAdapterOfTheExtraFieldHasItsRowUnderTheFirst)
+{
+    Select("Atmel^AT89C51");
+    Selection().currentDevice->extra = "A|B|C";
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Chip:|  Atmel AT89C51", "Adapter(s):|  A", "           |  B",
+                                                "           |  C"}));
+}
+
 } // namespace

@@ -1,0 +1,73 @@
+// The chip information window in the main window, following the selected device.
+#include "ProgramFixture.h"
+
+#include "frame/ApWindow.h"
+#include "frame/Application.h"
+#include "frame/ColorSet.h"
+#include "frame/WindowKinds.h"
+#include "frame/WindowList.h"
+#include "programmer/program/InfoWindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <memory>
+
+namespace {
+
+class ChipInfoWindow : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ResetFrameStateForTests();
+        FrameHooks() = ApWindowHooks();
+        ClearWindowKinds();
+        ClearColorSets();
+        RegisterInfoWindow();
+        ProgramFixture::SetUp();
+        // A new device reaches the listed windows as it does in the program.
+        DeviceSelectionHooks().closeDeviceWindows = &ListedWindowsDeviceChanged;
+        app_ = std::make_unique<Application>();
+        app_->InitMainWindow();
+        app_->MainWindow()->resize(800, 600);
+        app_->MainWindow()->show();
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrameHooks() = ApWindowHooks();
+        ClearWindowKinds();
+        ClearColorSets();
+        ProgramFixture::TearDown();
+    }
+    static InfoWindow* Open()
+    {
+        for (PWindow* w : WindowList())
+            if (auto* info = dynamic_cast<InfoWindow*>(w))
+                return info;
+        return nullptr;
+    }
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(ChipInfoWindow, ShowsANewlySelectedDeviceWithoutBeingReopened)
+{
+    Select("Atmel^AT89C51");
+    OpenInfoWindow();
+    InfoWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    const QImage before = w->OffscreenPicture().toImage();
+    ASSERT_FALSE(before.isNull()) << "the window has painted";
+
+    Select("Atmel^AT89S8252");
+    QApplication::processEvents();
+    ASSERT_EQ(Open(), w) << "the same window stays open";
+    const QImage shown = w->OffscreenPicture().toImage();
+    EXPECT_NE(shown, before);
+    // A paint from scratch draws the new device's rows: the window shows exactly that.
+    ASSERT_TRUE(w->PaintOffscreen(w->viewport()->rect()));
+    EXPECT_EQ(shown, w->OffscreenPicture().toImage());
+}
+
+} // namespace
