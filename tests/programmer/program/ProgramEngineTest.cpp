@@ -2,6 +2,7 @@
 // simulated chips, without a window.
 #include "ProgramFixture.h"
 
+#include "programmer/Device.h"
 #include "programmer/KernelData.h"
 
 namespace {
@@ -19,6 +20,12 @@ public:
     void BeginRun() override { ++begun; }
     void EndRun() override { ++ended; }
     void RefreshPages() override { ++refreshed; }
+    // The driver test's steps: the device selected at each.
+    bool DriverTestStep(uint32_t) override
+    {
+        tested.push_back(TheChip()->name);
+        return true;
+    }
 
     std::string text = "1";
     std::vector<std::string> written;
@@ -27,6 +34,7 @@ public:
     int begun = 0;
     int ended = 0;
     int refreshed = 0;
+    std::vector<std::string> tested;
 };
 
 class Engine : public ProgramFixture {
@@ -161,6 +169,8 @@ TEST_F(Engine, BadRepetitionCountsAndBuffersRunNothing)
         const char* box;
     } cases[] = {
         {"0", 0, "Number of repetitions cannot be zero"},
+        // No expression evaluator is installed here: the field takes one plain number.
+        {"2*3", 0, "Invalid number"},
         {"1", 3, "No buffer is selected."},
         {"1", -1, "No buffer is selected."},
     };
@@ -250,6 +260,11 @@ TEST_F(Engine, TheDriverTestSelectsEveryDeviceAndComesBack)
     view_.text = "65526";
     engine_.RunFunction(First(FunVerify));
     EXPECT_TRUE(pane_.Started().empty()) << "no function runs";
+    std::vector<std::string> every;
+    for (auto& d : DeviceList())
+        every.push_back(d->manufacturer + "^" + d->device);
+    ASSERT_GT(every.size(), 1u);
+    EXPECT_EQ(view_.tested, every) << "every device once, in the list's order";
     EXPECT_EQ(chip_->name, "Atmel^AT89C51");
     EXPECT_EQ(view_.begun, 0);
     EXPECT_EQ(Boxes(), "") << "no names are missing in the sample data";

@@ -1,6 +1,7 @@
 // The Program window and its pages driven on the offscreen platform, and the commands F6-F12.
 #include "ProgramFixture.h"
 
+#include "common/Format.h"
 #include "common/INIStream.h"
 #include "common/LangText.h"
 #include "frame/ApWindow.h"
@@ -212,6 +213,70 @@ TEST_F(Window, EnterRunsAndAGroupNodeOnlyFolds)
     EXPECT_TRUE(w.Sheet()->isVisible()) << "Esc does not close the window's sheet";
 }
 
+TEST_F(Window, ADoubleClickFoldsAGroupAndRunsALeaf)
+{
+    ProgramWindow& w = Open("Atmel^AT89C51");
+    DlgProgramTab& tab = *w.ProgramTab();
+    QTreeWidget* tree = tab.Tree();
+    ASSERT_TRUE(tab.SelectFunction(First(FunVerify)));
+    QTreeWidgetItem* leaf = tree->currentItem();
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->childCount() > 0)
+            group = tree->topLevelItem(i);
+    ASSERT_NE(group, nullptr);
+    // As the mouse does it: press and release, then the double-click and its release.
+    auto doubleClick = [tree](QTreeWidgetItem* item) {
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    const std::vector<std::string> before = PaneRows();
+    ASSERT_TRUE(group->isExpanded());
+    doubleClick(group);
+    EXPECT_EQ(tree->currentItem(), group);
+    EXPECT_FALSE(group->isExpanded());
+    doubleClick(group);
+    EXPECT_TRUE(group->isExpanded());
+    EXPECT_EQ(PaneRows(), before) << "a group does not run";
+
+    doubleClick(leaf);
+    EXPECT_EQ(tree->currentItem(), leaf);
+    const std::vector<std::string> rows = PaneRows();
+    ASSERT_EQ(rows.size(), before.size() + 1) << "one run: " << testing::PrintToString(rows);
+    EXPECT_EQ(rows.back().rfind("Verifying", 0), 0u) << rows.back();
+    EXPECT_NE(rows.back().find("  Ok "), std::string::npos) << rows.back();
+}
+
+TEST_F(Window, AFunctionWithoutANameShowsAnEmptyNodeAndCountsAnError)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    FunItem* f = First(FunVerify);
+    const uint32_t kept = f->nameId.value;
+    const uint32_t missing = 65000;
+    ASSERT_STREQ(LoadResDllString(missing), "");
+    static std::vector<std::string> said;
+    said.clear();
+    const MessageHandler previous = GetMessageHandler();
+    SetMessageHandler([](const char* flags, FmtArgs args) {
+        said.push_back(std::string(flags) + " " + FormatChecked(args[0].s, args.subspan(1)));
+        return 1;
+    });
+    DriverTestErrors() = 0;
+    f->nameId.value = missing;
+    w.ProgramTab()->DeviceChanged();
+    f->nameId.value = kept;
+    SetMessageHandler(previous);
+
+    EXPECT_EQ(said, std::vector<std::string>{"nsl *** Error ***: Could not find FunItem name string resource with id "
+                                             "65000 for chip 'AMD AM27C256'"});
+    EXPECT_EQ(DriverTestErrors(), 1u);
+    ASSERT_TRUE(w.ProgramTab()->SelectFunction(f));
+    EXPECT_EQ(w.ProgramTab()->Tree()->currentItem()->text(0), "");
+    DriverTestErrors() = 0;
+}
+
 TEST_F(Window, F9PutsTheNarrowedRangeBackBeforeProgramming)
 {
     ProgramWindow& w = Open("AMD^AM27C256");
@@ -284,6 +349,9 @@ TEST_F(Window, AutoProgrammingAnswersWhetherItSucceeded)
     Selection().defaultAutoList[0] = FunNone;
     ProgramCommandEnabler(CM_AUTOPROGRAMMING, enabled);
     EXPECT_FALSE(enabled) << "an empty driver list greys F12";
+    TheProgramWindow()->ProgramTab()->DeviceChanged();
+    EXPECT_GT(TheProgramWindow()->ProgramTab()->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(Node(*TheProgramWindow(), "Auto Programming"), nullptr) << "and the tree has no node for it";
 }
 
 TEST_F(Window, IntegerOptionsAreAskedUntilTheyAreInRange)
@@ -309,6 +377,19 @@ TEST_F(Window, IntegerOptionsAreAskedUntilTheyAreInRange)
     EXPECT_EQ(option->value.value, 16);
     EXPECT_EQ(Stored(key.c_str()), "16");
     EXPECT_EQ(modes.List()->currentRow(), row) << "the edited row stays selected";
+
+    // No expression evaluator is installed here: the field takes one plain number, so a fraction
+    // and an expression both are invalid numbers, and the prompt comes again.
+    for (const char* typed : {"2.5", "0x10+1"}) {
+        SCOPED_TRACE(typed);
+        prompter.titles.clear();
+        prompter.answers = {typed, "5"};
+        presenter_.Clear();
+        modes.EditOption();
+        EXPECT_EQ(prompter.titles.size(), 2u);
+        EXPECT_NE(Boxes().find("Invalid number"), std::string::npos) << Boxes();
+        EXPECT_EQ(option->value.value, 5);
+    }
 
     // A negative minimum is a negative number, not a large one.
     option->min.value = -5;
@@ -394,16 +475,33 @@ TEST_F(Window, ShownOnlyOptionsCannotBeEdited)
     ScriptedPrompter prompter;
     modes.SetPrompter(&prompter);
     EXPECT_EQ(modes.List()->currentRow(), 0) << "a device change selects the first row";
+    w.ShowPage(1);
+    bool sawShownOnly = false;
+    int integer = -1;
     for (size_t i = 0; i < modes.Rows().size(); ++i) {
+        SCOPED_TRACE(modes.Rows()[i].name);
         ProgOption* o = modes.Rows()[i].option;
         modes.List()->setCurrentRow(static_cast<int>(i));
         bool shownOnly = KindOf(o) == OptFloatShown || KindOf(o) == OptIntShown || KindOf(o) == OptStringShown;
-        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdEdit)->isEnabled(), !shownOnly) << i;
-        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdMin)->isEnabled(), KindOf(o) == OptInt || KindOf(o) == OptFloat);
-        if (shownOnly)
+        bool limits = KindOf(o) == OptInt || KindOf(o) == OptFloat;
+        if (KindOf(o) == OptInt)
+            integer = static_cast<int>(i);
+        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdEdit)->isEnabled(), !shownOnly);
+        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdMin)->isEnabled(), limits);
+        EXPECT_EQ(Control<QPushButton>(&modes, DlgModesTab::IdMax)->isEnabled(), limits);
+        if (shownOnly) {
+            sawShownOnly = true;
+            QTest::keyClick(modes.List(), Qt::Key_Return);
             modes.EditOption();
+        }
     }
+    EXPECT_TRUE(sawShownOnly);
     EXPECT_TRUE(prompter.titles.empty());
+    // The same Enter on an option that can be edited asks for its value.
+    ASSERT_GE(integer, 0);
+    modes.List()->setCurrentRow(integer);
+    QTest::keyClick(modes.List(), Qt::Key_Return);
+    EXPECT_EQ(prompter.titles.size(), 1u);
 }
 
 TEST_F(Window, TheAddressFieldsAreCheckedInOrder)
@@ -412,6 +510,9 @@ TEST_F(Window, TheAddressFieldsAreCheckedInOrder)
     ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(FunProgram)));
     w.ShowPage(2);
     DlgMiscTab& misc = *w.MiscTab();
+    // The window in front, so that the focus is the keyboard's.
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(misc.isActiveWindow());
     struct Case {
         const char* start;
         const char* end;
@@ -435,7 +536,7 @@ TEST_F(Window, TheAddressFieldsAreCheckedInOrder)
         EXPECT_EQ(misc.Validate(), c.box == nullptr);
         if (c.box) {
             EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
-            EXPECT_TRUE(misc.Field(c.focus)->hasFocus() || !QApplication::focusWidget());
+            EXPECT_TRUE(misc.Field(c.focus)->hasFocus());
         }
     }
     EXPECT_EQ(Stored("__ChipEA__"), "<none>") << "the last address is the default";
@@ -528,36 +629,41 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
     struct Seen {
         bool commands = true, menu = true, caption = false, closed = true, stopShown = false;
     } seen;
-    // Look from inside the run: the driver's first progress line.
-    TheChipDriverHost().pane = [&seen]() -> DriverPane* {
-        bool any = false;
-        for (uint32_t id : {CM_ERASE, CM_BLANKCHECK, CM_PROGRAM, CM_VERIFY, CM_READ, CM_AUTOPROGRAMMING,
-                            CM_VIEWPROGRAM, CM_BUFFERS, CM_PREFERENCES, CM_SELECTDEVICE, CM_SAVEBUFFER}) {
-            bool enabled = false;
-            ProgramCommandEnabler(id, enabled);
-            any = any || enabled;
-        }
-        seen.commands = any;
-        seen.menu = MenuBarClickAllowed(5);
-        seen.caption = MenuBarClickAllowed(2);
-        seen.closed = TheProgramWindow()->close();
-        seen.stopShown = TheProgramWindow()->StopButton()->isVisible();
-        QTest::keyClick(TheProgramWindow()->StopButton(), Qt::Key_Escape);
-        return TheProgramWindow()->Pane();
-    };
     ProgramWindow& w = *TheProgramWindow();
-    EXPECT_TRUE(w.ProgramTab()->SelectFunction(First(FunVerify)));
-    w.ProgramTab()->Repetitions()->setEditText("3");
-    w.ProgramTab()->CmRun();
-    EXPECT_FALSE(seen.commands) << "every command greys while a function runs";
-    EXPECT_FALSE(seen.menu);
-    EXPECT_TRUE(seen.caption);
-    EXPECT_FALSE(seen.closed) << "the window holding the run stays open";
-    EXPECT_TRUE(seen.stopShown);
-    EXPECT_EQ(w.ProgramTab()->engine.stop, 1);
-    EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
-    EXPECT_NE(PaneRows().back().find("Terminated by user"), std::string::npos) << PaneRows().back();
-    EXPECT_TRUE(MenuBarClickAllowed(5));
+    // Esc and Enter both stop a run.
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Esc" : "Enter");
+        seen = Seen{};
+        // Look from inside the run: the driver's first progress line.
+        TheChipDriverHost().pane = [&seen, key]() -> DriverPane* {
+            bool any = false;
+            for (uint32_t id : {CM_ERASE, CM_BLANKCHECK, CM_PROGRAM, CM_VERIFY, CM_READ, CM_AUTOPROGRAMMING,
+                                CM_VIEWPROGRAM, CM_BUFFERS, CM_PREFERENCES, CM_SELECTDEVICE, CM_SAVEBUFFER}) {
+                bool enabled = false;
+                ProgramCommandEnabler(id, enabled);
+                any = any || enabled;
+            }
+            seen.commands = any;
+            seen.menu = MenuBarClickAllowed(5);
+            seen.caption = MenuBarClickAllowed(2);
+            seen.closed = TheProgramWindow()->close();
+            seen.stopShown = TheProgramWindow()->StopButton()->isVisible();
+            QTest::keyClick(TheProgramWindow()->StopButton(), key);
+            return TheProgramWindow()->Pane();
+        };
+        EXPECT_TRUE(w.ProgramTab()->SelectFunction(First(FunVerify)));
+        w.ProgramTab()->Repetitions()->setEditText("3");
+        w.ProgramTab()->CmRun();
+        EXPECT_FALSE(seen.commands) << "every command greys while a function runs";
+        EXPECT_FALSE(seen.menu);
+        EXPECT_TRUE(seen.caption);
+        EXPECT_FALSE(seen.closed) << "the window holding the run stays open";
+        EXPECT_TRUE(seen.stopShown);
+        EXPECT_EQ(w.ProgramTab()->engine.stop, 1);
+        EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
+        EXPECT_NE(PaneRows().back().find("Terminated by user"), std::string::npos) << PaneRows().back();
+        EXPECT_TRUE(MenuBarClickAllowed(5));
+    }
 }
 
 // The Program window in the main window, as the desktop file sees it.
