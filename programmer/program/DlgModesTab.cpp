@@ -142,7 +142,7 @@ void DlgModesTab::FillOptionList()
     QSignalBlocker quiet(list_);
     list_->clear();
     rows_ = FillOptionRows(Selection().driver);
-    for (const OptionRow& row : rows_) {
+    for (const ProgOptionDescr& row : rows_) {
         // The list draws each row from rows_; the text stays for the keyboard search.
         auto* item = new QListWidgetItem;
         if (KindOf(row.option) == OptNoValue)

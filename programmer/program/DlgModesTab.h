@@ -40,14 +40,14 @@ public:
     void CmDefaults();
     ProgOption* SelectedOption() const;
 
-    const std::vector<OptionRow>& Rows() const { return rows_; }
+    const std::vector<ProgOptionDescr>& Rows() const { return rows_; }
     QListWidget* List() const { return list_; }
     PODListBox* Drawer() const { return drawer_; }
     // The edits ask through this; the page's own asks with the prompt box and the list chooser.
     void SetPrompter(OptionPrompter* prompter) { prompter_ = prompter; }
 
 private:
-    std::vector<OptionRow> rows_;
+    std::vector<ProgOptionDescr> rows_;
     QListWidget* list_ = nullptr;
     PODListBox* drawer_ = nullptr; // belongs to the list
     QLabel* description_ = nullptr;

@@ -125,19 +125,20 @@ bool OptionHasLimits(const ProgOption* option)
     return kind == OptFloat || kind == OptInt;
 }
 
-std::vector<OptionRow> FillOptionRows(DRIVER* driver)
+std::vector<ProgOptionDescr> FillOptionRows(DRIVER* driver)
 {
-    std::vector<OptionRow> rows;
+    std::vector<ProgOptionDescr> rows;
     if (!driver)
         return rows;
     LoadProgOptions(driver);
     for (ProgOption* o = KernelDataPtr<ProgOption>::UGetValue(&driver->options); o;
          o = KernelDataPtr<ProgOption>::UGetValue(&o->next)) {
-        OptionRow row;
+        ProgOptionDescr row;
         row.option = o;
         row.name = OptionName(o);
         row.value = OptionValueText(o);
         row.isDefault = ProgOptionIsDefault(o);
+        row.rowKind = KindOf(o);
         if (row.name.empty() && KindOf(o) != OptNoValue) {
             DoMessage("nsl", "*** Error ***: Could not find ProgOption name string resource with id %u for chip '%s %s'",
                       KernelData<unsigned int>::UGetValue(&o->nameId), Selection().manufacturerText,
@@ -268,9 +269,9 @@ void SetOptionMax(ProgOption* option)
     SaveProgOptionAndNotify(option);
 }
 
-void SetAllDefaults(const std::vector<OptionRow>& rows)
+void SetAllDefaults(const std::vector<ProgOptionDescr>& rows)
 {
-    for (const OptionRow& row : rows) {
+    for (const ProgOptionDescr& row : rows) {
         ZML::ProgOption__SetDefault(row.option);
         ProgOptionValueChanged(row.option);
         // A default value is stored by removing its key.

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-struct OptionRow {
+// One row of the option list: the option, its name, its value as shown, whether that is the
+// default, and the row's kind (the option's; 8 draws a separator).
+struct ProgOptionDescr {
     ProgOption* option = nullptr;
     std::string name;
     std::string value;
     bool isDefault = true;
+    uint32_t rowKind = 0;
 };
 
 OptionType KindOf(const ProgOption* option);
@@ -26,7 +29,7 @@ bool OptionHasLimits(const ProgOption* option);
 
 // The stored values go into the driver's options first; missing names are reported and counted
 // for the driver test.
-std::vector<OptionRow> FillOptionRows(DRIVER* driver);
+std::vector<ProgOptionDescr> FillOptionRows(DRIVER* driver);
 
 // How an edit asks the operator.
 class OptionPrompter {
@@ -48,7 +51,7 @@ void SaveProgOptionAndNotify(ProgOption* option);
 void SetOptionMin(ProgOption* option);
 void SetOptionMax(ProgOption* option);
 // Every option back to its default; the stored keys go.
-void SetAllDefaults(const std::vector<OptionRow>& rows);
+void SetAllDefaults(const std::vector<ProgOptionDescr>& rows);
 // The prompt titles of floating-point and integer options.
 std::string FloatPromptTitle(FloatOption* option);
 std::string IntPromptTitle(IntOption* option);

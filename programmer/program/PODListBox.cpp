@@ -25,13 +25,13 @@ QFont BoldCopy(const QFont& font)
 
 } // namespace
 
-PODListBox::PODListBox(QListWidget* list, const std::vector<OptionRow>* rows) : QStyledItemDelegate(list), rows_(rows)
+PODListBox::PODListBox(QListWidget* list, const std::vector<ProgOptionDescr>* rows) : QStyledItemDelegate(list), rows_(rows)
 {
     list->setItemDelegate(this);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-const OptionRow* PODListBox::RowAt(const QModelIndex& index) const
+const ProgOptionDescr* PODListBox::RowAt(const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() < 0 || static_cast<size_t>(index.row()) >= rows_->size())
         return nullptr;
@@ -42,13 +42,13 @@ int PODListBox::ValueColumn(const QFont& font) const
 {
     const QFontMetrics metrics(font);
     int widest = 0;
-    for (const OptionRow& row : *rows_)
-        if (KindOf(row.option) != OptNoValue)
+    for (const ProgOptionDescr& row : *rows_)
+        if (row.rowKind != OptNoValue)
             widest = std::max(widest, metrics.horizontalAdvance(ToQ(row.name)));
     return widest + metrics.horizontalAdvance(kNameEnd);
 }
 
-int PODListBox::RowWidth(const OptionRow& row, const QFont& font) const
+int PODListBox::RowWidth(const ProgOptionDescr& row, const QFont& font) const
 {
     const QFont valueFont = row.isDefault ? font : BoldCopy(font);
     return ValueColumn(font) + QFontMetrics(valueFont).horizontalAdvance(ToQ(row.value));
@@ -56,7 +56,7 @@ int PODListBox::RowWidth(const OptionRow& row, const QFont& font) const
 
 void PODListBox::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const OptionRow* row = RowAt(index);
+    const ProgOptionDescr* row = RowAt(index);
     if (!row)
         return;
     const bool selected = option.state & QStyle::State_Selected;
@@ -68,7 +68,7 @@ void PODListBox::paint(QPainter* painter, const QStyleOptionViewItem& option, co
     const QRect r = option.rect;
     painter->save();
     painter->fillRect(r, selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
-    if (KindOf(row->option) == OptNoValue) {
+    if (row->rowKind == OptNoValue) {
         // A separator: one line across the item, nothing else.
         painter->setPen(name);
         const int middle = (r.top() + r.bottom() + 1) / 2;
@@ -99,7 +99,7 @@ void PODListBox::paint(QPainter* painter, const QStyleOptionViewItem& option, co
 QSize PODListBox::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (const OptionRow* row = RowAt(index); row && KindOf(row->option) != OptNoValue) {
+    if (const ProgOptionDescr* row = RowAt(index); row && row->rowKind != OptNoValue) {
         // The view's horizontal scroll range follows the widest row.
         const int width = RowWidth(*row, option.font) + 2;
         horizontalExtent_ = std::max(horizontalExtent_, static_cast<uint32_t>(width - 2));

@@ -15,7 +15,7 @@ class QListWidget;
 class PODListBox : public QStyledItemDelegate {
 public:
     // Draws list's items from rows, one row per item in the same order; the page keeps rows.
-    PODListBox(QListWidget* list, const std::vector<OptionRow>* rows);
+    PODListBox(QListWidget* list, const std::vector<ProgOptionDescr>* rows);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -26,10 +26,10 @@ public:
     uint32_t HorizontalExtent() const { return horizontalExtent_; }
 
 private:
-    const OptionRow* RowAt(const QModelIndex& index) const;
-    int RowWidth(const OptionRow& row, const QFont& font) const;
+    const ProgOptionDescr* RowAt(const QModelIndex& index) const;
+    int RowWidth(const ProgOptionDescr& row, const QFont& font) const;
 
-    const std::vector<OptionRow>* rows_;
+    const std::vector<ProgOptionDescr>* rows_;
     mutable uint32_t horizontalExtent_ = 0;
 };
 

@@ -433,7 +433,7 @@ TEST_F(Window, TheOptionListDrawsNamesValuesAndSeparators)
     bool sawSeparator = false;
     for (int i = 0; i < modes.List()->count(); ++i) {
         const QRect r = modes.List()->visualItemRect(modes.List()->item(i));
-        const ::OptionRow& row = modes.Rows()[static_cast<size_t>(i)];
+        const ProgOptionDescr& row = modes.Rows()[static_cast<size_t>(i)];
         const QColor valueColor = row.isDefault ? green : red;
         Pixels seen;
         for (int y = r.top(); y <= r.bottom(); ++y)
