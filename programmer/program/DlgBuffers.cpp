@@ -1,21 +1,21 @@
 // The Buffers and Buffer Setup dialogs.
 #include "programmer/program/DlgBuffers.h"
 
-#include "common/Format.h"
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/NeighbourHooks.h"
-#include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/dialog/DlgItemDescr.h"
 #include "frame/dialog/HComboBox.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/BufferSetup.h"
-#include "programmer/program/ProgramWindowTab.h"
 #include "programmer/program/HelpKey.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +26,14 @@
 
 namespace {
 
+// The Russian templates stand at the template's id + 10000; the captions are bilingual pairs, so
+// one builder serves both.
+constexpr uint32_t kRussian = 10000;
+
+// Up to 64 characters: the box's limit counts the terminating zero.
+constexpr uint32_t kNameLimit = 65;
+// The list's text buffer holds 260 characters with the terminating zero.
+constexpr size_t kDescriptionMax = 259;
 
 void RedrawAllWindows()
 {
@@ -33,135 +41,181 @@ void RedrawAllWindows()
         FrameHooks().refreshWindows(true);
 }
 
+SubLevel* FirstSubLevel(Buffer& buffer)
+{
+    return buffer.subLevels.empty() ? nullptr : buffer.subLevels[0].get();
+}
+
+// The name above the two groups of radio buttons, the button row below.
+void BuildEditBuffer(QWidget* t)
+{
+    QVBoxLayout* top = layout::DialogLayout(t, "Buffer Setup");
+    top->addWidget(layout::ComboBox(t, DlgEditBuffer::IdName));
+    // The caption names the sub-level once the dialog is set up.
+    QGroupBox* sizes = layout::Group(t, DlgEditBuffer::IdSizeGroup, "");
+    for (const SizeChoice& choice : SizeChoices)
+        layout::GroupLayout(sizes)->addWidget(layout::RadioButton(sizes, choice.controlId, choice.caption));
+    top->addWidget(sizes);
+    QGroupBox* unit = layout::Group(t, 0, "Unit size");
+    layout::GroupLayout(unit)->addWidget(
+        layout::RadioButton(unit, DlgEditBuffer::IdAutoUnit, "Auto, equal to the unit size of device"));
+    layout::GroupLayout(unit)->addWidget(layout::RadioButton(unit, DlgEditBuffer::IdForceByte, "Force byte"));
+    top->addWidget(unit);
+    top->addLayout(layout::ButtonRow(t));
+}
+
+// The list in its group at the left, the buttons in a column at the right.
+void BuildBuffers(QWidget* t)
+{
+    QVBoxLayout* top = layout::DialogLayout(t, "Buffers");
+    auto* row = new QHBoxLayout;
+    top->addLayout(row);
+    QGroupBox* group = layout::Group(t, 0, "Buffer &List");
+    layout::GroupLayout(group)->addWidget(layout::ListBox(group, DlgBuffers::IdList));
+    row->addWidget(group);
+    const layout::ButtonDef buttons[] = {{DlgBuffers::IdAdd, "&Add..."}, {DlgBuffers::IdDelete, "&Delete"},
+                                         {DlgBuffers::IdEdit, "&Edit..."}, {DlgBuffers::IdView, "View"},
+                                         {DlgBuffers::IdDone, "Done"},     {kIdHelp, "&Help"}};
+    auto* column = new QVBoxLayout;
+    for (const layout::ButtonDef& b : buttons)
+        column->addWidget(layout::Button(t, b.id, b.caption));
+    column->addStretch();
+    row->addLayout(column);
+}
+
+// The templates must exist before the dialog base looks them up.
+uint32_t EditBufferTemplateId()
+{
+    EnsureDialogLayout(DlgEditBuffer::Template, BuildEditBuffer);
+    EnsureDialogLayout(DlgEditBuffer::Template + kRussian, BuildEditBuffer);
+    return DlgEditBuffer::Template;
+}
+
+uint32_t BuffersTemplateId()
+{
+    EnsureDialogLayout(DlgBuffers::Template, BuildBuffers);
+    EnsureDialogLayout(DlgBuffers::Template + kRussian, BuildBuffers);
+    return DlgBuffers::Template;
+}
+
 } // namespace
 
-DlgEditBuffer::DlgEditBuffer(Buffer& buffer, QWidget* parent) : QDialog(parent), buffer_(buffer)
+DlgEditBuffer::DlgEditBuffer(Buffer& buffer, QWidget* parent)
+    : SDialog(EditBufferTemplateId(), parent), buffer_(buffer)
 {
-    setWindowTitle(ToQ(PickLangText("Buffer Setup")));
-    name_ = WithId(new QComboBox, IdName);
-    name_->setEditable(true);
-    SubLevel* level = buffer.subLevels.empty() ? nullptr : buffer.subLevels[0].get();
-    auto* sizeBox = WithId(new QGroupBox(ToQ(Format(PickLangText("Size for sub-level '%s'"), level ? level->name : ""))),
-                          IdSizeGroup);
-    auto* sizeLayout = new QVBoxLayout(sizeBox);
-    // Radio buttons with no bound variable: none is set when no size matches.
-    auto* sizeGroup = new QButtonGroup(this);
-    sizeGroup->setExclusive(false);
-    std::optional<size_t> current = level ? CurrentSizeChoice(*level) : std::nullopt;
-    for (size_t i = 0; i < SizeChoices.size(); ++i) {
-        sizes_[i] = WithId(new QRadioButton(ToQ(PickLangText(SizeChoices[i].caption))), SizeChoices[i].controlId);
-        sizes_[i]->setAutoExclusive(false);
-        sizes_[i]->setChecked(current && *current == i);
-        sizes_[i]->setEnabled(level && SizeChoiceAllowed(*level, i));
-        sizeGroup->addButton(sizes_[i], static_cast<int>(i));
-        sizeLayout->addWidget(sizes_[i]);
-    }
-    QObject::connect(sizeGroup, &QButtonGroup::idClicked, this, [this](int id) {
-        for (size_t i = 0; i < sizes_.size(); ++i)
-            sizes_[i]->setChecked(static_cast<int>(i) == id);
-    });
-    auto* unitBox = new QGroupBox(ToQ(PickLangText("Unit size")));
-    auto* unitLayout = new QVBoxLayout(unitBox);
-    autoUnit_ = WithId(new QRadioButton(ToQ(PickLangText("Auto, equal to the unit size of device"))), IdAutoUnit);
-    forceByte_ = WithId(new QRadioButton(ToQ(PickLangText("Force byte"))), IdForceByte);
-    unitLayout->addWidget(autoUnit_);
-    unitLayout->addWidget(forceByte_);
-    (level && level->forceByte ? forceByte_ : autoUnit_)->setChecked(true);
-
-    auto* ok = new QPushButton(ToQ(PickLangText("OK")));
-    auto* cancel = new QPushButton(ToQ(PickLangText("Cancel")));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(AddHelp(this, Template));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(name_);
-    layout->addWidget(sizeBox);
-    layout->addWidget(unitBox);
-    layout->addLayout(buttons);
-    // Up to 64 characters: the box's limit counts the terminating zero.
-    nameHistory_ = std::make_unique<HComboBox>(this, IdName, 65, buffer.name.c_str(), IdName);
+    // Radio buttons with no bound variable: none of the sizes is set when none matches.
+    for (const SizeChoice& choice : SizeChoices)
+        AddRadioButtons({static_cast<uint16_t>(choice.controlId)});
+    AddRadioButtons({IdAutoUnit, IdForceByte});
+    SubLevel* level = FirstSubLevel(buffer);
+    if (std::optional<size_t> current = level ? CurrentSizeChoice(*level) : std::nullopt)
+        CheckItem(SizeChoices[*current].controlId);
+    CheckItem(level && level->forceByte ? IdForceByte : IdAutoUnit);
+    name_ = std::make_unique<HComboBox>(this, IdName, kNameLimit, buffer.name.c_str(), IdName);
     ComboBoxData names;
-    nameHistory_->Transfer(names, tdSetData);
-    QObject::connect(ok, &QPushButton::clicked, this, [this] { CmOk(); });
-    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    name_->Transfer(names, tdSetData);
+    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
+    new HelpKey(this, [this] { return helpContext; });
 }
 
 DlgEditBuffer::~DlgEditBuffer() = default;
 
-bool DlgEditBuffer::CmOk()
+QComboBox* DlgEditBuffer::Name() const
 {
-    std::optional<size_t> size;
-    for (size_t i = 0; i < sizes_.size(); ++i)
-        if (sizes_[i]->isChecked())
-            size = i;
-    // The name is read back into its history; an empty one is refused below and is not kept.
-    nameHistory_->addToHistory = nameHistory_->WindowText().empty() ? 0 : 1;
-    ComboBoxData names;
-    nameHistory_->Transfer(names, tdGetData);
-    if (!ApplyBufferSetup(buffer_, nameHistory_->text, size, forceByte_->isChecked())) {
-        name_->setFocus();
-        return false;
-    }
-    accept();
-    RedrawAllWindows();
-    return true;
+    return qobject_cast<QComboBox*>(Item(IdName));
 }
 
-DlgBuffers::DlgBuffers(QWidget* parent) : QDialog(parent)
+QRadioButton* DlgEditBuffer::SizeButton(size_t i) const
 {
-    setWindowTitle(ToQ(PickLangText("Buffers")));
-    runSetup = [](DlgEditBuffer& d) { return d.exec() == QDialog::Accepted; };
-    list_ = WithId(new QListWidget, IdList);
-    auto* group = new QGroupBox(ToQ(PickLangText("Buffer &List")));
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(list_);
-    struct B {
-        uint32_t id;
-        const char* caption;
-    } buttons[] = {{IdAdd, "&Add..."}, {IdDelete, "&Delete"}, {IdEdit, "&Edit..."}, {IdView, "View"}, {IdDone, "Done"}};
-    auto* column = new QVBoxLayout;
-    for (const B& b : buttons) {
-        auto* button = WithId(new QPushButton(ToQ(PickLangText(b.caption))), b.id);
-        column->addWidget(button);
-        uint32_t id = b.id;
-        QObject::connect(button, &QPushButton::clicked, this, [this, id] {
-            switch (id) {
-            case IdAdd: CmAdd(); break;
-            case IdDelete: CmDelete(); break;
-            case IdEdit: CmEdit(); break;
-            case IdView: CmView(); break;
-            default: CmOk(); break;
-            }
-        });
+    return i < SizeChoices.size() ? qobject_cast<QRadioButton*>(Item(SizeChoices[i].controlId)) : nullptr;
+}
+
+QRadioButton* DlgEditBuffer::ForceByte() const
+{
+    return qobject_cast<QRadioButton*>(Item(IdForceByte));
+}
+
+void DlgEditBuffer::SetupWindow()
+{
+    SDialog::SetupWindow();
+    SubLevel* level = FirstSubLevel(buffer_);
+    SetItemText(IdSizeGroup, PickLangText("Size for sub-level '%s'"), level ? level->name : std::string());
+    // A size below the area's physical size cannot hold the device.
+    for (size_t i = 0; i < SizeChoices.size(); ++i)
+        EnableItem(SizeChoices[i].controlId, level && SizeChoiceAllowed(*level, i));
+}
+
+void DlgEditBuffer::CmOk()
+{
+    std::optional<size_t> size;
+    for (size_t i = 0; i < SizeChoices.size(); ++i)
+        if (IsItemChecked(SizeChoices[i].controlId))
+            size = i;
+    // The name is read back into its history; an empty one is refused below and is not kept.
+    name_->addToHistory = name_->WindowText().empty() ? 0 : 1;
+    ComboBoxData names;
+    name_->Transfer(names, tdGetData);
+    if (!ApplyBufferSetup(buffer_, name_->text, size, IsItemChecked(IdForceByte) != 0)) {
+        FocusItem(IdName);
+        return;
     }
-    column->addWidget(AddHelp(this, Template));
-    column->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(column);
+    SDialog::CmOk();
+    RedrawAllWindows();
+}
+
+DlgBuffers::DlgBuffers(QWidget* parent) : SDialog(BuffersTemplateId(), parent)
+{
+    runSetup = [](DlgEditBuffer& d) { return d.Execute() == IDOK; };
+    list_ = new DIListBox(IdList);
+    SetChildren(new SSChildren{list_});
+    new HelpKey(this, [this] { return helpContext; });
     Refresh(0);
+}
+
+QListWidget* DlgBuffers::List() const
+{
+    return qobject_cast<QListWidget*>(Item(IdList));
 }
 
 QPushButton* DlgBuffers::Button(uint32_t id) const
 {
-    return findChild<QPushButton*>(QStringLiteral("c%1").arg(id));
+    return qobject_cast<QPushButton*>(Item(id));
+}
+
+bool DlgBuffers::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode == BN_CLICKED) {
+        switch (id) {
+        case IdAdd: CmAdd(); return true;
+        case IdDelete: CmDelete(); return true;
+        case IdEdit: CmEdit(); return true;
+        case IdView: CmView(); return true;
+        case IdDone: CmOk(); return true;
+        default: break;
+        }
+    }
+    return SDialog::Find(id, notifyCode);
+}
+
+int DlgBuffers::Selected()
+{
+    list_->GetData();
+    return list_->data.GetSelIndex();
 }
 
 void DlgBuffers::Refresh(int selected)
 {
     auto& buffers = BufferList();
-    list_->clear();
-    for (auto& b : buffers)
-        list_->addItem(ToQ(b->GetDescription().substr(0, 259)));
-    if (selected >= 0 && selected < list_->count())
-        list_->setCurrentRow(selected);
+    ListBoxData& data = list_->data;
+    data.Clear();
+    for (size_t i = 0; i < buffers.size(); ++i)
+        data.AddString(buffers[i]->GetDescription().substr(0, kDescriptionMax), static_cast<int>(i) == selected);
+    list_->PutData();
     bool any = !buffers.empty();
-    Button(IdDelete)->setEnabled(buffers.size() > 1);
-    Button(IdEdit)->setEnabled(any);
-    Button(IdView)->setEnabled(any);
-    Button(IdDone)->setEnabled(any);
+    EnableItem(IdDelete, buffers.size() > 1);
+    EnableItem(IdEdit, any);
+    EnableItem(IdView, any);
+    EnableItem(IdDone, any);
 }
 
 void DlgBuffers::CmAdd()
@@ -178,7 +232,7 @@ void DlgBuffers::CmAdd()
 
 void DlgBuffers::CmDelete()
 {
-    int row = list_->currentRow();
+    int row = Selected();
     if (row < 0 || !DeleteBuffer(static_cast<size_t>(row)))
         return;
     Refresh(0);
@@ -187,7 +241,7 @@ void DlgBuffers::CmDelete()
 
 void DlgBuffers::CmEdit()
 {
-    int row = list_->currentRow();
+    int row = Selected();
     auto& buffers = BufferList();
     if (row < 0 || static_cast<size_t>(row) >= buffers.size())
         return;
@@ -199,7 +253,7 @@ void DlgBuffers::CmEdit()
 
 void DlgBuffers::CmView()
 {
-    int row = list_->currentRow();
+    int row = Selected();
     if (row >= 0)
         ShowBufferDumpWindow(static_cast<uint16_t>(row * 4));
 }
@@ -210,12 +264,12 @@ void DlgBuffers::CmOk()
         DoMessage("m", 5186u);
         return;
     }
-    accept();
+    SDialog::CmOk();
 }
 
 void CmBuffers()
 {
     DlgBuffers dialog(GetDialogParent());
-    dialog.exec();
+    dialog.Execute();
     RedrawAllWindows();
 }

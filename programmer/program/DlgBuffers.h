@@ -1,63 +1,71 @@
 // DlgBuffers and DlgEditBuffer: the list of buffers, and the setup of one buffer.
 #pragma once
 
-#include <QDialog>
+#include "frame/dialog/SDialog.h"
 
-#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 
 class Buffer;
+class DIListBox;
 class HComboBox;
 class QComboBox;
-class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-class DlgEditBuffer : public QDialog {
+// Template 21853 (Russian 31853): the buffer's name with its input history, the size and the
+// unit size of sub-level 0, OK, Cancel and Help. OK applies the setup; Cancel leaves the buffer.
+class DlgEditBuffer : public SDialog {
 public:
     enum : uint32_t { Template = 21853, IdName = 21854, IdSizeGroup = 21099, IdAutoUnit = 21603, IdForceByte = 20593 };
-    DlgEditBuffer(Buffer& buffer, QWidget* parent = nullptr);
+    explicit DlgEditBuffer(Buffer& buffer, QWidget* parent = nullptr);
     ~DlgEditBuffer() override;
 
-    // Stays open (false) on an empty name.
-    bool CmOk();
-    QComboBox* Name() const { return name_; }
-    QRadioButton* SizeButton(size_t i) const { return sizes_[i]; }
-    QRadioButton* ForceByte() const { return forceByte_; }
+    void SetupWindow() override;
+    // An empty name keeps the dialog open with the focus on the name.
+    void CmOk() override;
+
+    QComboBox* Name() const;
+    // The radio button of a size choice (index into SizeChoices).
+    QRadioButton* SizeButton(size_t i) const;
+    QRadioButton* ForceByte() const;
 
 private:
     Buffer& buffer_;
-    QComboBox* name_ = nullptr;
-    std::unique_ptr<HComboBox> nameHistory_;
-    std::array<QRadioButton*, 5> sizes_{};
-    QRadioButton* autoUnit_ = nullptr;
-    QRadioButton* forceByte_ = nullptr;
+    std::unique_ptr<HComboBox> name_;
 };
 
-class DlgBuffers : public QDialog {
+// Template 21855 (Russian 31855): the buffer list with Add, Delete, Edit, View, Done and Help.
+class DlgBuffers : public SDialog {
 public:
     enum : uint32_t { Template = 21855, IdList = 20755, IdAdd = 507, IdDelete = 508, IdEdit = 505, IdView = 511,
                       IdDone = 502 };
     explicit DlgBuffers(QWidget* parent = nullptr);
 
+    // Refills the list with the given entry selected and enables the buttons.
     void Refresh(int selected);
     void CmAdd();
     void CmDelete();
     void CmEdit();
     void CmView();
-    void CmOk();
+    // Done: refused while the buffer list is empty.
+    void CmOk() override;
+    bool Find(uint32_t id, uint32_t notifyCode) override;
 
-    QListWidget* List() const { return list_; }
+    QListWidget* List() const;
     QPushButton* Button(uint32_t id) const;
 
     // How the setup dialog runs; tests answer it without a modal loop.
     std::function<bool(DlgEditBuffer&)> runSetup;
 
 private:
-    QListWidget* list_ = nullptr;
+    // The selected entry read back from the list, or -1.
+    int Selected();
+
+    DIListBox* list_ = nullptr; // owned by the descriptor list
 };
 
 // Command 21855 "&Buffers...": the dialog, then every window redrawn.

@@ -1,14 +1,16 @@
 // The auto-programming list editor.
 #include "programmer/program/DlgEditAuto.h"
 
-#include "common/LangText.h"
-#include "frame/ActiveWindows.h"
-#include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/dialog/DialogServices.h"
+#include "frame/dialog/DlgItemDescr.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "programmer/ChipConfig.h"
 #include "programmer/program/AutoListEdit.h"
 #include "programmer/program/FunctionTree.h"
-#include "programmer/program/ProgramWindowTab.h"
 #include "programmer/program/HelpKey.h"
+#include "programmer/program/ProgramWindowTab.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,71 +19,129 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-DlgEditAuto::DlgEditAuto(QWidget* parent) : QDialog(parent)
+namespace {
+
+// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
+// one builder serves both.
+constexpr uint32_t kRussian = 10000;
+
+// The buttons' bitmaps, shown when the program has them.
+constexpr uint16_t kAddBitmap = 10507;
+constexpr uint16_t kRemoveBitmap = 10508;
+
+void BuildDlgEditAuto(QWidget* t)
 {
-    setWindowTitle(ToQ(PickLangText("Edit Auto Programming Functions list")));
-    tree_ = WithId(new QTreeWidget, IdTree);
-    tree_->setHeaderLabel(ToQ(PickLangText("Available functions")));
-    list_ = WithId(new QListWidget, IdList);
-    auto* add = WithId(new QPushButton(ToQ(PickLangText("<< Add"))), IdAdd);
-    remove_ = WithId(new QPushButton(ToQ(PickLangText("Remove  >>"))), IdRemove);
-    auto* done = WithId(new QPushButton(ToQ(PickLangText("&Done"))), IdDone);
-    auto* defaults = WithId(new QPushButton(ToQ(PickLangText("&Restore defaults"))), IdDefaults);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch();
-    middle->addWidget(add);
-    middle->addWidget(remove_);
-    middle->addStretch();
+    QVBoxLayout* top = layout::DialogLayout(t, "Edit Auto Programming Functions list");
     auto* selected = new QVBoxLayout;
-    selected->addWidget(new QLabel(ToQ(PickLangText("Selected functions"))));
-    selected->addWidget(list_);
-    auto* top = new QHBoxLayout;
-    top->addLayout(selected);
-    top->addLayout(middle);
-    top->addWidget(tree_);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(done);
-    bottom->addWidget(defaults);
-    bottom->addWidget(AddHelp(this, Template));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(bottom);
+    selected->addWidget(layout::Static(t, 0, "Selected functions"));
+    selected->addWidget(layout::ListBox(t, DlgEditAuto::IdList));
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(layout::Button(t, DlgEditAuto::IdAdd, "<< Add"));
+    middle->addWidget(layout::Button(t, DlgEditAuto::IdRemove, "Remove  >>"));
+    middle->addStretch(1);
+    auto* available = new QVBoxLayout;
+    available->addWidget(layout::Static(t, 0, "Available functions"));
+    available->addWidget(layout::TreeView(t, DlgEditAuto::IdTree));
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(selected);
+    lists->addLayout(middle);
+    lists->addLayout(available);
+    top->addLayout(lists);
+    top->addLayout(layout::ButtonRow(
+        t, {{DlgEditAuto::IdDone, "&Done"}, {DlgEditAuto::IdDefaults, "&Restore defaults"}, {kIdHelp, "&Help"}}));
+}
 
-    QObject::connect(add, &QPushButton::clicked, this, [this] { CmAdd(); });
-    QObject::connect(remove_, &QPushButton::clicked, this, [this] { CmRemove(); });
-    QObject::connect(done, &QPushButton::clicked, this, &QDialog::reject);
-    QObject::connect(defaults, &QPushButton::clicked, this, [this] { CmDefaults(); });
-    QObject::connect(list_, &QListWidget::itemDoubleClicked, this, [this] { CmRemove(); });
-    QObject::connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->childCount() == 0)
-            CmAdd();
-    });
+// The templates must exist before the dialog base looks them up.
+uint32_t DlgEditAutoTemplateId()
+{
+    EnsureDialogLayout(DlgEditAuto::Template, BuildDlgEditAuto);
+    EnsureDialogLayout(DlgEditAuto::Template + kRussian, BuildDlgEditAuto);
+    return DlgEditAuto::Template;
+}
 
-    // The Auto Programming node is the list itself, not a function of it.
+ListBoxData* ListData(SIDialog* dialog)
+{
+    return static_cast<ListBoxData*>(dialog->GetItemData(DlgEditAuto::IdList));
+}
+
+} // namespace
+
+DlgEditAuto::DlgEditAuto(QWidget* parent) : SDialog(DlgEditAutoTemplateId(), parent)
+{
+    tree_ = Control<QTreeWidget>(this, IdTree);
+    list_ = Control<QListWidget>(this, IdList);
+    remove_ = Control<QPushButton>(this, IdRemove);
+    SetChildren(new SSChildren{new DIListBox(IdList)});
+    if (HasBitmapResource(kAddBitmap))
+        AddBitmapButton(IdAdd, kAddBitmap);
+    if (HasBitmapResource(kRemoveBitmap))
+        AddBitmapButton(IdRemove, kRemoveBitmap);
+
+    // The tree is made again for the selected device (nodes of an earlier one would name
+    // functions of a driver that is gone), without the Auto Programming node: that is the list.
     TreeContainer& root = FunctionTreeRoot();
-    if (root.count == 0)
-        BuildFunctionTree(root);
+    BuildFunctionTree(root);
     RemoveAutoNode(root);
+    // Bound apart from the descriptors: the tree is filled here, once, not again at set-up.
     treeBinding_ = std::make_unique<DITreeView>(tree_, &root);
     treeBinding_->PutData();
     tree_->expandAll();
     if (root.count > 0)
         root[0]->Select(TVGN_CARET);
     FillList();
+    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
+    new HelpKey(this, [this] { return helpContext; });
 }
 
 DlgEditAuto::~DlgEditAuto() = default;
 
+bool DlgEditAuto::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (id == IdList && notifyCode == LBN_DBLCLK) {
+        CmRemove();
+        return true;
+    }
+    if (notifyCode != BN_CLICKED)
+        return SDialog::Find(id, notifyCode);
+    switch (id) {
+    case IdAdd: CmAdd(); return true;
+    case IdRemove: CmRemove(); return true;
+    // Every change is already in the list: Done closes the way Cancel does.
+    case IdDone: CmCancel(); return true;
+    case IdDefaults: CmDefaults(); return true;
+    default: return SDialog::Find(id, notifyCode);
+    }
+}
+
+bool DlgEditAuto::EvNotify(uint32_t id, int32_t code)
+{
+    // The base finds trees among the descriptors; this one is bound apart.
+    if (id == IdTree && code == NM_DBLCLK)
+        return TreeItemDblClick(id, treeBinding_.get(), treeBinding_->GetSelected());
+    return SDialog::EvNotify(id, code);
+}
+
+bool DlgEditAuto::TreeItemDblClick(uint32_t, DITreeView*, TreeContainer* node)
+{
+    if (!node || node->count > 0)
+        return false;
+    CmAdd();
+    return true;
+}
+
 void DlgEditAuto::FillList()
 {
-    int kept = list_->currentRow();
-    list_->clear();
+    ListBoxData* data = ListData(this);
+    const int kept = list_->currentRow();
+    data->Clear();
     for (FunItem* f : AutoList())
-        list_->addItem(ToQ(FunItemPathText(f)));
-    if (list_->count() > 0)
-        list_->setCurrentRow(kept >= 0 && kept < list_->count() ? kept : 0);
-    remove_->setEnabled(list_->count() > 0);
+        data->AddString(FunItemPathText(f));
+    const int count = static_cast<int>(data->strings.size());
+    if (count > 0)
+        data->Select(kept >= 0 && kept < count ? kept : 0);
+    FindItem(IdList)->PutData();
+    remove_->setEnabled(count > 0);
 }
 
 void DlgEditAuto::CmAdd()
@@ -112,7 +172,7 @@ void DlgEditAuto::CmDefaults()
 
 bool RunEditAuto()
 {
-    DlgEditAuto dialog(GetDialogParent());
-    dialog.exec();
+    DlgEditAuto dialog;
+    dialog.Execute();
     return true;
 }

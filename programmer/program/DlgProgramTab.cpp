@@ -213,8 +213,12 @@ void DlgProgramTab::CmEditAuto()
         ReportNotAvailable("The auto-programming list editor");
         return;
     }
-    // The editor shows the functions alone: the Auto Programming node goes first.
-    RemoveAutoNode(FunctionTreeRoot());
+    // The editor makes the tree again, without the Auto Programming node: nothing here may
+    // name the nodes meanwhile.
+    {
+        QSignalBlocker quiet(tree_);
+        tree_->clear();
+    }
     g_autoListEditor();
     BuildFunctionTree();
     SaveAutoList();

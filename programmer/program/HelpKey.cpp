@@ -1,16 +1,11 @@
-// Help for the programming dialogs and pages.
+// F1 for the programming dialogs.
 #include "programmer/program/HelpKey.h"
 
-#include "common/LangText.h"
-#include "frame/QtText.h"
-#include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
 #include "platform/help/HelpService.h"
-#include "programmer/program/ProgramWindowTab.h"
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QWidget>
 
 void ShowContextHelp(uint32_t context)
@@ -34,14 +29,4 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
-}
-
-QPushButton* AddHelp(QWidget* owner, uint32_t context)
-{
-    auto* button = WithId(new QPushButton(ToQ(PickLangText("&Help")), owner), kIdHelp);
-    // The button keeps Enter for the dialog's default button.
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, owner, [context] { ShowContextHelp(context); });
-    new HelpKey(owner, [context] { return context; });
-    return button;
 }

@@ -1,4 +1,4 @@
-// HelpKey: the Help button (id 9) and F1 of the programming dialogs.
+// HelpKey: F1 on a programming dialog before its window is set up (its key hook serves it after).
 #pragma once
 
 #include <QObject>
@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 
-class QPushButton;
 class QWidget;
 
 // Opens the help topic of a context.
@@ -22,7 +21,3 @@ public:
 private:
     std::function<uint32_t()> context_;
 };
-
-// A Help button (id 9) opening the topic of context, and F1 on the owner for the same topic; the
-// caller places the button.
-QPushButton* AddHelp(QWidget* owner, uint32_t context);

@@ -1,179 +1,242 @@
 // The device selection dialog.
 #include "programmer/program/SelectDeviceDlg.h"
 
-#include "common/LangText.h"
-#include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/QtText.h"
+#include "frame/dialog/ControlIds.h"
 #include "frame/dialog/HComboBox.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "programmer/Chip.h"
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/DeviceFilter.h"
-#include "programmer/program/ProgramWindowTab.h"
 #include "programmer/program/HelpKey.h"
+#include "programmer/program/ProgramWindowTab.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
+// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
+// one builder serves both.
+constexpr uint32_t kRussian = 10000;
+// The mask box holds at most 63 characters.
+constexpr uint32_t kMaskLimit = 64;
 
-} // namespace
-
-SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : QDialog(parent)
+// A caption above its control; the caption's mnemonic focuses the control.
+void AddCaptioned(QWidget* t, QVBoxLayout* column, const char* caption, QWidget* control, int stretch = 0)
 {
-    setWindowTitle(ToQ(PickLangText("Select  Device")));
+    QLabel* label = layout::Static(t, 0, caption);
+    label->setBuddy(control);
+    column->addWidget(label);
+    column->addWidget(control, stretch);
+}
+
+// The type and list-mode radios with the manufacturer list at the left; the mask, the device
+// list and the buttons at the right.
+void BuildSelectDeviceDlg(QWidget* t)
+{
     static const char* const captions[6] = {"&All", "&EPROM, EEPROM, FLASH", "&PLD, PAL, EPLD", "Micro&controllers",
                                             "List devices of the selected manufacturer &only",
                                             "List devices of all manu&facturers"};
-    auto* types = new QGroupBox;
-    auto* typesLayout = new QVBoxLayout(types);
-    auto* modes = new QGroupBox;
-    auto* modesLayout = new QVBoxLayout(modes);
-    auto* typeGroup = new QButtonGroup(this);
-    auto* modeGroup = new QButtonGroup(this);
-    for (size_t i = 0; i < 6; ++i) {
-        radios_[i] = WithId(new QRadioButton(ToQ(PickLangText(captions[i]))), RadioIds[i]);
-        (i < 4 ? typesLayout : modesLayout)->addWidget(radios_[i]);
-        (i < 4 ? typeGroup : modeGroup)->addButton(radios_[i]);
-        QObject::connect(radios_[i], &QRadioButton::clicked, this, [this] { Refill(); });
-    }
-    radios_[std::min<size_t>(SelDeviceType, 3)]->setChecked(true);
-    radios_[SelShowManuf ? 5 : 4]->setChecked(true);
-    manufacturers_ = WithId(new QListWidget, IdManufacturers);
-    devices_ = WithId(new QListWidget, IdDevices);
-    mask_ = WithId(new QComboBox, IdMask);
-    mask_->setEditable(true);
-    ok_ = new QPushButton(ToQ(PickLangText("OK")));
-    auto* cancel = new QPushButton(ToQ(PickLangText("Cancel")));
-
+    QVBoxLayout* top = layout::DialogLayout(t, "Select  Device");
+    auto* row = new QHBoxLayout;
     auto* left = new QVBoxLayout;
+    // Two groups: each is its own set of exclusive radios.
+    QGroupBox* types = layout::Group(t, 0, "");
+    QGroupBox* modes = layout::Group(t, 0, "");
+    for (size_t i = 0; i < SelectDeviceDlg::RadioIds.size(); ++i) {
+        QGroupBox* group = i < 4 ? types : modes;
+        layout::GroupLayout(group)->addWidget(layout::RadioButton(group, SelectDeviceDlg::RadioIds[i], captions[i]));
+    }
     left->addWidget(types);
     left->addWidget(modes);
-    left->addWidget(new QLabel(ToQ(PickLangText("&Manufacturers"))));
-    left->addWidget(manufacturers_);
+    AddCaptioned(t, left, "&Manufacturers", layout::ListBox(t, SelectDeviceDlg::IdManufacturers), 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(ToQ(PickLangText("&Search mask:"))));
-    right->addWidget(mask_);
-    right->addWidget(new QLabel(ToQ(PickLangText("&Devices"))));
-    right->addWidget(devices_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    buttons->addWidget(AddHelp(this, Template));
-    right->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(right);
-    maskHistory_ = std::make_unique<HComboBox>(this, IdMask, 64, SelMask, IdMask);
-    ComboBoxData masks;
-    maskHistory_->Transfer(masks, tdSetData);
+    AddCaptioned(t, right, "&Search mask:", layout::ComboBox(t, SelectDeviceDlg::IdMask));
+    AddCaptioned(t, right, "&Devices", layout::ListBox(t, SelectDeviceDlg::IdDevices), 1);
+    row->addLayout(left);
+    row->addLayout(right, 1);
+    top->addLayout(row, 1);
+    top->addLayout(layout::ButtonRow(t));
+}
 
-    QObject::connect(manufacturers_, &QListWidget::currentRowChanged, this, [this] { Refill(); });
-    QObject::connect(mask_, &QComboBox::editTextChanged, this, [this] { Refill(); });
-    QObject::connect(devices_, &QListWidget::itemDoubleClicked, this, [this] { CmOk(); });
-    QObject::connect(ok_, &QPushButton::clicked, this, [this] { CmOk(); });
-    QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+// The templates must exist before the dialog base looks them up.
+uint32_t SelectDeviceDlgTemplateId()
+{
+    EnsureDialogLayout(SelectDeviceDlg::Template, BuildSelectDeviceDlg);
+    EnsureDialogLayout(SelectDeviceDlg::Template + kRussian, BuildSelectDeviceDlg);
+    return SelectDeviceDlg::Template;
+}
 
+Device* DeviceOf(const QListWidgetItem* line)
+{
+    return line ? reinterpret_cast<Device*>(line->data(Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+} // namespace
+
+SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : SDialog(SelectDeviceDlgTemplateId(), parent)
+{
+    // One type radio and one list mode start checked, as the options hold them.
+    CheckItem(RadioIds[std::min<size_t>(SelDeviceType, 3)]);
+    CheckItem(RadioIds[SelShowManuf ? 5 : 4]);
+    AddRadioButtons({static_cast<uint16_t>(RadioIds[0]), static_cast<uint16_t>(RadioIds[1]),
+                     static_cast<uint16_t>(RadioIds[2]), static_cast<uint16_t>(RadioIds[3]),
+                     static_cast<uint16_t>(RadioIds[4]), static_cast<uint16_t>(RadioIds[5])});
+    maskBox_ = std::make_unique<HComboBox>(this, IdMask, kMaskLimit, SelMask, IdMask);
     // The current device is selected in both lists on opening.
     if (Device* current = Selection().currentDevice) {
         selectedManufacturer_ = CutSelectionName(current->manufacturer);
         selectedDevice_ = CutSelectionName(current->device);
     }
-    Refill();
+    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
+    new HelpKey(this, [this] { return helpContext; });
 }
 
 SelectDeviceDlg::~SelectDeviceDlg() = default;
 
+QRadioButton* SelectDeviceDlg::Radio(size_t i) const
+{
+    return i < RadioIds.size() ? Control<QRadioButton>(this, RadioIds[i]) : nullptr;
+}
+
+QListWidget* SelectDeviceDlg::Manufacturers() const
+{
+    return Control<QListWidget>(this, IdManufacturers);
+}
+
+QListWidget* SelectDeviceDlg::Devices() const
+{
+    return Control<QListWidget>(this, IdDevices);
+}
+
+QComboBox* SelectDeviceDlg::Mask() const
+{
+    return Control<QComboBox>(this, IdMask);
+}
+
+QPushButton* SelectDeviceDlg::OkButton() const
+{
+    return Control<QPushButton>(this, kIdOk);
+}
+
+void SelectDeviceDlg::SetupWindow()
+{
+    SDialog::SetupWindow();
+    // The mask box offers the masks typed before and opens on the stored one.
+    ComboBoxData masks;
+    maskBox_->Transfer(masks, tdSetData);
+    Refill();
+}
+
+bool SelectDeviceDlg::Find(uint32_t id, uint32_t notifyCode)
+{
+    const bool radio = std::find(RadioIds.begin(), RadioIds.end(), id) != RadioIds.end();
+    if ((radio && notifyCode == BN_CLICKED) || (id == IdManufacturers && notifyCode == LBN_SELCHANGE) ||
+        (id == IdMask && notifyCode == CBN_EDITCHANGE)) {
+        Refill();
+        return true;
+    }
+    if (id == IdDevices && notifyCode == LBN_DBLCLK) {
+        CmOk();
+        return true;
+    }
+    return SDialog::Find(id, notifyCode);
+}
+
 void SelectDeviceDlg::Refill()
 {
-    // Filling the lists changes their selections: those signals must not refill again.
-    if (filling_)
+    QListWidget* manufacturers = Manufacturers();
+    QListWidget* devices = Devices();
+    QComboBox* maskBox = Mask();
+    if (!manufacturers || !devices || !maskBox)
         return;
-    filling_ = true;
-    std::string mask = FromQ(mask_->currentText()).substr(0, kSelectionNameChars);
+    // Filling the lists changes their selections: those changes must not refill again.
+    const QSignalBlocker blockManufacturers(manufacturers);
+    const QSignalBlocker blockDevices(devices);
+    std::string mask = FromQ(maskBox->currentText()).substr(0, kSelectionNameChars);
     if (!firstFill_) {
-        QListWidgetItem* maker = manufacturers_->currentItem();
-        std::string makerText = maker && manufacturers_->isEnabled() ? FromQ(maker->text()) : "";
-        if (QListWidgetItem* line = devices_->currentItem()) {
-            auto* d = reinterpret_cast<Device*>(line->data(Qt::UserRole).value<quintptr>());
-            if (d) {
-                if (makerText.empty())
-                    selectedManufacturer_ = CutSelectionName(d->manufacturer);
-                selectedDevice_ = CutSelectionName(d->device);
-            }
+        QListWidgetItem* maker = manufacturers->currentItem();
+        std::string makerText = maker && manufacturers->isEnabled() ? FromQ(maker->text()) : "";
+        if (Device* d = DeviceOf(devices->currentItem())) {
+            if (makerText.empty())
+                selectedManufacturer_ = CutSelectionName(d->manufacturer);
+            selectedDevice_ = CutSelectionName(d->device);
         }
         if (!makerText.empty())
             selectedManufacturer_ = CutSelectionName(makerText);
     }
     uint32_t type = 0;
     for (uint32_t i = 0; i < 4; ++i)
-        if (radios_[i]->isChecked())
+        if (IsItemChecked(RadioIds[i]))
             type = i;
-    bool all = !radios_[4]->isChecked();
+    const bool all = !IsItemChecked(RadioIds[4]);
     DeviceLines lines = FilterDevices(type, all, mask, selectedManufacturer_, selectedDevice_);
-    devices_->clear();
-    manufacturers_->clear();
+    devices->clear();
+    manufacturers->clear();
     for (size_t i = 0; i < lines.devices.size(); ++i) {
         auto* item = new QListWidgetItem(ToQ(lines.devices[i]));
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(lines.deviceItems[i])));
-        devices_->addItem(item);
+        devices->addItem(item);
     }
-    if (devices_->count() > 0)
-        devices_->setCurrentRow(lines.deviceSelected);
+    if (devices->count() > 0)
+        devices->setCurrentRow(lines.deviceSelected);
     for (const std::string& m : lines.manufacturers)
-        manufacturers_->addItem(ToQ(m));
+        manufacturers->addItem(ToQ(m));
     if (all) {
-        manufacturers_->setCurrentRow(-1);
-        manufacturers_->clearSelection();
-        manufacturers_->setEnabled(false);
+        manufacturers->setCurrentRow(-1);
+        manufacturers->clearSelection();
+        manufacturers->setEnabled(false);
     } else {
-        if (manufacturers_->count() > 0)
-            manufacturers_->setCurrentRow(lines.manufacturerSelected);
-        manufacturers_->setEnabled(true);
+        if (manufacturers->count() > 0)
+            manufacturers->setCurrentRow(lines.manufacturerSelected);
+        manufacturers->setEnabled(true);
     }
-    ok_->setEnabled(devices_->count() > 0);
+    EnableItem(kIdOk, devices->count() > 0);
     firstFill_ = false;
-    filling_ = false;
 }
 
-bool SelectDeviceDlg::CmOk()
+void SelectDeviceDlg::CmOk()
 {
-    QListWidgetItem* line = devices_->currentItem();
-    auto* d = line ? reinterpret_cast<Device*>(line->data(Qt::UserRole).value<quintptr>()) : nullptr;
+    QListWidget* devices = Devices();
+    Device* d = devices ? DeviceOf(devices->currentItem()) : nullptr;
+    // A double click on a radio reaches here too; without a device line there is nothing to take.
     if (!d)
-        return false;
+        return;
     for (uint16_t i = 0; i < 4; ++i)
-        if (radios_[i]->isChecked())
+        if (IsItemChecked(RadioIds[i]))
             SelDeviceType = i;
-    SelShowManuf = radios_[5]->isChecked() ? 1 : 0;
+    SelShowManuf = IsItemChecked(RadioIds[5]) ? 1 : 0;
+    // Reading the box back enters its text into the input history.
     ComboBoxData masks;
-    maskHistory_->Transfer(masks, tdGetData);
-    std::string mask = maskHistory_->text.substr(0, sizeof SelMask - 1);
+    maskBox_->Transfer(masks, tdGetData);
+    std::string mask = maskBox_->text.substr(0, sizeof SelMask - 1);
     std::memcpy(SelMask, mask.c_str(), mask.size() + 1);
-    std::string name = d->manufacturer + "^" + d->device;
-    accept();
+    const std::string name = d->manufacturer + "^" + d->device;
+    SDialog::CmOk();
+    if (result() != IDOK)
+        return;
     if (Chip* chip = TheChip())
         ChangeDevice(chip, name.c_str());
     if (FrameHooks().refreshWindows)
         FrameHooks().refreshWindows(false);
-    return true;
 }
 
 void CmSelectDevice()
 {
-    SelectDeviceDlg dialog(GetDialogParent());
-    dialog.exec();
+    SelectDeviceDlg dialog;
+    dialog.Execute();
 }

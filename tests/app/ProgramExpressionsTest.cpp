@@ -1,6 +1,6 @@
 // The Program window's number fields with the program's own expression evaluator: a repetition
 // count and an integer option given as expressions.
-#include "programmer/program/ProgramFixture.h"
+#include "programmer/program/ProgramWindowFixture.h"
 
 #include "frame/NeighbourHooks.h"
 #include "programmer/program/DlgModesTab.h"
@@ -17,48 +17,18 @@
 
 namespace {
 
-// Answers every prompt with one text.
-class OneAnswer : public OptionPrompter {
-public:
-    explicit OneAnswer(std::string answer) : answer_(std::move(answer)) {}
-    std::optional<int> ChooseFromList(const std::string&, const std::vector<std::string>&, int) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> Prompt(const std::string&, const std::string&, uint16_t, const std::string&) override
-    {
-        if (asked++)
-            return std::nullopt;
-        return answer_;
-    }
-    void EditCheckBoxes(CheckBoxesOption*) override {}
-    int asked = 0;
 
-private:
-    std::string answer_;
-};
-
-class ProgramExpressions : public ProgramFixture {
+class ProgramExpressions : public ProgramWindowFixture {
 protected:
     void SetUp() override
     {
-        ProgramFixture::SetUp();
+        ProgramWindowFixture::SetUp();
         InstallExpressionEvaluator();
-        InstallProgramWindow();
     }
     void TearDown() override
     {
-        delete TheProgramWindow();
-        ProgramWindowHooks() = ProgramWindowServices{};
         Neighbour::SetExpressionEvaluator(nullptr);
-        ProgramFixture::TearDown();
-    }
-    ProgramWindow& Open(const char* device)
-    {
-        Select(device);
-        ProgramWindow* w = OpenProgramWindow();
-        w->DeviceChanged();
-        return *w;
+        ProgramWindowFixture::TearDown();
     }
 };
 
@@ -87,11 +57,12 @@ TEST_F(ProgramExpressions, AnIntegerOptionTakesAnExpression)
             row = static_cast<int>(i);
     ASSERT_GE(row, 0);
     modes.List()->setCurrentRow(row);
-    OneAnswer prompter("0x10+1");
+    ScriptedPrompter prompter;
+    prompter.answers = {"0x10+1"};
     modes.SetPrompter(&prompter);
     modes.EditOption();
     EXPECT_EQ(modes.Rows()[static_cast<size_t>(row)].value.rfind("17 ", 0), 0u) << modes.Rows()[static_cast<size_t>(row)].value;
-    EXPECT_EQ(prompter.asked, 1) << "taken at once";
+    EXPECT_EQ(prompter.titles.size(), 1u) << "taken at once";
 }
 
 } // namespace

@@ -15,17 +15,7 @@
 
 namespace {
 
-class AddressKeys : public ProgramFixture {
-protected:
-    std::string Stored(const char* key)
-    {
-        INIStream* ops = DeviceOptions();
-        ops->section = DeviceSectionName();
-        std::string value;
-        ops->GetString(key, "<none>", value);
-        return value;
-    }
-};
+using AddressKeys = ProgramFixture;
 
 TEST_F(AddressKeys, EachFieldStoresOnlyItsOwnKey)
 {
@@ -89,27 +79,6 @@ TEST_F(AddressKeys, AMissingKeyKeepsTheCurrentValue)
     EXPECT_EQ(buffer, 7u);
 }
 
-// Answers the prompts in order; cancels when out of answers.
-class Answers : public OptionPrompter {
-public:
-    std::optional<int> ChooseFromList(const std::string&, const std::vector<std::string>&, int) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> Prompt(const std::string&, const std::string&, uint16_t, const std::string&) override
-    {
-        ++asked;
-        if (answers.empty())
-            return std::nullopt;
-        std::string a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void EditCheckBoxes(CheckBoxesOption*) override {}
-
-    std::deque<std::string> answers;
-    int asked = 0;
-};
 
 TEST_F(AddressKeys, AFloatOptionRefusesValuesThatAreNotFinite)
 {
@@ -125,17 +94,17 @@ TEST_F(AddressKeys, AFloatOptionRefusesValuesThatAreNotFinite)
     for (const char* bad : {"nan", "inf", "-inf"}) {
         SCOPED_TRACE(bad);
         presenter_.Clear();
-        Answers prompter;
+        ScriptedPrompter prompter;
         prompter.answers = {bad};
         EditOption(vcc, prompter);
-        EXPECT_EQ(prompter.asked, 2) << "asked again after the refusal";
+        EXPECT_EQ(prompter.titles.size(), 2u) << "asked again after the refusal";
         const std::string box =
             Format("Value %.2f is out of range of %.2f...%.2f", std::strtod(bad, nullptr), min, max);
         EXPECT_NE(Boxes().find(box), std::string::npos) << Boxes();
         EXPECT_EQ(vcc->value.value, before);
     }
 
-    Answers prompter;
+    ScriptedPrompter prompter;
     prompter.answers = {"nan", Format("%.9g", max)};
     EditOption(vcc, prompter);
     EXPECT_EQ(vcc->value.value, static_cast<float>(max));

@@ -1,5 +1,5 @@
 // The chip information window in the main window, following the selected device.
-#include "ProgramFixture.h"
+#include "ProgramWindowFixture.h"
 
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
@@ -18,26 +18,14 @@ class ChipInfoWindow : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        ResetFrameStateForTests();
-        FrameHooks() = ApWindowHooks();
-        ClearWindowKinds();
-        ClearColorSets();
-        RegisterInfoWindow();
         ProgramFixture::SetUp();
         // A new device reaches the listed windows as it does in the program.
         DeviceSelectionHooks().closeDeviceWindows = &ListedWindowsDeviceChanged;
-        app_ = std::make_unique<Application>();
-        app_->InitMainWindow();
-        app_->MainWindow()->resize(800, 600);
-        app_->MainWindow()->show();
+        desktop_.Show(800, 600);
     }
     void TearDown() override
     {
-        app_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FrameHooks() = ApWindowHooks();
-        ClearWindowKinds();
-        ClearColorSets();
+        desktop_.Close();
         ProgramFixture::TearDown();
     }
     static InfoWindow* Open()
@@ -47,7 +35,7 @@ protected:
                 return info;
         return nullptr;
     }
-    std::unique_ptr<Application> app_;
+    TestDesktop desktop_{&RegisterInfoWindow};
 };
 
 TEST_F(ChipInfoWindow, ShowsANewlySelectedDeviceWithoutBeingReopened)

@@ -4,6 +4,7 @@
 
 #include "programmer/ProgrammerTestSupport.h"
 
+#include "common/INIStream.h"
 #include "common/Message.h"
 #include "frame/DoMessage.h"
 #include "platform/RecordingPresenter.h"
@@ -15,13 +16,16 @@
 #include "programmer/DeviceSelection.h"
 #include "programmer/ProgrammerSelection.h"
 #include "programmer/driver/DriverThread.h"
+#include "programmer/program/OptionList.h"
 #include "programmer/program/ProgramEngine.h"
 #include "programmer/program/ProgramOptions.h"
 
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +57,34 @@ public:
     std::vector<std::string> events;
     int stopAfter = -1;
     mutable int asked = 0;
+};
+
+// Answers the option edits' prompts from a script; records the titles.
+class ScriptedPrompter : public OptionPrompter {
+public:
+    std::optional<int> ChooseFromList(const std::string& title, const std::vector<std::string>& items,
+                                      int) override
+    {
+        titles.push_back(title);
+        lists.push_back(items);
+        return choice;
+    }
+    std::optional<std::string> Prompt(const std::string& title, const std::string&, uint16_t,
+                                      const std::string&) override
+    {
+        titles.push_back(title);
+        if (answers.empty())
+            return std::nullopt;
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void EditCheckBoxes(CheckBoxesOption*) override {}
+
+    std::deque<std::string> answers;
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> lists;
+    std::optional<int> choice;
 };
 
 class ProgramFixture : public testing::Test {
@@ -103,6 +135,15 @@ protected:
     }
     SubLevel& Level(size_t i = 0) { return *BufferList().at(0)->subLevels.at(i); }
     FunItem* First(FunType kind) { return FindFunItemByType(FirstFunItem(), kind); }
+    // A key of the selected device's section in the per-device options file, "<none>" when absent.
+    std::string Stored(const char* key)
+    {
+        INIStream* ops = DeviceOptions();
+        ops->section = DeviceSectionName();
+        std::string value;
+        ops->GetString(key, "<none>", value);
+        return value;
+    }
     // Every box's "caption: text", joined.
     std::string Boxes() const
     {

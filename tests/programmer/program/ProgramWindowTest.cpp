@@ -1,5 +1,5 @@
 // The Program window and its pages driven on the offscreen platform, and the commands F6-F12.
-#include "ProgramFixture.h"
+#include "ProgramWindowFixture.h"
 
 #include "common/Format.h"
 #include "common/INIStream.h"
@@ -39,55 +39,9 @@
 
 namespace {
 
-// Answers the page's prompts from a script; records the titles.
-class ScriptedPrompter : public OptionPrompter {
-public:
-    std::optional<int> ChooseFromList(const std::string& title, const std::vector<std::string>& items,
-                                      int) override
-    {
-        titles.push_back(title);
-        lists.push_back(items);
-        return choice;
-    }
-    std::optional<std::string> Prompt(const std::string& title, const std::string&, uint16_t,
-                                      const std::string&) override
-    {
-        titles.push_back(title);
-        if (answers.empty())
-            return std::nullopt;
-        std::string a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void EditCheckBoxes(CheckBoxesOption*) override {}
 
-    std::deque<std::string> answers;
-    std::vector<std::string> titles;
-    std::vector<std::vector<std::string>> lists;
-    std::optional<int> choice;
-};
-
-class Window : public ProgramFixture {
+class Window : public ProgramWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        InstallProgramWindow();
-    }
-    void TearDown() override
-    {
-        delete TheProgramWindow();
-        ProgramWindowHooks() = ProgramWindowServices{};
-        ProgramFixture::TearDown();
-    }
-    // Selects the device and opens the window on it.
-    ProgramWindow& Open(const char* device)
-    {
-        Select(device);
-        ProgramWindow* w = OpenProgramWindow();
-        w->DeviceChanged();
-        return *w;
-    }
     std::vector<std::string> PaneRows()
     {
         std::vector<std::string> rows = TheProgramWindow()->Pane()->RowTexts();
@@ -108,14 +62,6 @@ protected:
             if (rows[i].name.rfind(prefix, 0) == 0)
                 return static_cast<int>(i);
         return -1;
-    }
-    std::string Stored(const char* key)
-    {
-        INIStream* ops = DeviceOptions();
-        ops->section = DeviceSectionName();
-        std::string value;
-        ops->GetString(key, "<none>", value);
-        return value;
     }
 };
 
@@ -667,33 +613,19 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
 }
 
 // The Program window in the main window, as the desktop file sees it.
-class ProgramDesktop : public ProgramFixture {
+class ProgramDesktop : public ProgramWindowFixture {
 protected:
     void SetUp() override
     {
-        ResetFrameStateForTests();
-        FrameHooks() = ApWindowHooks();
-        ClearWindowKinds();
-        ClearColorSets();
-        RegisterProgramWindow();
-        ProgramFixture::SetUp();
-        InstallProgramWindow();
-        app_ = std::make_unique<Application>();
-        app_->InitMainWindow();
-        app_->MainWindow()->resize(1000, 800);
-        app_->MainWindow()->show();
+        ProgramWindowFixture::SetUp();
+        desktop_.Show(1000, 800);
     }
     void TearDown() override
     {
-        app_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramWindowHooks() = ProgramWindowServices{};
-        FrameHooks() = ApWindowHooks();
-        ClearWindowKinds();
-        ClearColorSets();
-        ProgramFixture::TearDown();
+        desktop_.Close();
+        ProgramWindowFixture::TearDown();
     }
-    std::unique_ptr<Application> app_;
+    TestDesktop desktop_{&RegisterProgramWindow};
 };
 
 TEST_F(ProgramDesktop, TheFrameComesBackWhereItWasSaved)

@@ -1,14 +1,17 @@
 // The device selection dialog: mask, filters, the lines kept selected, and OK.
 #include "ProgramFixture.h"
 
+#include "common/LangText.h"
 #include "programmer/Device.h"
 #include "programmer/program/DeviceFilter.h"
+#include "programmer/program/ProgramWindowTab.h"
 #include "programmer/program/SelectDeviceDlg.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <cstring>
@@ -65,10 +68,26 @@ TEST_F(SelectDevice, TheFiltersChooseTheLines)
     EXPECT_TRUE(FilterDevices(2, true, "XYZ", "", "").devices.empty());
 }
 
+TEST_F(SelectDevice, StandsOnItsTemplateInEitherLanguage)
+{
+    for (uint8_t language : {0, 1}) {
+        Language = language;
+        SelectDeviceDlg d;
+        Language = 0;
+        EXPECT_TRUE(d.TemplateFound()) << int(language);
+        EXPECT_EQ(d.templateId, SelectDeviceDlg::Template + (language ? 10000u : 0u));
+        EXPECT_EQ(d.helpContext, SelectDeviceDlg::Template);
+        EXPECT_EQ(d.windowTitle(), "Select  Device");
+        for (uint32_t id : SelectDeviceDlg::RadioIds)
+            EXPECT_NE(Control<QRadioButton>(&d, id), nullptr) << id;
+    }
+}
+
 TEST_F(SelectDevice, OpensOnTheCurrentDeviceAndOkSelectsTheChoice)
 {
     Select("Atmel^AT89S8252");
     SelectDeviceDlg d;
+    d.show();
     EXPECT_EQ(d.Manufacturers()->currentItem()->text(), "Atmel");
     EXPECT_EQ(d.Devices()->currentItem()->text(), "AT89S8252");
     EXPECT_EQ(Lines(d.Devices()), (std::vector<std::string>{"AT89C51", "AT89S8252"}));
@@ -82,7 +101,8 @@ TEST_F(SelectDevice, OpensOnTheCurrentDeviceAndOkSelectsTheChoice)
     EXPECT_FALSE(d.OkButton()->isEnabled());
     d.Mask()->setEditText("256");
     ASSERT_EQ(Lines(d.Devices()), std::vector<std::string>{"AMD  AM27C256"});
-    EXPECT_TRUE(d.CmOk());
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(d.result(), IDOK);
     EXPECT_EQ(chip_->name, "AMD^AM27C256");
     EXPECT_EQ(SelShowManuf, 1);
     EXPECT_STREQ(SelMask, "256");
@@ -116,8 +136,23 @@ TEST_F(SelectDevice, DoubleClickingADeviceLineIsOk)
     const QPoint at = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.result(), IDOK);
     EXPECT_EQ(chip_->name, "Atmel^AT89C51");
+}
+
+TEST_F(SelectDevice, DoubleClickingAFilterRadioIsOk)
+{
+    Select("Atmel^AT89S8252");
+    SelectDeviceDlg d;
+    d.show();
+    // A double click arrives as a click followed by the double-click event, on the radio's mark.
+    QRadioButton* micros = d.Radio(3);
+    const QPoint at(micros->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) / 2, micros->height() / 2);
+    QTest::mouseClick(micros, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(micros, Qt::LeftButton, {}, at);
+    EXPECT_EQ(d.result(), IDOK);
+    EXPECT_EQ(SelDeviceType, 3);
+    EXPECT_EQ(chip_->name, "Atmel^AT89S8252");
 }
 
 TEST_F(SelectDevice, CancelKeepsTheOptions)
@@ -125,10 +160,12 @@ TEST_F(SelectDevice, CancelKeepsTheOptions)
     Select("AMD^AM27C256");
     {
         SelectDeviceDlg d;
+        d.show();
         d.Radio(2)->click();
         d.Radio(5)->click();
         d.Mask()->setEditText("GAL");
-        d.reject();
+        QTest::mouseClick(Control<QPushButton>(&d, kIdCancel), Qt::LeftButton);
+        EXPECT_EQ(d.result(), IDCANCEL);
     }
     EXPECT_EQ(SelDeviceType, 0);
     EXPECT_EQ(SelShowManuf, 0);
@@ -168,16 +205,19 @@ TEST_F(SelectDevice, TheMaskBoxOffersTheMasksTypedBefore)
     std::strcpy(SelMask, "27");
     {
         SelectDeviceDlg d;
+        d.show();
         ASSERT_EQ(d.Mask()->count(), 1);
         EXPECT_EQ(d.Mask()->itemText(0), "GAL");
         EXPECT_EQ(d.Mask()->currentText(), "27") << "the box opens on the stored mask";
         d.Mask()->setEditText("256");
-        EXPECT_TRUE(d.CmOk());
+        d.CmOk();
+        EXPECT_EQ(d.result(), IDOK);
     }
     EXPECT_STREQ(TheInputHistory().GetText(SelectDeviceDlg::IdMask, 0), "256");
     EXPECT_STREQ(TheInputHistory().GetText(SelectDeviceDlg::IdMask, 1), "GAL");
     {
         SelectDeviceDlg d;
+        d.show();
         d.Mask()->setEditText("AT89");
         d.reject();
     }

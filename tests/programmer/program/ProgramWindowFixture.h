@@ -1,0 +1,85 @@
+// Shared by the tests of the programming windows: the Program window installed over the
+// fixture's chip, and a main window holding the windows of some kinds.
+#pragma once
+
+#include "ProgramFixture.h"
+
+#include "frame/ApWindow.h"
+#include "frame/Application.h"
+#include "frame/ColorSet.h"
+#include "frame/WindowKinds.h"
+#include "programmer/program/ProgramCommands.h"
+#include "programmer/program/ProgramWindow.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+
+class ProgramWindowFixture : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        InstallProgramWindow();
+    }
+    void TearDown() override
+    {
+        delete TheProgramWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramWindowHooks() = ProgramWindowServices{};
+        ProgramFixture::TearDown();
+    }
+    // Selects the device and opens the window on it.
+    ProgramWindow& Open(const char* device)
+    {
+        Select(device);
+        ProgramWindow* w = OpenProgramWindow();
+        w->DeviceChanged();
+        return *w;
+    }
+};
+
+// A main window whose window kinds are only those that registerKinds registers; the frame's
+// hooks and tables go back to empty when it goes.
+class TestDesktop {
+public:
+    explicit TestDesktop(const std::function<void()>& registerKinds)
+    {
+        ResetFrameStateForTests();
+        Clear();
+        registerKinds();
+    }
+    ~TestDesktop()
+    {
+        Close();
+        Clear();
+    }
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // The main window, shown at that size.
+    void Show(int width, int height)
+    {
+        app_ = std::make_unique<Application>();
+        app_->InitMainWindow();
+        app_->MainWindow()->resize(width, height);
+        app_->MainWindow()->show();
+    }
+    // The main window goes with its windows; call it before the chip goes.
+    void Close()
+    {
+        app_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ApWindow* MainWindow() const { return app_ ? app_->MainWindow() : nullptr; }
+
+private:
+    static void Clear()
+    {
+        FrameHooks() = ApWindowHooks();
+        ClearWindowKinds();
+        ClearColorSets();
+    }
+    std::unique_ptr<Application> app_;
+};
