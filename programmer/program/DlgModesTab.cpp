@@ -46,7 +46,7 @@ public:
     void EditCheckBoxes(CheckBoxesOption* option) override
     {
         DlgCheckBoxes dialog(option, parent_);
-        dialog.exec();
+        dialog.Execute();
     }
 
 private:
