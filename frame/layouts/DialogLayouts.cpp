@@ -43,6 +43,12 @@ uint32_t EnsureDialogLayout(uint32_t templateId, DialogLayoutBuilder builder)
     return templateId;
 }
 
+uint32_t EnsureBilingualDialogLayout(uint32_t templateId, const DialogLayoutBuilder& builder)
+{
+    EnsureDialogLayout(templateId + 10000, builder);
+    return EnsureDialogLayout(templateId, builder);
+}
+
 bool BuildDialogLayout(uint32_t templateId, QWidget* target)
 {
     auto& registry = Registry();

@@ -27,6 +27,9 @@ void UnregisterDialogLayout(uint32_t templateId);
 bool HasDialogLayout(uint32_t templateId);
 // Registers the builder unless the id already has one (a replacement stays); answers the id.
 uint32_t EnsureDialogLayout(uint32_t templateId, DialogLayoutBuilder builder);
+// The same for a template and its Russian variant (id + 10000) with one builder, whose captions
+// are bilingual pairs; answers the id.
+uint32_t EnsureBilingualDialogLayout(uint32_t templateId, const DialogLayoutBuilder& builder);
 // False (target untouched) when no builder exists for the id.
 bool BuildDialogLayout(uint32_t templateId, QWidget* target);
 

@@ -14,7 +14,6 @@
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/BufferSetup.h"
-#include "programmer/program/HelpKey.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,10 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The Russian templates stand at the template's id + 10000; the captions are bilingual pairs, so
-// one builder serves both.
-constexpr uint32_t kRussian = 10000;
 
 // Up to 64 characters: the box's limit counts the terminating zero.
 constexpr uint32_t kNameLimit = 65;
@@ -86,15 +81,13 @@ void BuildBuffers(QWidget* t)
 // The templates must exist before the dialog base looks them up.
 uint32_t EditBufferTemplateId()
 {
-    EnsureDialogLayout(DlgEditBuffer::Template, BuildEditBuffer);
-    EnsureDialogLayout(DlgEditBuffer::Template + kRussian, BuildEditBuffer);
+    EnsureBilingualDialogLayout(DlgEditBuffer::Template, BuildEditBuffer);
     return DlgEditBuffer::Template;
 }
 
 uint32_t BuffersTemplateId()
 {
-    EnsureDialogLayout(DlgBuffers::Template, BuildBuffers);
-    EnsureDialogLayout(DlgBuffers::Template + kRussian, BuildBuffers);
+    EnsureBilingualDialogLayout(DlgBuffers::Template, BuildBuffers);
     return DlgBuffers::Template;
 }
 
@@ -114,8 +107,6 @@ DlgEditBuffer::DlgEditBuffer(Buffer& buffer, QWidget* parent)
     name_ = std::make_unique<HComboBox>(this, IdName, kNameLimit, buffer.name.c_str(), IdName);
     ComboBoxData names;
     name_->Transfer(names, tdSetData);
-    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
-    new HelpKey(this, [this] { return helpContext; });
 }
 
 DlgEditBuffer::~DlgEditBuffer() = default;
@@ -168,7 +159,6 @@ DlgBuffers::DlgBuffers(QWidget* parent) : SDialog(BuffersTemplateId(), parent)
     runSetup = [](DlgEditBuffer& d) { return d.Execute() == IDOK; };
     list_ = new DIListBox(IdList);
     SetChildren(new SSChildren{list_});
-    new HelpKey(this, [this] { return helpContext; });
     Refresh(0);
 }
 

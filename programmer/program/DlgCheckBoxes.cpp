@@ -8,7 +8,6 @@
 #include "frame/layouts/LayoutKit.h"
 #include "programmer/KernelData.h"
 #include "programmer/program/AutoListEdit.h"
-#include "programmer/program/HelpKey.h"
 #include "programmer/program/OptionList.h"
 
 #include <QCheckBox>
@@ -21,10 +20,6 @@
 namespace {
 
 constexpr int kBoxes = 32;
-
-// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
-// one builder serves both.
-constexpr uint32_t kRussian = 10000;
 
 // The boxes get their captions, and the dialog its caption, from the option.
 void BuildDlgCheckBoxes(QWidget* t)
@@ -43,8 +38,7 @@ void BuildDlgCheckBoxes(QWidget* t)
 // The templates must exist before the dialog base looks them up.
 uint32_t DlgCheckBoxesTemplateId()
 {
-    EnsureDialogLayout(DlgCheckBoxes::Template, BuildDlgCheckBoxes);
-    EnsureDialogLayout(DlgCheckBoxes::Template + kRussian, BuildDlgCheckBoxes);
+    EnsureBilingualDialogLayout(DlgCheckBoxes::Template, BuildDlgCheckBoxes);
     return DlgCheckBoxes::Template;
 }
 
@@ -76,8 +70,6 @@ DlgCheckBoxes::DlgCheckBoxes(CheckBoxesOption* option, QWidget* parent)
             box->hide();
         }
     }
-    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
-    new HelpKey(this, [this] { return helpContext; });
 }
 
 QCheckBox* DlgCheckBoxes::Box(int bit) const

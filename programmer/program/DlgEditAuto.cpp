@@ -9,7 +9,6 @@
 #include "programmer/ChipConfig.h"
 #include "programmer/program/AutoListEdit.h"
 #include "programmer/program/FunctionTree.h"
-#include "programmer/program/HelpKey.h"
 #include "programmer/program/ProgramWindowTab.h"
 
 #include <QHBoxLayout>
@@ -20,10 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
-// one builder serves both.
-constexpr uint32_t kRussian = 10000;
 
 // The buttons' bitmaps, shown when the program has them.
 constexpr uint16_t kAddBitmap = 10507;
@@ -55,8 +50,7 @@ void BuildDlgEditAuto(QWidget* t)
 // The templates must exist before the dialog base looks them up.
 uint32_t DlgEditAutoTemplateId()
 {
-    EnsureDialogLayout(DlgEditAuto::Template, BuildDlgEditAuto);
-    EnsureDialogLayout(DlgEditAuto::Template + kRussian, BuildDlgEditAuto);
+    EnsureBilingualDialogLayout(DlgEditAuto::Template, BuildDlgEditAuto);
     return DlgEditAuto::Template;
 }
 
@@ -90,8 +84,6 @@ DlgEditAuto::DlgEditAuto(QWidget* parent) : SDialog(DlgEditAutoTemplateId(), par
     if (root.count > 0)
         root[0]->Select(TVGN_CARET);
     FillList();
-    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
-    new HelpKey(this, [this] { return helpContext; });
 }
 
 DlgEditAuto::~DlgEditAuto() = default;

@@ -5,7 +5,6 @@
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"
 #include "programmer/SubLevel.h"
-#include "programmer/program/HelpKey.h"
 #include "programmer/program/ProgramOptions.h"
 
 #include <QCheckBox>
@@ -15,10 +14,6 @@
 namespace {
 
 enum : uint16_t { kReload = 20683, kBeepOnError = 21324, kBeepOnComplete = 21326, kFillOnLoad = 20504, kFillOnSelect = 21841 };
-
-// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
-// one builder serves both.
-constexpr uint32_t kRussian = 10000;
 
 void BuildOptionsDlg(QWidget* t)
 {
@@ -36,8 +31,7 @@ void BuildOptionsDlg(QWidget* t)
 // The templates must exist before the dialog base looks them up.
 uint32_t OptionsDlgTemplateId()
 {
-    EnsureDialogLayout(OptionsDlg::Template, BuildOptionsDlg);
-    EnsureDialogLayout(OptionsDlg::Template + kRussian, BuildOptionsDlg);
+    EnsureBilingualDialogLayout(OptionsDlg::Template, BuildOptionsDlg);
     return OptionsDlg::Template;
 }
 
@@ -52,8 +46,6 @@ OptionsDlg::OptionsDlg(QWidget* parent) : SDialog(OptionsDlgTemplateId(), parent
         new DICheckBox(&FillOnLoad, kFillOnLoad),
         new DICheckBox(&FillOnSelect, kFillOnSelect),
     });
-    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
-    new HelpKey(this, [this] { return helpContext; });
 }
 
 QCheckBox* OptionsDlg::Box(uint32_t controlId) const

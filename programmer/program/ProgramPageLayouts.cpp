@@ -19,10 +19,6 @@
 
 namespace {
 
-// The Russian template of a page stands at its id + 10000; the captions are bilingual pairs, so
-// one builder serves both.
-constexpr uint32_t kRussian = 10000;
-
 // Page buttons never take Enter: the pages give Enter a meaning of their own.
 QPushButton* PageButton(QWidget* t, uint32_t id, const char* caption)
 {
@@ -130,8 +126,6 @@ void EnsureProgramPageLayouts()
         uint32_t id;
         DialogLayoutBuilder build;
     } pages[] = {{22226, BuildProgramPage}, {22227, BuildModesPage}, {22228, BuildAddressesPage}};
-    for (const auto& page : pages) {
-        EnsureDialogLayout(page.id, page.build);
-        EnsureDialogLayout(page.id + kRussian, page.build);
-    }
+    for (const auto& page : pages)
+        EnsureBilingualDialogLayout(page.id, page.build);
 }

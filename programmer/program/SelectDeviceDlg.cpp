@@ -11,7 +11,6 @@
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/program/DeviceFilter.h"
-#include "programmer/program/HelpKey.h"
 #include "programmer/program/ProgramWindowTab.h"
 
 #include <QComboBox>
@@ -29,9 +28,6 @@
 
 namespace {
 
-// The Russian template stands at the template's id + 10000; the captions are bilingual pairs, so
-// one builder serves both.
-constexpr uint32_t kRussian = 10000;
 // The mask box holds at most 63 characters.
 constexpr uint32_t kMaskLimit = 64;
 
@@ -76,8 +72,7 @@ void BuildSelectDeviceDlg(QWidget* t)
 // The templates must exist before the dialog base looks them up.
 uint32_t SelectDeviceDlgTemplateId()
 {
-    EnsureDialogLayout(SelectDeviceDlg::Template, BuildSelectDeviceDlg);
-    EnsureDialogLayout(SelectDeviceDlg::Template + kRussian, BuildSelectDeviceDlg);
+    EnsureBilingualDialogLayout(SelectDeviceDlg::Template, BuildSelectDeviceDlg);
     return SelectDeviceDlg::Template;
 }
 
@@ -102,8 +97,6 @@ SelectDeviceDlg::SelectDeviceDlg(QWidget* parent) : SDialog(SelectDeviceDlgTempl
         selectedManufacturer_ = CutSelectionName(current->manufacturer);
         selectedDevice_ = CutSelectionName(current->device);
     }
-    // F1 reaches the dialog's key hook once the dialog is set up; this serves it before then.
-    new HelpKey(this, [this] { return helpContext; });
 }
 
 SelectDeviceDlg::~SelectDeviceDlg() = default;

@@ -100,6 +100,7 @@ TEST_F(Help, TheProgrammingDialogsOpenTheirTopics)
     };
     for (const Case& c : cases) {
         std::unique_ptr<QDialog> d = c.make();
+        d->show(); // as Execute shows it: the dialog's keys reach it once it is set up
         auto* help = Control<QPushButton>(d.get(), kIdHelp);
         ASSERT_NE(help, nullptr) << c.topic;
         QTest::mouseClick(help, Qt::LeftButton);
@@ -113,6 +114,7 @@ TEST_F(Help, F1InTheMaskBoxKeepsTheDialogOpen)
 {
     Select("AMD^AM27C256");
     SelectDeviceDlg d;
+    d.show();
     QTest::keyClick(d.Mask(), Qt::Key_F1);
     EXPECT_EQ(Asked(), std::vector<uint32_t>{SelectDeviceDlg::Template});
     EXPECT_EQ(d.result(), 0);
