@@ -2,6 +2,8 @@
 # Builds what is missing (optimised) and starts the program from its program directory build/bin/.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Object files compiled in another checkout of the tree are reused from the compiler cache.
+export CCACHE_BASEDIR="$PWD"
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTA_BENCH=ON >/dev/null
 cmake --build build

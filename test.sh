@@ -3,6 +3,8 @@
 # on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Object files compiled in another checkout of the tree are reused from the compiler cache.
+export CCACHE_BASEDIR="$PWD"
 bash scripts/deps.sh xvfb xauth srecord
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTA_TESTS=ON -DZENTA_SANITIZE=ON >/dev/null
 cmake --build build-test
