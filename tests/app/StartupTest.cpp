@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
 #include "platform/RecordingPresenter.h"
@@ -63,6 +64,9 @@ void Reset()
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
+    // An earlier start-up in this process may have selected a programmer, whose name captions
+    // the messages; a fresh program starts with the product word.
+    SetCurrentProgramName("ZENTA");
 }
 
 } // namespace

@@ -374,24 +374,36 @@ TEST_F(Window, TheOptionListDrawsNamesValuesAndSeparators)
         int name = 0, value = 0, firstValueX = INT_MAX;
         std::set<int> nameRows;
     };
-    const QColor nameColor(0, 0, 240), green(0, 128, 0), red(240, 0, 0);
+    // Antialiased text mixes its colour with the background: a pixel counts by the colour that
+    // dominates it (blue names, green or red values), whatever font draws it.
+    enum class Ink { None, Blue, Green, Red };
+    const auto inkOf = [](QColor c) {
+        const int r = c.red(), g = c.green(), b = c.blue();
+        if (b - std::max(r, g) >= 96)
+            return Ink::Blue;
+        if (g - std::max(r, b) >= 48)
+            return Ink::Green;
+        if (r - std::max(g, b) >= 96)
+            return Ink::Red;
+        return Ink::None;
+    };
     std::vector<int> valueStarts;
     bool sawSeparator = false;
     for (int i = 0; i < modes.List()->count(); ++i) {
         const QRect r = modes.List()->visualItemRect(modes.List()->item(i));
         const ProgOptionDescr& row = modes.Rows()[static_cast<size_t>(i)];
-        const QColor valueColor = row.isDefault ? green : red;
+        const Ink valueInk = row.isDefault ? Ink::Green : Ink::Red;
         Pixels seen;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right() && x < picture.width(); ++x) {
-                const QColor c = picture.pixelColor(x, y);
-                if (c == nameColor) {
+                const Ink ink = inkOf(picture.pixelColor(x, y));
+                if (ink == Ink::Blue) {
                     ++seen.name;
                     seen.nameRows.insert(y);
-                } else if (c == valueColor || c == green || c == red) {
+                } else if (ink != Ink::None) {
                     ++seen.value;
                     seen.firstValueX = std::min(seen.firstValueX, x);
-                    EXPECT_EQ(c, valueColor) << row.name << ": green at the default, red when changed";
+                    EXPECT_TRUE(ink == valueInk) << row.name << ": green at the default, red when changed";
                 }
             }
         if (KindOf(row.option) == OptNoValue) {
