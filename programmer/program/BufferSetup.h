@@ -2,6 +2,8 @@
 // deleting buffers, and applying a setup to sub-level 0.
 #pragma once
 
+#include "programmer/Buffer.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,9 +11,6 @@
 
 class Buffer;
 class SubLevel;
-
-// Buffer ids keep six bits for the buffer: no more buffers than that can be addressed.
-constexpr size_t MaxBuffers = 64;
 
 struct SizeChoice {
     uint32_t bytes;

@@ -253,8 +253,13 @@ void ProgramEngine::RunItem(FunItem* item)
     SaveAllUnits();
     RunFunItem(access, item, &error, &data);
     RestoreAllUnits();
+    const ZML::ModuleHandle module = Selection().driverModule;
     ReportHardwareError(TheChip(), &error);
-    if (error.status != 1) {
+    // Error action 3 selected the device again: the function items of this run, and the
+    // buffers' areas, belong to the module it freed. The run ends here.
+    if (Selection().driverModule != module)
+        stop = 1;
+    if (error.status != 1 || stop) {
         stop = 1;
         view_.RepaintTab();
     }
