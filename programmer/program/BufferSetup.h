@@ -21,6 +21,8 @@ extern const std::array<SizeChoice, 5> SizeChoices;
 
 // "Buffer #%u" with the number of buffers.
 std::string NewBufferName();
+// False (with a message) while a driver operation or a programming run goes on.
+bool BufferListChangeAllowed();
 // False (with a message) when the list is full.
 bool CanAddBuffer();
 // The index of the size choice that equals the sub-level's size, or none.
