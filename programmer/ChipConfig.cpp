@@ -409,7 +409,7 @@ bool ChipZENTA::LoadConfig(INIStream& options)
         Buffer& buffer = *list.back();
         if (!buffer.subLevels.empty()) {
             SubLevel& level = *buffer.subLevels[0];
-            level.forceByte = forceByte;
+            level.forceByte = forceByte ? 1 : 0;
             level.SetArea(level.area);
             level.Resize(size, false);
         }
@@ -425,5 +425,7 @@ bool ChipZENTA::LoadConfig(INIStream& options)
             return false;
         }
     }
+    // The selection above showed the windows the buffers it rebuilt; these are new ones.
+    NotifyBuffersChanged();
     return true;
 }

@@ -644,6 +644,13 @@ TEST_F(Window, DeletingTheShownBufferLeavesTheWindowNothingFreed)
     EXPECT_TRUE(ProgramCommand(CM_PROGRAM));
     EXPECT_EQ(Boxes(), "");
     EXPECT_NE(PaneRows().back().find("  Ok "), std::string::npos) << PaneRows().back();
+
+    // An options file replaces every buffer: the page lists the new ones.
+    std::ofstream(temp_ / "new.opt") << "[Chip]\nChipFileName=AMD^AM27C256\n[Buffer_0]\nName=X\n[Buffer_1]\nName=Y\n";
+    INIStream options((temp_ / "new.opt").string(), 1);
+    chip_->LoadConfig(options);
+    ASSERT_EQ(tab.Buffers()->count(), 2);
+    EXPECT_EQ(tab.Buffers()->item(1)->text().toStdString().rfind("Y:", 0), 0u);
 }
 
 TEST_F(Window, RunUsesTheBufferLineWhoseRangeThePageChecked)
