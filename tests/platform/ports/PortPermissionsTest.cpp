@@ -8,7 +8,7 @@
 namespace {
 
 // The system is asked for the ports in use, one range at a time on first use; never for all.
-TEST(PortSpace, OnlyThePortsInUseAreAskedFor)
+TEST(PortPermissions, OnlyThePortsInUseAreAskedFor)
 {
     struct Call {
         unsigned long from, count;

@@ -1,12 +1,19 @@
 // The sample devices' failure test option through the real driver library and worker: each
 // choice fails programming with its action, and the report does what the action asks.
 #include "../ProgrammerTestSupport.h"
+#include "programmer/program/ProgramFixture.h"
 
 #include "common/Message.h"
 #include "frame/DoMessage.h"
 #include "platform/RecordingPresenter.h"
 #include "programmer/ChipConfig.h"
 #include "programmer/ChipZENTA.h"
+#include "frame/ApWindow.h"
+#include "programmer/ChipFrameHooks.h"
+#include "programmer/program/ProgramCommands.h"
+#include "programmer/program/ProgramWindow.h"
+
+#include <QApplication>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -126,6 +133,60 @@ TEST_F(FailureTest, EachChoiceFailsProgrammingWithItsAction)
     EXPECT_EQ(Run(FunProgram).action, uint32_t(ActionEndProgram));
     EXPECT_EQ(ended_, 1);
     EXPECT_EQ(presenter_.Boxes().size(), 3u) << "each failure showed the driver's message";
+}
+
+// The same failures as the operator meets them: F9 and F12 in the Program window. A new
+// selection inside the run (action 3) frees the module whose functions the run was given.
+class FailureInTheProgramWindow : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        savedFrame_ = FrameHooks();
+        InstallChipFrameHooks();
+        InstallProgramWindow();
+    }
+    void TearDown() override
+    {
+        delete TheProgramWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramWindowHooks() = ProgramWindowServices{};
+        FrameHooks() = savedFrame_;
+        SetDriverHost(nullptr);
+        ProgramFixture::TearDown();
+    }
+    void Choose(int choice)
+    {
+        for (ProgOption* o = Selection().driver->options.GetValue(); o; o = o->next.GetValue())
+            if (o->role == "fail")
+                static_cast<ComboOption*>(o)->current.SetDerefValue(choice);
+    }
+    ApWindowHooks savedFrame_;
+};
+
+TEST_F(FailureInTheProgramWindow, EveryActionEndsTheRunCleanly)
+{
+    Select("AMD^AM27C256");
+    Level().Fill(0x5A);
+    ProgramWindow* window = OpenProgramWindow();
+    ASSERT_NE(window, nullptr);
+    for (int choice : {1, 3, 4}) {
+        SCOPED_TRACE(choice);
+        Choose(choice);
+        presenter_.Clear();
+        EXPECT_FALSE(RunAutoProgramming());
+        EXPECT_NE(Boxes().find("The function failed on purpose"), std::string::npos) << Boxes();
+        EXPECT_EQ(TheProgramWindow(), window);
+        EXPECT_EQ(chip_->name, "AMD^AM27C256");
+        Choose(choice);
+        CmProgram();
+        EXPECT_FALSE(ended_);
+    }
+    Choose(0);
+    EXPECT_TRUE(RunAutoProgramming()) << Boxes();
+    Choose(2);
+    CmProgram();
+    EXPECT_TRUE(ended_);
 }
 
 } // namespace
