@@ -1,6 +1,6 @@
-// The driver request queue: requests served per second, 4 MB of pages through the queue against a
-// direct copy, and program plus verify of a 4 MB area through the whole path against the same work
-// done directly.
+// The driver request queue: requests served per second, an operation that posts nothing, 4 MB of
+// pages through the queue against a direct copy, and program plus verify of a 4 MB area through
+// the whole path against the same work done directly. Wall time: the work runs on two threads.
 #include "drv/Drv.h"
 #include "platform/Directories.h"
 #include "programmer/driver/DriverBufferAccess.h"
