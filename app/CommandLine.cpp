@@ -1,6 +1,7 @@
 // Command-line options: prefix matching in registration order, the handlers, and the first-error box.
 #include "app/CommandLine.h"
 
+#include "common/FileHelpers.h"
 #include "common/Format.h"
 #include "common/FrameOptions.h"
 #include "common/LangText.h"
@@ -13,6 +14,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -132,12 +134,13 @@ bool HasNoDirectory(std::string_view name)
     return name.find_first_of("/\\:") == std::string_view::npos;
 }
 
+// A directory opens for reading too, but no session could be read from it or saved to it.
 bool CanOpen(const std::string& name)
 {
-    FILE* f = OpenPath(name, "rb");
-    if (!f)
+    int fd = OpenForRead(name, 1);
+    if (fd < 0)
         return false;
-    std::fclose(f);
+    ::close(fd);
     return true;
 }
 
