@@ -5,6 +5,7 @@
 #include "common/Message.h"
 #include "programmer/driver/DriverHost.h"
 #include "programmer/driver/DriverRequestService.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <ctime>
@@ -44,7 +45,7 @@ bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, voi
     replies->Clear();
     DriverRequestService service(GetDriverHost(), buffers);
     std::atomic<bool> ended{false};
-    std::thread worker([&] {
+    std::thread worker = StartThread([&] {
         try {
             proc(block);
         } catch (...) {
