@@ -300,7 +300,9 @@ std::string ParseCommandLine(int argc, const char* const* argv)
 {
     std::string error;
     for (int i = 1; i < argc && error.empty(); ++i) {
-        std::string_view arg = argv[i] ? argv[i] : "";
+        // Arguments come in the file system's encoding; names are held as the program holds them.
+        const std::string held = NativeToSystem(argv[i] ? argv[i] : "");
+        std::string_view arg = held;
         if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
             error = std::string(LoadResString(IDS_INVALID_CMDLINE)) + std::string(arg);
             break;

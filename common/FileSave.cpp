@@ -213,7 +213,7 @@ bool FileSave::Commit()
     switch (mode_) {
     case Mode::Temporary:
         // Rename only after every write succeeded: a failed save keeps the old file.
-        ok = (!haveTimes_ || ::futimens(fd_, times_) == 0) && ::fsync(fd_) == 0;
+        ok = !haveTimes_ || ::futimens(fd_, times_) == 0;
         ok = ::close(fd_) == 0 && ok;
         fd_ = -1;
         ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
@@ -226,8 +226,7 @@ bool FileSave::Commit()
         temp_.clear();
         return true;
     case Mode::InPlace:
-        ok = ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 && (!haveTimes_ || ::futimens(fd_, times_) == 0) &&
-             ::fsync(fd_) == 0;
+        ok = ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 && (!haveTimes_ || ::futimens(fd_, times_) == 0);
         if (!ok) {
             Fail(errno);
             Abandon();
