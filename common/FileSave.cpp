@@ -103,12 +103,14 @@ FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode)
         return;
     }
     // What the user may not write is refused, exactly as creating the file would refuse it.
-    int writeFd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    // Not blocking: a pipe without a reader must not hang the program.
+    int writeFd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (writeFd < 0) {
         Fail(errno);
         return;
     }
     // A device or a pipe takes the bytes as they come; there is nothing to replace.
+    ::fcntl(writeFd, F_SETFL, ::fcntl(writeFd, F_GETFL) & ~O_NONBLOCK);
     if (!S_ISREG(old.st_mode)) {
         fd_ = writeFd;
         mode_ = Mode::Direct;
