@@ -374,8 +374,8 @@ private:
             }
             f.action = t.Text("action", kind == FunNone ? "log" : "");
             f.actionTextId = t.U32("text", "0");
-            if (t.ok && kind == FunNone && f.action != "log" && f.action != "selftest")
-                return Fail("action '" + f.action + "' is not log or selftest");
+            if (t.ok && kind == FunNone && f.action != "log" && f.action != "selftest" && f.action != "retest")
+                return Fail("action '" + f.action + "' is not log, selftest or retest");
             if (t.ok && kind != FunNone && !f.action.empty())
                 return Fail("only a function of kind other takes an action");
         }

@@ -271,6 +271,12 @@ private:
     void Other()
     {
         std::string text = item_->actionTextId ? q_.Text(static_cast<uint16_t>(item_->actionTextId)) : "";
+        if (item_->action == "retest") {
+            // The programmer asks to be tested again; its text, when given, is the message.
+            const uint32_t id = item_->actionTextId;
+            *error_ = Error{id ? id : 1, id ? 1u : 0u, ActionPowerOnTests};
+            return;
+        }
         if (item_->action == "selftest") {
             q_.ProgressStart(Caption(kCaptionTest, nullptr), 0, 9, 1);
             for (int i = 0; i < 10; ++i)

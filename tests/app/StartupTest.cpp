@@ -2,8 +2,12 @@
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
 #include "common/Paths.h"
+#include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
+#include "frame/MainMenu.h"
+#include "frame/SessionFiles.h"
+#include "programmer/DeviceSelection.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 
@@ -11,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -64,6 +69,9 @@ void Reset()
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
+    // An earlier start-up in this process may have selected a programmer, whose name captions
+    // the messages; a fresh program starts with the product word.
+    SetCurrentProgramName("ZENTA");
 }
 
 } // namespace
@@ -104,6 +112,38 @@ TEST(Startup, ClosesThroughACloseRequest)
         MainWindow()->close();
     });
     EXPECT_EQ(RunOwlMain({"zenta", "/M1"}), 0);
+    Reset();
+}
+
+// The guards of the running program: a selection or an options load asks whether a run goes
+// on, the load commands follow the same answer, and a normal exit passes the frame's clean-up.
+TEST(Startup, TheRunningProgramGuardsSelectionLoadsAndExit)
+{
+    RegisterAll();
+    Reset();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::vector<std::string> trace;
+    bool guarded = false, loadsEnabled = false, loadsGreyed = true;
+    QTimer::singleShot(300, [&] {
+        ApWindow* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        guarded = DeviceSelectionHooks().programRunning && !DeviceSelectionHooks().programRunning() &&
+                  FrameHooks().chipIsRunning && FrameHooks().forgetDialogs;
+        loadsEnabled = CommandEnabled(*window, CM_LOADOPTIONSFILE) && CommandEnabled(*window, CM_LOADSESSIONFILE);
+        auto real = FrameHooks().chipIsRunning;
+        FrameHooks().chipIsRunning = [] { return true; };
+        loadsGreyed = !CommandEnabled(*window, CM_LOADOPTIONSFILE) && !CommandEnabled(*window, CM_LOADSESSIONFILE);
+        FrameHooks().chipIsRunning = real;
+        FrameHooks().trace = [&trace](const char* line) { trace.emplace_back(line); };
+        window->FindCommandAction(CM_EXIT)->trigger();
+    });
+    EXPECT_EQ(RunOwlMain({"zenta", "/M1"}), 0);
+    FrameHooks().trace = nullptr;
+    EXPECT_TRUE(guarded);
+    EXPECT_TRUE(loadsEnabled);
+    EXPECT_TRUE(loadsGreyed);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "ApWindow::CleanupWindow()"), 1);
     Reset();
 }
 
