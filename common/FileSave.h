@@ -13,7 +13,7 @@
 // over the target only when every write succeeded. Where the directory refuses the temporary
 // file, or the owner cannot be kept, or the file has other names (hard links), it keeps the old
 // contents aside, writes in place, and puts the old contents back on any failure. In every
-// case a failed save leaves the old file's contents whole.
+// case a failed save leaves the old file's contents whole. A device or a pipe is written straight.
 //
 // The saver reports nothing itself: each caller shows its own message. Error() and errno tell why.
 class FileSave {

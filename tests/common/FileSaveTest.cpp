@@ -1,9 +1,11 @@
+#include "common/FileHelpers.h"
 #include "common/FileSave.h"
 #include "tests/common/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,4 +176,29 @@ TEST_F(FileSaveTest, ADirectoryIsNoFileToSave)
     EXPECT_FALSE(save.IsOpen());
     EXPECT_EQ(save.Error(), EISDIR);
     EXPECT_TRUE(fs::is_directory(path_));
+}
+
+// Copies are saves too: a write-protected destination is refused, a writable one in a
+// read-only directory is written in place and takes the source's last-write time.
+TEST_F(FileSaveTest, CopiesFollowTheSameRules)
+{
+    const std::string source = dir_ + "/source.bin";
+    const std::string locked = dir_ + "/locked.bin";
+    Write("source", source);
+    Write("locked", locked);
+    Write("open", path_);
+    ASSERT_TRUE(unprivileged::GiveTo(source, 0644));
+    ASSERT_TRUE(unprivileged::GiveTo(locked, 0444));
+    ASSERT_TRUE(unprivileged::GiveTo(path_, 0644));
+    timespec times[2] = {{1000, 0}, {2000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    ::chmod(dir_.c_str(), 0555);
+    int copied = unprivileged::Run([&] {
+        return (CopyFileChecked(source, locked, false) ? 1 : 0) | (CopyFileChecked(source, path_, false) ? 2 : 0);
+    });
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(Read(locked), "locked");
+    EXPECT_EQ(Read(path_), "source");
+    EXPECT_EQ(Stat(path_).st_mtim.tv_sec, 2000);
 }
