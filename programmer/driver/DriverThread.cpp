@@ -5,6 +5,7 @@
 #include "common/Message.h"
 #include "programmer/driver/DriverHost.h"
 #include "programmer/driver/DriverRequestService.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -87,7 +88,9 @@ public:
 private:
     Worker()
     {
-        std::thread([this] { Loop(); }).detach();
+        // With the alternate signal stack of every program thread: an overflow in a driver call
+        // still reaches the internal-error handler.
+        StartThread([this] { Loop(); }).detach();
     }
 
     void Loop()

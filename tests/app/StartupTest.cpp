@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "common/Paths.h"
 #include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
@@ -164,4 +165,14 @@ TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Start-up makes names chosen in the standard dialogs keep every character, so that a file
+// whose name the code page lacks opens again.
+TEST(Startup, NamesFromDialogsKeepEveryCharacter)
+{
+    RegisterAll();
+    const std::string name = "\xE4\xB8\xAD\xE6\x96\x87.hex"; // 中文.hex
+    EXPECT_EQ(PresenterFromQt(QString::fromUtf8(name.c_str())), NativeToSystem(name));
+    EXPECT_EQ(PresenterToQt(NativeToSystem(name)), QString::fromUtf8(name.c_str()));
 }
