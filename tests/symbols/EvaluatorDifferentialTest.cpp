@@ -501,6 +501,7 @@ TEST(EvaluatorDifferentialTest, PrecedenceAndAssociativityMatchC)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wparentheses"
 #pragma GCC diagnostic ignored "-Wint-in-bool-context"
+#pragma GCC diagnostic ignored "-Wbool-compare"
 #define C_PARSE(e) {#e, static_cast<uint32_t>(e)}
 const std::pair<const char*, uint32_t> kCParsed[] = {
     C_PARSE(2 + 3 * 4), C_PARSE(2 * 3 + 4), C_PARSE(20 - 6 / 2), C_PARSE(100 / 10 / 5), C_PARSE(12 / 2 * 3),
