@@ -133,6 +133,8 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+} // namespace
+
 // The one place where an INI file is written. Rename only after every write succeeded: a
 // failed save keeps the old file.
 bool WriteINIFile(const std::string& name, std::string_view data, int& error)
@@ -181,8 +183,6 @@ bool WriteINIFile(const std::string& name, std::string_view data, int& error)
         ::unlink(temp.c_str());
     return ok;
 }
-
-} // namespace
 
 void SetINIDebugSink(INIDebugSink sink)
 {

@@ -141,6 +141,10 @@ void SetINIDebugSink(INIDebugSink sink);
 
 // A whole INI file in memory. Read in the constructor; unless macro, written back by the
 // destructor, keeping comment and blank lines in place.
+// The program's one save helper: data goes into a temporary file beside the file, renamed over
+// it only when every write succeeded; a failure leaves the old file whole and sets error.
+bool WriteINIFile(const std::string& name, std::string_view data, int& error);
+
 class INIStream {
 public:
     INIStream(const char* fileName, uint8_t macro = 0);
