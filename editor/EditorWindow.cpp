@@ -288,6 +288,30 @@ void EditorWindow::ReloadFile()
     Run([&] { doc.GotoLine(line); });
 }
 
+void EditorWindow::CheckFileChanged()
+{
+    bool exists = false;
+    const auto diskTime = DiskTime(exists);
+    if (!exists || diskTime == fileTime_)
+        return;
+    ListChoiceRequest request;
+    request.caption = "File modified: " +
+                      Format("File '%s' on disk has been modified by another application. Choose action below:", fileName_);
+    request.items = {"&Reload file from disk to window", "&Save file from window to disk"};
+    request.selected = DlgFCChoice ? 1 : 0;
+    request.owner = this;
+    const int choice = GetPresenter().ChooseFromList(request);
+    if (choice < 0)
+        return;
+    DlgFCChoice = static_cast<uint8_t>(choice);
+    if (choice == 0) {
+        ReloadFile();
+    } else {
+        fileTime_ = diskTime;
+        SaveFile();
+    }
+}
+
 void EditorWindow::SetFileName(const std::string& name)
 {
     fileName_ = name.substr(0, 259);

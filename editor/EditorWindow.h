@@ -25,6 +25,8 @@ public:
     // True when a name was chosen and the file written.
     bool CmSaveFileAs();
     void ReloadFile();
+    // The file changed on disk since it was loaded or saved: reload it, or save the window's text.
+    void CheckFileChanged();
     void SetFileName(const std::string& name);
     const std::string& FileName() const { return fileName_; }
     const std::string& FullFileName() const { return fullFileName_; }

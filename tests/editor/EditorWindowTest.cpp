@@ -217,6 +217,26 @@ TEST_F(EditorWindowTest, AFileChangedOnDiskIsOnlyOverwrittenWithYes)
     EXPECT_EQ(ReadBytes(file), "xmine\r\n");
 }
 
+TEST_F(EditorWindowTest, AFileChangedOnDiskIsReloadedOrOverwrittenByChoice)
+{
+    const auto file = dir / "changed.txt";
+    WriteBytes(file, "one\r\n");
+    EditorWindow* pane = Open(file);
+    pane->CheckFileChanged();
+    EXPECT_TRUE(presenter.Boxes().empty());
+    WriteBytes(file, "two\r\n");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    presenter.Answer(0);
+    pane->CheckFileChanged();
+    EXPECT_EQ(pane->doc.lines[0].text, "two");
+    QTest::keyClicks(pane, "x");
+    WriteBytes(file, "three\r\n");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+    presenter.Answer(1);
+    pane->CheckFileChanged();
+    EXPECT_EQ(ReadBytes(file), "xtwo\r\n");
+}
+
 TEST_F(EditorWindowTest, AutosaveCountsMinutesAndOnlyWhileItIsOn)
 {
     SetAutosaveMinuteForTests(20);
