@@ -526,9 +526,10 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
     return true;
 }
 
-void EditorWindow::EvChar(uint8_t character, uint32_t repeat)
+bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
 {
     Run([&] { doc.CharTyped(static_cast<char>(character), repeat); });
+    return true;
 }
 
 bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)

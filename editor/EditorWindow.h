@@ -51,7 +51,7 @@ public:
     bool IsEditorWindow() const override { return true; }
     void DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow) override;
     bool KeyDown(uint32_t key, uint32_t flags) override;
-    void EvChar(uint8_t character, uint32_t repeat) override;
+    bool EvChar(uint8_t character, uint32_t repeat) override;
     bool LButtonDown(uint32_t keys, const QPoint& point) override;
     void VScroll(uint32_t code, uint32_t position) override;
     void HScroll(uint32_t code, uint32_t position) override;

@@ -136,8 +136,8 @@ void PWindow::keyPressEvent(QKeyEvent* event)
     for (char c : typed) {
         if (!self || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             continue;
-        EvChar(static_cast<uint8_t>(c), 1);
-        anyTyped = true;
+        if (EvChar(static_cast<uint8_t>(c), 1))
+            anyTyped = true;
     }
     if (!key && !anyTyped && self) {
         QAbstractScrollArea::keyPressEvent(event);
