@@ -6,6 +6,8 @@
 #include "common/INIStream.h"
 #include "common/LangText.h"
 #include "common/Paths.h"
+#include "common/SContainer.h"
+#include "common/Str.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -14,6 +16,7 @@
 #include "frame/BusyScope.h"
 #include "frame/ControlBars.h"
 #include "frame/DoMessage.h"
+#include "frame/InputHistory.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/QtText.h"
 #include "frame/UtilityOps.h"
@@ -276,6 +279,8 @@ bool EditorWindow::CmSaveFileAs()
     if (!result.ok || result.fileName.empty())
         return false;
     SetFileName(result.fileName);
+    // The chosen name joins the file-open list's history.
+    TheInputHistory().Add(CreateHistoryItem(22198, fullFileName_.c_str()), 22198);
     return SaveFile();
 }
 
@@ -343,7 +348,8 @@ std::string EditorWindow::BuildCaption() const
                 CompareNoCase(NameAndExtension(other->fullFileName_), own) == 0)
                 twin = true;
         }
-        caption = FullPathInTitle || twin ? fullFileName_ : own;
+        caption = FullPathInTitle || twin ? FitPathToWindow("", fullFileName_.c_str(), const_cast<EditorWindow*>(this), 1)
+                                          : own;
     }
     caption += Format(" (%u,%u)%s", doc.FullLineNumber(std::min(doc.CaretLine(), doc.LineCount() ? doc.LineCount() - 1 : 0)) + 1,
                       doc.CaretColumn() + 1, doc.condensed ? " [C]" : "");
@@ -699,7 +705,13 @@ int EditorWindow::ChooseFromList(const std::string& title, const std::vector<std
     return GetPresenter().ChooseFromList(request);
 }
 
-void EditorWindow::SymbolNames(const std::string& /*prefix*/, std::vector<std::string>& /*names*/) {}
+void EditorWindow::SymbolNames(const std::string& prefix, std::vector<std::string>& names)
+{
+    PSContainer<Istr> found(16, 0);
+    Neighbour::CollectSymbolNames(found, prefix.c_str());
+    for (Istr* name : found)
+        names.emplace_back(name->Text());
+}
 
 bool EditorWindow::SetClipboard(const std::string& text, const std::string& privateForm, bool clearFirst)
 {

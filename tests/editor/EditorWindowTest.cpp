@@ -3,6 +3,7 @@
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
+#include "common/INIStream.h"
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
 #include "frame/WindowKinds.h"
@@ -272,4 +273,27 @@ TEST_F(EditorWindowTest, AMissingFileOpensEmptyUnderItsName)
     EXPECT_EQ(FindEditorWindow(file.string()), pane);
     EXPECT_EQ(ShowEditorLine(file.string(), 1), pane);
     EXPECT_EQ(ShowEditorLine((dir / "other.txt").string(), 1), nullptr);
+}
+
+TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
+{
+    const auto file = dir / "desk.c";
+    WriteBytes(file, Lines(20));
+    EditorWindow* pane = Open(file);
+    pane->doc.SetInsertMode(false);
+    pane->doc.block = BlockState{BlockLines, 2, 4, 0, 0};
+    pane->doc.bookmarks[3] = BookMark{5, 0, 1, 2, &pane->doc};
+    INIStream ini((dir / "desk.dsk").string());
+    ini.section = "Editor";
+    ASSERT_TRUE(pane->SaveState(ini));
+
+    EditorWindow* restored = Open({});
+    ASSERT_TRUE(restored->LoadState(ini));
+    EXPECT_EQ(restored->FullFileName(), pane->FullFileName());
+    EXPECT_FALSE(restored->doc.insertMode);
+    EXPECT_EQ(restored->doc.block.BlockStat, BlockLines);
+    EXPECT_EQ(restored->doc.block.BlockLine2, 4u);
+    EXPECT_EQ(restored->doc.bookmarks[3].Line(), 7u);
+    EXPECT_EQ(restored->doc.bookmarks[3].owner, &restored->doc);
+    EXPECT_EQ(restored->doc.bookmarks[0].owner, nullptr);
 }
