@@ -115,7 +115,12 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
     QObject::connect(&autosave_, &QTimer::timeout, this, [this] { AutosaveTick(); });
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // A window destroyed with the program still leaves its position in the history.
+    if (!IsCleanedUp())
+        RecordFilePosition();
+}
 
 // ---- Set-up and clean-up ------------------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
 #include "frame/ActiveWindows.h"
+#include "frame/ApWindow.h"
+#include "frame/WindowList.h"
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
 #include "frame/NeighbourHooks.h"
@@ -168,6 +170,16 @@ void InstallEditorServices()
         return true;
     };
     hooks.editorToolbar = [] { return EditorGadgets(); };
+    // Closing the program asks about every editor window's unsaved changes first.
+    ApWindowHooks& frame = FrameHooks();
+    frame.childrenCanClose = [previous = frame.childrenCanClose] {
+        if (previous && !previous())
+            return false;
+        for (PWindow* pane : ListedPanes())
+            if (pane->IsEditorWindow() && !pane->CanClose())
+                return false;
+        return true;
+    };
     hooks.activeInsertMode = []() -> uint8_t {
         auto* editor = dynamic_cast<EditorWindow*>(GetActivePWindow());
         return editor && editor->doc.insertMode ? 1 : 0;

@@ -60,7 +60,7 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::string newCaption, openedLine;
-    bool newIsEditor = false;
+    bool newIsEditor = false, keptOpen = false;
     QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
@@ -73,6 +73,12 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
         RouteCommand(*window, 21448);
         if (EditorWindow* opened = FindEditorWindow(file))
             openedLine = opened->doc.lines[1].text;
+        // Closing the program asks about unsaved changes; Cancel keeps it running.
+        fresh->doc.CharTyped('x');
+        presenter.Answer(IDCANCEL);
+        window->close();
+        keptOpen = MainWindow() == window && window->isVisible();
+        presenter.Answer(IDNO);
         window->close();
     });
     char program[] = "zenta", demo[] = "/M1";
@@ -81,6 +87,7 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     EXPECT_TRUE(newIsEditor);
     EXPECT_EQ(newCaption, "?noname? (1,1)");
     EXPECT_EQ(openedLine, "second line");
+    EXPECT_TRUE(keptOpen);
     for (const std::string& line : presenter.Lines())
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
     Reset();
