@@ -8,6 +8,7 @@
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
+#include "editor/SimpleEditorWindow.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
@@ -64,6 +65,7 @@ void RegisterAll()
     InitProgramModule();
     RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
+    RegisterEditor();
 
     // Priority 64: the colour-set table with its two shared sets.
     RegisterFrameColorSets();
@@ -72,6 +74,7 @@ void RegisterAll()
     RegisterFrameWindowKinds();
     RegisterProgramWindow();
     RegisterInfoWindow();
+    RegisterEditorWindowKind();
     RegisterCmdLineOptions();
 
     // The main window's set-up and shut-down steps that belong to other modules.
@@ -90,6 +93,8 @@ void RegisterAll()
     // Numeric fields accept expressions; symbols serve the frame's lookups.
     InstallExpressionEvaluator();
     InstallSymbolServices();
+    // The text editor answers the New and Open commands.
+    InstallEditorServices();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -141,6 +141,7 @@ void SetINIDebugSink(INIDebugSink sink);
 
 // A whole INI file in memory. Read in the constructor; unless macro, written back by the
 // destructor, keeping comment and blank lines in place.
+
 class INIStream {
 public:
     INIStream(const char* fileName, uint8_t macro = 0);

@@ -278,8 +278,11 @@ bool ApWindow::CanClose()
 {
     FrameTrace("ApWindow::CanClose()");
     g_frame.closing = true;
-    if (g_hooks.childrenCanClose && !g_hooks.childrenCanClose())
+    if (g_hooks.childrenCanClose && !g_hooks.childrenCanClose()) {
+        // A window kept the program open: it goes on running as before.
+        g_frame.closing = false;
         return false;
+    }
     if (g_frame.terminating) {
         HideMainWindow();
         return true;

@@ -247,6 +247,12 @@ bool ApWindowZENTA::EditionCommand(uint32_t id)
     case CM_WATCHES:
         Neighbour::CreateWatchWindow();
         return true;
+    case CM_EDITORNEW:
+        Neighbour::NewEditorFile();
+        return true;
+    case CM_EDITOROPEN:
+        Neighbour::EditorCommand(id);
+        return true;
     default:
         return false;
     }

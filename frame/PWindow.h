@@ -140,6 +140,8 @@ public:
     // False: the default cursor keys.
     virtual bool KeyDown(uint32_t /*key*/, uint32_t /*flags*/) { return false; }
     virtual bool KeyUp(uint32_t /*key*/, uint32_t /*flags*/) { return false; }
+    // A typed character (code page 1251) after its key went down; false: not taken.
+    virtual bool EvChar(uint8_t /*character*/, uint32_t /*repeat*/) { return false; }
     virtual void UpdateLocalMenu(QMenu& /*popup*/) {}
     virtual void ContextHelp() {}
     virtual void ToggleToolbar();

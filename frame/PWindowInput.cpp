@@ -7,6 +7,7 @@
 #include "frame/HoverPopup.h"
 #include "frame/LocalMenu.h"
 #include "frame/NeighbourHooks.h"
+#include "frame/QtText.h"
 #include "frame/WindowList.h"
 #include "frame/dialog/ControlIds.h"
 
@@ -125,11 +126,23 @@ void PWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!key) {
+    QPointer<PWindow> self(this);
+    if (key)
+        EvKeyDown(key, 1, KeyDataOf(*event));
+    // The characters of the key follow it, as the system's message loop translated them.
+    const std::string typed = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier) ? std::string()
+                                                                                            : FromQ(event->text());
+    bool anyTyped = false;
+    for (char c : typed) {
+        if (!self || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            continue;
+        if (EvChar(static_cast<uint8_t>(c), 1))
+            anyTyped = true;
+    }
+    if (!key && !anyTyped && self) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    EvKeyDown(key, 1, KeyDataOf(*event));
     event->accept();
 }
 

@@ -1,0 +1,1201 @@
+// The editing engine: caret and view, typing, deleting, lines, write-up, go to line, condensed mode, undo.
+#include "editor/EditorDocument.h"
+
+#include "common/Format.h"
+#include "common/LangText.h"
+#include "editor/EditorOptions.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Compares the view and the block before and after an operation: a moved view or a changed
+// block repaints the whole window.
+class ViewSnapshot {
+public:
+    explicit ViewSnapshot(EditorDocument& doc) : doc_(doc), top_(doc.top), left_(doc.left), block_(doc.block) {}
+    ~ViewSnapshot()
+    {
+        bool changed = false;
+        if (doc_.top != top_ || doc_.left != left_) {
+            doc_.Host().ViewChanged();
+            changed = true;
+        }
+        if (!(doc_.block == block_))
+            changed = true;
+        if (changed)
+            doc_.Host().RepaintAll();
+    }
+
+private:
+    EditorDocument& doc_;
+    uint32_t top_, left_;
+    BlockState block_;
+};
+
+uint32_t LeadingBlanks(const std::string& text)
+{
+    uint32_t n = 0;
+    while (n < text.size() && text[n] == ' ')
+        ++n;
+    return n;
+}
+
+bool AllIdent(std::string_view t)
+{
+    for (unsigned char c : t)
+        if (!IsIdentChar(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void BookMark::Shift(uint32_t line, bool inserted)
+{
+    if (!owner || line > Line())
+        return;
+    if (inserted)
+        ++StartV;
+    else if (StartV > 0)
+        --StartV;
+    else if (CaretY > 0)
+        --CaretY;
+}
+
+EditorDocument::EditorDocument(EditorHost* host) : host_(host ? host : &nullHost_) {}
+
+// ---- Text set-up --------------------------------------------------------------------------------
+
+void EditorDocument::NewText()
+{
+    LeaveCondensedKeepPosition();
+    EditorLines fresh;
+    fresh.Append("");
+    SetLines(std::move(fresh));
+    top = left = caretX = caretY = 0;
+    GotoLine(0);
+    GotoColumn(0, 1);
+}
+
+void EditorDocument::SetLines(EditorLines&& text)
+{
+    if (condensed) {
+        condensed = false;
+        fullLines.Clear();
+        lineMap.clear();
+    }
+    lines = std::move(text);
+    if (lines.Empty())
+        lines.Append("");
+    undo.clear();
+    historyLost = false;
+    hasText = true;
+    for (BookMark& b : bookmarks)
+        b.owner = nullptr;
+    hint.clear();
+    shownHint.clear();
+    if (top >= lines.Count())
+        top = 0;
+    if (top + caretY >= lines.Count())
+        caretX = caretY = 0;
+    // A block that no longer fits the text is dropped.
+    if (block.BlockStat != BlockNone) {
+        bool drop = block.BlockLine2 >= lines.Count();
+        if (!drop && block.BlockStat == BlockStream)
+            drop = block.BlockCol1 > lines[block.BlockLine1].Length() || block.BlockCol2 > lines[block.BlockLine2].Length();
+        if (drop)
+            block.BlockStat = BlockNone;
+    }
+}
+
+// ---- Caret and view -----------------------------------------------------------------------------
+
+char EditorDocument::CurChar() const
+{
+    const uint32_t l = CaretLine();
+    if (l >= lines.Count())
+        return 0;
+    const std::string& t = lines[l].text;
+    return CaretColumn() < t.size() ? t[CaretColumn()] : 0;
+}
+
+void EditorDocument::BlockOffIfNotPersistent()
+{
+    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending)
+        block.BlockStat = BlockNone;
+}
+
+void EditorDocument::DropEmptyStream()
+{
+    if (block.BlockStat == BlockStream && !block.BlockExtending && block.BlockLine1 == block.BlockLine2 &&
+        block.BlockCol1 == block.BlockCol2)
+        block.BlockStat = BlockNone;
+}
+
+void EditorDocument::PlaceCaret(int64_t c, int64_t r)
+{
+    if (!hasText)
+        return;
+    if (!hint.empty() || !shownHint.empty()) {
+        host_->RepaintRow(hintRow);
+        if (c != caretX || r != caretY) {
+            hint.clear();
+            shownHint.clear();
+        }
+    }
+    if (c != caretX || r != caretY)
+        BlockOffIfNotPersistent();
+    if (c < 0) {
+        left = static_cast<uint32_t>(std::max<int64_t>(0, left + c));
+        c = 0;
+    }
+    if (r < 0) {
+        top = static_cast<uint32_t>(std::max<int64_t>(0, top + r));
+        r = 0;
+    }
+    if (top + r < lines.Count()) {
+        caretX = static_cast<uint32_t>(c);
+        caretY = static_cast<uint32_t>(r);
+    } else {
+        GotoFileEnd();
+    }
+    DropEmptyStream();
+}
+
+void EditorDocument::SetTopLine(uint32_t line)
+{
+    top = line;
+    host_->ViewChanged();
+}
+
+void EditorDocument::GotoLine(uint32_t line)
+{
+    if (line >= lines.Count())
+        return;
+    if (line < top || line >= top + visibleRows) {
+        if (line + visibleRows < lines.Count())
+            top = line == 0 ? 0 : line - 1;
+        else
+            top = lines.Count() > visibleRows ? lines.Count() - visibleRows : 0;
+    }
+    PlaceCaret(caretX, line - top);
+}
+
+void EditorDocument::GotoColumn(uint32_t column, uint32_t width)
+{
+    if (column >= MaxGotoColumn)
+        return;
+    if (column < left || column + width > left + visibleColumns - 1) {
+        if (width + 1 + column < visibleColumns) {
+            left = 0;
+        } else {
+            left = width + column - visibleColumns + 1;
+            if (left)
+                ++left;
+        }
+    }
+    PlaceCaret(column - left, caretY);
+}
+
+void EditorDocument::GotoFileStart()
+{
+    top = left = 0;
+    PlaceCaret(0, 0);
+}
+
+void EditorDocument::GotoFileEnd()
+{
+    top = lines.Count() > visibleRows ? lines.Count() - visibleRows : 0;
+    caretY = lines.Count() - top - 1;
+    GotoLineEnd();
+}
+
+void EditorDocument::GotoLineEnd()
+{
+    const uint32_t len = CaretLine() < lines.Count() ? lines[CaretLine()].Length() : 0;
+    if (left > len)
+        left = 0;
+    if (len > left + visibleColumns - 1)
+        left = len - visibleColumns + 1;
+    PlaceCaret(len - left, caretY);
+}
+
+void EditorDocument::SmartHome()
+{
+    if (!AutoIndent) {
+        left = 0;
+        PlaceCaret(0, caretY);
+        return;
+    }
+    uint32_t l = CaretLine();
+    uint32_t indent = LeadingBlanks(lines[l].text);
+    while (indent == lines[l].Length() && l > 0) {
+        --l;
+        indent = LeadingBlanks(lines[l].text);
+    }
+    if (CaretColumn() > indent) {
+        if (indent < left) {
+            left = indent > visibleColumns ? indent : 0;
+            PlaceCaret(indent - left, caretY);
+        } else {
+            PlaceCaret(indent - left, caretY);
+        }
+    } else {
+        left = 0;
+        PlaceCaret(0, caretY);
+    }
+}
+
+bool EditorDocument::MoveKey(uint32_t key, bool ctrl)
+{
+    const uint32_t count = lines.Count();
+    switch (key) {
+    case VkPageUp:
+        if (ctrl)
+            GotoFileStart();
+        else if (top == 0)
+            caretY = 0;
+        else
+            top = top > visibleRows ? top - visibleRows : 0;
+        return true;
+    case VkPageDown:
+        if (ctrl) {
+            GotoFileEnd();
+        } else if (count <= top + visibleRows) {
+            caretY = count - 1 - top;
+        } else {
+            top = std::min(top + visibleRows, count - 1);
+            if (top + caretY >= count)
+                caretY = count - 1 - top;
+        }
+        return true;
+    case VkEnd:
+        if (ctrl)
+            GotoFileEnd();
+        else
+            GotoLineEnd();
+        return true;
+    case VkHome:
+        if (ctrl)
+            GotoFileStart();
+        else
+            SmartHome();
+        return true;
+    case VkUp:
+        if (caretY > 0)
+            --caretY;
+        else if (top > 0)
+            --top;
+        return true;
+    case VkDown:
+        if (CaretLine() + 1 < count) {
+            if (caretY + 1 < visibleRows)
+                ++caretY;
+            else
+                ++top;
+        }
+        return true;
+    case VkRight:
+        if (CaretColumn() + 1 < EditorColumns) {
+            if (caretX + 1 < visibleColumns)
+                ++caretX;
+            else
+                ++left;
+        }
+        return true;
+    case VkLeft:
+        if (caretX > 0)
+            --caretX;
+        else if (left > 0)
+            --left;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EditorDocument::KeyDown(uint32_t key, uint32_t /*repeat*/, bool ctrl)
+{
+    if (!hasText)
+        return false;
+    ViewSnapshot snapshot(*this);
+    auto record = std::make_unique<UndoItem>(UndoCursorMoveKind, *this);
+    const uint32_t oldX = caretX, oldY = caretY;
+    const bool handled = MoveKey(key, ctrl);
+    if (handled) {
+        // The key moved the caret fields; placing it again makes the block and hint follow.
+        const uint32_t x = caretX, y = caretY;
+        caretX = oldX;
+        caretY = oldY;
+        PlaceCaret(x, y);
+        // A run of moves keeps the state before its first move.
+        if (!(undo.size() && undo.back()->kind == UndoCursorMoveKind &&
+              undo.back()->block.BlockStat == record->block.BlockStat))
+            AddUndo(std::move(record));
+    }
+    host_->ViewChanged();
+    return handled;
+}
+
+void EditorDocument::Presses(uint32_t key, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        KeyDown(key, 0);
+}
+
+void EditorDocument::RemoveLastCursorRecord()
+{
+    if (!undo.empty() && undo.back()->kind == UndoCursorMoveKind)
+        undo.pop_back();
+}
+
+void EditorDocument::SetCaretTo(uint32_t column, uint32_t line)
+{
+    GotoLine(line);
+    GotoColumn(column, 1);
+}
+
+void EditorDocument::CmWordLeft()
+{
+    const std::string& t = GetCaretLine().text;
+    uint32_t c = CaretColumn();
+    if (c > t.size()) {
+        GotoLineEnd();
+        return;
+    }
+    uint32_t p = c;
+    while (p > 0 && !IsIdentChar(static_cast<unsigned char>(t[p - 1])))
+        --p;
+    while (p > 0 && IsIdentChar(static_cast<unsigned char>(t[p - 1])))
+        --p;
+    if (p == c && c == 0) {
+        if (CaretLine() > 0) {
+            CursorUp(1);
+            GotoLineEnd();
+        }
+        return;
+    }
+    ViewSnapshot snapshot(*this);
+    CursorLeft(c - p);
+}
+
+void EditorDocument::CmWordRight()
+{
+    bool first = true;
+    for (;;) {
+        const std::string& t = GetCaretLine().text;
+        const uint32_t c = CaretColumn();
+        if (c > t.size())
+            return;
+        uint32_t p = c;
+        if (first)
+            while (p < t.size() && IsIdentChar(static_cast<unsigned char>(t[p])))
+                ++p;
+        while (p < t.size() && !IsIdentChar(static_cast<unsigned char>(t[p])))
+            ++p;
+        if (p == c && p == t.size() && CaretLine() + 1 < lines.Count()) {
+            ViewSnapshot snapshot(*this);
+            left = 0;
+            caretX = 0;
+            CursorDown(1);
+            first = false;
+            continue;
+        }
+        ViewSnapshot snapshot(*this);
+        CursorRight(p - c);
+        return;
+    }
+}
+
+void EditorDocument::SetInsertMode(bool on)
+{
+    if (insertMode == on)
+        return;
+    insertMode = on;
+    host_->ViewChanged();
+}
+
+// ---- Text changes -------------------------------------------------------------------------------
+
+bool EditorDocument::CheckLineLength(size_t newLength)
+{
+    if (LineLengthAllowed(newLength))
+        return true;
+    host_->Message(LoadResString(6388), false);
+    return false;
+}
+
+void EditorDocument::InsertText(std::string_view t)
+{
+    if (t.empty())
+        return;
+    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+        CmDeleteKey();
+        GroupWithNext();
+    }
+    const uint32_t c = CaretColumn(), L = CaretLine();
+    EditorLine& line = lines[L];
+    const uint32_t len = static_cast<uint32_t>(t.size());
+    if (!insertMode) {
+        if (c + len > MaxTypedLength)
+            return;
+        if (!CheckLineLength(std::max<size_t>(line.text.size(), c + len)))
+            return;
+        auto record = std::make_unique<UndoOverwriteText>(*this, t, c, L);
+        UndoItem* last = undo.empty() ? nullptr : undo.back().get();
+        if (last && last->kind == UndoOverwriteTextKind) {
+            auto* prev = static_cast<UndoOverwriteText*>(last);
+            if (prev->line == L && prev->allIdent == record->allIdent && prev->column + prev->length == c) {
+                prev->saved += record->saved;
+                prev->length += len;
+                record.reset();
+            }
+        }
+        if (record)
+            AddUndo(std::move(record));
+        line.OverwriteAt(c, t);
+    } else {
+        if (line.Length() + len > MaxTypedLength)
+            return;
+        if (!CheckLineLength(std::max<size_t>(line.text.size(), c) + len))
+            return;
+        const bool ident = AllIdent(t);
+        UndoItem* last = undo.empty() ? nullptr : undo.back().get();
+        auto* prev = last && last->kind == UndoInsertTextKind ? static_cast<UndoInsertText*>(last) : nullptr;
+        if (prev && prev->line == L && prev->column + prev->length == c && prev->allIdent == ident)
+            prev->length += len;
+        else
+            AddUndo(std::make_unique<UndoInsertText>(*this, len, c, L, ident));
+        line.InsertAt(c, t);
+        if (block.BlockStat == BlockStream) {
+            if (block.BlockLine1 == L && block.BlockCol1 >= c)
+                block.BlockCol1 += len;
+            if (block.BlockLine2 == L && block.BlockCol2 > c)
+                block.BlockCol2 += len;
+        }
+    }
+    host_->RepaintRow(caretY);
+    CursorRight(len);
+    RemoveLastCursorRecord();
+}
+
+void EditorDocument::CharTyped(char ch, uint32_t repeat)
+{
+    keyMapFlag = false;
+    if (static_cast<unsigned char>(ch) < 0x20 || repeat == 0)
+        return;
+    LeaveCondensedKeepPosition();
+    InsertText(std::string(repeat, ch));
+    if (WriteUpOn && !IsIdentChar(static_cast<unsigned char>(CurChar()))) {
+        hintRow = caretY;
+        CollectWords();
+        if (wrUp.size() == 1 && OnlyBlanksAfterCaret())
+            hint = wrUp[0].substr(wrUpPrefix.size());
+    }
+    host_->ViewChanged();
+}
+
+void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
+{
+    EditorLine& line = lines[L];
+    if (c >= line.Length())
+        return;
+    const unsigned char ch = static_cast<unsigned char>(line.text[c]);
+    const bool ident = IsIdentChar(ch);
+    bool merged = false;
+    if (!undo.empty()) {
+        UndoItem* last = undo.back().get();
+        if (last->kind == UndoCharRemoveKind) {
+            auto* prev = static_cast<UndoCharRemove*>(last);
+            const bool del = prev->column == c, back = prev->column == c + 1;
+            if (prev->line == L && (del || back) && IsIdentChar(static_cast<unsigned char>(prev->c)) == ident) {
+                std::string text = del ? std::string{prev->c, static_cast<char>(ch)} : std::string{static_cast<char>(ch), prev->c};
+                auto word = std::make_unique<UndoWordRemove>(*this, c, L, std::move(text));
+                static_cast<UndoItem&>(*word) = static_cast<const UndoItem&>(*prev);
+                word->kind = UndoWordRemoveKind;
+                undo.back() = std::move(word);
+                merged = true;
+            }
+        } else if (last->kind == UndoWordRemoveKind) {
+            auto* prev = static_cast<UndoWordRemove*>(last);
+            const bool sameClass = !prev->text.empty() && IsIdentChar(static_cast<unsigned char>(prev->text[0])) == ident;
+            if (prev->line == L && sameClass && prev->column == c) {
+                prev->text += static_cast<char>(ch);
+                merged = true;
+            } else if (prev->line == L && sameClass && prev->column == c + 1) {
+                prev->text.insert(prev->text.begin(), static_cast<char>(ch));
+                prev->column = c;
+                merged = true;
+            }
+        }
+    }
+    if (!merged)
+        AddUndo(std::make_unique<UndoCharRemove>(*this, c, L));
+    line.DeleteAt(1, c);
+    if (block.BlockStat == BlockStream && block.BlockLine1 <= L && L <= block.BlockLine2) {
+        if (block.BlockLine1 == L && block.BlockCol1 > c)
+            --block.BlockCol1;
+        if (block.BlockLine2 == L && block.BlockCol2 > c)
+            --block.BlockCol2;
+        if (block.BlockLine1 == block.BlockLine2 && block.BlockCol1 == block.BlockCol2) {
+            block.BlockStat = BlockNone;
+            block.BlockExtending = 0;
+        }
+    }
+}
+
+void EditorDocument::RemoveLineAt(uint32_t L)
+{
+    if (L >= lines.Count())
+        return;
+    AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
+    lines.Remove(L);
+    if (lines.Empty()) {
+        // The empty line that stands for an empty text goes again with the same Undo.
+        GroupWithNext();
+        lines.Append("");
+        AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
+    }
+    ShiftBookmarks(L, false);
+    if (block.BlockStat == BlockNone || L > block.BlockLine2)
+        return;
+    if (L < block.BlockLine1) {
+        --block.BlockLine1;
+        --block.BlockLine2;
+        return;
+    }
+    if (block.BlockStat == BlockStream) {
+        if (L == block.BlockLine1)
+            block.BlockCol1 = 0;
+        else if (L == block.BlockLine2)
+            block.BlockCol2 = L >= lines.Count() ? lines[lines.Count() - 1].Length() : 0;
+    }
+    if (block.BlockLine2 == 0)
+        block.BlockStat = BlockNone;
+    else
+        --block.BlockLine2;
+    if (block.BlockLine1 > block.BlockLine2)
+        block.BlockStat = BlockNone;
+}
+
+void EditorDocument::InsertLineAt(uint32_t i, LinePtr line)
+{
+    AddUndo(std::make_unique<UndoAddLines>(*this, 1, i));
+    lines.Insert(std::min(i, lines.Count()), std::move(line));
+    if (block.BlockStat != BlockNone && i >= 1 && i - 1 <= block.BlockLine2) {
+        ++block.BlockLine2;
+        if (i - 1 <= block.BlockLine1)
+            ++block.BlockLine1;
+    }
+}
+
+void EditorDocument::DeleteChars(uint32_t n)
+{
+    bool joined = false;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t c = CaretColumn(), L = CaretLine();
+        EditorLine& line = lines[L];
+        if (c < line.Length()) {
+            RemoveCharAt(c, L);
+            continue;
+        }
+        if (L + 1 >= lines.Count())
+            break;
+        // Refuse the join before anything changes: the joined line must fit.
+        const std::string next = lines[L + 1].text;
+        if (!CheckLineLength(static_cast<size_t>(c) + next.size()))
+            break;
+        AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
+        GroupWithNext();
+        if ((block.BlockStat == BlockLines || block.BlockStat == BlockColumn) && c == 0 &&
+            block.BlockLine1 == block.BlockLine2)
+            block.BlockStat = BlockNone;
+        if (block.BlockStat == BlockStream && (block.BlockLine2 == L + 1 || block.BlockLine1 == L + 1)) {
+            if (block.BlockLine2 == L + 1)
+                block.BlockCol2 += c;
+            if (block.BlockLine1 == L + 1) {
+                block.BlockLine1 = L;
+                block.BlockCol1 += c;
+            }
+            --block.BlockLine2;
+            AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L + 1));
+            GroupWithNext();
+            lines.Remove(L + 1);
+            ShiftBookmarks(L + 1, false);
+        } else {
+            RemoveLineAt(L + 1);
+            GroupWithNext();
+        }
+        AddUndo(std::make_unique<UndoInsertText>(*this, static_cast<uint32_t>(next.size()), c, L, AllIdent(next)));
+        lines[L].InsertAt(c, next);
+        joined = true;
+    }
+    if (joined)
+        host_->RepaintAll();
+    else
+        host_->RepaintRow(caretY);
+    if (WriteUpOn && OnlyBlanksAfterCaret())
+        CollectWords();
+}
+
+void EditorDocument::CmDeleteKey()
+{
+    LeaveCondensedKeepPosition();
+    if (block.BlockStat == BlockNone || PersistentBlocks) {
+        DeleteChars(1);
+        return;
+    }
+    block.BlockExtending = 0;
+    DeleteBlock();
+    Status("Block deleted.");
+}
+
+void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count)
+{
+    AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
+    for (uint32_t i = 0; i < count && first < lines.Count(); ++i) {
+        lines.Remove(first);
+        ShiftBookmarks(first, false);
+    }
+    if (lines.Empty()) {
+        GroupWithNext();
+        lines.Append("");
+        AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
+    }
+}
+
+void EditorDocument::DeleteBlock()
+{
+    if (block.BlockStat == BlockNone)
+        return;
+    ViewSnapshot snapshot(*this);
+    const BlockState b = block;
+    if (b.BlockLine2 >= lines.Count()) {
+        block.BlockStat = BlockNone;
+        return;
+    }
+    switch (b.BlockStat) {
+    case BlockLines:
+        DeleteBlockLines(b.BlockLine1, b.BlockLine2 - b.BlockLine1 + 1);
+        break;
+    case BlockColumn: {
+        AddUndo(MakeUndoRemoveColBlock(*this));
+        for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l)
+            lines[l].DeleteAt(b.BlockCol2 - b.BlockCol1 + 1, b.BlockCol1);
+        break;
+    }
+    case BlockStream: {
+        AddUndo(MakeUndoRemoveStreamBlock(*this));
+        EditorLine& first = lines[b.BlockLine1];
+        if (b.BlockLine1 == b.BlockLine2) {
+            if (b.BlockCol1 < first.Length())
+                first.DeleteAt(b.BlockCol2 - b.BlockCol1, b.BlockCol1);
+            break;
+        }
+        // A block that ends at the start of its last line leaves that line alone.
+        const bool keepLast = b.BlockCol1 != 0 && b.BlockCol2 == 0;
+        std::string tail;
+        if (!keepLast) {
+            const std::string& last = lines[b.BlockLine2].text;
+            tail = b.BlockCol2 < last.size() ? last.substr(b.BlockCol2) : std::string();
+        }
+        if (first.text.size() > b.BlockCol1)
+            first.text.resize(b.BlockCol1);
+        else
+            first.text.append(b.BlockCol1 - first.text.size(), ' ');
+        first.text += tail;
+        const uint32_t removeCount = b.BlockLine2 - b.BlockLine1 - (keepLast ? 1 : 0);
+        for (uint32_t i = 0; i < removeCount; ++i) {
+            lines.Remove(b.BlockLine1 + 1);
+            ShiftBookmarks(b.BlockLine1 + 1, false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    block.BlockStat = BlockNone;
+    block.BlockExtending = 0;
+    SetCaretTo(b.BlockStat == BlockLines ? CaretColumn() : b.BlockCol1, std::min(b.BlockLine1, lines.Count() - 1));
+}
+
+void EditorDocument::CmBackspace()
+{
+    LeaveCondensedKeepPosition();
+    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+        CmDeleteKey();
+        return;
+    }
+    Backspace();
+    host_->ViewChanged();
+}
+
+void EditorDocument::Backspace()
+{
+    const uint32_t c = CaretColumn(), L = CaretLine();
+    const EditorLine& line = lines[L];
+    if (!insertMode) {
+        if (c == 0) {
+            if (L > 0) {
+                CursorUp(1);
+                GotoLineEnd();
+                RemoveLastCursorRecord();
+            }
+        } else {
+            CursorLeft(1);
+            RemoveLastCursorRecord();
+            InsertText(" ");
+            CursorLeft(1);
+            RemoveLastCursorRecord();
+        }
+    } else if (c > line.Length()) {
+        CursorLeft(1);
+    } else if (c == 0) {
+        if (L > 0) {
+            CursorUp(1);
+            GotoLineEnd();
+            RemoveLastCursorRecord();
+            DeleteChars(1);
+        }
+    } else {
+        uint32_t n = 1;
+        if (BackspaceUnindents && c <= LeadingBlanks(line.text))
+            n = c;
+        for (uint32_t i = 0; i < n; ++i)
+            RemoveCharAt(c - n, L);
+        CursorLeft(n);
+        RemoveLastCursorRecord();
+        host_->RepaintRow(caretY);
+    }
+    if (WriteUpOn && OnlyBlanksAfterCaret())
+        CollectWords();
+}
+
+void EditorDocument::CmTab()
+{
+    LeaveCondensedKeepPosition();
+    const uint32_t size = TabSize ? TabSize : 8;
+    const uint32_t n = size - CaretColumn() % size;
+    if (insertMode)
+        InsertText(std::string(n, ' '));
+    else
+        CursorRight(n);
+}
+
+void EditorDocument::CmNewLine()
+{
+    if (condensed) {
+        LeaveCondensedKeepPosition();
+        return;
+    }
+    ViewSnapshot snapshot(*this);
+    const uint32_t c = CaretColumn(), L = CaretLine();
+    if (insertMode) {
+        std::string newText;
+        bool comp1 = false, comp2 = false, startMoved = false, endMoved = false;
+        const bool stream = block.BlockStat == BlockStream;
+        if (c < lines[L].Length()) {
+            AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
+            GroupWithNext();
+            newText = lines[L].text.substr(c);
+            LinePtr head = std::make_shared<EditorLine>(std::string_view(lines[L].text).substr(0, c));
+            lines.Remove(L);
+            lines.Insert(L, std::move(head));
+            AddUndo(std::make_unique<UndoAddLines>(*this, 1, L));
+            GroupWithNext();
+            if (stream && block.BlockLine1 == L) {
+                if (block.BlockCol1 < c) {
+                    comp1 = true;
+                } else {
+                    block.BlockCol1 -= c;
+                    startMoved = true;
+                }
+            }
+            if (stream && block.BlockLine2 == L) {
+                if (block.BlockCol2 > c) {
+                    block.BlockCol2 -= c;
+                    endMoved = true;
+                } else {
+                    comp2 = true;
+                }
+            }
+        } else {
+            if ((block.BlockStat == BlockLines || stream) && block.BlockLine1 == L)
+                comp1 = true;
+            if (stream && block.BlockLine2 == L)
+                comp2 = true;
+        }
+        uint32_t indent = 0;
+        if (AutoIndent) {
+            indent = LeadingBlanks(lines[L].text);
+            newText.insert(0, indent, ' ');
+        }
+        const bool hadBlock = block.BlockStat != BlockNone;
+        InsertLineAt(L + 1, std::make_shared<EditorLine>(newText));
+        ShiftBookmarks(L + 1, true);
+        if (hadBlock) {
+            if (startMoved)
+                block.BlockCol1 += indent;
+            if (endMoved)
+                block.BlockCol2 += indent;
+            if (comp1 && block.BlockLine1 > 0)
+                --block.BlockLine1;
+            if (comp2 && block.BlockLine2 > 0)
+                --block.BlockLine2;
+        }
+    }
+    KeyDown(VkRight, 0);
+    SmartHome();
+    KeyDown(VkDown, 0);
+    RemoveLastCursorRecord();
+    host_->RepaintAll();
+}
+
+void EditorDocument::DeleteLines(uint32_t n)
+{
+    ViewSnapshot snapshot(*this);
+    while (n-- > 0 && CaretLine() < lines.Count()) {
+        const uint32_t L = CaretLine();
+        if (L + 1 == lines.Count() && L > 0) {
+            if (caretY > 0)
+                --caretY;
+            else
+                --top;
+        }
+        RemoveLineAt(L);
+    }
+    host_->ViewChanged();
+    host_->RepaintAll();
+}
+
+void EditorDocument::CmDeleteToLineEnd()
+{
+    LeaveCondensedKeepPosition();
+    const uint32_t c = CaretColumn(), L = CaretLine();
+    EditorLine& line = lines[L];
+    if (c < line.Length()) {
+        AddUndo(std::make_unique<UndoWordRemove>(*this, c, L, line.text.substr(c)));
+        line.text.resize(c);
+        if (block.BlockStat == BlockStream && block.BlockLine2 == L && block.BlockCol2 >= c) {
+            block.BlockCol2 = c;
+            if (block.BlockLine1 == L && block.BlockCol1 >= c)
+                block.BlockStat = BlockNone;
+        }
+    }
+    host_->RepaintAll();
+}
+
+// ---- Write-up and go to line ----------------------------------------------------------------------
+
+bool EditorDocument::OnlyBlanksAfterCaret() const
+{
+    const std::string& t = lines[CaretLine()].text;
+    for (size_t i = CaretColumn(); i < t.size(); ++i)
+        if (t[i] != ' ')
+            return false;
+    return true;
+}
+
+void EditorDocument::CollectWords()
+{
+    wrUp.clear();
+    wrUpPrefix.clear();
+    const std::string& t = lines[CaretLine()].text;
+    const uint32_t c = CaretColumn();
+    if (c > t.size() || c == 0 || !IsIdentChar(static_cast<unsigned char>(t[c - 1])) ||
+        (c < t.size() && IsIdentChar(static_cast<unsigned char>(t[c]))))
+        return;
+    uint32_t s = c;
+    while (s > 0 && IsIdentChar(static_cast<unsigned char>(t[s - 1])))
+        --s;
+    wrUpPrefix = t.substr(s, std::min<uint32_t>(c - s, 79));
+    const uint32_t L = CaretLine();
+    const uint32_t from = L > WriteUpScanRange ? L - WriteUpScanRange : 0;
+    const uint32_t to = std::min<uint64_t>(lines.Count() - 1, static_cast<uint64_t>(L) + WriteUpScanRange);
+    auto add = [this](std::string word) {
+        auto at = std::lower_bound(wrUp.begin(), wrUp.end(), word);
+        if (at == wrUp.end() || *at != word)
+            wrUp.insert(at, std::move(word));
+    };
+    for (uint32_t l = from; l <= to; ++l) {
+        const std::string& text = lines[l].text;
+        size_t i = 0;
+        while (i < text.size()) {
+            if (!IsIdentChar(static_cast<unsigned char>(text[i]))) {
+                ++i;
+                continue;
+            }
+            size_t e = i;
+            while (e < text.size() && IsIdentChar(static_cast<unsigned char>(text[e])))
+                ++e;
+            // Long words count in pieces of at most 79 characters.
+            for (size_t p = i; p < e; p += 79) {
+                std::string piece = text.substr(p, std::min<size_t>(79, e - p));
+                if (piece.size() > wrUpPrefix.size() && piece.compare(0, wrUpPrefix.size(), wrUpPrefix) == 0)
+                    add(std::move(piece));
+            }
+            i = e;
+        }
+    }
+    if (ERPAddSFRs) {
+        std::vector<std::string> names;
+        host_->SymbolNames(wrUpPrefix, names);
+        for (std::string& n : names)
+            add(std::move(n));
+    }
+}
+
+void EditorDocument::CmWriteUpWord()
+{
+    LeaveCondensedKeepPosition();
+    const std::string shown = !hint.empty() ? hint : shownHint;
+    if (!shown.empty()) {
+        InsertText(shown);
+        hint.clear();
+        shownHint.clear();
+        Status("Word completed.");
+        return;
+    }
+    CollectWords();
+    if (wrUp.empty()) {
+        Status("No matching words.");
+        return;
+    }
+    std::string word;
+    if (wrUp.size() == 1) {
+        word = wrUp[0];
+    } else {
+        const int chosen = host_->ChooseFromList("Choose word:", wrUp);
+        if (chosen < 0 || static_cast<size_t>(chosen) >= wrUp.size())
+            return;
+        word = wrUp[static_cast<size_t>(chosen)];
+    }
+    const std::string prefix = wrUpPrefix;
+    if (word.size() > prefix.size())
+        InsertText(std::string_view(word).substr(prefix.size()));
+    Status("Word completed.");
+}
+
+void EditorDocument::CmGotoLine()
+{
+    LeaveCondensedKeepPosition();
+    for (;;) {
+        std::string text;
+        if (!host_->Prompt(5309, 5310, 20665, text))
+            return;
+        uint32_t n = 0;
+        if (!host_->EvalInteger(text, n))
+            continue;
+        if (n == 0)
+            n = 1;
+        if (n > lines.Count()) {
+            host_->Message(Format(LoadResString(5030), n, lines.Count()), false);
+            continue;
+        }
+        ViewSnapshot snapshot(*this);
+        GotoLine(n - 1);
+        return;
+    }
+}
+
+// ---- Condensed mode ----------------------------------------------------------------------------
+
+void EditorDocument::CmCondensedMode()
+{
+    if (condensed) {
+        LeaveCondensedMode();
+        return;
+    }
+    savedTop = top;
+    savedLeft = left;
+    savedCaretX = caretX;
+    savedCaretY = caretY;
+    const uint32_t caretLine = CaretLine();
+    condensed = true;
+    fullLines.Clear();
+    lineMap.clear();
+    fullLines.Swap(lines);
+    const std::string pattern = CndnsType == 0 ? std::string(CndnsString) : std::string(" ");
+    if (pattern.empty()) {
+        LeaveCondensedMode();
+        return;
+    }
+    auto lower = [](std::string s) {
+        for (char& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    const std::string wanted = CndnsCaseSens ? pattern : lower(pattern);
+    for (uint32_t i = 0; i < fullLines.Count(); ++i) {
+        const std::string& text = fullLines[i].text;
+        if ((CndnsCaseSens ? text : lower(text)).find(wanted) != std::string::npos) {
+            lines.AppendPtr(fullLines.Ptr(i));
+            lineMap.push_back(i);
+        }
+    }
+    if (lines.Empty()) {
+        host_->Message(LoadResString(6452), true);
+        LeaveCondensedMode();
+        return;
+    }
+    uint32_t k = 0;
+    while (k + 1 < lineMap.size() && lineMap[k + 1] <= caretLine)
+        ++k;
+    if (lineMap[0] > caretLine)
+        k = static_cast<uint32_t>(lineMap.size() - 1);
+    const uint32_t half = visibleRows / 2;
+    if (k < half) {
+        top = 0;
+        caretY = k;
+    } else {
+        top = k - half;
+        caretY = half;
+    }
+    PlaceCaret(caretX, caretY);
+    host_->ViewChanged();
+    host_->RepaintAll();
+    Status("Condensed mode on.");
+}
+
+void EditorDocument::LeaveCondensedMode()
+{
+    if (!condensed)
+        return;
+    lines.Clear();
+    lines.Swap(fullLines);
+    condensed = false;
+    fullLines.Clear();
+    lineMap.clear();
+    top = savedTop;
+    left = savedLeft;
+    caretX = savedCaretX;
+    caretY = savedCaretY;
+    if (top >= lines.Count())
+        top = 0;
+    PlaceCaret(caretX, caretY);
+    host_->ViewChanged();
+    host_->RepaintAll();
+    Status("Condensed mode off.");
+}
+
+void EditorDocument::LeaveCondensedKeepPosition()
+{
+    if (!condensed)
+        return;
+    const uint32_t n = FullLineNumber(CaretLine());
+    const uint32_t q = visibleRows / 4;
+    if (n < q) {
+        savedTop = 0;
+        savedCaretY = n;
+    } else {
+        savedTop = n - q;
+        savedCaretY = q;
+    }
+    savedLeft = left;
+    savedCaretX = caretX;
+    LeaveCondensedMode();
+}
+
+// ---- Undo --------------------------------------------------------------------------------------
+
+void EditorDocument::AddUndo(UndoPtr record)
+{
+    if (!record)
+        return;
+    while (!undo.empty() && undo.size() >= UndoLimit) {
+        if (undo.front()->Modifying())
+            historyLost = true;
+        undo.pop_front();
+    }
+    undo.push_back(std::move(record));
+}
+
+void EditorDocument::GroupWithNext()
+{
+    if (!undo.empty())
+        undo.back()->group = 1;
+}
+
+void EditorDocument::CmUndo()
+{
+    LeaveCondensedKeepPosition();
+    if (undo.empty()) {
+        Status("Undo buffer empty.");
+        return;
+    }
+    do {
+        UndoPtr record = std::move(undo.back());
+        undo.pop_back();
+        if (record->kind == UndoFileSaveKind) {
+            if (!undo.empty())
+                historyLost = true;
+        } else {
+            record->Undo(*this);
+        }
+    } while (!undo.empty() && undo.back()->group);
+    // A text is never without a line, also halfway through reversing a group.
+    if (lines.Empty())
+        lines.Append("");
+    if (top >= lines.Count())
+        top = 0;
+    if (top + caretY >= lines.Count())
+        caretY = lines.Count() - 1 - top;
+    host_->ViewChanged();
+    host_->RepaintAll();
+    Status("Operation undone.");
+}
+
+bool EditorDocument::IsModified() const
+{
+    if (historyLost)
+        return true;
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+        if ((*it)->kind == UndoFileSaveKind)
+            return false;
+        if ((*it)->Modifying())
+            return true;
+    }
+    return false;
+}
+
+void EditorDocument::MarkSaved()
+{
+    historyLost = false;
+    auto marker = std::make_unique<UndoItem>(UndoFileSaveKind, *this);
+    marker->group = 1;
+    AddUndo(std::move(marker));
+}
+
+void EditorDocument::ForgetChanges()
+{
+    undo.clear();
+    historyLost = false;
+}
+
+// ---- Bookmarks ---------------------------------------------------------------------------------
+
+void EditorDocument::ShiftBookmarks(uint32_t line, bool inserted)
+{
+    for (BookMark& b : bookmarks)
+        b.Shift(line, inserted);
+}
+
+bool EditorDocument::GotoBookmark(const BookMark& mark, int number)
+{
+    if (mark.Line() >= lines.Count())
+        return false;
+    left = mark.StartH;
+    top = mark.StartV;
+    caretX = mark.CaretX;
+    caretY = mark.CaretY;
+    PlaceCaret(caretX, caretY);
+    host_->ViewChanged();
+    host_->RepaintAll();
+    if (number == -1)
+        Status("Global bookmark retrieved.");
+    else if (number >= 0)
+        Status(Format("Bookmark #%u retrieved.", static_cast<unsigned>(number + 1)));
+    return true;
+}

@@ -1,0 +1,174 @@
+// EditorDocument: an editor window's text without widgets: lines, view, caret, block, undo,
+// bookmarks, write-up and condensed state. Its methods are the editor's commands.
+#pragma once
+
+#include "editor/EditorHost.h"
+#include "editor/EditorLines.h"
+#include "editor/Undo.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Key codes of the caret keys.
+enum : uint32_t {
+    VkPageUp = 0x21,
+    VkPageDown = 0x22,
+    VkEnd = 0x23,
+    VkHome = 0x24,
+    VkLeft = 0x25,
+    VkUp = 0x26,
+    VkRight = 0x27,
+    VkDown = 0x28,
+};
+
+// A remembered view and caret; set while owner is not null (the window's ten bookmarks).
+struct BookMark {
+    uint32_t StartV = 0, StartH = 0, CaretX = 0, CaretY = 0;
+    const void* owner = nullptr;
+
+    uint32_t Line() const { return StartV + CaretY; }
+    // A line inserted (or removed) at line: the mark stays on its text.
+    void Shift(uint32_t line, bool inserted);
+};
+
+class EditorDocument {
+public:
+    explicit EditorDocument(EditorHost* host = nullptr);
+    EditorDocument(const EditorDocument&) = delete;
+    EditorDocument& operator=(const EditorDocument&) = delete;
+
+    EditorHost& Host() const { return *host_; }
+    void SetHost(EditorHost* host) { host_ = host ? host : &nullHost_; }
+
+    // ---- Text set-up ----
+    // An empty untitled text: one empty line, caret home, undo emptied.
+    void NewText();
+    // Takes the lines of a loaded file (at least one); undo emptied, bookmarks unset.
+    void SetLines(EditorLines&& lines);
+    uint32_t LineCount() const { return lines.Count(); }
+
+    // ---- Caret and view ----
+    uint32_t CaretLine() const { return top + caretY; }
+    uint32_t CaretColumn() const { return left + caretX; }
+    EditorLine& GetCaretLine() { return lines[CaretLine()]; }
+    char CurChar() const;
+    void PlaceCaret(int64_t column, int64_t row);
+    void SetTopLine(uint32_t line);
+    void GotoLine(uint32_t line);
+    void GotoColumn(uint32_t column, uint32_t width);
+    void GotoFileStart();
+    void GotoFileEnd();
+    void GotoLineEnd();
+    void SmartHome();
+    // A caret key; repeat 0: a move of the engine (no key map). Answers handled.
+    bool KeyDown(uint32_t key, uint32_t repeat, bool ctrl = false);
+    void CursorUp(uint32_t count) { Presses(VkUp, count); }
+    void CursorDown(uint32_t count) { Presses(VkDown, count); }
+    void CursorRight(uint32_t count) { Presses(VkRight, count); }
+    void CursorLeft(uint32_t count) { Presses(VkLeft, count); }
+    void CmWordLeft();
+    void CmWordRight();
+    void SetInsertMode(bool on);
+    void CmInsertMode() { SetInsertMode(!insertMode); }
+
+    // ---- Text changes ----
+    void InsertText(std::string_view text);
+    void CharTyped(char c, uint32_t repeat = 1);
+    void DeleteChars(uint32_t count);
+    void CmDeleteKey();
+    void CmBackspace();
+    void Backspace();
+    void CmTab();
+    void CmNewLine();
+    void DeleteLines(uint32_t count);
+    void CmDeleteLine() { LeaveCondensedKeepPosition(); DeleteLines(1); }
+    void CmDeleteToLineEnd();
+    void RemoveCharAt(uint32_t column, uint32_t line);
+    void RemoveLineAt(uint32_t line);
+    void InsertLineAt(uint32_t index, LinePtr line);
+    // Deletes the marked block with its undo records; the caret goes to its start.
+    void DeleteBlock();
+
+    // ---- Write-up, go to line ----
+    void CollectWords();
+    bool OnlyBlanksAfterCaret() const;
+    void CmWriteUpWord();
+    void CmGotoLine();
+
+    // ---- Condensed mode ----
+    void CmCondensedMode();
+    void LeaveCondensedMode();
+    void LeaveCondensedKeepPosition();
+    // A shown line's number in the full text.
+    uint32_t FullLineNumber(uint32_t shown) const { return condensed ? lineMap[shown] : shown; }
+
+    // ---- Undo ----
+    void AddUndo(UndoPtr record);
+    void GroupWithNext();
+    void CmUndo();
+    bool IsModified() const;
+    // After a save: the marker that tells the text equals the file.
+    void MarkSaved();
+    // "No" to the closing question: forget the changes.
+    void ForgetChanges();
+    size_t UndoCount() const { return undo.size(); }
+
+    // ---- Bookmarks ----
+    void ShiftBookmarks(uint32_t line, bool inserted);
+    // Goes to a remembered position when its line exists; number -2 shows no status.
+    bool GotoBookmark(const BookMark& mark, int number);
+
+    // ---- State ----
+    EditorLines lines;
+    EditorLines fullLines;          // all lines while condensed
+    std::vector<uint32_t> lineMap;  // shown line -> line in the full text
+    bool condensed = false;
+    uint32_t savedTop = 0, savedLeft = 0, savedCaretX = 0, savedCaretY = 0;
+
+    uint32_t top = 0, left = 0, caretX = 0, caretY = 0;
+    uint32_t visibleRows = 20, visibleColumns = 80;
+    bool insertMode = true;
+    BlockState block;
+    std::array<BookMark, 10> bookmarks{};
+    std::deque<UndoPtr> undo;
+    bool historyLost = false;
+    // Set once a text was given (untitled or a file): before that the caret does not move.
+    bool hasText = false;
+    bool keyMapFlag = false;
+
+    std::vector<std::string> wrUp;  // sorted, distinct
+    std::string wrUpPrefix;
+    std::string hint;               // computed after typing
+    std::string shownHint;          // drawn by the last paint
+    uint32_t hintRow = 0;
+
+    // A line painted in the found-text colours by the next paint; -1 none.
+    uint32_t markedLine = UINT32_MAX, markedCol1 = 0, markedCol2 = 0;
+
+    // Status texts of the editor.
+    void Status(const std::string& text) { host_->Status(text); }
+
+private:
+    friend class UndoItem;
+    void Presses(uint32_t key, uint32_t count);
+    bool MoveKey(uint32_t key, bool ctrl);
+    void SetCaretTo(uint32_t column, uint32_t line);
+    void DropEmptyStream();
+    void BlockOffIfNotPersistent();
+    void DeleteBlockLines(uint32_t first, uint32_t count);
+    bool CheckLineLength(size_t newLength);
+    bool InsertInto(EditorLine& line, uint32_t column, std::string_view text);
+    void RemoveLastCursorRecord();
+    friend struct UndoCharRemove;
+    friend struct UndoWordRemove;
+    friend struct UndoInsertText;
+    friend struct UndoOverwriteText;
+    friend struct UndoRemoveLines;
+    friend struct UndoAddLines;
+
+    EditorHost nullHost_;
+    EditorHost* host_;
+};

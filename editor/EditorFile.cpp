@@ -1,0 +1,91 @@
+// Editor file bytes: line breaks, tab expansion, trailing blanks, the end of the file.
+#include "editor/EditorFile.h"
+
+#include "common/FileSave.h"
+
+#include <cerrno>
+
+namespace {
+
+void AppendExpanded(DecodedText& out, std::string_view line, uint32_t tabSize)
+{
+    std::string text;
+    text.reserve(line.size());
+    for (char c : line) {
+        if (c == '\t') {
+            const size_t n = tabSize - text.size() % tabSize;
+            text.append(n, ' ');
+        } else {
+            text.push_back(c);
+        }
+    }
+    // A line longer than a line may be becomes several lines, none of its text lost.
+    if (text.size() > MaxLineLength) {
+        for (size_t p = 0; p < text.size(); p += MaxLineLength)
+            out.lines.Append(std::string_view(text).substr(p, MaxLineLength));
+        ++out.splitLines;
+        return;
+    }
+    out.lines.Append(text);
+}
+
+} // namespace
+
+DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize)
+{
+    DecodedText out;
+    if (tabSize == 0)
+        tabSize = 8;
+    size_t lfBreaks = 0, crlfBreaks = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t lf = bytes.find('\n', start);
+        if (lf == std::string_view::npos) {
+            AppendExpanded(out, bytes.substr(start), tabSize);
+            break;
+        }
+        size_t end = lf;
+        if (end > start && bytes[end - 1] == '\r') {
+            --end;
+            ++crlfBreaks;
+        } else {
+            ++lfBreaks;
+        }
+        AppendExpanded(out, bytes.substr(start, end - start), tabSize);
+        start = lf + 1;
+    }
+    out.lfOnly = lfBreaks > 0 && crlfBreaks == 0;
+    return out;
+}
+
+std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options)
+{
+    const std::string_view lineEnd = options.lfOnly ? "\n" : "\r\n";
+    size_t total = 0;
+    for (uint32_t i = 0; i < lines.Count(); ++i)
+        total += lines[i].text.size() + lineEnd.size();
+    std::string out;
+    out.reserve(total + lineEnd.size());
+    for (uint32_t i = 0; i < lines.Count(); ++i) {
+        std::string& text = lines[i].text;
+        if (!options.keepTrailingBlanks) {
+            const size_t keep = text.find_last_not_of(' ');
+            text.resize(keep == std::string::npos ? 0 : keep + 1);
+        }
+        out += text;
+        out += lineEnd;
+    }
+    if (options.crLfAtEof && lines.Count() && !lines[lines.Count() - 1].text.empty())
+        out += lineEnd;
+    return out;
+}
+
+bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error)
+{
+    if (SaveFileContents(path, bytes)) {
+        error = 0;
+        return true;
+    }
+    error = errno ? errno : EIO;
+    return false;
+}

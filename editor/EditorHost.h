@@ -1,0 +1,37 @@
+// What an editor text needs from outside: status, messages, questions, clipboard, prompts, repaints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    // The editor status text (already formatted).
+    virtual void Status(const std::string& /*text*/) {}
+    // A numbered message, formatted, through the program's message path; information or error.
+    virtual void Message(const std::string& /*text*/, bool /*information*/) {}
+    virtual void RepaintAll() {}
+    virtual void RepaintRow(uint32_t /*row*/) {}
+    // The view moved (top line or left column): scroll bars and caption follow.
+    virtual void ViewChanged() {}
+    // The prompt box; false on Cancel.
+    virtual bool Prompt(uint32_t /*titleId*/, uint32_t /*promptId*/, uint32_t /*historyId*/, std::string& /*text*/)
+    {
+        return false;
+    }
+    // An integer expression; false when it does not evaluate (the evaluator has reported it).
+    virtual bool EvalInteger(const std::string& text, uint32_t& value);
+    // A list to choose from; -1 on Cancel.
+    virtual int ChooseFromList(const std::string& /*title*/, const std::vector<std::string>& /*items*/) { return -1; }
+    // Symbol names (registers and register bits) that begin with the prefix.
+    virtual void SymbolNames(const std::string& /*prefix*/, std::vector<std::string>& /*names*/) {}
+    // The clipboard: plain text and the editor's own form beside it. False when the clipboard
+    // could not be used.
+    virtual bool SetClipboard(const std::string& /*text*/, const std::string& /*privateForm*/, bool /*clearFirst*/)
+    {
+        return false;
+    }
+    virtual bool GetClipboard(std::string& /*text*/, std::string& /*privateForm*/) { return false; }
+};

@@ -1,0 +1,785 @@
+// The editor pane: commands to the document, painting, loading, saving, caption, autosave, desktop state.
+#include "editor/EditorWindow.h"
+
+#include "common/FileHelpers.h"
+#include "common/Format.h"
+#include "common/INIStream.h"
+#include "common/LangText.h"
+#include "common/Paths.h"
+#include "common/SContainer.h"
+#include "common/Str.h"
+#include "editor/EditorFile.h"
+#include "editor/EditorOptions.h"
+#include "editor/FileHistory.h"
+#include "editor/BlockBuffer.h"
+#include "frame/BaseWindow32.h"
+#include "frame/BusyScope.h"
+#include "frame/ControlBars.h"
+#include "frame/DoMessage.h"
+#include "frame/InputHistory.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/QtText.h"
+#include "frame/UtilityOps.h"
+#include "frame/WindowList.h"
+#include "frame/dialog/PromptBox.h"
+#include "platform/Presenter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The editor's own clipboard form, under the name the other platform gave registered formats.
+const char* const kPrivateMime = "application/x-qt-windows-mime;value=\"Malvik IDE clipboard format\"";
+
+enum : uint16_t {
+    ColorMargin = 21427,
+    ColorFoundBackground = 21647,
+    ColorFoundText = 21646,
+    ColorWriteUp = 21882,
+};
+
+// One autosave minute; tests shorten it.
+int g_autosaveMinuteMs = 60000;
+// One autosave at a time in the whole program.
+bool g_autosaving = false;
+
+std::string NameAndExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWithBak(const std::string& path)
+{
+    return path.size() >= 4 && CompareNoCase(std::string_view(path).substr(path.size() - 4), ".BAK") == 0;
+}
+
+// What a line shows: a NUL or a lone CR in the text is drawn as a dot.
+std::string Visible(const std::string& text, uint32_t from, uint32_t count)
+{
+    if (from >= text.size())
+        return std::string();
+    std::string out = text.substr(from, count);
+    for (char& c : out)
+        if (c == '\0' || c == '\r')
+            c = '\xB7';
+    return out;
+}
+
+} // namespace
+
+void SetAutosaveMinuteForTests(int milliseconds)
+{
+    g_autosaveMinuteMs = milliseconds;
+}
+
+EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWindow(descr, parent)
+{
+    doc.SetHost(this);
+    grid.Set(PaneOwnsCaret, true);
+    grid.Set(PaneKeepInRange, false);
+    contextHelpText = 6369;
+    if (accelerators.empty()) {
+        // The editing keys of the kind's accelerator table.
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        accelerators = {
+            {0x2D, none, 21788},                  // Ins
+            {0x0D, none, 21790},                  // Enter
+            {0x09, none, 21792},                  // Tab
+            {0x2E, none, 21789},                  // Del
+            {0x08, none, 21791},                  // Backspace
+            {0x5A, Qt::ControlModifier, 21799},   // Ctrl+Z
+            {0x08, Qt::AltModifier, 21799},       // Alt+Backspace
+            {0x46, Qt::ControlModifier, 21449},   // Ctrl+F
+            {0x41, Qt::ControlModifier, 21450},   // Ctrl+A
+            {0x4C, Qt::ControlModifier, 20661},   // Ctrl+L
+            {0x27, Qt::AltModifier, 21787},       // Alt+Right
+            {0x7A, none, 21804},                  // F11
+            {0x1B, none, 21808},                  // Esc
+            {0x43, Qt::ControlModifier, 21462},   // Ctrl+C
+            {0x2D, Qt::ControlModifier, 21462},   // Ctrl+Ins
+            {0x58, Qt::ControlModifier, 21463},   // Ctrl+X
+            {0x2E, Qt::ControlModifier, 21463},   // Ctrl+Del
+            {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
+        };
+    }
+    autosave_.setSingleShot(false);
+    QObject::connect(&autosave_, &QTimer::timeout, this, [this] { AutosaveTick(); });
+}
+
+EditorWindow::~EditorWindow()
+{
+    // A window destroyed with the program still leaves its position in the history.
+    if (!IsCleanedUp())
+        RecordFilePosition();
+}
+
+// ---- Set-up and clean-up ------------------------------------------------------------------------
+
+void EditorWindow::SetupWindow()
+{
+    PWindow::SetupWindow();
+    grid.marginLeft = std::max<uint32_t>(grid.charWidth, 11);
+    grid.ComputeVisible();
+    RestartAutosave();
+    ShowDocument();
+}
+
+void EditorWindow::CleanupWindow()
+{
+    autosave_.stop();
+    RecordFilePosition();
+    PWindow::CleanupWindow();
+}
+
+void EditorWindow::RestartAutosave()
+{
+    autosave_.stop();
+    // The period counts minutes, and the timer runs only while autosave is on.
+    if (!AutosaveOn)
+        return;
+    autosave_.start(static_cast<int>(std::max<uint32_t>(AutosaveMinutes, 1)) * g_autosaveMinuteMs);
+}
+
+void EditorWindow::AutosaveTick()
+{
+    if (g_autosaving || !AutosaveOn)
+        return;
+    g_autosaving = true;
+    // An untitled text has no file to save into: the timer asks for no name.
+    if (doc.IsModified() && !fileName_.empty() && fileName_[0] != '?')
+        SaveFile();
+    g_autosaving = false;
+}
+
+// ---- Text and file ------------------------------------------------------------------------------
+
+void EditorWindow::NewFile()
+{
+    doc.LeaveCondensedKeepPosition();
+    RecordFilePosition();
+    TakeGeometry();
+    doc.NewText();
+    lfOnly_ = false;
+    SetFileName("?noname?");
+    ShowDocument();
+}
+
+std::filesystem::file_time_type EditorWindow::DiskTime(bool& exists) const
+{
+    std::error_code ec;
+    const std::string path = ResolvePath(fullFileName_.empty() ? fileName_ : fullFileName_);
+    const auto time = std::filesystem::last_write_time(path, ec);
+    exists = !ec && std::filesystem::is_regular_file(path, ec);
+    return time;
+}
+
+void EditorWindow::LoadFile(bool report, const std::string& name)
+{
+    TakeGeometry();
+    const std::string path = ResolvePath(name);
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec))
+        in.open(path, std::ios::binary);
+    EditorLines empty;
+    if (!in) {
+        empty.Append("");
+        doc.SetLines(std::move(empty));
+        lfOnly_ = false;
+        if (report)
+            DoMessage("imq", 6487u, name);
+        Status("New file.");
+    } else {
+        std::string bytes;
+        {
+            MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
+            fileTime_ = std::filesystem::last_write_time(path, ec);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        DecodedText text = DecodeEditorText(bytes, TabSize);
+        const uint32_t count = text.lines.Count();
+        lfOnly_ = text.lfOnly;
+        doc.SetLines(std::move(text.lines));
+        if (text.splitLines)
+            Message(Format(LoadResString(6820), text.splitLines, FullPath(name), MaxLineLength), true);
+        Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes.size())));
+    }
+    SetFileName(name);
+    if (const GlobalBookMark* mark = FilePositionHistory().Find(fullFileName_))
+        doc.GotoBookmark(*mark, -2);
+    else
+        doc.PlaceCaret(doc.caretX, doc.caretY);
+    ShowDocument();
+}
+
+bool EditorWindow::SaveFile()
+{
+    doc.LeaveCondensedKeepPosition();
+    // An untitled text asks for a name; cancelling it saves nothing, and says so.
+    if (fileName_.empty() || fileName_[0] == '?')
+        return CmSaveFileAs();
+    bool exists = false;
+    const auto diskTime = DiskTime(exists);
+    if (exists && diskTime != fileTime_) {
+        MessageBoxRequest box;
+        box.caption = "Confirm file save";
+        box.text = Format(LoadResString(6390), fileName_);
+        box.style = MB_YESNOCANCEL | MB_ICONQUESTION;
+        box.owner = this;
+        if (GetPresenter().MessageBox(box) != IDYES)
+            return false;
+    }
+    const std::string path = ResolvePath(fullFileName_);
+    if (CreateBAK && exists) {
+        if (EndsWithBak(fullFileName_)) {
+            DoMessage("m", 6430u);
+            return false;
+        }
+        // The backup is named after the whole file name, so foo.c and foo.h keep their own.
+        if (!CopyFileChecked(path, path + ".BAK", false))
+            return false;
+    }
+    std::string bytes;
+    {
+        MSControl wait("Saving file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
+        bytes = EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0});
+        int error = 0;
+        if (!WriteEditorFile(path, bytes, error)) {
+            DoMessage("m", 5230u, fileName_);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fileTime_ = std::filesystem::last_write_time(path, ec);
+    doc.MarkSaved();
+    Status(Format("File '%s' saved.", NameAndExtension(fileName_)));
+    UpdateCaption();
+    RepaintAll();
+    return true;
+}
+
+bool EditorWindow::CmSaveFileAs()
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.caption = LoadResString(6428);
+    request.filters = {{"All files (*.*)", "*.*"}};
+    if (!fileName_.empty() && fileName_[0] != '?') {
+        std::string dir, name;
+        SplitPathDirName(dir, name, fullFileName_);
+        request.directory = dir;
+        request.fileName = name;
+    }
+    request.owner = this;
+    const FileDialogResult result = GetPresenter().FileDialog(request);
+    if (!result.ok || result.fileName.empty())
+        return false;
+    SetFileName(result.fileName);
+    // The chosen name joins the file-open list's history.
+    TheInputHistory().Add(CreateHistoryItem(22198, fullFileName_.c_str()), 22198);
+    return SaveFile();
+}
+
+void EditorWindow::ReloadFile()
+{
+    const uint32_t line = doc.FullLineNumber(doc.CaretLine());
+    const std::string name = fullFileName_;
+    NewFile();
+    LoadFile(true, name);
+    Run([&] { doc.GotoLine(line); });
+}
+
+void EditorWindow::CheckFileChanged()
+{
+    bool exists = false;
+    const auto diskTime = DiskTime(exists);
+    if (!exists || diskTime == fileTime_)
+        return;
+    ListChoiceRequest request;
+    request.caption = "File modified: " +
+                      Format("File '%s' on disk has been modified by another application. Choose action below:", fileName_);
+    request.items = {"&Reload file from disk to window", "&Save file from window to disk"};
+    request.selected = DlgFCChoice ? 1 : 0;
+    request.owner = this;
+    const int choice = GetPresenter().ChooseFromList(request);
+    if (choice < 0)
+        return;
+    DlgFCChoice = static_cast<uint8_t>(choice);
+    if (choice == 0) {
+        ReloadFile();
+    } else {
+        fileTime_ = diskTime;
+        SaveFile();
+    }
+}
+
+void EditorWindow::SetFileName(const std::string& name)
+{
+    fileName_ = name.substr(0, 259);
+    fullFileName_ = fileName_.empty() || fileName_[0] == '?' ? std::string() : FullPath(fileName_);
+    UpdateCaption();
+    RepaintAll();
+}
+
+void EditorWindow::RecordFilePosition()
+{
+    if (fileName_.empty() || fileName_[0] == '?')
+        return;
+    FilePositionHistory().Record(fullFileName_, doc.top, doc.left, doc.caretX, doc.caretY);
+}
+
+// ---- Caption ------------------------------------------------------------------------------------
+
+std::string EditorWindow::BuildCaption() const
+{
+    std::string caption;
+    if (fileName_.empty() || fileName_[0] == '?') {
+        caption = fileName_;
+    } else {
+        const std::string own = NameAndExtension(fullFileName_);
+        bool twin = false;
+        for (PWindow* pane : ListedPanes()) {
+            auto* other = dynamic_cast<EditorWindow*>(pane);
+            if (other && other != this && !other->fullFileName_.empty() &&
+                CompareNoCase(NameAndExtension(other->fullFileName_), own) == 0)
+                twin = true;
+        }
+        caption = FullPathInTitle || twin ? FitPathToWindow("", fullFileName_.c_str(), const_cast<EditorWindow*>(this), 1)
+                                          : own;
+    }
+    caption += Format(" (%u,%u)%s", doc.FullLineNumber(std::min(doc.CaretLine(), doc.LineCount() ? doc.LineCount() - 1 : 0)) + 1,
+                      doc.CaretColumn() + 1, doc.condensed ? " [C]" : "");
+    return caption;
+}
+
+void EditorWindow::UpdateCaption()
+{
+    SetFrameTitle(BuildCaption().c_str());
+}
+
+// ---- Closing and desktop state ------------------------------------------------------------------
+
+bool EditorWindow::CanClose()
+{
+    if (!doc.IsModified())
+        return true;
+    MessageBoxRequest box;
+    box.caption = "Confirm file save";
+    box.text = Format(LoadResString(6394), fileName_);
+    box.style = MB_YESNOCANCEL | MB_ICONQUESTION;
+    box.owner = this;
+    switch (GetPresenter().MessageBox(box)) {
+    case IDYES:
+        return SaveFile();
+    case IDNO:
+        doc.ForgetChanges();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EditorWindow::SaveState(INIStream& ini)
+{
+    doc.LeaveCondensedKeepPosition();
+    ini << INIPut("FileName", fileName_) << INIPut("InsertMode", static_cast<uint8_t>(doc.insertMode ? 1 : 0))
+        << INIPut("BlockStat", doc.block.BlockStat) << INIPut("BlockLine1", doc.block.BlockLine1)
+        << INIPut("BlockLine2", doc.block.BlockLine2) << INIPut("BlockCol1", doc.block.BlockCol1)
+        << INIPut("BlockCol2", doc.block.BlockCol2) << INIPut("CaretY", doc.CaretLine());
+    for (uint32_t i = 0; i < doc.bookmarks.size(); ++i) {
+        const BookMark& b = doc.bookmarks[i];
+        if (!b.owner)
+            continue;
+        const std::string k = Format("BM%u", i);
+        ini << INIPut((k + "StartV").c_str(), b.StartV) << INIPut((k + "StartH").c_str(), b.StartH)
+            << INIPut((k + "CaretX").c_str(), b.CaretX) << INIPut((k + "CaretY").c_str(), b.CaretY);
+    }
+    return true;
+}
+
+bool EditorWindow::LoadState(INIStream& ini)
+{
+    std::string name = "?noname?";
+    ini.GetString("FileName", "?noname?", name);
+    uint8_t insert = doc.insertMode ? 1 : 0;
+    BlockState block;
+    ini >> INIGet("InsertMode", insert) >> INIGet("BlockStat", block.BlockStat, 0) >>
+        INIGet("BlockLine1", block.BlockLine1, 0) >> INIGet("BlockLine2", block.BlockLine2, 0) >>
+        INIGet("BlockCol1", block.BlockCol1, 0) >> INIGet("BlockCol2", block.BlockCol2, 0);
+    doc.block = block;
+    if (name.empty() || name[0] == '?') {
+        NewFile();
+    } else {
+        bool exists = false;
+        fileName_ = name;
+        fullFileName_ = FullPath(name);
+        DiskTime(exists);
+        if (!exists && FileExists(NameAndExtension(name)))
+            name = NameAndExtension(name);
+        LoadFile(true, name);
+    }
+    doc.SetInsertMode(insert != 0);
+    for (uint32_t i = 0; i < doc.bookmarks.size(); ++i) {
+        const std::string k = Format("BM%u", i);
+        BookMark b;
+        uint32_t startV = UINT32_MAX;
+        ini >> INIGet((k + "StartV").c_str(), startV, UINT32_MAX) >> INIGet((k + "StartH").c_str(), b.StartH, 0) >>
+            INIGet((k + "CaretX").c_str(), b.CaretX, 0) >> INIGet((k + "CaretY").c_str(), b.CaretY, 0);
+        if (startV != UINT32_MAX) {
+            b.StartV = startV;
+            b.owner = &doc;
+            doc.bookmarks[i] = b;
+        }
+    }
+    RestartAutosave();
+    ShowDocument();
+    return true;
+}
+
+// ---- Geometry and painting ----------------------------------------------------------------------
+
+void EditorWindow::TakeGeometry()
+{
+    doc.visibleRows = std::max<uint32_t>(grid.visibleRows, 1);
+    doc.visibleColumns = std::max<uint32_t>(grid.visibleColumns, 1);
+}
+
+void EditorWindow::ShowDocument()
+{
+    grid.StartItem = doc.top;
+    grid.StartHItem = doc.left;
+    grid.CurItem = doc.CaretLine();
+    UpdateScrollBars(doc.LineCount(), EditorColumns, false);
+    grid.StartItem = doc.top;
+    grid.StartHItem = doc.left;
+    SetCaretPos(static_cast<int32_t>(doc.caretX), static_cast<int32_t>(doc.caretY));
+    UpdateCaption();
+    viewport()->update();
+    if (HControlBar* bar = EditorControlBar())
+        bar->update();
+}
+
+void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow)
+{
+    const uint32_t background = GetColor(ColorBackground), text = GetColor(ColorText);
+    dc.fillRect(QRect(0, 0, static_cast<int>(grid.marginLeft), viewport()->height()), ColorOf(GetColor(ColorMargin)));
+    const uint32_t columns = std::max<uint32_t>(doc.visibleColumns, grid.visibleColumns) + 1;
+    // Paints the columns first..last (both included) of a line in the current colours.
+    auto paintRange = [&](const std::string& line, uint32_t row, uint32_t first, uint32_t last) {
+        if (last < doc.left || first > doc.left + columns)
+            return;
+        const uint32_t start = std::max(first, doc.left);
+        const uint32_t end = std::min(last, doc.left + columns);
+        std::string cells = Visible(line, start, end - start + 1);
+        cells.resize(end - start + 1, ' ');
+        PutTextEx(dc, start - doc.left, row, cells.c_str(), static_cast<uint16_t>(cells.size()), 0);
+    };
+    uint32_t row = firstRow;
+    for (; row <= lastRow && doc.top + row < doc.LineCount(); ++row) {
+        const uint32_t L = doc.top + row;
+        const std::string& line = doc.lines[L].text;
+        const std::string shown = Visible(line, doc.left, columns);
+        SetDCColors(dc, text, background);
+        PutTextEx(dc, 0, row, shown.c_str(), static_cast<uint16_t>(shown.size()), PutToRightEdge);
+        if (doc.condensed)
+            continue;
+        const BlockState& b = doc.block;
+        if (b.BlockStat != BlockNone && b.BlockLine1 <= L && L <= b.BlockLine2) {
+            SetDCColors(dc, GetColor(ColorActiveText), GetColor(ColorActiveBackground));
+            if (b.BlockStat == BlockLines) {
+                if (!shown.empty())
+                    PutTextEx(dc, 0, row, shown.c_str(), static_cast<uint16_t>(shown.size()), 0);
+            } else if (b.BlockStat == BlockColumn) {
+                paintRange(line, row, b.BlockCol1, b.BlockCol2);
+            } else {
+                const uint32_t from = L == b.BlockLine1 ? b.BlockCol1 : 0;
+                if (L != b.BlockLine2)
+                    paintRange(line, row, from, doc.left + columns);
+                else if (b.BlockCol2 > from)
+                    paintRange(line, row, from, b.BlockCol2 - 1);
+            }
+        }
+        if (L == doc.markedLine && doc.markedCol1 < doc.left + columns && doc.markedCol2 >= doc.left) {
+            SetDCColors(dc, GetColor(ColorFoundText), GetColor(ColorFoundBackground));
+            paintRange(line, row, doc.markedCol1, std::min<uint32_t>(doc.markedCol2, doc.left + columns));
+        }
+        if (!doc.hint.empty() && L == doc.CaretLine()) {
+            SetDCColors(dc, GetColor(ColorWriteUp), background);
+            PutTextEx(dc, doc.caretX, row, doc.hint.c_str(), static_cast<uint16_t>(doc.hint.size()), 0);
+        }
+    }
+    SetDCColors(dc, text, background);
+    EraseBelow(dc, row);
+    // The one-paint state ends here.
+    doc.markedLine = UINT32_MAX;
+    doc.shownHint = doc.hint;
+    doc.hint.clear();
+    doc.wrUp.clear();
+}
+
+// ---- Keys, mouse and scrolling ------------------------------------------------------------------
+
+bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
+{
+    if (key < VkPageUp || key > VkDown)
+        return false;
+    const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    Run([&] { doc.KeyDown(key, 1, ctrl); });
+    return true;
+}
+
+bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
+{
+    Run([&] { doc.CharTyped(static_cast<char>(character), repeat); });
+    return true;
+}
+
+bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
+{
+    if (doc.top + grid.mouseRow >= doc.LineCount())
+        return true;
+    const int x = std::max(0, point.x() - 1 - static_cast<int>(grid.marginLeft));
+    uint32_t column = grid.mouseColumn;
+    if (grid.charWidth && static_cast<uint32_t>(x) % grid.charWidth > grid.charWidth / 2)
+        ++column;
+    Run([&] { doc.PlaceCaret(column, grid.mouseRow); });
+    return true;
+}
+
+void EditorWindow::VScroll(uint32_t code, uint32_t position)
+{
+    PWindow::VScroll(code, position);
+    doc.top = std::min(grid.StartItem, doc.LineCount() ? doc.LineCount() - 1 : 0);
+    if (doc.top + doc.caretY >= doc.LineCount())
+        doc.caretY = doc.LineCount() - 1 - doc.top;
+    if (doc.block.BlockStat != BlockNone && !PersistentBlocks && !doc.block.BlockExtending)
+        doc.block.BlockStat = BlockNone;
+    UpdateCaption();
+}
+
+void EditorWindow::HScroll(uint32_t code, uint32_t position)
+{
+    PWindow::HScroll(code, position);
+    doc.left = grid.StartHItem;
+    if (doc.block.BlockStat != BlockNone && !PersistentBlocks && !doc.block.BlockExtending)
+        doc.block.BlockStat = BlockNone;
+    UpdateCaption();
+}
+
+bool EditorWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, uint32_t size, uint32_t flags)
+{
+    if ((!(flags & 0x20) && doc.IsModified()) || doc.top + row >= doc.LineCount())
+        return false;
+    const std::string& text = doc.lines[doc.top + row].text;
+    uint32_t c = doc.left + column;
+    if (c >= text.size() || !IsIdentChar(static_cast<unsigned char>(text[c])))
+        return false;
+    while (c > 0 && IsIdentChar(static_cast<unsigned char>(text[c - 1])))
+        --c;
+    word.clear();
+    while (c < text.size() && IsIdentChar(static_cast<unsigned char>(text[c])) && word.size() + 1 < size)
+        word += text[c++];
+    return !word.empty();
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void EditorWindow::CopyToClipboard(bool cut)
+{
+    if (doc.block.BlockStat == BlockNone)
+        return;
+    doc.LeaveCondensedKeepPosition();
+    BlockBuffer buffer(doc);
+    if (!buffer.WriteClipboard(*this, ClearClipboard != 0))
+        return;
+    if (cut) {
+        doc.DeleteBlock();
+        Status("Block cut to clipboard.");
+    } else {
+        Status("Block copied to clipboard.");
+    }
+}
+
+bool EditorWindow::Find(uint32_t id)
+{
+    switch (id) {
+    case 21788: Run([&] { doc.CmInsertMode(); }); return true;
+    case 21790: Run([&] { doc.CmNewLine(); }); return true;
+    case 21792: Run([&] { doc.CmTab(); }); return true;
+    case 21789: Run([&] { doc.CmDeleteKey(); }); return true;
+    case 21791: Run([&] { doc.CmBackspace(); }); return true;
+    case 21297: Run([&] { doc.CmWordLeft(); }); return true;
+    case 21296: Run([&] { doc.CmWordRight(); }); return true;
+    case 21452: Run([&] { doc.CmDeleteLine(); }); return true;
+    case 21830: Run([&] { doc.CmDeleteToLineEnd(); }); return true;
+    case 21449: Run([&] { SaveFile(); }); return true;
+    case 21450: Run([&] { CmSaveFileAs(); }); return true;
+    case 21799: Run([&] { doc.CmUndo(); }); return true;
+    case 21787: Run([&] { doc.CmWriteUpWord(); }); return true;
+    case 20661: Run([&] { doc.CmGotoLine(); }); return true;
+    case 21804: Run([&] { doc.CmCondensedMode(); }); return true;
+    case 21808: Run([&] { doc.LeaveCondensedMode(); }); return true;
+    case 21455:
+        Run([&] {
+            doc.block.BlockStat = BlockNone;
+            doc.block.BlockExtending = 0;
+        });
+        return true;
+    case 21462: Run([&] { CopyToClipboard(false); }); return true;
+    case 21463: Run([&] { CopyToClipboard(true); }); return true;
+    default: return PWindow::Find(id);
+    }
+}
+
+bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
+{
+    switch (id) {
+    case 21455:
+    case 21463:
+    case 21457:
+    case 21458:
+    case 21462:
+    case 20478:
+    case 20479: enabled = doc.block.BlockStat != BlockNone; return true;
+    case 21799: enabled = doc.UndoCount() != 0; return true;
+    case 20611: enabled = true; return true;
+    default: return PWindow::FindEnabler(id, enabled);
+    }
+}
+
+// ---- Host ---------------------------------------------------------------------------------------
+
+void EditorWindow::Status(const std::string& text)
+{
+    EditorStatus(text);
+}
+
+void EditorWindow::Message(const std::string& text, bool information)
+{
+    KindMessage(text.c_str(), 0, nullptr, information ? MessageInformation : MessageError);
+}
+
+void EditorWindow::RepaintAll()
+{
+    viewport()->update();
+}
+
+void EditorWindow::RepaintRow(uint32_t /*row*/)
+{
+    viewport()->update();
+}
+
+void EditorWindow::ViewChanged()
+{
+    UpdateCaption();
+}
+
+bool EditorWindow::Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text)
+{
+    char out[256] = {};
+    if (!PromptStringById(out, static_cast<uint16_t>(titleId), static_cast<uint16_t>(promptId),
+                          static_cast<uint16_t>(historyId), text.c_str()))
+        return false;
+    text = out;
+    return true;
+}
+
+bool EditorWindow::EvalInteger(const std::string& text, uint32_t& value)
+{
+    Neighbour::ExprErrorFlag = 0;
+    value = Neighbour::EvalInteger(text.c_str(), 0);
+    return Neighbour::ExprErrorFlag == 0;
+}
+
+int EditorWindow::ChooseFromList(const std::string& title, const std::vector<std::string>& items)
+{
+    ListChoiceRequest request;
+    request.caption = title;
+    request.items = items;
+    request.selected = 0;
+    request.owner = this;
+    return GetPresenter().ChooseFromList(request);
+}
+
+void EditorWindow::SymbolNames(const std::string& prefix, std::vector<std::string>& names)
+{
+    PSContainer<Istr> found(16, 0);
+    Neighbour::CollectSymbolNames(found, prefix.c_str());
+    for (Istr* name : found)
+        names.emplace_back(name->Text());
+}
+
+bool EditorWindow::SetClipboard(const std::string& text, const std::string& privateForm, bool clearFirst)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    if (clearFirst)
+        clipboard->clear();
+    auto* data = new QMimeData;
+    data->setText(ToQ(text));
+    data->setData(kPrivateMime, QByteArray(privateForm.data(), static_cast<int>(privateForm.size())));
+    clipboard->setMimeData(data);
+    return true;
+}
+
+bool EditorWindow::GetClipboard(std::string& text, std::string& privateForm)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasText())
+        return false;
+    text = FromQ(data->text());
+    const QByteArray own = data->data(kPrivateMime);
+    privateForm.assign(own.constData(), static_cast<size_t>(own.size()));
+    return true;
+}
+
+// ---- Lookups ------------------------------------------------------------------------------------
+
+void EditorStatus(const std::string& text)
+{
+    std::snprintf(Neighbour::EditorStatusText, 130, "%s", text.c_str());
+    if (HControlBar* bar = EditorControlBar())
+        bar->update();
+}
+
+EditorWindow* FindEditorWindow(const std::string& fileName)
+{
+    const std::string full = FullPath(fileName);
+    for (PWindow* pane : ListedPanes()) {
+        if (!pane->IsEditorWindow())
+            continue;
+        auto* editor = dynamic_cast<EditorWindow*>(pane);
+        if (!editor || editor->FullFileName().empty() || CompareNoCase(editor->FullFileName(), full) != 0)
+            continue;
+        if (BaseWindow32* frame = editor->Frame32(); frame && frame->isMinimized())
+            frame->showNormal();
+        return editor;
+    }
+    return nullptr;
+}
+
+EditorWindow* ShowEditorLine(const std::string& fileName, uint32_t line)
+{
+    EditorWindow* editor = FindEditorWindow(fileName);
+    if (!editor || line == 0)
+        return editor;
+    editor->doc.markedLine = line - 1;
+    editor->doc.markedCol1 = 0;
+    editor->doc.markedCol2 = UINT32_MAX;
+    editor->doc.GotoLine(line - 1);
+    editor->doc.GotoColumn(0, 2);
+    editor->doc.markedLine = line - 1;
+    editor->Invalidate(true);
+    return editor;
+}

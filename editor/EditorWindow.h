@@ -1,0 +1,105 @@
+// EditorWindow: the text-editor pane. It holds an EditorDocument, maps keys and commands to it,
+// paints it, and loads and saves its file.
+#pragma once
+
+#include "editor/EditorDocument.h"
+#include "frame/PWindow.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class EditorWindow : public PWindow, public EditorHost {
+public:
+    explicit EditorWindow(const WindowKindDescr* descr, QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // ---- Text and file ----
+    void NewFile();
+    // Reads the file; a missing one gives an empty text under its name (reported with report).
+    void LoadFile(bool report, const std::string& name);
+    // True when the file was written.
+    bool SaveFile();
+    // True when a name was chosen and the file written.
+    bool CmSaveFileAs();
+    void ReloadFile();
+    // The file changed on disk since it was loaded or saved: reload it, or save the window's text.
+    void CheckFileChanged();
+    void SetFileName(const std::string& name);
+    const std::string& FileName() const { return fileName_; }
+    const std::string& FullFileName() const { return fullFileName_; }
+    bool IsModified() const { return doc.IsModified(); }
+    void RecordFilePosition();
+
+    // ---- Caption and autosave ----
+    std::string BuildCaption() const;
+    void UpdateCaption();
+    void RestartAutosave();
+    bool AutosaveRunning() const { return autosave_.isActive(); }
+    int AutosaveInterval() const { return autosave_.interval(); }
+    // The autosave tick.
+    void AutosaveTick();
+
+    // ---- PWindow ----
+    void SetupWindow() override;
+    void CleanupWindow() override;
+    std::string GetTitle() const override { return BuildCaption(); }
+    bool SaveState(INIStream& ini) override;
+    bool LoadState(INIStream& ini) override;
+    bool IsEditorWindow() const override { return true; }
+    void DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow) override;
+    bool KeyDown(uint32_t key, uint32_t flags) override;
+    bool EvChar(uint8_t character, uint32_t repeat) override;
+    bool LButtonDown(uint32_t keys, const QPoint& point) override;
+    void VScroll(uint32_t code, uint32_t position) override;
+    void HScroll(uint32_t code, uint32_t position) override;
+    bool Find(uint32_t id) override;
+    bool FindEnabler(uint32_t id, bool& enabled) override;
+    bool CanClose() override;
+    bool GetWordAt(uint32_t column, uint32_t row, std::string& word, uint32_t size, uint32_t flags) override;
+
+    // ---- EditorHost ----
+    void Status(const std::string& text) override;
+    void Message(const std::string& text, bool information) override;
+    void RepaintAll() override;
+    void RepaintRow(uint32_t row) override;
+    void ViewChanged() override;
+    bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;
+    bool EvalInteger(const std::string& text, uint32_t& value) override;
+    int ChooseFromList(const std::string& title, const std::vector<std::string>& items) override;
+    void SymbolNames(const std::string& prefix, std::vector<std::string>& names) override;
+    bool SetClipboard(const std::string& text, const std::string& privateForm, bool clearFirst) override;
+    bool GetClipboard(std::string& text, std::string& privateForm) override;
+
+    EditorDocument doc;
+
+private:
+    // The view's size from the grid before a command; the document's view into the grid after.
+    void TakeGeometry();
+    void ShowDocument();
+    template <class F>
+    void Run(F&& command)
+    {
+        TakeGeometry();
+        command();
+        ShowDocument();
+    }
+    void CopyToClipboard(bool cut);
+    std::filesystem::file_time_type DiskTime(bool& exists) const;
+
+    std::string fileName_;
+    std::string fullFileName_;
+    std::filesystem::file_time_type fileTime_{};
+    bool lfOnly_ = false;
+    QTimer autosave_;
+};
+
+// The open editor window of the file (full paths compared without regard to case), or null.
+EditorWindow* FindEditorWindow(const std::string& fileName);
+// Marks the line (counted from 1) of the file's editor window and puts the caret there; null
+// when no editor window shows the file (nothing is opened).
+EditorWindow* ShowEditorLine(const std::string& fileName, uint32_t line);
+// The editor status text of every editor window.
+void EditorStatus(const std::string& text);

@@ -1,0 +1,187 @@
+// The editor window of window kind 27 and the main window's operations that create and open it.
+#include "editor/SimpleEditorWindow.h"
+
+#include "common/LangText.h"
+#include "editor/EditorOptions.h"
+#include "editor/FileHistory.h"
+#include "frame/ActiveWindows.h"
+#include "frame/ApWindow.h"
+#include "frame/WindowList.h"
+#include "frame/BaseWindow32.h"
+#include "frame/ColorSet.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/Toolbar.h"
+#include "frame/WindowKinds.h"
+#include "platform/ExitRoutines.h"
+#include "platform/Presenter.h"
+
+#include <QMdiArea>
+
+#include <cstring>
+
+namespace {
+
+SimpleEditorWindow* g_last = nullptr;
+bool g_hidden = false;
+
+const GadgetDescr kSimpleEditorToolbar[] = {
+    {21089, 0, 21799, "Undo", GadgetCommand},
+    {21488, 0, 21449, "Save file", GadgetCommand},
+    {21809, 0, 21450, "Save file as...", GadgetCommand},
+    {21810, 0, 21462, "Copy to clipboard", GadgetCommand},
+    {20943, 0, 21463, "Cut to clipboard", GadgetCommand},
+    {20944, 0, 21464, "Paste from clipboard", GadgetCommand},
+    {21012, 0, 21457, "Copy block to cursor location", GadgetCommand},
+    {21083, 0, 21455, "Turn selection off", GadgetCommand},
+    {21110, 0, 21459, "Search for text...", GadgetCommand},
+    {21494, 0, 21461, "Repeat search", GadgetCommand},
+    {21495, 0, 21460, "Search/Replace...", GadgetCommand},
+    {22167, 0, 22167, "Display multi-file search results...", GadgetCommand},
+    {0, 0, 0, nullptr, 0},
+};
+
+ColorEntry g_editorColors[] = {
+    {"Background", RGB(255, 255, 255), 1, 1, COLOR_WINDOW, 0, 0, ColorBackground, 0, 0, 0},
+    {"Text", RGB(0, 0, 0), 1, 1, COLOR_WINDOWTEXT, 0, 0, ColorText, 1, 0, 0},
+    {"Information (left) field background", RGB(192, 192, 192), 0, 0, 0, 0, 0, 21427, 0, 0, 0},
+    {"Selected block background", RGB(0, 0, 128), 0, 0, 0, 0, 0, ColorActiveBackground, 0, 0, 0},
+    {"Selected block text", RGB(255, 255, 255), 0, 0, 0, 0, 0, ColorActiveText, 0, 0, 0},
+    {"Found text background", RGB(255, 255, 0), 0, 0, 0, 0, 0, 21647, 0, 0, 0},
+    {"Found text", RGB(0, 0, 0), 0, 0, 0, 0, 0, 21646, 0, 0, 0},
+    {"Write-up text", RGB(128, 128, 128), 0, 0, 0, 0, 0, 21882, 0, 0, 0},
+    {},
+};
+ColorSet g_editorColorSet{"Editor window colors", SimpleEditorKind, g_editorColors};
+
+} // namespace
+
+void CreateSimpleEditorWindow()
+{
+    const WindowKindDescr* descr = GetWindowKindDescr(SimpleEditorKind);
+    if (!descr)
+        return;
+    // The frame joins the MDI area itself.
+    auto* frame = new BaseWindow32(descr);
+    auto* pane = new SimpleEditorWindow(descr);
+    g_last = pane;
+    QObject::connect(pane, &QObject::destroyed, [pane] {
+        if (g_last == pane)
+            g_last = nullptr;
+    });
+    frame->SplitPane(pane, nullptr, SplitNone, 50);
+    if (!g_hidden)
+        frame->Display(true);
+}
+
+SimpleEditorWindow* LastSimpleEditorWindow()
+{
+    return g_last;
+}
+
+EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags)
+{
+    g_hidden = (flags & 2) != 0;
+    if (EditorWindow* found = FindEditorWindow(fileName)) {
+        if (!g_hidden)
+            if (BaseWindow32* frame = found->Frame32()) {
+                if (QMdiArea* area = frame->mdiArea())
+                    area->setActiveSubWindow(frame);
+                frame->raise();
+            }
+        g_hidden = false;
+        return found;
+    }
+    g_last = nullptr;
+    CreateSimpleEditorWindow();
+    g_hidden = false;
+    SimpleEditorWindow* window = g_last;
+    if (!window)
+        return nullptr;
+    window->doc.caretX = window->doc.caretY = 0;
+    window->LoadFile((flags & 1) == 0, fileName);
+    return window;
+}
+
+EditorWindow* NewEditorFileWindow()
+{
+    g_hidden = false;
+    g_last = nullptr;
+    CreateSimpleEditorWindow();
+    SimpleEditorWindow* window = g_last;
+    if (!window)
+        return nullptr;
+    window->NewFile();
+    window->Status("New file.");
+    return window;
+}
+
+void CmEditorOpen()
+{
+    FileDialogRequest request;
+    request.caption = LoadResString(6427);
+    request.filters = {{"All files (*.*)", "*.*"}};
+    request.fileName = LastLoadedFile;
+    request.mustExist = true;
+    const FileDialogResult result = GetPresenter().FileDialog(request);
+    if (!result.ok || result.fileName.empty())
+        return;
+    std::snprintf(LastLoadedFile, sizeof LastLoadedFile, "%s", result.fileName.c_str());
+    OpenFileInEditor(LastLoadedFile, 0);
+}
+
+void RegisterEditor()
+{
+    RegisterEditorOptions();
+    LoadFileHistory();
+    // After the main window is gone: every window has recorded its position by then.
+    RegisterExitRoutine(103, &SaveFileHistory);
+}
+
+void RegisterEditorWindowKind()
+{
+    WindowKindDescr kind;
+    kind.kind = SimpleEditorKind;
+    kind.title = "Editor";
+    kind.width = 50;
+    kind.height = 20;
+    kind.menuText = "&Editor";
+    kind.create = &CreateSimpleEditorWindow;
+    kind.toolbar = kSimpleEditorToolbar;
+    kind.toolbarLocation = 1;
+    kind.titleBar = 1;
+    kind.sortOrder = 250;
+    RegisterWindowKind(kind);
+    RegisterColorSet(g_editorColorSet);
+}
+
+void InstallEditorServices()
+{
+    Neighbour::EditorServices& hooks = Neighbour::EditorHooks();
+    hooks.newEditorFile = [] { NewEditorFileWindow(); };
+    hooks.openEditorFile = [](const char* fileName, bool noBringToTop) -> void* {
+        return OpenFileInEditor(fileName ? fileName : "", noBringToTop ? 2u : 0u);
+    };
+    hooks.editorCommand = [](uint32_t id) {
+        if (id == 21448) {
+            CmEditorOpen();
+            return true;
+        }
+        Neighbour::ReportNotAvailable("The editor options dialog");
+        return true;
+    };
+    hooks.editorToolbar = [] { return EditorGadgets(); };
+    // Closing the program asks about every editor window's unsaved changes first.
+    ApWindowHooks& frame = FrameHooks();
+    frame.childrenCanClose = [previous = frame.childrenCanClose] {
+        if (previous && !previous())
+            return false;
+        for (PWindow* pane : ListedPanes())
+            if (pane->IsEditorWindow() && !pane->CanClose())
+                return false;
+        return true;
+    };
+    hooks.activeInsertMode = []() -> uint8_t {
+        auto* editor = dynamic_cast<EditorWindow*>(GetActivePWindow());
+        return editor && editor->doc.insertMode ? 1 : 0;
+    };
+}

@@ -1,0 +1,177 @@
+// How each undo record reverses its edit.
+#include "editor/Undo.h"
+
+#include "editor/EditorDocument.h"
+
+UndoItem::UndoItem(UndoKind k, const EditorDocument& doc)
+    : top(doc.top)
+    , left(doc.left)
+    , caretX(doc.caretX)
+    , caretY(doc.caretY)
+    , block(doc.block)
+    , insertMode(doc.insertMode ? 1 : 0)
+    , kind(k)
+{
+}
+
+void UndoItem::Restore(EditorDocument& doc) const
+{
+    doc.top = top;
+    doc.left = left;
+    const uint32_t anchorLine = doc.block.BlockAnchorLine, anchorCol = doc.block.BlockAnchorCol;
+    doc.block = block;
+    doc.block.BlockExtending = 0;
+    doc.block.BlockAnchorLine = anchorLine;
+    doc.block.BlockAnchorCol = anchorCol;
+    doc.caretX = caretX;
+    doc.caretY = caretY;
+    doc.SetInsertMode(insertMode != 0);
+    doc.Host().ViewChanged();
+}
+
+void UndoItem::Undo(EditorDocument& doc)
+{
+    Restore(doc);
+}
+
+UndoCharRemove::UndoCharRemove(const EditorDocument& doc, uint32_t col, uint32_t ln)
+    : UndoItem(UndoCharRemoveKind, doc), line(ln), column(col), c(doc.lines[ln].text[col])
+{
+}
+
+void UndoCharRemove::Undo(EditorDocument& doc)
+{
+    if (line < doc.lines.Count())
+        doc.lines[line].InsertRun(1, column, c);
+    Restore(doc);
+}
+
+UndoWordRemove::UndoWordRemove(const EditorDocument& doc, uint32_t col, uint32_t ln, std::string t)
+    : UndoItem(UndoWordRemoveKind, doc), line(ln), column(col), text(std::move(t))
+{
+}
+
+void UndoWordRemove::Undo(EditorDocument& doc)
+{
+    if (line < doc.lines.Count() && !doc.lines[line].InsertAt(column, text))
+        doc.CheckLineLength(SIZE_MAX - 1);
+    Restore(doc);
+}
+
+UndoInsertText::UndoInsertText(const EditorDocument& doc, uint32_t len, uint32_t col, uint32_t ln, bool ident)
+    : UndoItem(UndoInsertTextKind, doc), line(ln), column(col), length(len), allIdent(ident)
+{
+}
+
+void UndoInsertText::Undo(EditorDocument& doc)
+{
+    if (line < doc.lines.Count())
+        doc.lines[line].DeleteAt(length, column);
+    Restore(doc);
+}
+
+namespace {
+
+bool AllIdent(std::string_view t)
+{
+    for (unsigned char c : t)
+        if (!IsIdentChar(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+UndoOverwriteText::UndoOverwriteText(const EditorDocument& doc, std::string_view written, uint32_t col, uint32_t ln)
+    : UndoItem(UndoOverwriteTextKind, doc)
+    , line(ln)
+    , column(col)
+    , length(static_cast<uint32_t>(written.size()))
+    , oldLength(doc.lines[ln].Length())
+    , allIdent(AllIdent(written))
+{
+    const std::string& text = doc.lines[ln].text;
+    if (col < text.size())
+        saved = text.substr(col, written.size());
+}
+
+void UndoOverwriteText::Undo(EditorDocument& doc)
+{
+    if (line < doc.lines.Count()) {
+        EditorLine& l = doc.lines[line];
+        std::string text = l.text.substr(0, oldLength);
+        if (text.size() < oldLength)
+            text.resize(oldLength, ' ');
+        if (!saved.empty())
+            text.replace(column, saved.size(), saved);
+        l.text = std::move(text);
+    }
+    Restore(doc);
+}
+
+UndoRemoveLines::UndoRemoveLines(const EditorDocument& doc, uint32_t count, uint32_t f)
+    : UndoItem(UndoRemoveLinesKind, doc), first(f)
+{
+    for (uint32_t i = 0; i < count && f + i < doc.lines.Count(); ++i)
+        lines.push_back(doc.lines[f + i].text);
+}
+
+void UndoRemoveLines::Undo(EditorDocument& doc)
+{
+    uint32_t at = std::min(first, doc.lines.Count());
+    for (const std::string& text : lines) {
+        doc.lines.Insert(at, std::make_shared<EditorLine>(text));
+        doc.ShiftBookmarks(at, true);
+        ++at;
+    }
+    Restore(doc);
+}
+
+UndoAddLines::UndoAddLines(const EditorDocument& doc, uint32_t n, uint32_t f)
+    : UndoItem(UndoAddLinesKind, doc), first(f), count(n)
+{
+}
+
+void UndoAddLines::Undo(EditorDocument& doc)
+{
+    for (uint32_t i = 0; i < count && first < doc.lines.Count(); ++i) {
+        doc.lines.Remove(first);
+        doc.ShiftBookmarks(first, false);
+    }
+    Restore(doc);
+}
+
+void UndoArray::Undo(EditorDocument& doc)
+{
+    for (auto& child : children)
+        child->Undo(doc);
+    Restore(doc);
+}
+
+std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc)
+{
+    auto array = std::make_unique<UndoArray>(UndoRemoveStreamBlockKind, doc);
+    const BlockState& b = doc.block;
+    const std::string& first = doc.lines[b.BlockLine1].text;
+    const std::string tail = b.BlockCol1 < first.size() ? first.substr(b.BlockCol1) : std::string();
+    array->children.push_back(std::make_unique<UndoOverwriteText>(doc, tail, b.BlockCol1, b.BlockLine1));
+    if (b.BlockLine2 > b.BlockLine1 + 1)
+        array->children.push_back(
+            std::make_unique<UndoRemoveLines>(doc, b.BlockLine2 - b.BlockLine1 - 1, b.BlockLine1 + 1));
+    if (b.BlockLine2 > b.BlockLine1 && !(b.BlockCol1 != 0 && b.BlockCol2 == 0))
+        array->children.push_back(std::make_unique<UndoRemoveLines>(doc, 1, b.BlockLine2));
+    return array;
+}
+
+std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
+{
+    auto array = std::make_unique<UndoArray>(UndoRemoveColBlockKind, doc);
+    const BlockState& b = doc.block;
+    for (uint32_t l = b.BlockLine1; l <= b.BlockLine2 && l < doc.lines.Count(); ++l) {
+        const std::string& text = doc.lines[l].text;
+        if (b.BlockCol1 < text.size())
+            array->children.push_back(std::make_unique<UndoWordRemove>(
+                doc, b.BlockCol1, l, text.substr(b.BlockCol1, b.BlockCol2 - b.BlockCol1 + 1)));
+    }
+    return array;
+}

@@ -1,0 +1,96 @@
+// Undo records: a snapshot of the view and block, and what each kind of edit needs to reverse it.
+#pragma once
+
+#include "editor/EditorLines.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EditorDocument;
+
+enum UndoKind : uint32_t {
+    UndoSnapshotKind = 0,
+    UndoCursorMoveKind = 1,
+    UndoCharRemoveKind = 2,
+    UndoWordRemoveKind = 3,
+    UndoInsertTextKind = 4,
+    UndoOverwriteTextKind = 5,
+    UndoRemoveLinesKind = 6,
+    UndoAddLinesKind = 7,
+    UndoRemoveStreamBlockKind = 8,
+    UndoRemoveColBlockKind = 9,
+    UndoFileSaveKind = 12,
+};
+
+class UndoItem {
+public:
+    UndoItem(UndoKind kind, const EditorDocument& doc);
+    virtual ~UndoItem() = default;
+    // Reverses the record; every kind but the save marker ends by restoring its snapshot.
+    virtual void Undo(EditorDocument& doc);
+    bool Modifying() const { return kind >= 2 && kind != UndoFileSaveKind; }
+    void Restore(EditorDocument& doc) const;
+
+    uint32_t top, left, caretX, caretY;
+    BlockState block;
+    uint8_t insertMode;
+    UndoKind kind;
+    uint8_t group = 0;
+};
+
+struct UndoCharRemove : UndoItem {
+    UndoCharRemove(const EditorDocument& doc, uint32_t column, uint32_t line);
+    void Undo(EditorDocument& doc) override;
+    uint32_t line, column;
+    char c;
+};
+
+struct UndoWordRemove : UndoItem {
+    UndoWordRemove(const EditorDocument& doc, uint32_t column, uint32_t line, std::string text);
+    void Undo(EditorDocument& doc) override;
+    uint32_t line, column;
+    std::string text;
+};
+
+struct UndoInsertText : UndoItem {
+    UndoInsertText(const EditorDocument& doc, uint32_t length, uint32_t column, uint32_t line, bool allIdent);
+    void Undo(EditorDocument& doc) override;
+    uint32_t line, column, length;
+    bool allIdent;
+};
+
+struct UndoOverwriteText : UndoItem {
+    UndoOverwriteText(const EditorDocument& doc, std::string_view written, uint32_t column, uint32_t line);
+    void Undo(EditorDocument& doc) override;
+    uint32_t line, column, length, oldLength;
+    std::string saved;
+    bool allIdent;
+};
+
+struct UndoRemoveLines : UndoItem {
+    UndoRemoveLines(const EditorDocument& doc, uint32_t count, uint32_t first);
+    void Undo(EditorDocument& doc) override;
+    uint32_t first;
+    std::vector<std::string> lines;
+};
+
+struct UndoAddLines : UndoItem {
+    UndoAddLines(const EditorDocument& doc, uint32_t count, uint32_t first);
+    void Undo(EditorDocument& doc) override;
+    uint32_t first, count;
+};
+
+struct UndoArray : UndoItem {
+    UndoArray(UndoKind kind, const EditorDocument& doc) : UndoItem(kind, doc) {}
+    void Undo(EditorDocument& doc) override;
+    std::vector<std::unique_ptr<UndoItem>> children;
+};
+
+// The children of a stream block's removal, built from the block as it stands.
+std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc);
+// One word-remove per block line that reaches the block's first column.
+std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc);
+
+using UndoPtr = std::unique_ptr<UndoItem>;

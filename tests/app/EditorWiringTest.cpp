@@ -1,0 +1,94 @@
+// The running program reaches the text editor: the New and Open commands give editor windows.
+#include "app/CommandLine.h"
+#include "app/OwlMain.h"
+#include "app/Registrations.h"
+#include "editor/SimpleEditorWindow.h"
+#include "frame/ApWindow.h"
+#include "frame/MainMenu.h"
+#include "frame/WindowKinds.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/StartupValues.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+        : old_(std::filesystem::current_path())
+        , dir_(std::filesystem::temp_directory_path() / ("zenta-editor-wiring-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~ScratchDirectory()
+    {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    const std::filesystem::path& Path() const { return dir_; }
+
+private:
+    std::filesystem::path old_;
+    std::filesystem::path dir_;
+};
+
+void Reset()
+{
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+}
+
+} // namespace
+
+TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
+{
+    RegisterAll();
+    Reset();
+    ScratchDirectory scratch;
+    const std::string file = (scratch.Path() / "notes.txt").string();
+    std::ofstream(file, std::ios::binary) << "first line\r\nsecond line\r\n";
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::string newCaption, openedLine;
+    bool newIsEditor = false, keptOpen = false;
+    QTimer::singleShot(300, [&] {
+        ApWindow* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        RouteCommand(*window, 21447);
+        EditorWindow* fresh = LastSimpleEditorWindow();
+        ASSERT_NE(fresh, nullptr);
+        newIsEditor = fresh->WindowKind() == SimpleEditorKind && fresh->IsEditorWindow();
+        newCaption = fresh->BuildCaption();
+        presenter.AnswerFile(file);
+        RouteCommand(*window, 21448);
+        if (EditorWindow* opened = FindEditorWindow(file))
+            openedLine = opened->doc.lines[1].text;
+        // Closing the program asks about unsaved changes; Cancel keeps it running.
+        fresh->doc.CharTyped('x');
+        presenter.Answer(IDCANCEL);
+        window->close();
+        keptOpen = MainWindow() == window && window->isVisible();
+        presenter.Answer(IDNO);
+        window->close();
+    });
+    char program[] = "zenta", demo[] = "/M1";
+    char* argv[] = {program, demo, nullptr};
+    EXPECT_EQ(OwlMain(2, argv), 0);
+    EXPECT_TRUE(newIsEditor);
+    EXPECT_EQ(newCaption, "?noname? (1,1)");
+    EXPECT_EQ(openedLine, "second line");
+    EXPECT_TRUE(keptOpen);
+    for (const std::string& line : presenter.Lines())
+        EXPECT_EQ(line.find("not available"), std::string::npos) << line;
+    Reset();
+}

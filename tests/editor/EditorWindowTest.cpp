@@ -1,0 +1,299 @@
+// The editor window on the offscreen platform: opening, typing, saving, reopening at the
+// remembered position, the save question on closing, backups and autosave.
+#include "editor/EditorOptions.h"
+#include "editor/FileHistory.h"
+#include "editor/SimpleEditorWindow.h"
+#include "common/INIStream.h"
+#include "frame/BaseWindow32.h"
+#include "frame/ColorSet.h"
+#include "frame/WindowKinds.h"
+#include "platform/RecordingPresenter.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class EditorWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEditorOptions();
+        // The files of these tests end in a line break already.
+        CrLfAtEOF = 0;
+        if (!GetWindowKindDescr(SimpleEditorKind))
+            RegisterEditorWindowKind();
+        FilePositionHistory().records.clear();
+        dir = std::filesystem::temp_directory_path() / ("zenta-editor-window-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        area = std::make_unique<QMdiArea>();
+        area->resize(900, 700);
+        area->show();
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        std::filesystem::remove_all(dir);
+        FilePositionHistory().records.clear();
+        ResetEditorOptions();
+        SetAutosaveMinuteForTests(60000);
+    }
+
+    EditorWindow* Open(const std::filesystem::path& file)
+    {
+        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
+        area->addSubWindow(frame);
+        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
+        frame->SplitPane(pane, nullptr, SplitNone, 50);
+        frame->Display(true);
+        QApplication::processEvents();
+        if (file.empty())
+            pane->NewFile();
+        else
+            pane->LoadFile(true, file.string());
+        pane->setFocus();
+        return pane;
+    }
+
+    // Closes the pane's frame; true when it closed.
+    bool Close(EditorWindow* pane)
+    {
+        QPointer<BaseWindow32> frame = pane->Frame32();
+        frame->close();
+        QApplication::processEvents();
+        return !frame || !frame->isVisible();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<QMdiArea> area;
+    RecordingPresenter presenter;
+    ScopedPresenter scope{&presenter};
+};
+
+std::string Lines(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(EditorWindowTest, TypedTextIsSavedAndTheFileReopensWhereItWasLeft)
+{
+    const auto file = dir / "work.c";
+    WriteBytes(file, Lines(40));
+    EditorWindow* pane = Open(file);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(pane, Qt::Key_Down);
+    QTest::keyClick(pane, Qt::Key_End);
+    QTest::keyClicks(pane, " = x;");
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "y");
+    EXPECT_TRUE(pane->IsModified());
+    EXPECT_EQ(pane->BuildCaption(), "work.c (32,2)");
+    QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(pane->IsModified());
+    std::string expected = Lines(40);
+    expected.replace(expected.find("line 30\r\n"), 9, "line 30 = x;\r\ny\r\n");
+    EXPECT_EQ(ReadBytes(file), expected);
+    const uint32_t top = pane->doc.top;
+    ASSERT_TRUE(Close(pane));
+    ASSERT_NE(FilePositionHistory().Find(file.string()), nullptr);
+
+    EditorWindow* again = Open(file);
+    EXPECT_EQ(again->doc.CaretLine(), 31u);
+    EXPECT_EQ(again->doc.CaretColumn(), 1u);
+    EXPECT_EQ(again->doc.top, top);
+    EXPECT_TRUE(presenter.Boxes().empty());
+}
+
+TEST_F(EditorWindowTest, ClosingAsksAboutChangesAndFollowsTheAnswer)
+{
+    struct Row {
+        int answer;
+        bool closes;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {IDYES, true, "xabc\r\n"},
+        {IDNO, true, "abc\r\n"},
+        {IDCANCEL, false, "abc\r\n"},
+    };
+    for (const Row& row : rows) {
+        const auto file = dir / "answer.txt";
+        WriteBytes(file, "abc\r\n");
+        FilePositionHistory().records.clear();
+        EditorWindow* pane = Open(file);
+        QTest::keyClicks(pane, "x");
+        presenter.Clear();
+        presenter.Answer(row.answer);
+        EXPECT_EQ(Close(pane), row.closes) << row.answer;
+        ASSERT_EQ(presenter.Boxes().size(), 1u);
+        EXPECT_EQ(presenter.Boxes()[0].text, "File '" + file.string() + "' has been changed. Do you want to save it?");
+        EXPECT_EQ(ReadBytes(file), row.bytes) << row.answer;
+        if (!row.closes) {
+            presenter.Answer(IDNO);
+            EXPECT_TRUE(Close(pane));
+        }
+    }
+}
+
+TEST_F(EditorWindowTest, AnUntitledTextStaysOpenWhenItsSaveAsIsCancelled)
+{
+    CrLfAtEOF = 1;
+    EditorWindow* pane = Open({});
+    EXPECT_EQ(pane->BuildCaption(), "?noname? (1,1)");
+    QTest::keyClicks(pane, "keep me");
+    presenter.Answer(IDYES);
+    presenter.AnswerCancel();
+    EXPECT_FALSE(Close(pane));
+    EXPECT_EQ(pane->doc.lines[0].text, "keep me");
+    // Yes with a name saves it and closes.
+    presenter.Answer(IDYES);
+    presenter.AnswerFile((dir / "named.txt").string());
+    EXPECT_TRUE(Close(pane));
+    EXPECT_EQ(ReadBytes(dir / "named.txt"), "keep me\r\n\r\n");
+}
+
+TEST_F(EditorWindowTest, BackupsKeepThePreviousVersionUnderTheWholeName)
+{
+    CreateBAK = 1;
+    KeepTrailingBlanks = 1;
+    CrLfAtEOF = 0;
+    const auto c = dir / "foo.c", h = dir / "foo.h";
+    WriteBytes(c, "c1\n");
+    WriteBytes(h, "h1\n");
+    EditorWindow* pc = Open(c);
+    QTest::keyClicks(pc, "2");
+    ASSERT_TRUE(pc->SaveFile());
+    EditorWindow* ph = Open(h);
+    QTest::keyClicks(ph, "2");
+    ASSERT_TRUE(ph->SaveFile());
+    // A file with LF line ends keeps them.
+    EXPECT_EQ(ReadBytes(c), "2c1\n");
+    EXPECT_EQ(ReadBytes(dir / "foo.c.BAK"), "c1\n");
+    EXPECT_EQ(ReadBytes(dir / "foo.h.BAK"), "h1\n");
+    QTest::keyClicks(pc, "3");
+    ASSERT_TRUE(pc->SaveFile());
+    EXPECT_EQ(ReadBytes(dir / "foo.c.BAK"), "2c1\n");
+}
+
+TEST_F(EditorWindowTest, AFileChangedOnDiskIsOnlyOverwrittenWithYes)
+{
+    const auto file = dir / "shared.txt";
+    WriteBytes(file, "mine\r\n");
+    EditorWindow* pane = Open(file);
+    QTest::keyClicks(pane, "x");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    presenter.Answer(IDNO);
+    EXPECT_FALSE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(file), "mine\r\n");
+    presenter.Answer(IDYES);
+    EXPECT_TRUE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(file), "xmine\r\n");
+}
+
+TEST_F(EditorWindowTest, AFileChangedOnDiskIsReloadedOrOverwrittenByChoice)
+{
+    const auto file = dir / "changed.txt";
+    WriteBytes(file, "one\r\n");
+    EditorWindow* pane = Open(file);
+    pane->CheckFileChanged();
+    EXPECT_TRUE(presenter.Boxes().empty());
+    WriteBytes(file, "two\r\n");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    presenter.Answer(0);
+    pane->CheckFileChanged();
+    EXPECT_EQ(pane->doc.lines[0].text, "two");
+    QTest::keyClicks(pane, "x");
+    WriteBytes(file, "three\r\n");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(10));
+    presenter.Answer(1);
+    pane->CheckFileChanged();
+    EXPECT_EQ(ReadBytes(file), "xtwo\r\n");
+}
+
+TEST_F(EditorWindowTest, AutosaveCountsMinutesAndOnlyWhileItIsOn)
+{
+    SetAutosaveMinuteForTests(20);
+    AutosaveMinutes = 2;
+    const auto file = dir / "auto.txt";
+    WriteBytes(file, "a\r\n");
+    EditorWindow* pane = Open(file);
+    pane->RestartAutosave();
+    EXPECT_EQ(pane->AutosaveInterval(), 40);
+    QTest::keyClicks(pane, "b");
+    QTest::qWait(200);
+    EXPECT_EQ(ReadBytes(file), "ba\r\n");
+    EXPECT_FALSE(pane->IsModified());
+
+    AutosaveOn = 0;
+    pane->RestartAutosave();
+    EXPECT_FALSE(pane->AutosaveRunning());
+    QTest::keyClicks(pane, "c");
+    QTest::qWait(200);
+    EXPECT_EQ(ReadBytes(file), "ba\r\n");
+    presenter.Answer(IDNO);
+}
+
+TEST_F(EditorWindowTest, AMissingFileOpensEmptyUnderItsName)
+{
+    const auto file = dir / "new.txt";
+    EditorWindow* pane = Open(file);
+    EXPECT_EQ(pane->doc.LineCount(), 1u);
+    EXPECT_EQ(pane->BuildCaption(), "new.txt (1,1)");
+    QTest::keyClicks(pane, "hi");
+    EXPECT_TRUE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(file), "hi\r\n");
+    EXPECT_EQ(FindEditorWindow(file.string()), pane);
+    EXPECT_EQ(ShowEditorLine(file.string(), 1), pane);
+    EXPECT_EQ(ShowEditorLine((dir / "other.txt").string(), 1), nullptr);
+}
+
+TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
+{
+    const auto file = dir / "desk.c";
+    WriteBytes(file, Lines(20));
+    EditorWindow* pane = Open(file);
+    pane->doc.SetInsertMode(false);
+    pane->doc.block = BlockState{BlockLines, 2, 4, 0, 0};
+    pane->doc.bookmarks[3] = BookMark{5, 0, 1, 2, &pane->doc};
+    INIStream ini((dir / "desk.dsk").string());
+    ini.section = "Editor";
+    ASSERT_TRUE(pane->SaveState(ini));
+
+    EditorWindow* restored = Open({});
+    ASSERT_TRUE(restored->LoadState(ini));
+    EXPECT_EQ(restored->FullFileName(), pane->FullFileName());
+    EXPECT_FALSE(restored->doc.insertMode);
+    EXPECT_EQ(restored->doc.block.BlockStat, BlockLines);
+    EXPECT_EQ(restored->doc.block.BlockLine2, 4u);
+    EXPECT_EQ(restored->doc.bookmarks[3].Line(), 7u);
+    EXPECT_EQ(restored->doc.bookmarks[3].owner, &restored->doc);
+    EXPECT_EQ(restored->doc.bookmarks[0].owner, nullptr);
+}
