@@ -47,7 +47,7 @@ public:
     StoreDescription description;
 
 private:
-    uint64_t UnitCount() const;
+    uint64_t UnitCount() const override;
 
     Area area_;
     Area keptArea_;
