@@ -77,14 +77,6 @@ void UpdateProgOptions()
     }
 }
 
-void ReportUnreadable(uint16_t format)
-{
-    // The POF, JEDEC and Holtek OTP readers are not part of this edition yet.
-    if (format <= kFormatHoltekOtp)
-        Neighbour::ReportNotAvailable("Loading this data-file format");
-    else
-        DoMessage("m", kMsgInvalidFileFormat);
-}
 
 struct FilterRow {
     const char* name;
@@ -175,8 +167,12 @@ bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_
     const FormatOutcome outcome = ReadDataFile(format, fd, store, report, binaryStart, LoadOffset);
     if (outcome == FormatOutcome::NotHandled) {
         ::close(fd);
-        ReportUnreadable(format);
+        DoMessage("m", kMsgInvalidFileFormat);
     }
+    // A reader that gave the load up has said why; the driver, the options and the log line
+    // do not follow it.
+    if (outcome == FormatOutcome::Abandoned)
+        return false;
     const bool loaded = outcome == FormatOutcome::Done;
 
     // The driver and the options follow whatever the sub-level now holds, read whole or not.
@@ -278,7 +274,7 @@ bool SaveBufferToFile(uint16_t format, uint16_t id, const std::string& fileName,
     FormatReport report(fileName);
     const FormatOutcome outcome = WriteDataFile(format, ResolvePath(fileName), store, first, last, report);
     if (outcome == FormatOutcome::NotHandled) {
-        Neighbour::ReportNotAvailable("Saving this data-file format");
+        DoMessage("m", kMsgInvalidFileFormat);
         return false;
     }
     return outcome == FormatOutcome::Done;

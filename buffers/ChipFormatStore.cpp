@@ -1,6 +1,7 @@
 // The chip's sub-levels as a data-file store, and the driver's data calls on the worker thread.
 #include "buffers/ChipFormatStore.h"
 
+#include "common/ProgramName.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/DeviceSelection.h"
@@ -143,4 +144,68 @@ unsigned ChipFormatStore::FillSaveFrames(StoreFrameTable& table, bool bindAreas)
         std::memcpy(to.data.data(), from.data, kSaveFrameBytes);
     }
     return count;
+}
+
+uint32_t ChipFormatStore::LastAddress() const
+{
+    return chip_ ? chip_->GetLastAddress(id_) : 0;
+}
+
+uint32_t ChipFormatStore::BlankValue() const
+{
+    SubLevel* s = FindSubLevel(id_);
+    return s ? AreaBlank(s->area) : 0;
+}
+
+void ChipFormatStore::Fill(uint32_t value)
+{
+    if (SubLevel* s = FindSubLevel(id_); s && s->memory)
+        s->Fill(value);
+}
+
+void ChipFormatStore::SetSecurityFuse(bool on)
+{
+    if (SubLevel* s = FindSubLevel(id_))
+        s->fuse = on ? 1 : 0;
+}
+
+StoreDescription ChipFormatStore::Describe() const
+{
+    StoreDescription d;
+    d.programName = CurrentProgramName();
+    d.version = ProgramVersionText();
+    if (chip_) {
+        // The chip's name is manufacturer "^" device.
+        const std::string& name = chip_->name;
+        const size_t caret = name.find('^');
+        d.manufacturer = caret == std::string::npos ? std::string() : name.substr(0, caret);
+        d.device = caret == std::string::npos ? name : name.substr(caret + 1);
+    }
+    if (SubLevel* s = FindSubLevel(id_)) {
+        d.chipStart = s->chipStart;
+        d.chipEnd = s->chipEnd;
+        if (s->buffer)
+            d.buffer = s->buffer->name;
+    }
+    return d;
+}
+
+void ChipFormatStore::UseBitUnits()
+{
+    SubLevel* s = FindSubLevel(id_);
+    if (!s || !s->area || bitUnits_)
+        return;
+    keptUnit_ = AreaUnit(s->area);
+    KernelData<BuffUnit>::USetValue(&s->area->unit, UnitBit);
+    bitUnits_ = true;
+}
+
+void ChipFormatStore::RestoreUnit()
+{
+    if (!bitUnits_)
+        return;
+    bitUnits_ = false;
+    // Found again: a reader may have run a message loop meanwhile.
+    if (SubLevel* s = FindSubLevel(id_); s && s->area)
+        KernelData<BuffUnit>::USetValue(&s->area->unit, static_cast<BuffUnit>(keptUnit_));
 }

@@ -44,8 +44,17 @@ public:
     bool ReadUnits(uint8_t* dest, uint32_t unitAddress, uint32_t count) override;
     bool WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t count) override;
     unsigned FillSaveFrames(StoreFrameTable& table, bool bindAreas) override;
+    uint32_t LastAddress() const override;
+    uint32_t BlankValue() const override;
+    void Fill(uint32_t value) override;
+    void SetSecurityFuse(bool on) override;
+    StoreDescription Describe() const override;
+    void UseBitUnits() override;
+    void RestoreUnit() override;
 
 private:
     Chip* chip_;
     uint16_t id_;
+    uint32_t keptUnit_ = 0;
+    bool bitUnits_ = false;
 };

@@ -2,8 +2,12 @@
 #include "buffers/formats/FormatDispatch.h"
 
 #include "buffers/formats/Binary.h"
+#include "buffers/formats/FormatReport.h"
+#include "buffers/formats/HoltekOtp.h"
 #include "buffers/formats/IntelHex.h"
+#include "buffers/formats/Jedec.h"
 #include "buffers/formats/MotorolaS.h"
+#include "buffers/formats/Pof.h"
 
 namespace {
 
@@ -25,6 +29,12 @@ FormatOutcome ReadDataFile(uint16_t format, int fd, FormatStore& store, FormatRe
         return Outcome(ReadBinaryFile(fd, store, report, binaryStart));
     case kFormatMotorolaS:
         return Outcome(ReadMotorolaSFile(fd, store, report, loadOffset));
+    case kFormatPof:
+        return Outcome(ReadPofFile(fd, store, report));
+    case kFormatJedec:
+        return ReadJedecFile(fd, store, report);
+    case kFormatHoltekOtp:
+        return Outcome(ReadHoltekOtpFile(fd, report.FileName(), store, report, loadOffset));
     default:
         return FormatOutcome::NotHandled;
     }
@@ -45,7 +55,11 @@ FormatOutcome WriteDataFile(uint16_t format, const std::string& path, FormatStor
         return Outcome(WriteBinaryFile(path, store, first, last, report));
     case kFormatMotorolaS:
         return Outcome(WriteMotorolaSFile(path, store, first, last, report));
-    default:
+    case kFormatPof:
+        return Outcome(WritePofFile(path, store, first, last, report));
+    case kFormatJedec:
+        return Outcome(WriteJedecFile(path, store, first, last, report));
+    default: // Holtek OTP files are read only
         return FormatOutcome::NotHandled;
     }
 }

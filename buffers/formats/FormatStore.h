@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One extra frame of data that the driver adds to a HEX or S-record save.
 struct StoreFrame {
@@ -13,6 +14,17 @@ struct StoreFrame {
     std::array<uint8_t, kDataBytes> data{};
 };
 using StoreFrameTable = std::array<StoreFrame, 16>;
+
+// What the fuse-map writers name in their headers.
+struct StoreDescription {
+    std::string programName; // the current programmer name
+    std::string version;     // the program's version text
+    std::string manufacturer;
+    std::string device;
+    std::string buffer;       // the buffer's name
+    uint32_t chipStart = 0;   // the device's range in the sub-level, in units
+    uint32_t chipEnd = 0;
+};
 
 // The readers and writers reach buffer memory only through this. Addresses are unit indexes of
 // the area; a unit is 1 byte (bit and byte areas: a bit travels as one byte, 0 or 1), 2 (word)
@@ -43,4 +55,30 @@ public:
     // buffer's areas (the HEX writer asks so, the S-record writer does not). Answers the count
     // that the driver reported, which may exceed the table: callers use at most 16.
     virtual unsigned FillSaveFrames(StoreFrameTable& table, bool bindAreas);
+
+    // The fuse-map formats (POF, JEDEC) address single fuses.
+    // The last unit address the chip answers: of a bit area, its last bit.
+    virtual uint32_t LastAddress() const { return LastUnit(); }
+    // The blank value of the area: an erased fuse is 1 where it is not 0.
+    virtual uint32_t BlankValue() const { return 0; }
+    // Fills the whole sub-level with value at the width of its unit (a bit area: every bit).
+    virtual void Fill(uint32_t value) = 0;
+    // The sub-level's security-fuse flag.
+    virtual void SetSecurityFuse(bool on) = 0;
+    virtual StoreDescription Describe() const { return {}; }
+    // Takes the area's units as bits until RestoreUnit: every unit address is then a fuse number.
+    virtual void UseBitUnits() = 0;
+    virtual void RestoreUnit() = 0;
+};
+
+// Bit units for the lifetime of the scope.
+class BitUnitScope {
+public:
+    explicit BitUnitScope(FormatStore& store) : store_(store) { store_.UseBitUnits(); }
+    ~BitUnitScope() { store_.RestoreUnit(); }
+    BitUnitScope(const BitUnitScope&) = delete;
+    BitUnitScope& operator=(const BitUnitScope&) = delete;
+
+private:
+    FormatStore& store_;
 };

@@ -4,10 +4,47 @@
 #include <algorithm>
 #include <cstring>
 
-MemoryStore::MemoryStore(size_t bytes, Area area, uint8_t blank)
-    : area_(area), memory_(bytes, blank)
+namespace {
+
+unsigned UnitSizeOf(MemoryStore::Area area)
 {
-    unitSize_ = area == Area::Word ? 2 : area == Area::DoubleWord ? 4 : 1;
+    return area == MemoryStore::Area::Word ? 2 : area == MemoryStore::Area::DoubleWord ? 4 : 1;
+}
+
+} // namespace
+
+MemoryStore::MemoryStore(size_t bytes, Area area, uint8_t blank)
+    : area_(area), keptArea_(area), unitSize_(UnitSizeOf(area)), blank_(blank),
+      memory_(bytes, area == Area::Bit && blank ? 0xFF : blank)
+{
+}
+
+uint32_t MemoryStore::LastAddress() const
+{
+    return static_cast<uint32_t>(UnitCount() - 1);
+}
+
+void MemoryStore::Fill(uint32_t value)
+{
+    if (area_ == Area::Bit) {
+        std::fill(memory_.begin(), memory_.end(), value ? 0xFF : 0);
+        return;
+    }
+    for (size_t i = 0; i < memory_.size(); ++i)
+        memory_[i] = static_cast<uint8_t>(value >> (8 * (i % unitSize_)));
+}
+
+void MemoryStore::UseBitUnits()
+{
+    keptArea_ = area_;
+    area_ = Area::Bit;
+    unitSize_ = 1;
+}
+
+void MemoryStore::RestoreUnit()
+{
+    area_ = keptArea_;
+    unitSize_ = UnitSizeOf(area_);
 }
 
 uint32_t MemoryStore::LastUnit() const

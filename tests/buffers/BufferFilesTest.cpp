@@ -514,3 +514,82 @@ TEST_F(BufferFiles, CommandLineFileLandsInTheSelectedDevice)
 }
 
 } // namespace
+
+// The GAL's fuse map through JEDEC and POF files: loaded bit by bit, saved and read back whole.
+TEST_F(BufferFiles, FuseMapsTravelThroughJedecAndPofFiles)
+{
+    Select("Lattice^GAL16V8");
+    std::string fields = "*QF2194*G1*F0*L0 1011*L2190 1111*";
+    std::string jed = "\x02" + fields + "\x03";
+    unsigned sum = 0;
+    for (unsigned char c : jed)
+        sum += c;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04X", sum & 0xFFFF);
+    const std::string path = dir_.File("gal.jed");
+    WriteFile(path, jed + digits);
+    ASSERT_TRUE(LoadProgramFile(path, kFormatJedec, 0, 0));
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_EQ(Memory(0, 0, 1), std::vector<uint8_t>{0x0D}) << "fuses 0-3: 1, 0, 1, 1";
+    EXPECT_EQ(Memory(0, 273, 2), (std::vector<uint8_t>{0xC0, 0x03})) << "fuses 2190-2193";
+    EXPECT_EQ(Level(0).fuse, 1) << "the G field sets the security fuse";
+    EXPECT_TRUE(LoggedLoad());
+
+    // The 2194 fuses; the six bits after them in the last byte are no fuses.
+    const auto fuses = [this] {
+        std::vector<uint8_t> bytes = Memory(0, 0, 275);
+        bytes[274] &= 0x03;
+        return bytes;
+    };
+    const std::vector<uint8_t> loaded = fuses();
+    for (uint16_t format : {kFormatPof, kFormatJedec}) {
+        SCOPED_TRACE(format);
+        const std::string saved = dir_.File(format == kFormatPof ? "out.pof" : "out.jed");
+        ASSERT_TRUE(SaveBufferToFile(format, 0, saved, 0, 2193));
+        Pattern(0);
+        g_shown.clear();
+        ASSERT_TRUE(LoadProgramFile(saved, format, 0, 0));
+        EXPECT_TRUE(g_shown.empty());
+        EXPECT_EQ(fuses(), loaded);
+    }
+}
+
+// A byte area is read and written as its bits, and keeps its unit after either.
+TEST_F(BufferFiles, PofFilesTakeAByteAreaAsBits)
+{
+    Select("Atmel^AT89C51");
+    const std::vector<uint8_t> bytes = Pattern(0);
+    const std::string path = dir_.File("code.pof");
+    ASSERT_TRUE(SaveBufferToFile(kFormatPof, 0, path, 0, 4095));
+    EXPECT_EQ(chip_->GetUnitSize(0), 1);
+    Put(0, 0, std::vector<uint8_t>(4096, 0x55));
+    ASSERT_TRUE(LoadProgramFile(path, kFormatPof, 0, 0));
+    EXPECT_EQ(Memory(0, 0, 4096), bytes);
+    EXPECT_EQ(chip_->GetLastAddress(0), 4095u) << "the area's unit is a byte again";
+}
+
+TEST_F(BufferFiles, HoltekOtpFilesLoadIntoTheOtpDevice)
+{
+    Select("Holtek^HT48R05A-1");
+    LoadOffset = 0x10;
+    const std::string path = dir_.File("code.otp");
+    WriteFile(path, std::string("e\x09\0\x02\0\0\0\x34\x12\x78\x56\x00", 12));
+    ASSERT_TRUE(LoadProgramFile(path, kFormatHoltekOtp, 0, 0));
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_EQ(Memory(0, 0x12, 4), (std::vector<uint8_t>{0x34, 0x12, 0x78, 0x56}));
+    EXPECT_EQ(Memory(0, 0x10, 2), (std::vector<uint8_t>{0xFF, 0x3F})) << "the rest stays blank";
+}
+
+// A malformed number inside the transmission gives the whole load up: no driver load, no option
+// update, no log line, no file name.
+TEST_F(BufferFiles, AnAbandonedJedecLoadGoesNoFurther)
+{
+    Select("Lattice^GAL16V8");
+    const std::string path = dir_.File("bad.jed");
+    WriteFile(path, "\x02*F0*L00A0 1*\x03" "0000");
+    EXPECT_FALSE(LoadProgramFile(path, kFormatJedec, 0, 0));
+    EXPECT_TRUE(Shows("5151"));
+    EXPECT_FALSE(LoggedLoad());
+    EXPECT_EQ(refreshes_, 0);
+    EXPECT_EQ(Level(0).fileName, "");
+}

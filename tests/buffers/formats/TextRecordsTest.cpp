@@ -2,8 +2,10 @@
 #include "buffers/formats/Binary.h"
 #include "buffers/formats/FormatReport.h"
 #include "buffers/formats/IntelHex.h"
+#include "buffers/formats/Jedec.h"
 #include "buffers/formats/MemoryStore.h"
 #include "buffers/formats/MotorolaS.h"
+#include "buffers/formats/Pof.h"
 #include "buffers/formats/TextRecords.h"
 #include "FormatTestSupport.h"
 #include "tests/common/Unprivileged.h"
@@ -185,6 +187,8 @@ const WriterCase kWriters[] = {
      }},
     {"MotorolaS", &WriteMotorolaSFile},
     {"Binary", &WriteBinaryFile},
+    {"Pof", &WritePofFile},
+    {"Jedec", &WriteJedecFile},
 };
 
 class WriterFailure : public testing::TestWithParam<WriterCase> {};

@@ -1,0 +1,265 @@
+// How a JEDEC file is read into a sub-level.
+#include "buffers/formats/ByteSource.h"
+#include "buffers/formats/FormatReport.h"
+#include "buffers/formats/FuseRun.h"
+#include "buffers/formats/Jedec.h"
+#include "buffers/formats/TextRecords.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kMsgInvalidFormat = 5151; // "Invalid file format"
+constexpr unsigned kMsgNoFileCrc = 5338;     // "Warning: JEDEC file has no file CRC"
+constexpr unsigned kMsgInvalidCrc = 5339;    // "Warning: JEDEC file has invalid CRC"
+
+bool IsBlank(uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Thrown where the load is given up; the message has been shown.
+struct Abandon {};
+
+// The characters of the transmission, each added to its sum as it is read.
+class JedecInput {
+public:
+    JedecInput(int fd, FormatReport& report) : src_(fd), report_(report) {}
+
+    // The next character; the file ending or failing inside the transmission gives up the load.
+    uint8_t Get()
+    {
+        uint8_t c = 0;
+        if (!src_.Get(c))
+            Fail(kMsgReadError);
+        sum_ = static_cast<uint16_t>(sum_ + c);
+        last_ = c;
+        return c;
+    }
+    // Gives the last character back, out of the sum too.
+    void Unget()
+    {
+        src_.Unget();
+        sum_ = static_cast<uint16_t>(sum_ - last_);
+    }
+    // The next character outside the sum; false at the end of the file.
+    bool GetRaw(uint8_t& c) { return src_.Get(c); }
+
+    // The first non-blank character after the next "*".
+    uint8_t NextField()
+    {
+        while (Get() != '*') {
+        }
+        uint8_t c;
+        while (IsBlank(c = Get())) {
+        }
+        return c;
+    }
+    // A run of at most 47 hexadecimal-digit characters in base 10 or 16; an empty run is 0. The
+    // character after the run is put back.
+    uint32_t Number(int base)
+    {
+        uint64_t value = 0;
+        size_t digits = 0;
+        for (;;) {
+            const uint8_t c = Get();
+            const int digit = kHexDigitValue[c];
+            if (digit < 0) {
+                Unget();
+                return static_cast<uint32_t>(value);
+            }
+            // A digit outside the base, a run longer than a number field holds, or a value
+            // past 32 bits does not convert.
+            if (digit >= base || ++digits > kJedecMaxDigits || (value = value * base + digit) > UINT32_MAX)
+                Fail(kMsgInvalidFormat);
+        }
+    }
+    [[noreturn]] void Fail(unsigned id)
+    {
+        report_.SetOffset(src_.Tell());
+        report_.Fail(id);
+        throw Abandon{};
+    }
+
+    void StartSum() { sum_ = kJedecStx; }
+    uint16_t Sum() const { return sum_; }
+
+private:
+    ByteSource src_;
+    FormatReport& report_;
+    uint16_t sum_ = 0;
+    uint8_t last_ = 0;
+};
+
+// The fuse checksum of the map as it stands: the default state for QF fuses, and every fuse that
+// an L field set since the last F in the state of the last field that set it. Fuses past the
+// sub-level count as well.
+class FuseMap {
+public:
+    void Clear()
+    {
+        fields_.clear();
+        states_.clear();
+    }
+    void Begin(uint64_t first) { fields_.push_back({first, states_.size(), 0}); }
+    void Add(uint8_t state)
+    {
+        states_.push_back(state);
+        ++fields_.back().count;
+    }
+
+    uint16_t Checksum(uint32_t qf, uint8_t defaultState) const
+    {
+        uint16_t sum = JedecDefaultChecksum(qf, defaultState != 0);
+        // Later fields win: walk them from the last, each adding only what no later one covered.
+        std::map<uint64_t, uint64_t> covered; // start -> end (exclusive), disjoint
+        for (auto field = fields_.rbegin(); field != fields_.rend(); ++field) {
+            uint64_t from = field->start;
+            const uint64_t to = field->start + field->count;
+            auto next = covered.upper_bound(from);
+            if (next != covered.begin() && std::prev(next)->second > from)
+                from = std::prev(next)->second;
+            while (from < to) {
+                const uint64_t until = next == covered.end() ? to : std::min(to, next->first);
+                for (uint64_t n = from; n < until; ++n) {
+                    const uint8_t state = states_[field->offset + (n - field->start)];
+                    if (state != defaultState) {
+                        const uint16_t weight = static_cast<uint16_t>(1u << (n % 8));
+                        sum = static_cast<uint16_t>(state ? sum + weight : sum - weight);
+                    }
+                }
+                if (next == covered.end())
+                    break;
+                from = std::max(from, next->second);
+                ++next;
+            }
+            Cover(covered, field->start, to);
+        }
+        return sum;
+    }
+
+private:
+    struct Field {
+        uint64_t start;
+        size_t offset;
+        uint64_t count;
+    };
+
+    static void Cover(std::map<uint64_t, uint64_t>& covered, uint64_t start, uint64_t end)
+    {
+        if (start >= end)
+            return;
+        auto it = covered.upper_bound(start);
+        if (it != covered.begin() && std::prev(it)->second >= start) {
+            --it;
+            start = it->first;
+        }
+        while (it != covered.end() && it->first <= end) {
+            end = std::max(end, it->second);
+            it = covered.erase(it);
+        }
+        covered[start] = end;
+    }
+
+    std::vector<Field> fields_;
+    std::vector<uint8_t> states_;
+};
+
+} // namespace
+
+uint16_t JedecDefaultChecksum(uint32_t qf, bool ones)
+{
+    if (!ones)
+        return 0;
+    return static_cast<uint16_t>((qf / 8) * 255u + (1u << (qf % 8)) - 1);
+}
+
+FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
+{
+    JedecInput in(fd, report);
+    // Before STX the file is not a transmission at all: the load goes on without it.
+    for (uint8_t c = 0; c != kJedecStx;) {
+        if (!in.GetRaw(c)) {
+            report.Fail(kMsgReadError);
+            report.Fail(kMsgInvalidFormat);
+            return FormatOutcome::Failed;
+        }
+    }
+    in.StartSum();
+    try {
+        uint8_t defaultState = 0;
+        uint32_t qf = 0;
+        FuseMap map;
+        for (;;) {
+            const uint8_t id = in.NextField();
+            if (id == kJedecEtx)
+                break;
+            switch (id) {
+            case 'L': { // L number, blanks, fuse characters up to "*"
+                FuseRun run(store, in.Number(10));
+                map.Begin(run.Next());
+                for (uint8_t c; (c = in.Get()) != '*';)
+                    if (!IsBlank(c)) {
+                        const uint8_t state = c != '0';
+                        map.Add(state);
+                        run.Add(state);
+                    }
+                run.Flush();
+                in.Unget();
+                break;
+            }
+            case 'Q': // QF number of fuses; QP, QV and the like are skipped
+                if (in.Get() == 'F')
+                    qf = in.Number(10);
+                else
+                    in.Unget();
+                break;
+            case 'F': { // default state, filling the sub-level
+                const uint8_t c = in.Get();
+                defaultState = c != '0';
+                if (c == '*')
+                    in.Unget();
+                store.Fill(defaultState);
+                map.Clear();
+                break;
+            }
+            case 'G': { // security fuse
+                const uint8_t c = in.Get();
+                store.SetSecurityFuse(c != '0');
+                if (c == '*')
+                    in.Unget();
+                break;
+            }
+            case 'C': // fuse checksum
+                if (in.Number(16) != map.Checksum(qf, defaultState)) {
+                    report.Fail(kMsgInvalidCrc);
+                    return FormatOutcome::Done;
+                }
+                break;
+            default: // design specification and fields this system does not use
+                break;
+            }
+        }
+        // The transmission checksum: four hexadecimal characters after ETX, outside the sum.
+        uint8_t digits[4];
+        if (!in.GetRaw(digits[0])) {
+            report.Fail(kMsgNoFileCrc);
+            return FormatOutcome::Done;
+        }
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0 && !in.GetRaw(digits[i]))
+                in.Fail(kMsgReadError);
+            const int digit = kHexDigitValue[digits[i]];
+            if (digit < 0)
+                in.Fail(kMsgInvalidFormat);
+            value = value * 16 + static_cast<uint32_t>(digit);
+        }
+        if (value != in.Sum())
+            report.Fail(kMsgInvalidCrc);
+        return FormatOutcome::Done;
+    } catch (const Abandon&) {
+        return FormatOutcome::Abandoned;
+    }
+}

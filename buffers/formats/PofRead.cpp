@@ -1,0 +1,152 @@
+// How a POF file is read into a sub-level.
+#include "buffers/formats/ByteSource.h"
+#include "buffers/formats/FormatReport.h"
+#include "buffers/formats/FuseRun.h"
+#include "buffers/formats/Pof.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kMsgInvalidFormat = 5151; // "Invalid file format"
+
+struct DataPacket {
+    uint32_t first = 0;
+    uint64_t count = 0;
+    uint16_t flags = 0;
+};
+
+// Reads count fuses; false when the file ends first (the unfinished run is dropped).
+bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
+{
+    FuseRun run(store, packet.first);
+    uint64_t left = packet.count;
+    uint8_t byte = 0;
+    if (packet.flags & kPofPacked) {
+        while (left > 0) {
+            if (!src.Get(byte))
+                return false;
+            for (int bit = 0; bit < 8 && left > 0; ++bit, --left)
+                run.Add((byte >> bit) & 1);
+        }
+    } else {
+        for (; left > 0; --left) {
+            if (!src.Get(byte))
+                return false;
+            run.Add(byte != '0');
+        }
+    }
+    run.Flush();
+    return true;
+}
+
+} // namespace
+
+uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+bool ReadPofFile(int fd, FormatStore& store, FormatReport& report)
+{
+    ByteSource src(fd);
+    uint8_t header[kPofHeaderBytes] = {};
+    if (!src.Read(header, sizeof header) || std::memcmp(header, kPofMagic, sizeof kPofMagic) != 0) {
+        report.SetOffset(0);
+        report.Fail(kMsgInvalidFormat);
+        return false;
+    }
+    const uint32_t packets = static_cast<uint32_t>(header[8]) | static_cast<uint32_t>(header[9]) << 8 |
+                             static_cast<uint32_t>(header[10]) << 16 | static_cast<uint32_t>(header[11]) << 24;
+
+    BitUnitScope bits(store);
+    bool filled = false;
+    // A tag-6 packet before any other data packet reads packed fuses and fills with 0.
+    uint16_t lastFlags = kPofPacked;
+    for (uint32_t i = 0; i < packets; ++i) {
+        // A count larger than the packets present ends with the file, not after billions of
+        // empty packets.
+        if (src.Tell() >= src.Size())
+            break;
+        uint8_t head[kPofPacketHeaderBytes] = {}; // missing bytes read as zeros
+        src.Read(head, sizeof head);
+        if (src.ReadFailed())
+            break;
+        const auto tag = static_cast<int16_t>(head[0] | head[1] << 8);
+        const uint32_t length = static_cast<uint32_t>(head[2]) | static_cast<uint32_t>(head[3]) << 8 |
+                                static_cast<uint32_t>(head[4]) << 16 | static_cast<uint32_t>(head[5]) << 24;
+        const uint64_t body = src.Tell();
+        if (tag == kPofCrc)
+            break;
+
+        DataPacket data;
+        bool isData = false;
+        bool ok = true;
+        switch (tag) {
+        case kPofSecurity: { // the security bit
+            uint16_t value = 0;
+            ok = src.ReadU16(value);
+            if (ok)
+                store.SetSecurityFuse(value != 0);
+            break;
+        }
+        case kPofFuses16: { // 16-bit first fuse and count; the flags of the data packet before
+            uint16_t first = 0, skip = 0, count = 0;
+            ok = src.ReadU16(first) && src.ReadU16(skip) && src.ReadU16(count) && src.ReadU16(skip);
+            data = {first, count, lastFlags};
+            isData = true;
+            break;
+        }
+        case kPofFusesLogical: { // w1 x w2 + w0 first, w2 x w3 x 8 fuses, packed
+            uint16_t w[6] = {};
+            for (uint16_t& v : w)
+                ok = ok && src.ReadU16(v);
+            data.first = static_cast<uint32_t>(w[1]) * w[2] + w[0];
+            data.count = static_cast<uint64_t>(w[2]) * w[3] * 8;
+            // No more fuses than the packet's body carries.
+            const uint64_t bodyFuses = length > 12 ? (static_cast<uint64_t>(length) - 12) * 8 : 0;
+            data.count = std::min(data.count, bodyFuses);
+            data.flags = static_cast<uint16_t>(kPofPacked | (w[5] & kPofFillOnes));
+            lastFlags = data.flags;
+            isData = true;
+            break;
+        }
+        case kPofFuses32: { // 32-bit first fuse and count, flags
+            uint16_t skip = 0;
+            uint32_t count = 0;
+            ok = src.ReadU32(data.first) && src.ReadU16(skip) && src.ReadU32(count) && src.ReadU16(data.flags);
+            data.count = count;
+            lastFlags = data.flags;
+            isData = true;
+            break;
+        }
+        default: // creator, device and unknown packets
+            break;
+        }
+        if (ok && isData) {
+            if (!filled) {
+                store.Fill((data.flags & kPofFillOnes) ? 1 : 0);
+                filled = true;
+            }
+            ok = ReadFuses(src, store, data);
+        }
+        if (!ok) {
+            report.SetOffset(src.Tell());
+            report.Fail(kMsgReadError);
+            return false;
+        }
+        src.Seek(body + length);
+    }
+    if (src.ReadFailed()) {
+        report.SetOffset(src.Tell());
+        report.Fail(kMsgReadError);
+        return false;
+    }
+    return true;
+}
