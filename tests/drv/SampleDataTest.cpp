@@ -95,7 +95,7 @@ TEST(SampleData, DeviceLinesNameDevicesOfTheirModules)
             ZML::FreeDriverModule(h);
         }
     }
-    EXPECT_EQ(devices, 8u); // seven devices and the power-on test device
+    EXPECT_EQ(devices, 9u); // eight devices and the power-on test device
     used.erase(0);
     for (uint32_t id : used)
         EXPECT_TRUE(res.count(id)) << "RES.DLL has no text " << id;

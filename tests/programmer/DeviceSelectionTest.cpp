@@ -110,7 +110,7 @@ TEST_F(Selecting, DemonstrationStartWithTheStoredProgrammer)
     EXPECT_EQ(title_, "ZP48 Universal Programmer [Atmel  AT89C51] -- Demonstration");
     EXPECT_EQ(chip_->name, "Atmel^AT89C51");
     EXPECT_FALSE(Selection().firstSelection) << "the power-on tests ran";
-    EXPECT_EQ(DeviceList().size(), 7u) << "ZP48.DEV and its included ZP48FLASH.DEV";
+    EXPECT_EQ(DeviceList().size(), 8u) << "ZP48.DEV and its included ZP48FLASH.DEV";
     EXPECT_EQ(Description(), "Buffer #0:  Code (4 K), bytes, Lock bits (1 ), bits");
     EXPECT_EQ(AutoList().size(), 4u) << "erase, blank check, program, verify";
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "chipinfo"), 1);

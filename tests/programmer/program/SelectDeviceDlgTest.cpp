@@ -64,7 +64,8 @@ TEST_F(SelectDevice, TheFiltersChooseTheLines)
     DeviceLines all = FilterDevices(0, true, "", "", "AT89S8252");
     ASSERT_FALSE(all.devices.empty());
     EXPECT_EQ(all.devices[static_cast<size_t>(all.deviceSelected)], "Atmel  AT89S8252");
-    EXPECT_EQ(FilterDevices(3, true, "", "", "").devices, (std::vector<std::string>{"Atmel  AT89C51", "Atmel  AT89S8252"}));
+    EXPECT_EQ(FilterDevices(3, true, "", "", "").devices,
+              (std::vector<std::string>{"Atmel  AT89C51", "Atmel  AT89S8252", "Holtek  HT48R05A-1"}));
     EXPECT_TRUE(FilterDevices(2, true, "XYZ", "", "").devices.empty());
 }
 
