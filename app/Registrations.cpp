@@ -8,6 +8,7 @@
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
+#include "buffers/blockops/BlockOpRun.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
@@ -64,6 +65,7 @@ void RegisterAll()
     InitProgramModule();
     RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
+    RegisterBlockOpOptionKeys();
 
     // Priority 64: the colour-set table with its two shared sets.
     RegisterFrameColorSets();
