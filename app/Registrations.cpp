@@ -9,6 +9,7 @@
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
 #include "buffers/blockops/BlockOpRun.h"
+#include "buffers/dialogs/FileHistoryItems.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
@@ -66,6 +67,7 @@ void RegisterAll()
     RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
     RegisterBlockOpOptionKeys();
+    RegisterFileHistoryFactories();
 
     // Priority 64: the colour-set table with its two shared sets.
     RegisterFrameColorSets();

@@ -3,6 +3,8 @@
 
 #include "buffers/BufferFiles.h"
 #include "buffers/ChipFormatStore.h"
+#include "buffers/dialogs/DlgFileLoad.h"
+#include "buffers/dialogs/DlgFileSave.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/NeighbourHooks.h"
@@ -22,9 +24,9 @@ void InstallBufferFileServices()
 {
     Neighbour::BufferFileServices& services = Neighbour::BufferFileHooks();
     services.loadFile = [] { LoadBufferFile(); };
-    services.cmLoad = &CmLoadFile;
-    services.cmSave = &CmSaveFile;
-    services.cmReload = &CmReloadFile;
+    services.cmLoad = &CmLoad;
+    services.cmSave = &CmSave;
+    services.cmReload = &CmReload;
     services.saveDriverData = &SaveDriverFrames;
     services.installBufferSaveHook = &::InstallBufferSaveHook;
     // A chip made before this wiring has called the empty hook.

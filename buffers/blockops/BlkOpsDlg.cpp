@@ -155,6 +155,11 @@ BlkOpsDlg::BlkOpsDlg(uint16_t viewId, BlockOpHost host, QWidget* parent)
                                           kOpIds[6], kOpIds[7], kOpIds[8]}),
         new DICheckBox(&NegateCheckSum, IdNegate), new DICheckBox(&WriteCsmToDest, IdWriteToDest), valueBoxes_[0],
         valueBoxes_[1], valueBoxes_[2], valueBoxes_[3], valueBoxes_[4]});
+    // The fields start with the newest texts of their histories.
+    for (DIComboBox* box : {startBox_, endBox_, destStartBox_, valueBoxes_[0], valueBoxes_[1], valueBoxes_[2],
+                            valueBoxes_[3], valueBoxes_[4]})
+        if (HComboBox* combo = box->Combo())
+            combo->initialText.reset();
 }
 
 void BlkOpsDlg::SetupWindow()
