@@ -85,8 +85,8 @@ TEST_F(BlkOps, ChecksFocusTheFieldAndKeepTheDialogOpen)
         auto d = Open(0, c.op, c.start, c.end);
         if (OpUsesDestination(c.op))
             Type(d->Item(BlkOpsDlg::IdDestStart), c.dest);
-        else if (c.focus != BlkOpsDlg::IdFillValue)
-            Type(d->Item(BlkOpsDlg::IdFillValue), "1");
+        else
+            Type(d->Item(BlkOpsDlg::IdFillValue), c.focus == BlkOpsDlg::IdFillValue ? "" : "1");
         Click(d->Item(kIdOk));
         EXPECT_FALSE(d->isHidden()) << c.message;
         EXPECT_TRUE(WasShown(c.message)) << c.message << ": " << (Shown().empty() ? "" : Shown()[0]);
