@@ -10,6 +10,7 @@
 #include "common/TraceLog.h"
 #include "buffers/blockops/BlockOpRun.h"
 #include "buffers/dialogs/FileHistoryItems.h"
+#include "buffers/dump/DumpWindow.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
@@ -76,6 +77,7 @@ void RegisterAll()
     RegisterFrameWindowKinds();
     RegisterProgramWindow();
     RegisterInfoWindow();
+    RegisterDumpWindow();
     RegisterCmdLineOptions();
 
     // The main window's set-up and shut-down steps that belong to other modules.

@@ -5,6 +5,7 @@
 #include "buffers/ChipFormatStore.h"
 #include "buffers/dialogs/DlgFileLoad.h"
 #include "buffers/dialogs/DlgFileSave.h"
+#include "buffers/dump/DumpWindow.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/NeighbourHooks.h"
@@ -29,6 +30,7 @@ void InstallBufferFileServices()
     services.cmReload = &CmReload;
     services.saveDriverData = &SaveDriverFrames;
     services.installBufferSaveHook = &::InstallBufferSaveHook;
+    InstallDumpWindow();
     // A chip made before this wiring has called the empty hook.
     if (TheChip())
         ::InstallBufferSaveHook();

@@ -140,6 +140,9 @@ public:
     // False: the default cursor keys.
     virtual bool KeyDown(uint32_t /*key*/, uint32_t /*flags*/) { return false; }
     virtual bool KeyUp(uint32_t /*key*/, uint32_t /*flags*/) { return false; }
+    // A typed character (code page 1251, 0x20 and above) after its key-down, when neither Ctrl
+    // nor Alt is held.
+    virtual void EvChar(char /*ch*/) {}
     virtual void UpdateLocalMenu(QMenu& /*popup*/) {}
     virtual void ContextHelp() {}
     virtual void ToggleToolbar();

@@ -1,5 +1,6 @@
 // PWindow input: keys, mouse, scrolling, the drawn caret, focus and the hover value popup.
 #include "frame/PWindow.h"
+#include "frame/QtText.h"
 
 #include "common/FrameOptions.h"
 #include "frame/ApWindow.h"
@@ -125,11 +126,23 @@ void PWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QString typed = event->text();
+    const bool isChar = !typed.isEmpty() && typed[0].unicode() >= 0x20 && typed[0].unicode() != 0x7F &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const std::string ch = isChar ? FromQ(typed.left(1)) : std::string();
     if (!key) {
-        QAbstractScrollArea::keyPressEvent(event);
+        if (ch.empty()) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        EvChar(ch[0]);
+        event->accept();
         return;
     }
+    QPointer<PWindow> self(this);
     EvKeyDown(key, 1, KeyDataOf(*event));
+    if (self && !ch.empty())
+        EvChar(ch[0]);
     event->accept();
 }
 
