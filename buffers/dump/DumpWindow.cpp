@@ -146,7 +146,7 @@ void DumpWindow::UpdateThumb()
 void DumpWindow::Retitle()
 {
     const std::string title = model.Title();
-    if (title != GetFrameTitle() || true)
+    if (title != GetTitle())
         SetFrameTitle(title.c_str());
 }
 
@@ -276,7 +276,8 @@ void DumpWindow::AfterChange()
 
 void DumpWindow::EvChar(char ch)
 {
-    if (!HasFocus() && CaretOwner() != this)
+    // Keys reach only the focused pane; without a caret position there is nothing to type over.
+    if (model.caretX < 0 || model.caretY < 0)
         return;
     model.Layout(std::max<uint32_t>(grid.visibleColumns, 1));
     switch (model.Type(ch)) {

@@ -5,6 +5,7 @@
 #include "programmer/ProgrammerTestSupport.h"
 
 #include "common/Message.h"
+#include "frame/UtilityOps.h"
 #include "frame/InputHistory.h"
 #include "programmer/ChipZENTA.h"
 
@@ -15,11 +16,44 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace viewstest {
+
+// Numbers as the program's evaluator reads them: decimal, "0...H", "...B", "'c'", a leading "-".
+inline Neighbour::ExprValue Evaluate(const char* text, char)
+{
+    Neighbour::ExprValue v;
+    std::string t = text;
+    bool negative = !t.empty() && t[0] == '-';
+    if (negative)
+        t.erase(0, 1);
+    char* end = nullptr;
+    uint64_t value = 0;
+    if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') {
+        for (size_t i = 1; i + 1 < t.size(); ++i)
+            value = (value << 8) | static_cast<uint8_t>(t[i]);
+        end = nullptr;
+    } else if (!t.empty() && (t.back() == 'H' || t.back() == 'h')) {
+        value = std::strtoull(t.c_str(), &end, 16);
+        if (end != t.c_str() + t.size() - 1)
+            v.error = 5089;
+    } else if (!t.empty() && (t.back() == 'B' || t.back() == 'b')) {
+        value = std::strtoull(t.c_str(), &end, 2);
+        if (end != t.c_str() + t.size() - 1)
+            v.error = 5089;
+    } else {
+        value = std::strtoull(t.c_str(), &end, 10);
+        if (t.empty() || *end)
+            v.error = 5089;
+    }
+    v.value = negative ? 0 - value : value;
+    v.type = 7;
+    return v;
+}
 
 inline std::vector<std::string>& Shown()
 {
