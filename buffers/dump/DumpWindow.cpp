@@ -139,8 +139,11 @@ void DumpWindow::Relayout()
 
 void DumpWindow::UpdateThumb()
 {
-    grid.UpdateScrollBars(model.ScrollLines(), grid.visibleColumns, false);
-    grid.vPos = model.ThumbPosition(grid.vScale);
+    // The thumb shows the start address's line; rows are always drawn from the top of the view.
+    grid.StartItem = model.StartAddrVal / std::max<uint32_t>(model.LineStep(), 1);
+    const uint32_t range = model.ScrollLines();
+    if (range != grid.NumItems || grid.vPos != model.ThumbPosition(grid.vScale) || grid.vRange == 0)
+        UpdateScrollBars(range, grid.visibleColumns, false);
 }
 
 void DumpWindow::Retitle()
