@@ -149,13 +149,15 @@ void BM_BlockSearch(benchmark::State& state)
 }
 BENCHMARK(BM_BlockSearch)->Unit(benchmark::kMillisecond);
 
+// The kind's default window (argument 0) and one 1000 pixels tall.
 void BM_DumpWindowPaint(benchmark::State& state)
 {
     S();
     if (!GetWindowKindDescr(DumpWindowKind))
         RegisterDumpWindow();
     DumpWindow window(GetWindowKindDescr(DumpWindowKind));
-    window.resize(800, 1000);
+    if (state.range(0))
+        window.resize(800, 1000);
     window.show();
     window.model.StartAddrVal = kSize / 2;
     window.PaintOffscreen(window.viewport()->rect()); // the checksum is summed once
@@ -163,7 +165,20 @@ void BM_DumpWindowPaint(benchmark::State& state)
         benchmark::DoNotOptimize(window.PaintOffscreen(window.viewport()->rect()));
     state.counters["rows"] = window.model.rows;
 }
-BENCHMARK(BM_DumpWindowPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DumpWindowPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The rows' texts alone, without the drawing.
+void BM_DumpRowTexts(benchmark::State& state)
+{
+    S();
+    DumpModel model;
+    model.rows = 69;
+    model.Layout(97);
+    model.StartAddrVal = kSize / 2;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.RowTexts());
+}
+BENCHMARK(BM_DumpRowTexts)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kPage = GlobalMemBlock::kPageSize;
@@ -110,23 +114,70 @@ void ApplyBytes(BlockOp op, uint64_t operand8, const uint8_t* src, uint8_t* dst,
         std::memmove(dst, src, n);
         return;
     }
-    uint32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, src + i, 8);
-        switch (op) {
-        case BlockOp::Invert: w = ~w; break;
-        case BlockOp::And: w &= operand8; break;
-        case BlockOp::Or: w |= operand8; break;
-        case BlockOp::Xor: w ^= operand8; break;
-        case BlockOp::Copy: break;
+    // One loop per operation: a switch inside the loop keeps the compiler from vectorising it.
+    auto words = [&](auto f) {
+        uint32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + i, 8);
+            w = f(w);
+            std::memcpy(dst + i, &w, 8);
         }
-        std::memcpy(dst + i, &w, 8);
+        return i;
+    };
+    uint32_t i = 0;
+    switch (op) {
+    case BlockOp::Invert: i = words([](uint64_t w) { return ~w; }); break;
+    case BlockOp::And: i = words([operand8](uint64_t w) { return w & operand8; }); break;
+    case BlockOp::Or: i = words([operand8](uint64_t w) { return w | operand8; }); break;
+    case BlockOp::Xor: i = words([operand8](uint64_t w) { return w ^ operand8; }); break;
+    case BlockOp::Copy: break;
     }
     for (; i < n; ++i) {
         auto o = static_cast<uint8_t>(operand8 >> (8 * (i % 8)));
         dst[i] = static_cast<uint8_t>(Apply(op, o, src[i]));
     }
+}
+
+// From this size on the results bypass the cache: writing hundreds of megabytes through it would
+// read every line of the destination before writing it.
+constexpr uint64_t kStreamFrom = 4u << 20;
+
+// The operand pattern as seen from a piece that starts shift bytes later.
+uint64_t RotateOperand(uint64_t operand8, uint32_t shift)
+{
+    shift %= 8;
+    return shift ? (operand8 >> (8 * shift)) | (operand8 << (64 - 8 * shift)) : operand8;
+}
+
+// As ApplyBytes for pieces that do not overlap, with streaming stores where the CPU has them.
+void StreamBytes(BlockOp op, uint64_t operand8, const uint8_t* src, uint8_t* dst, uint32_t n)
+{
+#if defined(__SSE2__)
+    const uint32_t head = std::min<uint32_t>(n, static_cast<uint32_t>((16 - reinterpret_cast<uintptr_t>(dst) % 16) % 16));
+    ApplyBytes(op, operand8, src, dst, head);
+    const uint64_t rotated = RotateOperand(operand8, head);
+    const __m128i operand = _mm_set1_epi64x(static_cast<long long>(rotated));
+    const __m128i ones = _mm_set1_epi32(-1);
+    auto blocks = [&](auto f) {
+        uint32_t i = head;
+        for (; i + 16 <= n; i += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                             f(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i))));
+        return i;
+    };
+    uint32_t i = head;
+    switch (op) {
+    case BlockOp::Copy: i = blocks([](__m128i v) { return v; }); break;
+    case BlockOp::Invert: i = blocks([&](__m128i v) { return _mm_xor_si128(v, ones); }); break;
+    case BlockOp::And: i = blocks([&](__m128i v) { return _mm_and_si128(v, operand); }); break;
+    case BlockOp::Or: i = blocks([&](__m128i v) { return _mm_or_si128(v, operand); }); break;
+    case BlockOp::Xor: i = blocks([&](__m128i v) { return _mm_xor_si128(v, operand); }); break;
+    }
+    ApplyBytes(op, RotateOperand(operand8, i), src + i, dst + i, n - i);
+#else
+    ApplyBytes(op, operand8, src, dst, n);
+#endif
 }
 
 bool Overlap(uint64_t a, uint64_t b, uint64_t n)
@@ -429,14 +480,40 @@ uint32_t BlockChecksum(const BlockSpace& space, uint32_t start, uint32_t end)
     WalkBytes(*space.memory, ByteOf(space, start), (static_cast<uint64_t>(end) - start + 1) * s,
               [&](uint8_t* p, uint32_t n) {
                   uint64_t part = 0;
+                  uint32_t i = 0;
                   if (s == 1) {
-                      for (uint32_t i = 0; i < n; ++i)
+                      // Eight bytes at a time into 16-bit lanes, folded before a lane can overflow.
+                      constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+                      while (i + 8 <= n) {
+                          uint64_t lanes = 0;
+                          for (uint32_t k = 0; k < 128 && i + 8 <= n; ++k, i += 8) {
+                              uint64_t w;
+                              std::memcpy(&w, p + i, 8);
+                              lanes += (w & kLanes) + ((w >> 8) & kLanes);
+                          }
+                          part += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+                      }
+                      for (; i < n; ++i)
                           part += p[i];
                   } else if (s == 2) {
-                      for (uint32_t i = 0; i + 2 <= n; i += 2)
+                      // Four words of 16 bits into two 32-bit lanes; a page cannot overflow them.
+                      constexpr uint64_t kLanes = 0x0000FFFF0000FFFFull;
+                      uint64_t lanes = 0;
+                      for (; i + 8 <= n; i += 8) {
+                          uint64_t w;
+                          std::memcpy(&w, p + i, 8);
+                          lanes += (w & kLanes) + ((w >> 16) & kLanes);
+                      }
+                      part += (lanes & 0xFFFFFFFF) + (lanes >> 32);
+                      for (; i + 2 <= n; i += 2)
                           part += static_cast<uint32_t>(p[i] | (p[i + 1] << 8));
                   } else {
-                      for (uint32_t i = 0; i + 4 <= n; i += 4) {
+                      for (; i + 8 <= n; i += 8) {
+                          uint64_t w;
+                          std::memcpy(&w, p + i, 8);
+                          part += (w & 0xFFFFFFFF) + (w >> 32);
+                      }
+                      for (; i + 4 <= n; i += 4) {
                           uint32_t w;
                           std::memcpy(&w, p + i, 4);
                           part += w;
@@ -475,13 +552,22 @@ void BlockTransform(BlockOp op, uint32_t operand, const BlockSpace& source, uint
     // before it is overwritten.
     const bool backward = source.memory == dest.memory && b > a && Overlap(a, b, n);
     dest.memory->NoteWritten();
+    const bool stream = n >= kStreamFrom;
     std::vector<uint8_t> bounce;
     WalkPair(*source.memory, a, *dest.memory, b, n, backward, [&](uint8_t* from, uint8_t* to, uint32_t part) {
-        if (backward && op != BlockOp::Copy && to > from && to < from + part) {
+        const bool apart = to >= from + part || from >= to + part;
+        if (backward && op != BlockOp::Copy && !apart) {
             bounce.assign(from, from + part);
             ApplyBytes(op, operand8, bounce.data(), to, part);
+        } else if (stream && apart) {
+            StreamBytes(op, operand8, from, to, part);
         } else {
             ApplyBytes(op, operand8, from, to, part);
         }
     });
+#if defined(__SSE2__)
+    // Streamed stores are visible to every reader once fenced.
+    if (stream)
+        _mm_sfence();
+#endif
 }

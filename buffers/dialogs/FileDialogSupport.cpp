@@ -80,7 +80,7 @@ std::string BrowseDataFile(bool save, uint16_t format, const std::string& text, 
         data.filters.push_back({rows[format].name, rows[format].patterns});
     data.filters.push_back({"All files (*.*)", "*.*"});
     data.flags = save ? (OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR) : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
-    data.defaultExt = "*";
+    data.defaultExt.assign(1, '*');
     std::string dir, name;
     SplitPathDirName(dir, name, text.substr(0, 260));
     data.initialDir = dir;

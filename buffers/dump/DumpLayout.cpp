@@ -1,10 +1,8 @@
 // The dump window's layout tables and texts.
 #include "buffers/dump/DumpLayout.h"
 
-#include "common/Format.h"
 #include "common/LangText.h"
 #include "common/MemHelpers.h"
-#include "common/TextHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,15 +78,30 @@ std::string DumpDigits(uint32_t value, uint32_t format, uint32_t column)
 {
     if (column == 0)
         return value ? "1" : "0";
+    // Digits by hand, most significant first, zero-padded to the column's width: a paint formats
+    // every unit on the screen.
+    const uint32_t width = DumpUnitDigits(format, column);
+    const uint32_t bits = column == 1 ? 8 : column == 2 ? 16 : 32;
+    if (bits < 32)
+        value &= (1u << bits) - 1;
+    std::string text(width, '0');
     switch (format) {
-    case DumpBinary: {
-        const uint16_t kind = column == 1 ? 0 : column == 2 ? 1 : 2;
-        return FormatBits(&value, kind);
-    }
-    case DumpHex: return column == 1 ? Format("%02X", value) : column == 2 ? Format("%04X", value) : Format("%08lX", value);
+    case DumpBinary:
+        for (uint32_t i = 0; i < width; ++i)
+            text[width - 1 - i] = static_cast<char>('0' + ((value >> i) & 1));
+        return text;
+    case DumpHex:
+        for (uint32_t i = 0; i < width; ++i, value >>= 4)
+            text[width - 1 - i] = "0123456789ABCDEF"[value & 0xF];
+        return text;
     case DumpDecimal:
-        return column == 1 ? Format("%03u", value) : column == 2 ? Format("%05u", value) : Format("%010lu", value);
-    case DumpOctal: return column == 1 ? Format("%03o", value) : column == 2 ? Format("%06o", value) : Format("%011lo", value);
+        for (uint32_t i = 0; i < width && value; ++i, value /= 10)
+            text[width - 1 - i] = static_cast<char>('0' + value % 10);
+        return text;
+    case DumpOctal:
+        for (uint32_t i = 0; i < width && value; ++i, value >>= 3)
+            text[width - 1 - i] = static_cast<char>('0' + (value & 7));
+        return text;
     default: return {};
     }
 }

@@ -199,6 +199,31 @@ TEST_F(BlockOpsTest, TransformsOfEqualUnitsMatchTheReferenceAlsoWhenOverlapping)
     }
 }
 
+TEST_F(BlockOpsTest, LargeTransformsStreamTheirResultsWithTheSameBytes)
+{
+    // From 4 MB on the results bypass the cache; odd offsets put the stores off their alignment.
+    Use({{0xA00000, UnitByte}, {0x500000, UnitByte}});
+    BlockSpace a = Space(0), b = Space(1);
+    std::vector<uint8_t> source(0x480000), after(0x480000);
+    a.memory->Read(source.data(), 0x480000, 3);
+    for (auto [op, operand] : {std::pair{BlockOp::Copy, 0u}, std::pair{BlockOp::Xor, 0x5Au}, std::pair{BlockOp::Invert, 0u}}) {
+        BlockTransform(op, operand, a, 3, 0x480002, b, 9);
+        b.memory->Read(after.data(), 0x480000, 9);
+        bool same = true;
+        for (size_t i = 0; i < source.size() && same; ++i)
+            same = after[i] == static_cast<uint8_t>(op == BlockOp::Copy ? source[i] : op == BlockOp::Xor ? source[i] ^ 0x5A : ~source[i]);
+        EXPECT_TRUE(same) << static_cast<int>(op);
+    }
+    // Apart within one sub-level.
+    BlockTransform(BlockOp::And, 0x0F, a, 3, 0x480002, a, 0x500011);
+    std::vector<uint8_t> anded(0x480000);
+    a.memory->Read(anded.data(), 0x480000, 0x500011);
+    bool same = true;
+    for (size_t i = 0; i < anded.size() && same; ++i)
+        same = anded[i] == (source[i] & 0x0F);
+    EXPECT_TRUE(same);
+}
+
 TEST_F(BlockOpsTest, MixedUnitSizesLayTheSourceBytesIntoDestinationUnitsAndReadNothingBeyond)
 {
     Use({{8, UnitByte}, {8, UnitWord}, {16, UnitBit}});
