@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <cstring>
 
@@ -133,6 +134,11 @@ void DumpWindow::Relayout()
         UpdateFontMetrics();
         model.Layout(std::max<uint32_t>(grid.visibleColumns, model.geometry.neededColumns));
     }
+    // The narrowest window still shows the address and one unit (and a character of the ASCII field).
+    const DumpGeometry& g = model.geometry;
+    const int cw = static_cast<int>(grid.charWidth);
+    setMinimumWidth(verticalScrollBar()->sizeHint().width() + (g.addressWidth + g.unitWidth) * cw + 2 * frameWidth() + 1 +
+                    (g.ascii ? 2 * cw + 1 : 0));
     UpdateThumb();
     Retitle();
 }

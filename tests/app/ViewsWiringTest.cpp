@@ -1,6 +1,7 @@
 // The running program reaches the buffer views: the Buffer Dump command opens a dump window, the
 // buffer id of the Program window's and Buffers dialog's view buttons finds it again, and the
 // Load, Save and Re-load commands are the dialogs.
+#include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
 #include "buffers/blockops/BlockOpRun.h"
@@ -36,7 +37,7 @@ std::vector<DumpWindow*> DumpWindows()
     return found;
 }
 
-TEST(BufferViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
+TEST(ViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
 {
     RegisterAll();
     const Neighbour::BufferFileServices& services = Neighbour::BufferFileHooks();
@@ -55,6 +56,9 @@ TEST(BufferViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     size_t afterMenu = 0, afterView = 0, afterOtherView = 0;
@@ -70,14 +74,18 @@ TEST(BufferViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
         afterView = DumpWindows().size();
         Neighbour::ShowBufferDumpWindow(1);
         afterOtherView = DumpWindows().size();
-        if (!DumpWindows().empty())
+        if (!DumpWindows().empty()) {
             EXPECT_EQ(DumpWindows().back()->model.BufferAndLevel, 1);
+        }
         window->close();
     });
     std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
     EXPECT_EQ(OwlMain(2, argv.data()), 0);
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
     EXPECT_EQ(afterMenu, 1u);
     EXPECT_EQ(afterView, 1u);
     EXPECT_EQ(afterOtherView, 2u);
