@@ -219,10 +219,17 @@ uint16_t DumpModel::EvaluateEdit(std::string text, uint32_t format, uint32_t& va
             return 0;
         }
     }
+    // A signed unit's "-" is applied here, at 32 bits: the evaluator's int is 16 bits wide and
+    // would cut the magnitude of a double word.
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
     const Neighbour::ExprValue result = Neighbour::EvalExpression(text.c_str(), 0);
     if (result.error)
         return result.error;
     value = static_cast<uint32_t>(result.value);
+    if (negative)
+        value = 0 - value;
     return 0;
 }
 
