@@ -17,7 +17,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -217,6 +219,30 @@ TEST_F(FileDialogs, SaveAllRangeChecksAndOneUnitFiles)
     EXPECT_EQ(entry->Format, 1);
     EXPECT_EQ(entry->StartAddr, "5");
     EXPECT_EQ(entry->EndAddr, "5");
+}
+
+TEST_F(FileDialogs, AFailedSaveKeepsTheOldFileAndNamesNothing)
+{
+    const std::string path = dir_.File("old.bin");
+    formattest::WriteFile(path, "previous save");
+    DlgFileSave d;
+    d.show();
+    Type(d.Item(DlgFileSave::IdFile), path.c_str());
+    Click(Format(d, 1));
+    Type(d.Item(DlgFileSave::IdStart), "0");
+    Type(d.Item(DlgFileSave::IdEnd), "0x7FFF");
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Click(d.Item(kIdOk));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(formattest::ReadFile(path), "previous save");
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"old.bin"});
+    EXPECT_EQ(Level(0).fileName, "") << "a file that was not written is not named";
 }
 
 TEST_F(FileDialogs, BrowseKeepsTheCaseOfTheChosenNameAndCancelLeavesDefaultFields)
