@@ -190,10 +190,15 @@ void DumpWindow::DrawContents(QPainter& dc, uint32_t, uint32_t)
     model.Layout(std::max<uint32_t>(grid.visibleColumns, 1));
     model.rows = std::max<uint32_t>(grid.visibleRows, 1);
     if (!model.geometry.fits) {
-        SetSizeInChars(model.geometry.neededColumns, std::max<uint32_t>(grid.visibleRows, 1));
-        Invalidate(false);
+        // Asked once per width: a frame that cannot grow must not paint in a loop.
+        if (resizeAsked_ != model.geometry.neededColumns) {
+            resizeAsked_ = model.geometry.neededColumns;
+            SetSizeInChars(model.geometry.neededColumns, std::max<uint32_t>(grid.visibleRows, 1));
+            Invalidate(false);
+        }
         return;
     }
+    resizeAsked_ = 0;
     // The header: the file, then the checksum (kept until the sub-level is written).
     SetDCColors(dc, GetColor(ColorStatusText), GetColor(ColorStatusBackground));
     dc.fillRect(0, 0, viewport()->width(), static_cast<int>(grid.marginTop), ColorOf(GetColor(ColorStatusBackground)));

@@ -70,6 +70,8 @@ private:
     void SyncCaret();
     void AfterChange();
     void UpdateThumb();
+
+    uint32_t resizeAsked_ = 0;
 };
 
 // Window kind 22 with its colour set "Buffer Dump window colors".
