@@ -8,6 +8,9 @@
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
+#include "buffers/blockops/BlockOpRun.h"
+#include "buffers/dialogs/FileHistoryItems.h"
+#include "buffers/dump/DumpWindow.h"
 #include "editor/SimpleEditorWindow.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
@@ -64,6 +67,8 @@ void RegisterAll()
     RegisterProgrammerOptionKeys();
     InitProgramModule();
     RegisterDeviceSelectionOptionKeys();
+    RegisterBlockOpOptionKeys();
+    RegisterFileHistoryFactories();
     RegisterSymbolOptions();
     RegisterEditor();
 
@@ -74,6 +79,7 @@ void RegisterAll()
     RegisterFrameWindowKinds();
     RegisterProgramWindow();
     RegisterInfoWindow();
+    RegisterDumpWindow();
     RegisterEditorWindowKind();
     RegisterCmdLineOptions();
 

@@ -3,6 +3,9 @@
 
 #include "buffers/BufferFiles.h"
 #include "buffers/ChipFormatStore.h"
+#include "buffers/dialogs/DlgFileLoad.h"
+#include "buffers/dialogs/DlgFileSave.h"
+#include "buffers/dump/DumpWindow.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/NeighbourHooks.h"
@@ -22,11 +25,12 @@ void InstallBufferFileServices()
 {
     Neighbour::BufferFileServices& services = Neighbour::BufferFileHooks();
     services.loadFile = [] { LoadBufferFile(); };
-    services.cmLoad = &CmLoadFile;
-    services.cmSave = &CmSaveFile;
-    services.cmReload = &CmReloadFile;
+    services.cmLoad = &CmLoad;
+    services.cmSave = &CmSave;
+    services.cmReload = &CmReload;
     services.saveDriverData = &SaveDriverFrames;
     services.installBufferSaveHook = &::InstallBufferSaveHook;
+    InstallDumpWindow();
     // A chip made before this wiring has called the empty hook.
     if (TheChip())
         ::InstallBufferSaveHook();

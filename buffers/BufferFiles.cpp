@@ -1,4 +1,4 @@
-// The load sequence, Re-load, the save of a unit range, and the stand-in file choosers.
+// The load sequence and the save of a unit range.
 #include "buffers/BufferFiles.h"
 
 #include "buffers/ChipFormatStore.h"
@@ -15,7 +15,6 @@
 #include "frame/DisabledCommands.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/UtilityOps.h"
-#include "platform/Presenter.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/ChipConfig.h"
@@ -41,8 +40,6 @@ enum : unsigned {
     kMsgInvalidFileFormat = 5151,  // "Invalid file format"
     kMsgInvalidAddressSpace = 5253, // "Invalid address space"
     kMsgAddressOutOfRange = 5254,   // "Address %8lXH is out of range (%lXH...%lXH)"
-    kMsgLoadTitle = 5327,           // "Load file"
-    kMsgSaveTitle = 5328,           // "Save file"
 };
 
 // Exit, Load, Re-load and Save stay off while a file loads.
@@ -77,56 +74,6 @@ void UpdateProgOptions()
     }
 }
 
-
-struct FilterRow {
-    const char* name;
-    const char* patterns;
-};
-
-// By format number.
-constexpr FilterRow kLoadFilters[] = {
-    {"Intel HEX files (*.hex)", "*.hex"}, {"Binary files (*.bin)", "*.bin"},
-    {"Motorola S files", "*.hex;*.s;*.mot"}, {"POF-files (*.pof)", "*.pof"},
-    {"JEDEC files (*.jed)", "*.jed"},     {"PRG files (*.prg)", "*.prg"},
-    {"OTP files (*.otp)", "*.otp"},
-};
-constexpr FilterRow kSaveFilters[] = {
-    {"Intel HEX files (*.hex)", "*.hex"},    {"Binary files (*.bin)", "*.bin"},
-    {"Motorola S19 files (*.hex)", "*.hex"}, {"POF-files (*.pof)", "*.pof"},
-    {"JEDEC files (*.jed)", "*.jed"},        {"PRG files (*.prg)", "*.prg"},
-};
-
-template <size_t N>
-std::vector<FileFilter> Filters(const FilterRow (&rows)[N])
-{
-    std::vector<FileFilter> filters;
-    for (const FilterRow& row : rows)
-        filters.push_back({row.name, row.patterns});
-    filters.push_back({"All files (*.*)", "*.*"});
-    return filters;
-}
-
-// The chosen file and its format; false after a cancel or a name of no known format.
-bool ChooseDataFile(bool save, std::string& name, uint16_t& format)
-{
-    FileDialogRequest request;
-    request.save = save;
-    request.caption = LoadResString(save ? kMsgSaveTitle : kMsgLoadTitle);
-    request.filters = save ? Filters(kSaveFilters) : Filters(kLoadFilters);
-    request.fileName = save ? std::string() : std::string(Neighbour::LastProgram);
-    request.mustExist = !save;
-    request.overwritePrompt = save;
-    const FileDialogResult result = GetPresenter().FileDialog(request);
-    if (!result.ok || result.fileName.empty())
-        return false;
-    format = DataFormatOfFileName(result.fileName);
-    if (format == kNoDataFormat) {
-        DoMessage("m", kMsgInvalidFileFormat);
-        return false;
-    }
-    name = result.fileName;
-    return true;
-}
 
 } // namespace
 
@@ -278,50 +225,4 @@ bool SaveBufferToFile(uint16_t format, uint16_t id, const std::string& fileName,
         return false;
     }
     return outcome == FormatOutcome::Done;
-}
-
-void CmLoadFile()
-{
-    std::string name;
-    uint16_t format = 0;
-    if (ChooseDataFile(false, name, format))
-        LoadProgramFile(name, format, LoadAddrSpace, BinaryLoadAddress);
-}
-
-void CmSaveFile()
-{
-    SubLevel* level = FindSubLevel(SaveAddrSpace);
-    Chip* chip = TheChip();
-    if (!chip || !level || level->size == 0) {
-        DoMessage("m", kMsgInvalidAddressSpace);
-        return;
-    }
-    std::string name;
-    uint16_t format = 0;
-    if (!ChooseDataFile(true, name, format))
-        return;
-    // The device's range, as the Save dialog's "All" gives it.
-    uint32_t first = level->chipStart;
-    uint32_t last = level->chipEnd;
-    const uint32_t top = chip->GetLastAddress(SaveAddrSpace);
-    if (first > last || last > top) {
-        first = 0;
-        last = top;
-    }
-    SaveFormat = format;
-    SaveStartAddress = first;
-    SaveEndAddress = last;
-    if (!SaveBufferToFile(format, SaveAddrSpace, name, first, last))
-        return;
-    if (SubLevel* saved = FindSubLevel(SaveAddrSpace))
-        saved->fileName = name.substr(0, kMaxFileName);
-    RefreshAllWindows(1);
-}
-
-void CmReloadFile()
-{
-    if (Neighbour::LastProgram[0])
-        LoadBufferFile();
-    else
-        CmLoadFile();
 }

@@ -1,5 +1,5 @@
-// Loading a data file into a buffer's sub-level and saving one back: the load sequence,
-// Re-load, the stand-in file choosers and the save hook of scripts.
+// Loading a data file into a buffer's sub-level and saving one back: the load sequence and
+// the save hook of scripts.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +51,3 @@ using BufferSaveFunction = bool (*)(uint16_t format, uint16_t id, const std::str
                                     uint32_t last);
 extern BufferSaveFunction BufferSaveHook;
 void InstallBufferSaveHook();
-
-// Commands 20554, 20553 and 20683. Until the Load and Save dialogs exist the file is chosen
-// through the presenter's file dialog, its format taken from the extension.
-void CmLoadFile();
-void CmSaveFile();
-void CmReloadFile();

@@ -18,6 +18,7 @@ constexpr uint32_t kInPage = GlobalMemBlock::kPageSize - 1;
 
 uint16_t g_lastId = 0;
 uint32_t g_livePages = 0;
+uint64_t g_writeSerial = 0;
 
 void* DefaultAllocator()
 {
@@ -102,6 +103,7 @@ GlobalMemBlock::GlobalMemBlock(uint32_t size)
     uint32_t wanted = SetSize(size);
     handles_.reserve(wanted);
     id_ = ++g_lastId;
+    writeSerial_ = ++g_writeSerial;
     for (uint32_t i = 0; i < wanted; ++i) {
         if (!AllocPage()) {
             pages_ = i;
@@ -232,6 +234,7 @@ uint32_t GlobalMemBlock::Write(const void* src, uint32_t count, uint32_t offset)
         count = lastOffset_ - offset + 1;
     }
     const auto* in = static_cast<const uint8_t*>(src);
+    NoteWritten();
     const bool whole = WalkPages(offset, count, [&](uint8_t* page, uint32_t part, bool stream) {
         Copy(page, in, part, stream);
         in += part;
@@ -249,6 +252,7 @@ void GlobalMemBlock::Fill(uint8_t unit, uint32_t value)
     else
         pattern = static_cast<uint64_t>(value) * 0x0000000100000001ull;
     bool stream = static_cast<uint64_t>(handles_.size()) * kPageSize >= kStreamFrom;
+    NoteWritten();
     for (size_t page = 0; page < handles_.size(); ++page) {
         if (!LockPage(static_cast<uint32_t>(page << kPageShift)))
             break;
@@ -260,6 +264,7 @@ void GlobalMemBlock::Fill(uint8_t unit, uint32_t value)
 void GlobalMemBlock::Resize(uint32_t size)
 {
     uint32_t target = PagesFor(size);
+    NoteWritten();
     // Count from the pages that exist: after a failed allocation pages may have named more.
     pages_ = AllocatedPages();
     while (pages_ > target) {
@@ -274,6 +279,11 @@ void GlobalMemBlock::Resize(uint32_t size)
         ++pages_;
     }
     lastOffset_ = size - 1;
+}
+
+void GlobalMemBlock::NoteWritten()
+{
+    writeSerial_ = ++g_writeSerial;
 }
 
 void GlobalMemBlock::SetPageAllocator(PageAllocator allocator)

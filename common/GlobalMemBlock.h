@@ -34,6 +34,15 @@ public:
     // The locked page's memory, valid until another page is locked or the page is freed.
     uint8_t* LockedPtr() const { return lockedPtr_; }
     uint32_t LockedPage() const { return lockedPage_; }
+    // Page index's memory, or null when that page does not exist. Pages never move, so the
+    // block operations walk several at once without locking.
+    uint8_t* PageData(uint32_t index) const { return index < handles_.size() ? handles_[index] : nullptr; }
+    // A process-wide serial taken at construction and at every change of the contents (Write,
+    // Fill, Resize, NoteWritten): equal serials mean the same block with the same bytes, so a
+    // view keeps a sum over the block until the serial moves.
+    uint64_t WriteSerial() const { return writeSerial_; }
+    // Whoever writes through PageData or a handed-out page says so here.
+    void NoteWritten();
     uint32_t Pages() const { return pages_; }
     uint32_t LastOffset() const { return lastOffset_; }
     // Pages that really exist; fewer than Pages() after a failed allocation.
@@ -56,4 +65,5 @@ private:
     uint32_t pages_ = 0;
     uint32_t lastOffset_ = 0;
     uint32_t lockedPage_ = kNoPage;
+    uint64_t writeSerial_ = 0;
 };

@@ -1,5 +1,6 @@
 // PWindow input: keys, mouse, scrolling, the drawn caret, focus and the hover value popup.
 #include "frame/PWindow.h"
+#include "frame/QtText.h"
 
 #include "common/FrameOptions.h"
 #include "frame/ApWindow.h"

@@ -129,6 +129,8 @@ std::span<uint8_t> ChipBufferAccess::LockPage(uint16_t id, uint32_t byteAddress)
     GlobalMemBlock& memory = *level->memory;
     if (!memory.LockPage(byteAddress) || !memory.LockedPtr())
         return {};
+    // The driver may write into the page it was handed.
+    memory.NoteWritten();
     uint32_t start = byteAddress & ~(GlobalMemBlock::kPageSize - 1);
     uint32_t n = std::min(GlobalMemBlock::kPageSize, level->size - start);
     return {memory.LockedPtr(), n};

@@ -3,6 +3,7 @@
 #include "buffers/BufferFileHooks.h"
 #include "buffers/BufferFiles.h"
 #include "buffers/ChipFormatStore.h"
+#include "buffers/dialogs/DlgFileLoad.h"
 #include "buffers/formats/DataFormat.h"
 #include "formats/FormatTestSupport.h"
 #include "programmer/ProgrammerTestSupport.h"
@@ -260,7 +261,7 @@ TEST_F(BufferFiles, SaveThenReloadGivesTheSameBytes)
         EXPECT_TRUE(g_shown.empty()) << g_shown[0].first;
         // Re-load reads the same file again, without asking for it.
         Level(0).FillBlank();
-        CmReloadFile();
+        CmReload();
         EXPECT_TRUE(Memory(0, 0, Level(0).size) == image);
         EXPECT_TRUE(presenter_.Boxes().empty());
     }
@@ -389,38 +390,6 @@ TEST_F(BufferFiles, SaveRefusalsLeaveNoFile)
     }
     for (const std::string& name : dir_.Names())
         EXPECT_TRUE(name.rfind("x.", 0) != 0 && name.find(".~") == std::string::npos) << name;
-}
-
-TEST_F(BufferFiles, ChoosersAskThroughThePresenter)
-{
-    Select("Atmel^AT89C51");
-    const std::vector<uint8_t> image = Pattern(0);
-    const std::string saved = dir_.File("chosen.BIN");
-    presenter_.AnswerFile(saved);
-    CmSaveFile();
-    ASSERT_EQ(presenter_.Boxes().size(), 1u);
-    EXPECT_EQ(presenter_.Boxes()[0].caption, "Save file");
-    EXPECT_EQ(SaveFormat, kFormatBinary) << "the format follows the extension, in any case";
-    EXPECT_EQ(SaveEndAddress, 4095u);
-    EXPECT_EQ(Level(0).fileName, saved);
-    EXPECT_EQ(ReadFile(saved).size(), 4096u);
-
-    // Re-load with no file loaded yet runs the chooser.
-    Level(0).FillBlank();
-    presenter_.AnswerFile(saved);
-    CmReloadFile();
-    ASSERT_EQ(presenter_.Boxes().size(), 2u);
-    EXPECT_EQ(presenter_.Boxes()[1].caption, "Load file");
-    EXPECT_STREQ(Neighbour::LastProgram, saved.c_str());
-    EXPECT_TRUE(Memory(0, 0, 4096) == image);
-
-    // A name of no known format is refused before anything loads.
-    const std::string odd = dir_.File("odd.txt");
-    WriteFile(odd, "x");
-    presenter_.AnswerFile(odd);
-    CmLoadFile();
-    EXPECT_TRUE(Shows("5151"));
-    EXPECT_STREQ(Neighbour::LastProgram, saved.c_str());
 }
 
 TEST_F(BufferFiles, ScriptSaveHookReportsUntilTheChipInstallsIt)

@@ -1,0 +1,291 @@
+// The Save dialog.
+#include "buffers/dialogs/DlgFileSave.h"
+
+#include "buffers/BufferFiles.h"
+#include "buffers/dialogs/FileDialogSupport.h"
+#include "buffers/dialogs/FileHistoryItems.h"
+#include "common/FrameOptions.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "frame/ActiveWindows.h"
+#include "frame/UtilityOps.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/dialog/DlgItemDescr.h"
+#include "frame/dialog/HComboBox.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
+#include "programmer/Buffer.h"
+#include "programmer/Chip.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : uint32_t { kMsgAddressOutOfRange = 5043, kMsgEndBeforeStart = 5078 };
+constexpr uint32_t kFileSize = 260;  // 259 characters
+constexpr uint32_t kFieldSize = 128; // 127 characters
+constexpr uint16_t kFormats = 6;
+constexpr size_t kMaxFileName = 259;
+
+// ORDER FORMAT
+constexpr const char* kFormatCaptions[kFormats] = {"Standard/Extended Intel HEX", "Binary", "Motorola S",
+                                                  "POF format", "JEDEC", "PRG format"};
+
+void BuildSave(QWidget* t)
+{
+    QVBoxLayout* top = layout::DialogLayout(t, "Save file from buffer");
+    auto* fileRow = new QHBoxLayout;
+    auto* fileForm = new QFormLayout;
+    layout::Row(fileForm, "&File name", layout::ComboBox(t, DlgFileSave::IdFile));
+    fileRow->addLayout(fileForm, 1);
+    fileRow->addWidget(layout::Button(t, DlgFileSave::IdBrowse, "&B"));
+    top->addLayout(fileRow);
+    QGroupBox* addresses = layout::Group(t, 0, "Addresses");
+    auto* form = new QFormLayout;
+    layout::Row(form, "&Start:", layout::ComboBox(addresses, DlgFileSave::IdStart));
+    layout::Row(form, "&End:", layout::ComboBox(addresses, DlgFileSave::IdEnd));
+    layout::GroupLayout(addresses)->addLayout(form);
+    layout::GroupLayout(addresses)->addWidget(layout::Button(addresses, DlgFileSave::IdAll, "&All"));
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(addresses);
+    QGroupBox* formats = layout::Group(t, 0, "File format");
+    for (uint16_t i = 0; i < kFormats; ++i)
+        layout::GroupLayout(formats)->addWidget(
+            layout::RadioButton(formats, kFormatButton0 + i, kFormatCaptions[i]));
+    middle->addWidget(formats);
+    top->addLayout(middle);
+    top->addWidget(layout::Static(t, 0, "B&uffer to save file from:"));
+    top->addWidget(layout::ListBox(t, DlgFileSave::IdBuffers));
+    top->addWidget(layout::Static(t, 0, "Sub-&level to save file from:"));
+    top->addWidget(layout::ListBox(t, DlgFileSave::IdLevels));
+    top->addLayout(layout::ButtonRow(t));
+}
+
+FileSaveHistoryItem* SaveEntry(uint32_t n)
+{
+    return dynamic_cast<FileSaveHistoryItem*>(TheInputHistory().GetItem(kSaveHistoryList, n));
+}
+
+uint16_t Selected(const DIListBox* list)
+{
+    int i = list->data.GetSelIndex();
+    return static_cast<uint16_t>(i < 0 ? 0 : i);
+}
+
+} // namespace
+
+std::string FormatAllAddress(uint32_t value)
+{
+    std::string text = Format("0%lXH", value);
+    if (text.size() > 1 && text[1] >= '0' && text[1] <= '9')
+        text.erase(0, 1);
+    return text;
+}
+
+DlgFileSave::DlgFileSave(QWidget* parent) : SDialog(EnsureBilingualDialogLayout(Template, BuildSave), parent)
+{
+    const FileSaveHistoryItem* entry = SaveEntry(0);
+    format_ = entry ? entry->Format : SaveFormat;
+    const uint16_t id = ValidateSpaceId(entry ? entry->AddrSpace : SaveAddrSpace);
+    openedBuffer_ = BufferIndexOf(id);
+    openedLevel_ = SubLevelIndexOf(id);
+    const SubLevel* level = FindSubLevel(id);
+    start_ = entry ? entry->StartAddr : FormatHexAsm(level ? level->chipStart : 0);
+    end_ = entry ? entry->EndAddr : FormatHexAsm(level ? level->chipEnd : 0);
+
+    file_ = new DIComboBox(IdFile, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFileSize, &fileName_, IdFile);
+    startBox_ = new DIComboBox(IdStart, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFieldSize, &start_, IdStart);
+    endBox_ = new DIComboBox(IdEnd, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFieldSize, &end_, IdEnd);
+    buffers_ = new DIListBox(IdBuffers);
+    levels_ = new DIListBox(IdLevels);
+    FillBufferList(buffers_->data, id);
+    FillSubLevelList(levels_->data, openedBuffer_, openedLevel_);
+    SetChildren(new SSChildren{file_, startBox_, endBox_, new DIRadioButtons(&format_, kFormatButton0, kFormats),
+                               buffers_, levels_});
+    // No initial text of its own: the box shows the newest file of its history.
+    if (HComboBox* box = file_->Combo())
+        box->initialText.reset();
+}
+
+void DlgFileSave::SetupWindow()
+{
+    SDialog::SetupWindow();
+    for (uint16_t i = 0; i < kFormats; ++i)
+        EnableItem(kFormatButton0 + i, FormatOffered(i));
+    if (!FormatOffered(CheckedFormat())) {
+        UncheckItem(kFormatButton0 + CheckedFormat());
+        CheckItem(kFormatButton0);
+    }
+    if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
+        QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
+    for (uint32_t id : {IdBuffers, IdLevels})
+        if (auto* list = qobject_cast<QListWidget*>(Item(id)))
+            QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int) { SelectionChanged(); });
+}
+
+uint16_t DlgFileSave::CheckedFormat() const
+{
+    for (uint16_t i = 0; i < kFormats; ++i)
+        if (IsItemChecked(kFormatButton0 + i))
+            return i;
+    return 0;
+}
+
+void DlgFileSave::CmAll()
+{
+    buffers_->GetData();
+    levels_->GetData();
+    const SubLevel* level = FindSubLevel(MakeBufferId(Selected(buffers_), Selected(levels_)));
+    if (!level)
+        return;
+    if (HComboBox* start = GetComboBox(IdStart))
+        start->SetWindowText(FormatAllAddress(level->chipStart));
+    if (HComboBox* end = GetComboBox(IdEnd))
+        end->SetWindowText(FormatAllAddress(level->chipEnd));
+}
+
+void DlgFileSave::SelectionChanged()
+{
+    buffers_->GetData();
+    levels_->GetData();
+    if (Selected(buffers_) != openedBuffer_ || Selected(levels_) != openedLevel_)
+        CmAll();
+}
+
+void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
+{
+    for (uint16_t i = 0; i < kFormats; ++i)
+        UncheckItem(kFormatButton0 + i);
+    CheckItem(kFormatButton0 + (FormatOffered(entry.Format) && entry.Format < kFormats ? entry.Format : 0));
+    const uint16_t id = ValidateSpaceId(entry.AddrSpace);
+    {
+        QSignalBlocker a(Item(IdBuffers)), b(Item(IdLevels));
+        FillBufferList(buffers_->data, id);
+        buffers_->PutData();
+        FillSubLevelList(levels_->data, openedBuffer_, SubLevelIndexOf(id));
+        levels_->PutData();
+    }
+    if (HComboBox* start = GetComboBox(IdStart))
+        start->SetWindowText(entry.StartAddr);
+    if (HComboBox* end = GetComboBox(IdEnd))
+        end->SetWindowText(entry.EndAddr);
+}
+
+void DlgFileSave::FileChosen()
+{
+    HComboBox* box = GetComboBox(IdFile);
+    if (!box)
+        return;
+    if (auto* entry = dynamic_cast<FileSaveHistoryItem*>(
+            TheInputHistory().FindItem(kSaveHistoryList, box->WindowText().c_str())))
+        Restore(*entry);
+}
+
+void DlgFileSave::CmBrowse()
+{
+    ComboBoxData data;
+    for (uint32_t id : {IdFile, IdStart, IdEnd})
+        if (HComboBox* box = GetComboBox(id))
+            box->Transfer(data, tdGetData);
+    HComboBox* box = GetComboBox(IdFile);
+    std::string chosen = BrowseDataFile(true, CheckedFormat(), box ? box->WindowText() : std::string(), this);
+    // The chosen name keeps its case: file names differ by case here.
+    if (box && !chosen.empty())
+        box->SetWindowText(chosen);
+    FocusItem(IdFile);
+}
+
+bool DlgFileSave::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode == BN_CLICKED) {
+        if (id == IdBrowse) {
+            CmBrowse();
+            return true;
+        }
+        if (id == IdAll) {
+            CmAll();
+            return true;
+        }
+    }
+    return SDialog::Find(id, notifyCode);
+}
+
+void DlgFileSave::CmOk()
+{
+    if (!ValidateAll())
+        return;
+    const std::string name = file_->Combo()->text;
+    const std::string startText = startBox_->Combo()->text;
+    const std::string endText = endBox_->Combo()->text;
+    const uint16_t id = MakeBufferId(Selected(buffers_), Selected(levels_));
+    Chip* chip = TheChip();
+    const uint32_t start = Neighbour::EvalInteger(startText.c_str(), 0);
+    if (Neighbour::ExprErrorFlag) {
+        FocusItem(IdStart);
+        return;
+    }
+    if (!chip || !FindSubLevel(id) || !chip->IsAddressValid(0, id, start)) {
+        DoMessage("m", kMsgAddressOutOfRange);
+        FocusItem(IdStart);
+        return;
+    }
+    const uint32_t end = Neighbour::EvalAddress(endText.c_str(), static_cast<int16_t>(id), 0);
+    if (Neighbour::ExprErrorFlag) {
+        FocusItem(IdEnd);
+        return;
+    }
+    if (!chip->IsAddressValid(0, id, end)) {
+        DoMessage("m", kMsgAddressOutOfRange);
+        FocusItem(IdEnd);
+        return;
+    }
+    if (start > end) {
+        DoMessage("m", kMsgEndBeforeStart);
+        FocusItem(IdEnd);
+        return;
+    }
+    // The file is only checked here: the save writes a temporary file and renames it over the
+    // old one when every write succeeded, so a failed save keeps the old file whole.
+    const std::string full = name.empty() ? std::string() : FullPath(name);
+    if (full.empty() || full.size() > kMaxFileName) {
+        DoMessage("m", 5230u, name);
+        FocusItem(IdFile);
+        return;
+    }
+    if (!CheckFileCreatable(full)) {
+        FocusItem(IdFile);
+        return;
+    }
+    const uint16_t format = CheckedFormat();
+    SDialog::CmOk();
+    if (result() != IDOK)
+        return;
+    SaveFormat = format;
+    SaveEndAddress = end;
+    SaveAddrSpace = id;
+    SaveStartAddress = start;
+    if (FileSaveHistoryItem* entry = SaveEntry(0)) {
+        entry->Format = format;
+        entry->AddrSpace = id;
+        entry->StartAddr = SaveEntryText(startText);
+        entry->EndAddr = SaveEntryText(endText);
+    }
+    if (SaveBufferToFile(format, id, full, start, end))
+        if (SubLevel* level = FindSubLevel(id))
+            level->fileName = full;
+    RefreshAllWindows(1);
+}
+
+void CmSave()
+{
+    DlgFileSave dialog(GetDialogParent());
+    dialog.Execute();
+}

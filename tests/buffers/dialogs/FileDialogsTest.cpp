@@ -1,0 +1,308 @@
+// The Load and Save dialogs driven through their controls: real files of each format loaded and
+// saved, the histories that bring the choices back, the checks that keep a dialog open.
+#include "buffers/BufferFiles.h"
+#include "buffers/dialogs/DlgFileLoad.h"
+#include "buffers/dialogs/DlgFileSave.h"
+#include "buffers/dialogs/FileDialogSupport.h"
+#include "buffers/dialogs/FileHistoryItems.h"
+#include "buffers/ViewsTestSupport.h"
+#include "buffers/formats/FormatTestSupport.h"
+
+#include "common/FrameOptions.h"
+#include "common/INIStream.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/dialog/ControlIds.h"
+#include "platform/RecordingPresenter.h"
+#include "programmer/DeviceSelection.h"
+
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace viewstest;
+
+class FileDialogs : public ViewsFixture {
+protected:
+    void SetUp() override
+    {
+        ViewsFixture::SetUp();
+        RegisterFileHistoryFactories();
+        LoadFormat = LoadAddrSpace = SaveFormat = SaveAddrSpace = 0;
+        LoadOffset = Neighbour::BinaryLoadAddress = 0;
+        Neighbour::LastProgram[0] = 0;
+        Use(2, {{0x8000, UnitByte}, {0x100, UnitWord}});
+        for (uint32_t i = 0; i < 0x40; ++i)
+            pattern_.push_back(static_cast<uint8_t>(i * 7 + 1));
+    }
+    static QComboBox* Combo(SDialog& d, uint32_t id) { return qobject_cast<QComboBox*>(d.Item(id)); }
+    static QListWidget* List(SDialog& d, uint32_t id) { return qobject_cast<QListWidget*>(d.Item(id)); }
+    static QRadioButton* Format(SDialog& d, uint16_t format)
+    {
+        return qobject_cast<QRadioButton*>(d.Item(kFormatButton0 + format));
+    }
+    // Saves the pattern from buffer 0, sub-level 0 through the Save dialog.
+    void SaveThroughDialog(const std::string& path, uint16_t format, const char* start, const char* end)
+    {
+        Put(0, 0, pattern_);
+        DlgFileSave d;
+        d.show();
+        Type(d.Item(DlgFileSave::IdFile), path.c_str());
+        Click(Format(d, format));
+        Type(d.Item(DlgFileSave::IdStart), start);
+        Type(d.Item(DlgFileSave::IdEnd), end);
+        Click(d.Item(kIdOk));
+        ASSERT_TRUE(d.isHidden()) << (Shown().empty() ? "" : Shown().back());
+    }
+
+    formattest::ScratchDir dir_;
+    std::vector<uint8_t> pattern_;
+    RecordingPresenter presenter_;
+    ScopedPresenter scoped_{&presenter_};
+};
+
+TEST_F(FileDialogs, EveryFormatSavesAndLoadsBackIntoTheChosenBufferAndSubLevel)
+{
+    struct Case {
+        uint16_t format;
+        const char* name;
+    } cases[] = {{0, "image.hex"}, {1, "image.bin"}, {2, "image.s"}, {5, "image.prg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.File(c.name);
+        SaveThroughDialog(path, c.format, "0", "0x3F");
+        EXPECT_EQ(SaveFormat, c.format);
+        EXPECT_EQ(Level(0).fileName, path);
+
+        DlgFileLoad d;
+        d.load = [] { LoadBufferFile(); };
+        d.show();
+        Type(d.Item(DlgFileLoad::IdFile), path.c_str());
+        Click(Format(d, c.format));
+        List(d, DlgFileLoad::IdBuffers)->setCurrentRow(1);
+        if (c.format == 1)
+            Type(d.Item(DlgFileLoad::IdStart), "0x100");
+        else
+            Type(d.Item(DlgFileLoad::IdOffset), "0x200");
+        Level(4).memory->Fill(1, 0xEE);
+        Click(d.Item(kIdOk));
+        ASSERT_TRUE(d.isHidden());
+        EXPECT_EQ(LoadAddrSpace, 4);
+        EXPECT_EQ(LoadFormat, c.format);
+        EXPECT_EQ(Bytes(4, c.format == 1 ? 0x100 : 0x200, 0x40), pattern_);
+        EXPECT_STREQ(Neighbour::LastProgram, path.c_str());
+
+        // Reopened, the dialog shows the same choices from the file's history entry.
+        DlgFileLoad again;
+        again.show();
+        EXPECT_EQ(Combo(again, DlgFileLoad::IdFile)->currentText().toStdString(), path);
+        EXPECT_TRUE(Format(again, c.format)->isChecked());
+        EXPECT_EQ(List(again, DlgFileLoad::IdBuffers)->currentRow(), 1);
+        EXPECT_EQ(List(again, DlgFileLoad::IdLevels)->currentRow(), 0);
+        EXPECT_EQ(Combo(again, c.format == 1 ? DlgFileLoad::IdStart : DlgFileLoad::IdOffset)->currentText(),
+                  c.format == 1 ? "0x100" : "0x200");
+    }
+}
+
+TEST_F(FileDialogs, AddressFieldsFollowTheFormatAndChosenFilesRestoreTheirChoices)
+{
+    DlgFileLoad d;
+    d.show();
+    struct Row {
+        uint16_t format;
+        bool start, offset;
+    } rows[] = {{0, false, true}, {1, true, false}, {2, false, true}, {4, false, false}, {5, false, true}, {6, false, true}};
+    for (const Row& r : rows) {
+        Click(Format(d, r.format));
+        EXPECT_EQ(d.Item(DlgFileLoad::IdStart)->isEnabled(), r.start) << r.format;
+        EXPECT_EQ(d.Item(DlgFileLoad::IdOffset)->isEnabled(), r.offset) << r.format;
+    }
+    EXPECT_FALSE(Format(d, 3)->isEnabled()) << "POF only for a device whose images are fuse maps";
+    {
+        DevDescr fuseMaps;
+        fuseMaps.fileFormat.SetValue(static_cast<FileFormat>(1));
+        Selection().devDescr = &fuseMaps;
+        DlgFileLoad pof;
+        pof.show();
+        EXPECT_TRUE(Format(pof, 3)->isEnabled());
+        Click(Format(pof, 3));
+        EXPECT_FALSE(pof.Item(DlgFileLoad::IdStart)->isEnabled());
+        EXPECT_FALSE(pof.Item(DlgFileLoad::IdOffset)->isEnabled());
+        Selection().devDescr = nullptr;
+    }
+
+    auto* entry = new FileLoadHistoryItem("/data/old.bin");
+    entry->Format = 1;
+    entry->AddrSpace = 4 * 7 + 1; // a buffer that no longer exists: buffer 0, sub-level 1
+    entry->BinLoadAddr = "0x20";
+    TheInputHistory().Add(entry, kLoadHistoryList);
+    TheInputHistory().Add(new FileLoadHistoryItem("/data/new.hex"), kLoadHistoryList);
+    DlgFileLoad e;
+    e.show();
+    QComboBox* file = Combo(e, DlgFileLoad::IdFile);
+    file->setCurrentIndex(file->findText("/data/old.bin"));
+    emit file->activated(file->currentIndex());
+    EXPECT_TRUE(Format(e, 1)->isChecked());
+    EXPECT_FALSE(Format(e, 0)->isChecked());
+    EXPECT_EQ(List(e, DlgFileLoad::IdBuffers)->currentRow(), 0);
+    EXPECT_EQ(List(e, DlgFileLoad::IdLevels)->currentRow(), 1);
+    EXPECT_EQ(Combo(e, DlgFileLoad::IdStart)->currentText(), "0x20");
+    EXPECT_TRUE(e.Item(DlgFileLoad::IdStart)->isEnabled());
+}
+
+TEST_F(FileDialogs, LoadChecksKeepTheDialogOpenAndChangeNoSetting)
+{
+    const std::string path = dir_.File("small.bin");
+    formattest::WriteFile(path, "abc");
+    struct Case {
+        const char* file;
+        uint16_t format;
+        const char* start;
+        const char* message;
+        uint32_t focus;
+    } cases[] = {
+        {"/no/such/file.bin", 0, "0", "5229", DlgFileLoad::IdFile},
+        {path.c_str(), 1, "0x8000", "5043", DlgFileLoad::IdStart},
+    };
+    int loads = 0;
+    for (const Case& c : cases) {
+        Shown().clear();
+        DlgFileLoad d;
+        d.load = [&] { ++loads; };
+        d.show();
+        Type(d.Item(DlgFileLoad::IdFile), c.file);
+        Click(Format(d, c.format));
+        Type(d.Item(DlgFileLoad::IdStart), c.start);
+        Click(d.Item(kIdOk));
+        EXPECT_FALSE(d.isHidden()) << c.message;
+        EXPECT_TRUE(WasShown(c.message)) << c.message;
+        QWidget* focus = d.focusWidget();
+        EXPECT_TRUE(focus && (focus == d.Item(c.focus) || focus->parentWidget() == d.Item(c.focus))) << c.message;
+    }
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(LoadFormat, 0);
+    EXPECT_EQ(Neighbour::BinaryLoadAddress, 0u);
+}
+
+TEST_F(FileDialogs, SaveAllRangeChecksAndOneUnitFiles)
+{
+    Level(0).chipStart = 0;
+    Level(0).chipEnd = 0x7FFF;
+    DlgFileSave d;
+    d.show();
+    Click(d.Item(DlgFileSave::IdAll));
+    EXPECT_EQ(Combo(d, DlgFileSave::IdStart)->currentText(), "0H");
+    EXPECT_EQ(Combo(d, DlgFileSave::IdEnd)->currentText(), "7FFFH");
+    EXPECT_EQ(FormatAllAddress(0xFFFF), "0FFFFH");
+    // Another sub-level selected: its range comes in by itself.
+    Level(1).chipEnd = 0xFF;
+    List(d, DlgFileSave::IdLevels)->setCurrentRow(1);
+    EXPECT_EQ(Combo(d, DlgFileSave::IdEnd)->currentText(), "0FFH");
+    EXPECT_FALSE(Format(d, 3)->isEnabled());
+
+    const std::string path = dir_.File("keep.bin");
+    formattest::WriteFile(path, "old contents");
+    Type(d.Item(DlgFileSave::IdFile), path.c_str());
+    Click(Format(d, 1));
+    Type(d.Item(DlgFileSave::IdStart), "5");
+    Type(d.Item(DlgFileSave::IdEnd), "4");
+    Click(d.Item(kIdOk));
+    EXPECT_FALSE(d.isHidden());
+    EXPECT_TRUE(WasShown("5078"));
+    EXPECT_EQ(formattest::ReadFile(path), "old contents") << "a refused save leaves the file alone";
+    Type(d.Item(DlgFileSave::IdEnd), "0x100");
+    Click(d.Item(kIdOk));
+    EXPECT_TRUE(WasShown("5043"));
+
+    // Start = end writes one unit (a word of sub-level 1).
+    Put(1, 10, {0x34, 0x12});
+    Type(d.Item(DlgFileSave::IdEnd), "5");
+    Click(d.Item(kIdOk));
+    ASSERT_TRUE(d.isHidden());
+    EXPECT_EQ(formattest::ReadFile(path), std::string("\x34\x12", 2));
+    auto* entry = dynamic_cast<FileSaveHistoryItem*>(TheInputHistory().GetItem(kSaveHistoryList, 0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text, path);
+    EXPECT_EQ(entry->AddrSpace, 1);
+    EXPECT_EQ(entry->Format, 1);
+    EXPECT_EQ(entry->StartAddr, "5");
+    EXPECT_EQ(entry->EndAddr, "5");
+}
+
+TEST_F(FileDialogs, AFailedSaveKeepsTheOldFileAndNamesNothing)
+{
+    const std::string path = dir_.File("old.bin");
+    formattest::WriteFile(path, "previous save");
+    DlgFileSave d;
+    d.show();
+    Type(d.Item(DlgFileSave::IdFile), path.c_str());
+    Click(Format(d, 1));
+    Type(d.Item(DlgFileSave::IdStart), "0");
+    Type(d.Item(DlgFileSave::IdEnd), "0x7FFF");
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Click(d.Item(kIdOk));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(formattest::ReadFile(path), "previous save");
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"old.bin"});
+    EXPECT_EQ(Level(0).fileName, "") << "a file that was not written is not named";
+}
+
+TEST_F(FileDialogs, BrowseKeepsTheCaseOfTheChosenNameAndCancelLeavesDefaultFields)
+{
+    DlgFileLoad d;
+    d.show();
+    Type(d.Item(DlgFileLoad::IdFile), "/data/Typed.HEX");
+    presenter_.AnswerFile("/data/Mixed/Case.HEX");
+    Click(d.Item(DlgFileLoad::IdBrowse));
+    ASSERT_EQ(presenter_.Boxes().size(), 1u);
+    EXPECT_EQ(presenter_.Boxes()[0].caption, "Load file");
+    EXPECT_EQ(Combo(d, DlgFileLoad::IdFile)->currentText(), "/data/Mixed/Case.HEX");
+    auto* entry = dynamic_cast<FileLoadHistoryItem*>(TheInputHistory().FindItem(kLoadHistoryList, "/data/Typed.HEX"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Format, 0);
+    EXPECT_EQ(entry->AddrSpace, 0);
+    EXPECT_EQ(entry->Offset, "0");
+}
+
+TEST_F(FileDialogs, HistoryEntriesKeepTheirFieldsInTheHistoriesFile)
+{
+    auto* load = new FileLoadHistoryItem("a.bin");
+    load->AddrSpace = 5;
+    load->Format = 1;
+    load->BinLoadAddr = "100H";
+    load->Offset = "7";
+    TheInputHistory().Add(load, kLoadHistoryList);
+    auto* save = new FileSaveHistoryItem("b.hex");
+    save->StartAddr = "1";
+    save->EndAddr = "0FFH";
+    TheInputHistory().Add(save, kSaveHistoryList);
+    const std::string file = dir_.File("ZP.HST");
+    ASSERT_TRUE(TheInputHistory().Save(file));
+    const std::string text = formattest::ReadFile(file);
+    EXPECT_NE(text.find("[5077_0]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[512F_0]"), std::string::npos) << text;
+    TheInputHistory().Clear();
+    TheInputHistory().Load(file);
+    auto* back = dynamic_cast<FileLoadHistoryItem*>(TheInputHistory().GetItem(kLoadHistoryList, 0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text, "a.bin");
+    EXPECT_EQ(back->AddrSpace, 5);
+    EXPECT_EQ(back->Format, 1);
+    EXPECT_EQ(back->BinLoadAddr, "100H");
+    EXPECT_EQ(back->Offset, "7");
+    auto* saved = dynamic_cast<FileSaveHistoryItem*>(TheInputHistory().GetItem(kSaveHistoryList, 0));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->EndAddr, "0FFH");
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The dump window and its setup dialog on the offscreen platform: keys, commands, prompts, the
+// header and title, desktop state.
+#include "buffers/dump/DumpDialog.h"
+#include "buffers/dump/DumpWindow.h"
+#include "buffers/ViewsTestSupport.h"
+
+#include "common/INIStream.h"
+#include "frame/ColorSet.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/WindowKinds.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+
+namespace {
+
+using namespace viewstest;
+
+class DumpWindowTest : public ViewsFixture {
+protected:
+    void SetUp() override
+    {
+        ViewsFixture::SetUp();
+        if (!GetWindowKindDescr(DumpWindowKind))
+            RegisterDumpWindow();
+        Neighbour::SetExpressionEvaluator(&Evaluate);
+        Use(2, {{0x100, UnitByte}, {0x80, UnitWord}, {0x40, UnitBit}});
+        window_ = std::make_unique<DumpWindow>(GetWindowKindDescr(DumpWindowKind));
+        window_->resize(400, 200);
+        window_->show();
+        window_->setFocus();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        Neighbour::SetExpressionEvaluator(nullptr);
+        ViewsFixture::TearDown();
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window_.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+    std::unique_ptr<DumpWindow> window_;
+};
+
+TEST_F(DumpWindowTest, ANewWindowShowsHexWithChecksumAndRefusesEditsUntilViewOnlyIsOff)
+{
+    DumpWindow& w = *window_;
+    EXPECT_EQ(w.model.DisplayFormat, DumpHex);
+    EXPECT_EQ(w.model.AddrDisplayFormat, DumpHex);
+    EXPECT_EQ(w.model.DisplayChecksum, 1);
+    EXPECT_EQ(w.model.caretX, 7);
+    EXPECT_EQ(w.widthInChars, 39u) << "eight units per line";
+    Put(0, 0, {0xAB});
+    w.PaintOffscreen(w.viewport()->rect());
+    EXPECT_EQ(w.model.RowTexts()[0].substr(0, 10), "0000h: AB ");
+    Key(Qt::Key_5);
+    EXPECT_TRUE(WasShown("The 'View only' option is on; editing disabled"));
+    EXPECT_EQ(Bytes(0, 0, 1)[0], 0xAB);
+    bool enabled = true;
+    EXPECT_TRUE(w.FindEnabler(CmDumpModifyData, enabled));
+    EXPECT_FALSE(enabled);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.model.ViewOnly, 0);
+    Key(Qt::Key_5);
+    EXPECT_EQ(Bytes(0, 0, 1)[0], 0x5B);
+    w.model.caretX = 7;
+    EXPECT_EQ(w.model.Title(), "Buffer #0 - " + Level(0).name + " : 0000h");
+    // Tab goes to the ASCII field and back.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(w.model.caretX, static_cast<int32_t>(w.model.geometry.asciiStart));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(w.model.caretX, 7);
+}
+
+TEST_F(DumpWindowTest, ModifyPromptsRepeatAfterAnErrorAndBitsToggle)
+{
+    DumpWindow& w = *window_;
+    w.model.ViewOnly = 0;
+    std::vector<std::string> offered;
+    std::vector<std::string> answers = {"zz", "7"};
+    w.promptValue = [&](std::string& text) {
+        offered.push_back(text);
+        if (answers.empty())
+            return false;
+        text = answers.front();
+        answers.erase(answers.begin());
+        return true;
+    };
+    Key(Qt::Key_Return);
+    EXPECT_EQ(offered, (std::vector<std::string>{"000H", "000H"}));
+    EXPECT_EQ(Bytes(0, 0, 1)[0], 7);
+    // A bit space toggles without a prompt.
+    w.ShowAt(2, 0);
+    w.model.caretX = w.model.geometry.addressWidth + 2;
+    w.Find(CmDumpModifyData);
+    EXPECT_EQ(Bytes(2, 0, 1)[0], 0x02);
+    EXPECT_EQ(offered.size(), 2u);
+    // A word space has no ASCII field: no Tab.
+    w.ShowAt(1, 0);
+    bool enabled = true;
+    w.FindEnabler(CmDumpSwapFields, enabled);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(w.model.LineStep(), w.model.geometry.unitsPerLine);
+}
+
+TEST_F(DumpWindowTest, NewAddressScrollKeysAndTheLocalMenu)
+{
+    DumpWindow& w = *window_;
+    w.promptAddress = [](uint32_t& a) {
+        a = 0x40;
+        return true;
+    };
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(w.model.StartAddrVal, 0x40u);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.model.StartAddrVal, 0u);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(w.model.StartAddrVal, 0u);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.model.StartAddrVal + w.model.rows * w.model.LineStep(), 0x100u);
+    QMenu menu;
+    w.UpdateLocalMenu(menu);
+    std::vector<uint32_t> ids;
+    for (QAction* a : menu.actions())
+        ids.push_back(a->isSeparator() ? 0 : a->data().toUInt());
+    EXPECT_EQ(ids, (std::vector<uint32_t>{20618, 20619, 20634, 21908, 21497, 0, 21588}));
+    EXPECT_TRUE(menu.actions().back()->isChecked());
+}
+
+TEST_F(DumpWindowTest, DesktopStateRoundTripsAndTheSetupDialogWritesTheMembers)
+{
+    DumpWindow& w = *window_;
+    DumpDialog d(w.model);
+    d.show();
+    qobject_cast<QListWidget*>(d.Item(DumpDialog::IdBuffers))->setCurrentRow(1);
+    auto* levels = qobject_cast<QListWidget*>(d.Item(DumpDialog::IdLevels));
+    EXPECT_EQ(levels->count(), 3);
+    levels->setCurrentRow(2);
+    Click(d.Item(DumpDialog::kDataIds[DumpBinary]));
+    Click(d.Item(DumpDialog::kAddressIds[DumpDecimal]));
+    Click(d.Item(DumpDialog::IdSigned));
+    Click(d.Item(DumpDialog::IdChecksum));
+    Click(d.Item(kIdOk));
+    EXPECT_EQ(w.model.BufferAndLevel, 6);
+    EXPECT_EQ(w.model.DisplayFormat, DumpBinary);
+    EXPECT_EQ(w.model.AddrDisplayFormat, DumpDecimal);
+    EXPECT_EQ(w.model.Signed, 1);
+    EXPECT_EQ(w.model.DisplayChecksum, 0);
+    // A double click on a format button is OK.
+    DumpDialog again(w.model);
+    again.show();
+    Click(again.Item(DumpDialog::kDataIds[DumpOctal]));
+    QTest::mouseDClick(again.Item(DumpDialog::kDataIds[DumpOctal]), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_TRUE(again.isHidden());
+    EXPECT_EQ(w.model.DisplayFormat, DumpOctal);
+
+    INIStream ini("", 1);
+    w.model.StartAddrVal = 0x10;
+    w.SaveState(ini);
+    DumpWindow other(GetWindowKindDescr(DumpWindowKind));
+    other.LoadState(ini);
+    EXPECT_EQ(other.model.BufferAndLevel, 6);
+    EXPECT_EQ(other.model.DisplayFormat, DumpOctal);
+    EXPECT_EQ(other.model.Signed, 1);
+    EXPECT_EQ(other.model.StartAddrVal, 0x10u);
+    EXPECT_EQ(other.model.DisplayChecksum, 0);
+    // An id that names no buffer any more becomes 0.
+    BufferList().pop_back();
+    other.model.Validate();
+    EXPECT_EQ(other.model.BufferAndLevel, 0);
+}
+
+} // namespace
