@@ -28,6 +28,7 @@
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "frame/dialog/SDialog.h"
+#include "symbols/ChipMemory.h"
 #include "symbols/EvalHook.h"
 #include "symbols/SymbolHooks.h"
 #include "symbols/SymbolOptions.h"
@@ -89,6 +90,9 @@ void RegisterAll()
     // Numeric fields accept expressions; symbols serve the frame's lookups.
     InstallExpressionEvaluator();
     InstallSymbolServices();
+    // The chip's buffers are the memory that expressions read and write, and its address
+    // check is the range of every address field.
+    InstallChipMemory();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -10,6 +10,8 @@
 #include "frame/Application.h"
 #include "frame/CommandIds.h"
 #include "frame/DebuggerServices.h"
+#include "frame/DisabledCommands.h"
+#include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/QtText.h"
 #include "frame/TermSubTask.h"
@@ -231,7 +233,8 @@ bool ApWindow::ProcessCommand(uint32_t id)
         return true;
     switch (id) {
     case CM_EXIT:
-        CmExit();
+        if (DisabledCommands().Enable(CM_EXIT, true))
+            CmExit();
         return true;
     case CM_AUTOSAVE:
         Call(g_hooks.toggleAutosave);
@@ -266,6 +269,13 @@ bool ApWindow::ProcessCommand(uint32_t id)
         break;
     }
     return g_hooks.globalCommand && g_hooks.globalCommand(id);
+}
+
+bool ApWindow::CeLoadEnabled()
+{
+    const bool running = g_hooks.chipIsRunning && g_hooks.chipIsRunning();
+    const DisabledCmdSet& set = DisabledCommands();
+    return !running && RunTimerId() == 0 && !set.Contains(CM_LOAD) && !set.Contains(CM_RELOAD);
 }
 
 bool ApWindow::CanClose()

@@ -15,7 +15,9 @@
 #include "frame/ColorSet.h"
 #include "frame/CommandIds.h"
 #include "frame/DisplayOptions.h"
+#include "frame/DisabledCommands.h"
 #include "frame/DlgColors.h"
+#include "frame/HelpControl.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
 #include "frame/QtText.h"
@@ -68,6 +70,7 @@ enum : uint32_t {
     CM_MOVELEFT = 22176,
     CM_MOVERIGHT = 22177,
     CM_WINDOWHELP = 22182,
+    CM_HELPCONTROL = 22218,
     CM_CASCADE = 24361,
     CM_TILE = 24362,
     CM_TILEHORZ = 24363,
@@ -524,15 +527,15 @@ uint32_t MenuHelpContext(ApWindow& frame)
 
 // ---- Routing -----------------------------------------------------------------------------------
 
-void RouteCommand(ApWindow& frame, uint32_t id)
+bool RouteCommand(ApWindow& frame, uint32_t id)
 {
     // Run-time ids belong to the frame's pre-processing; the others reach the focused pane first.
     if (!g_dyn.Has(static_cast<uint16_t>(id)))
         if (PWindow* pane = ActivePane(); pane && pane->Find(id)) {
             Frame().lastCommand = id;
-            return;
+            return true;
         }
-    frame.ProcessCommand(id);
+    return frame.ProcessCommand(id);
 }
 
 bool CommandEnabled(ApWindow& frame, uint32_t id)
@@ -547,6 +550,9 @@ bool CommandEnabled(ApWindow& frame, uint32_t id)
     case CM_LOAD:
     case CM_RELOAD:
         return frame.CeLoadEnabled();
+    case CM_EXIT:
+        // A file being loaded keeps the program open.
+        return DisabledCommands().Enable(id, true);
     case CM_LOCALMENU:
         return frame.Client() && !frame.Client()->subWindowList().isEmpty();
     default:
@@ -576,6 +582,7 @@ bool MainWindowCommand(ApWindow& frame, uint32_t id)
     case CM_CONTENTS: CallWinHelp(0, HELP_CONTENTS); return true;
     case CM_SEARCHHELP: CallWinHelp(0, HELP_PARTIALKEY); return true;
     case CM_USERMENUHELP: CallWinHelp(CM_USERMENUHELP, HELP_CONTEXT); return true;
+    case CM_HELPCONTROL: CmHelpControl(&frame); return true;
     case CM_WINDOWHELP:
         if (KindedWindow* w = GetActivePWindow())
             CallWinHelp(w->WindowKind(), HELP_CONTEXT);

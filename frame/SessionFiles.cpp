@@ -16,6 +16,7 @@
 #include "frame/BusyScope.h"
 #include "frame/ColorSchemes.h"
 #include "frame/ControlBars.h"
+#include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/WindowKinds.h"
 #include "frame/WindowList.h"
@@ -499,6 +500,8 @@ void ReadOptions(ApWindow& /*frame*/, INIStream& file)
     }
     CheckLangDef = 0;
     CallHook(g_hooks.readChipConfig, file);
+    // Options read afresh end whatever the auxiliary timer was doing for the old ones.
+    KillAuxTimer();
     if (!Frame().terminating)
         CallHook(g_hooks.chooseHelpFile);
 }
