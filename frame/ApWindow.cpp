@@ -203,7 +203,8 @@ bool ApWindow::IdleAction(long idleCount)
         g_frame.startPending = false;
         RunStartScript();
     }
-    // 8. The base idle work wants no further pass.
+    // 8. The base idle work: the frame's bars ask their buttons' enablers. It wants no further pass.
+    Call(g_hooks.barsIdle);
     return false;
 }
 

@@ -57,6 +57,7 @@ struct ApWindowHooks {
     std::function<bool()> anyHoverPopup;
     std::function<void()> showQueuedMessages;
     std::function<void()> windowsIdle;                     // every window and its local toolbar
+    std::function<void()> barsIdle;                        // the frame's bars: their buttons' enablers
     // Close.
     std::function<bool()> childrenCanClose;
     std::function<void()> saveSessionFile;

@@ -11,6 +11,7 @@
 #include "frame/dialog/ODListBox.h"
 #include "frame/dialog/SIDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -82,6 +83,33 @@ void DIRadioButtons::CreateControl()
     buttons_.clear();
     for (uint16_t i : ids)
         buttons_.push_back(std::make_unique<ARadioButton>(dialog, i));
+    // Qt would make every radio button of a parent one group; the descriptor's list is the
+    // group here, and the rule is applied below.
+    group_ = std::make_unique<QButtonGroup>();
+    group_->setExclusive(false);
+    for (uint16_t i : ids) {
+        auto* button = qobject_cast<QAbstractButton*>(dialog->Item(i));
+        if (!button)
+            continue;
+        button->setAutoExclusive(false);
+        group_->addButton(button);
+        QObject::connect(button, &QAbstractButton::toggled, group_.get(), [this, button](bool on) {
+            if (on)
+                Checked(button);
+        });
+        // A click never turns a radio button off.
+        QObject::connect(button, &QAbstractButton::clicked, group_.get(), [button] {
+            if (!button->isChecked())
+                button->setChecked(true);
+        });
+    }
+}
+
+void DIRadioButtons::Checked(QAbstractButton* button)
+{
+    for (QAbstractButton* other : group_->buttons())
+        if (other != button && other->isChecked())
+            other->setChecked(false);
 }
 
 void DIRadioButtons::Show(uint32_t index)

@@ -4,12 +4,12 @@
 // Each table row names a hook or a menu command. A row marked with the work that still has to
 // fill it expects the hook empty (or the command's "not available" report); once that work
 // installs it, the row fails until its mark is taken away, so the tables stay current.
-#include "app/CommandLine.h"
-#include "app/OwlMain.h"
+#include "AppTestSupport.h"
 #include "app/Registrations.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/CommandIds.h"
+#include "frame/InputHistory.h"
 #include "frame/ConsoleList.h"
 #include "frame/MainMenu.h"
 #include "frame/NeighbourHooks.h"
@@ -88,6 +88,7 @@ std::vector<HookRow> HookTable()
         {"frame.anyHoverPopup", [&] { return Set(f.anyHoverPopup); }},
         {"frame.showQueuedMessages", [&] { return Set(f.showQueuedMessages); }},
         {"frame.windowsIdle", [&] { return Set(f.windowsIdle); }},
+        {"frame.barsIdle", [&] { return Set(f.barsIdle); }},
         {"frame.childrenCanClose", [&] { return Set(f.childrenCanClose); }, kCloseSequence},
         {"frame.saveSessionFile", [&] { return Set(f.saveSessionFile); }},
         {"frame.autosaveOn", [&] { return Set(f.autosaveOn); }},
@@ -268,47 +269,6 @@ std::vector<uint32_t> MenuCommands(ApWindow& frame)
         if (top->menu())
             walk(top->menu());
     return ids;
-}
-
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-        : old_(std::filesystem::current_path())
-        , dir_(std::filesystem::temp_directory_path() / ("zenta-wiring-" + std::to_string(getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "SIM");
-        std::filesystem::current_path(dir_);
-        setenv("ZENTA_SIM_DIR", (dir_ / "SIM").c_str(), 1);
-    }
-    ~ScratchDirectory()
-    {
-        unsetenv("ZENTA_SIM_DIR");
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
-};
-
-int RunProgram(const std::function<void(ApWindow&)>& check)
-{
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
-    ScratchDirectory scratch;
-    QTimer::singleShot(300, [check] {
-        ApWindow* frame = MainWindow();
-        ASSERT_NE(frame, nullptr);
-        check(*frame);
-        if (QAction* exit = frame->FindCommandAction(CM_EXIT))
-            exit->trigger();
-    });
-    const char* argv[] = {"zenta", "/M1", nullptr};
-    return OwlMain(2, const_cast<char**>(argv));
 }
 
 } // namespace
