@@ -330,7 +330,7 @@ void ApWindowZENTA::FirstPaintWork()
         return;
     if (!loaded) {
         // Never program a device from a file that did not load.
-        DoMessage("s", "Command line: auto programming was not started because \"%s\" could not be loaded",
+        DoMessage("m", 6742u,
                   s.loadFile);
         return;
     }

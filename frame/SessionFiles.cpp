@@ -347,7 +347,7 @@ INIStream* DesktopFileBeingLoaded() { return g_loading; }
 bool SetConfigName(std::string& buffer, const std::string& name)
 {
     if (name.size() > MaxConfigName) {
-        DoMessage("s", "File name too long: %s", name.substr(0, 64) + "...");
+        DoMessage("m", 6740u, name.substr(0, 64) + "...");
         return false;
     }
     buffer = name;
@@ -649,7 +649,7 @@ void SaveConfigFiles(ApWindow& frame)
     SaveDesktopFile(frame);
     if (kept) {
         if (::chdir(kept) != 0)
-            DoMessage("es", "Unable to restore the current directory: %s", kept);
+            DoMessage("em", 6741u, kept);
         std::free(kept);
     }
 }
