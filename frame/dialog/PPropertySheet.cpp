@@ -201,10 +201,13 @@ bool PPropertySheet::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // A sheet inside a window hears of its keys before the main window's accelerators: its
-    // pages decide which keys go on to them. Alt keys stay with the menus.
+    // pages decide which keys go on to them. Alt keys stay with the menus, Ctrl+Tab with the
+    // windows' own switching.
     if (childSheet_ && setUp_ && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & Qt::AltModifier) && VirtualKeyOf(*key)) {
+        const bool windowSwitch = (key->modifiers() & Qt::ControlModifier) &&
+                                  (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+        if (!(key->modifiers() & Qt::AltModifier) && !windowSwitch && VirtualKeyOf(*key)) {
             key->accept();
             return true;
         }

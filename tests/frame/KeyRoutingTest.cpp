@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -226,8 +227,12 @@ TEST_F(KeyRouting, ADialogsHookHearsAKeyBeforeItsShortcuts)
         auto* go = qobject_cast<QPushButton*>(FindControl(&dialog, 501));
         ASSERT_NE(go, nullptr);
         QObject::connect(go, &QPushButton::clicked, [&clicked] { ++clicked; });
+        // A shortcut on the hook's key: it works whichever window of the program is active.
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), &dialog);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [&clicked] { ++clicked; });
         go->setFocus();
-        // Alt+G is the button's mnemonic: the hook takes the key first and the button stays.
+        // The hook takes Alt+G first: neither the shortcut nor the button's mnemonic runs.
         QTest::keyClick(go, Qt::Key_G, Qt::AltModifier);
         QTest::keyClick(go, Qt::Key_Semicolon);
         dialog.CmCancel();
