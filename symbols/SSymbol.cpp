@@ -41,8 +41,12 @@ TargetMemory* MemoryUnits(uint16_t space, uint32_t size, uint32_t& units)
 {
     TargetMemory* mem = GetTargetMemory();
     uint16_t unit = mem ? mem->GetUnitSize(space) : 0;
-    if (unit == 0)
+    if (unit == 0) {
+        // No such space: the access fails as one outside a space does.
+        if (mem)
+            mem->MarkAccessError();
         return nullptr;
+    }
     units = size / unit;
     return mem;
 }

@@ -310,6 +310,12 @@ TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
         EXPECT_EQ(read.error, 0);
         EXPECT_EQ(read.value & 0xFF, 0x5Au);
 
+        // A pointer made by a cast has no object of its own: the write goes nowhere in buffer 0,
+        // and only the flag says so.
+        chip->accessError = 0;
+        EXPECT_EQ(Neighbour::EvalExpression("(char*)0x104 = 7", '\0').error, 0);
+        EXPECT_EQ(chip->accessError, 1);
+
         chip->accessError = 0;
         Neighbour::EvalExpression("*(char*)0x100 = 5", '\0');
         uint8_t written = 0;
