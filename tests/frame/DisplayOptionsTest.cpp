@@ -116,6 +116,7 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QApplication>
@@ -222,6 +223,25 @@ TEST_F(DisplayOptionsTest, TheMessageBoxPagesTwoRadioGroupsKeepTheirOwnChoices)
     // Within one group the rule still holds: the later choice wins.
     RunSheet(1, {20891, 20892, 20636}, -1, "Console.Log");
     EXPECT_EQ(NoInfoBox, 1);
+    EXPECT_EQ(CLogFileAppend, 0);
+    // The arrow keys move within a group and check as they go, and leave the other group alone.
+    QTimer::singleShot(0, [] {
+        auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->SelectPage(sheet->Page(1));
+        QApplication::processEvents();
+        if (auto* name = qobject_cast<QComboBox*>(FindControl(sheet, 22168))) {
+            name->addItem(QStringLiteral("Console.Log"));
+            name->setCurrentIndex(name->count() - 1);
+        }
+        auto* always = qobject_cast<QAbstractButton*>(FindControl(sheet, 20892));
+        ASSERT_NE(always, nullptr);
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(always, &up);
+        sheet->PressOk();
+    });
+    CmDisplayOptions(nullptr);
+    EXPECT_EQ(NoInfoBox, 0);
     EXPECT_EQ(CLogFileAppend, 0);
     NoInfoBox = keptBox;
     CLogFile = keptLog;
