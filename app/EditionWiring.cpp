@@ -6,6 +6,7 @@
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/BusyScope.h"
+#include "frame/MainTimers.h"
 #include "frame/SessionFiles.h"
 #include "frame/TermSubTask.h"
 #include "frame/WindowKinds.h"
@@ -14,6 +15,7 @@
 #include "programmer/ChipFrameHooks.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/DeviceSelection.h"
+#include "programmer/KernelData.h"
 #include "programmer/ProgrammerSelection.h"
 #include "programmer/driver/DriverThread.h"
 #include "programmer/program/ProgramCommands.h"
@@ -62,6 +64,15 @@ void InstallEditionHooks()
     edition.programmerEnabler = &ProgrammerMenuEnabler;
     edition.driverVersion = [] { return DriverText(&ZML::DRIVER__getDriverVersion); };
     edition.monitorVersion = [] { return DriverText(&ZML::DRIVER__getSystemVersion); };
+    // The selected device's note: a text id of the resource library, 0 for none.
+    edition.noteTextId = []() -> uint32_t {
+        DevDescr* device = Selection().devDescr;
+        return device ? KernelData<unsigned int>::UGetValue(&device->noteId) : 0;
+    };
+    edition.resDllText = [](uint32_t id) {
+        const char* text = LoadResDllString(static_cast<uint16_t>(id));
+        return std::string(text ? text : "");
+    };
     edition.hardwareVersion = [] {
         char buffer[64] = "";
         ZML::DRIVER__getHardVersion(buffer, sizeof buffer);
@@ -89,7 +100,11 @@ void InstallEditionHooks()
     };
 
     ApWindowHooks& frame = FrameHooks();
-    frame.registerChipTermTasks = [] { RegisterTermSubTask(&TermStopChip); };
+    frame.registerChipTermTasks = [] {
+        RegisterTermSubTask(&TermStopChip);
+        RegisterTermSubTask(&KillRunTimer);
+        RegisterTermSubTask(&KillAuxTimer);
+    };
     // The main window's destructors rewrite the per-device options and free the chip.
     frame.onDestroy = [] {
         CloseDeviceOptionsFile();

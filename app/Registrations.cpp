@@ -32,6 +32,7 @@
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "frame/dialog/SDialog.h"
+#include "symbols/ChipMemory.h"
 #include "symbols/EvalHook.h"
 #include "symbols/SymbolHooks.h"
 #include "symbols/SymbolOptions.h"
@@ -99,6 +100,9 @@ void RegisterAll()
     // Numeric fields accept expressions; symbols serve the frame's lookups.
     InstallExpressionEvaluator();
     InstallSymbolServices();
+    // The chip's buffers are the memory that expressions read and write, and its address
+    // check is the range of every address field.
+    InstallChipMemory();
     // The text editor answers the New and Open commands.
     InstallEditorServices();
 

@@ -213,7 +213,7 @@ bool SaveBufferToFile(uint16_t format, uint16_t id, const std::string& fileName,
     }
     // The driver's frames need the worker, and a running operation may be rewriting the pages.
     if (DriverWorkerRunning()) {
-        DoMessage("s", "A programmer operation is running: wait until it ends.");
+        DoMessage("m", 6748u);
         return false;
     }
     MSControl busy("Saving file...", kBusyBackground, kBusyForeground, true, false, 0);

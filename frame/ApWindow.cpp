@@ -11,6 +11,8 @@
 #include "frame/BaseWindow32.h"
 #include "frame/CommandIds.h"
 #include "frame/DebuggerServices.h"
+#include "frame/DisabledCommands.h"
+#include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
 #include "frame/QtText.h"
@@ -207,7 +209,8 @@ bool ApWindow::IdleAction(long idleCount)
         g_frame.startPending = false;
         RunStartScript();
     }
-    // 8. The base idle work wants no further pass.
+    // 8. The base idle work: the frame's bars ask their buttons' enablers. It wants no further pass.
+    Call(g_hooks.barsIdle);
     return false;
 }
 
@@ -237,7 +240,8 @@ bool ApWindow::ProcessCommand(uint32_t id)
         return true;
     switch (id) {
     case CM_EXIT:
-        CmExit();
+        if (DisabledCommands().Enable(CM_EXIT, true))
+            CmExit();
         return true;
     case CM_AUTOSAVE:
         Call(g_hooks.toggleAutosave);
@@ -272,6 +276,13 @@ bool ApWindow::ProcessCommand(uint32_t id)
         break;
     }
     return g_hooks.globalCommand && g_hooks.globalCommand(id);
+}
+
+bool ApWindow::CeLoadEnabled()
+{
+    const bool running = g_hooks.chipIsRunning && g_hooks.chipIsRunning();
+    const DisabledCmdSet& set = DisabledCommands();
+    return !running && RunTimerId() == 0 && !set.Contains(CM_LOAD) && !set.Contains(CM_RELOAD);
 }
 
 bool ApWindow::CanClose()

@@ -57,6 +57,7 @@ struct ApWindowHooks {
     std::function<bool()> anyHoverPopup;
     std::function<void()> showQueuedMessages;
     std::function<void()> windowsIdle;                     // every window and its local toolbar
+    std::function<void()> barsIdle;                        // the frame's bars: their buttons' enablers
     // Close.
     std::function<bool()> childrenCanClose;
     std::function<void()> saveSessionFile;
@@ -118,7 +119,9 @@ public:
     virtual void AddWatchForActive();
     virtual void* OpenEditorFile(const char* fileName, bool noBringToTop);
     virtual int ShowExecutionPoint(uint32_t /*address*/) { return 0; }
-    virtual bool CeLoadEnabled() { return true; }
+    // Load and Re-load: no device operation runs, the run timer stands still, and no
+    // operation holds them in the disabled-command set.
+    virtual bool CeLoadEnabled();
     // The edition's own command table, searched before the shell's.
     virtual bool EditionCommand(uint32_t /*id*/) { return false; }
 

@@ -22,6 +22,7 @@
 #include "platform/help/HelpService.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMetaObject>
 
@@ -31,21 +32,37 @@
 
 namespace {
 
-// While a programming function runs, a click does not open the menu bar.
+// While a programming function runs, the menu bar does not open: neither by a click nor from
+// the keyboard (Alt with the letter of a menu, or the arrows and Enter once Alt has selected
+// the bar). Esc still leaves the bar.
 class MenuBarGuard : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-            ZentaFrameHooks().menuBarClick && !ZentaFrameHooks().menuBarClick(kHitMenu))
+        if (Refused(event) && !Allowed())
             return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
     static constexpr int kHitMenu = 5;
+
+    static bool Allowed() { return !ZentaFrameHooks().menuBarClick || ZentaFrameHooks().menuBarClick(kHitMenu); }
+
+    static bool Refused(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            return true;
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+        default:
+            return false;
+        }
+    }
 };
 
 ZentaHooks g_hooks;
@@ -319,7 +336,7 @@ void ApWindowZENTA::FirstPaintWork()
         return;
     if (!loaded) {
         // Never program a device from a file that did not load.
-        DoMessage("s", "Command line: auto programming was not started because \"%s\" could not be loaded",
+        DoMessage("m", 6742u,
                   s.loadFile);
         return;
     }

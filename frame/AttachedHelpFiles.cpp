@@ -5,6 +5,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -47,6 +48,20 @@ void MarkContentsFilesChanged(const std::string& dir)
 
 } // namespace
 
+std::string IndexLinePath(std::string_view line)
+{
+    // The list's own lines carry the path twice, ":Index <path>=<path>": a path that holds "="
+    // is found whole where both halves agree. Lines written otherwise give the text after the
+    // first "=".
+    const std::string_view entry = line.substr(std::min<size_t>(line.size(), 7));
+    if (line.size() > 7 && line[6] == ' ' && entry.size() % 2 == 1) {
+        const size_t half = entry.size() / 2;
+        if (entry[half] == '=' && entry.substr(0, half) == entry.substr(half + 1))
+            return std::string(entry.substr(half + 1));
+    }
+    return std::string(line.substr(line.find('=') + 1));
+}
+
 std::string HelpFileDirectory(std::string_view path)
 {
     size_t at = LastSeparator(path);
@@ -62,9 +77,8 @@ void AttachedHelpFiles::Load()
         auto take = [this](std::string& text) {
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
-            size_t eq = text.find('=');
-            if (text.compare(0, 6, ":Index") == 0 && eq != std::string::npos)
-                paths_.push_back(text.substr(eq + 1));
+            if (text.compare(0, 6, ":Index") == 0 && text.find('=') != std::string::npos)
+                paths_.push_back(IndexLinePath(text));
             text.clear();
         };
         for (int c; (c = std::fgetc(f)) != EOF;) {

@@ -42,5 +42,7 @@ private:
     int selected_ = 0;
 };
 
+// The path of an index line of the list (":Index <title>=<path>").
+std::string IndexLinePath(std::string_view line);
 // The directory part of a path with its trailing separator ("C:\HELP\"), "" when none.
 std::string HelpFileDirectory(std::string_view path);

@@ -82,7 +82,8 @@ void LoadPaneState(PWindow& pane, INIStream& ini, bool olderForm)
             frame->SetTitleBar(title != 0);
     }
     pane.SetToolbarPosition(toolbar);
-    if (EncodeLogFont(font) != EncodeLogFont(present)) {
+    // A stored font out of all measure (a damaged or foreign file) leaves the pane's own.
+    if (LogFontUsable(font) && EncodeLogFont(font) != EncodeLogFont(present)) {
         pane.ApplyFont(SpecFromLogFont(font));
         pane.SetFont();
     }

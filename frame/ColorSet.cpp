@@ -117,7 +117,7 @@ bool RegisterColorSet(ColorSet& set)
     auto& sets = Registry();
     if (sets.size() >= MaxColorSets) {
         // A set past the table would paint in black without a word: say so at start-up.
-        DoMessage("s", "Colour set \"%s\" of window kind %u is not registered: the table holds %u sets",
+        DoMessage("m", 6743u,
                   PickLangText(set.title ? set.title : ""), set.kind, static_cast<uint32_t>(MaxColorSets));
         return false;
     }

@@ -197,8 +197,26 @@ void HControlBar::Invalidate(bool /*erase*/)
 
 void HControlBar::Update()
 {
+    EnableButtons();
     Invalidate(false);
     repaint();
+}
+
+void HControlBar::EnableButtons()
+{
+    ApWindow* frame = MainWindow();
+    auto* pane = IsFrameBar() ? nullptr : dynamic_cast<PWindow*>(parentWindow_);
+    for (const Gadget& g : gadgets_) {
+        if (g.descr.bitmap == GadgetSeparator || !g.widget)
+            continue;
+        bool enabled = true;
+        if (pane)
+            pane->FindEnabler(g.descr.command, enabled);
+        else if (frame)
+            enabled = CommandEnabled(*frame, g.descr.command);
+        if (g.widget->isEnabled() != enabled)
+            g.widget->setEnabled(enabled);
+    }
 }
 
 void HControlBar::CalcButtonsWidth()
@@ -455,6 +473,10 @@ void InstallControlBars()
     FrameHooks().refreshControlBar = [] {
         if (g_mainBar)
             g_mainBar->Update();
+    };
+    FrameHooks().barsIdle = [] {
+        if (g_mainBar)
+            g_mainBar->EnableButtons();
     };
     SessionHooks().rebuildBars = &RebuildBars;
     SessionHooks().rebuildControlBars = &RebuildControlBars;

@@ -32,6 +32,9 @@ public:
     void RemoveGadget(uint16_t bitmap);
     void Invalidate(bool erase);
     void Update();
+    // Each button enabled as its command's enabler says: the frame's for the main and editor
+    // bars (the same that the menu and the keys ask), the pane's own for a local bar.
+    void EnableButtons();
     void CalcButtonsWidth();
     void SetMargins(int top, int bottom);
 

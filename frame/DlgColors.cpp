@@ -182,7 +182,7 @@ bool ColorsDialogModel::Remove(const std::string& typed)
     // The list loses the scheme whose file went, whichever item was selected.
     const std::string path = ProgramDirPath(schemes[static_cast<size_t>(index)].file);
     if (std::remove(ResolvePath(path).c_str()) != 0) {
-        DoMessage("es", "Unable to delete file: %s", path);
+        DoMessage("em", 6747u, path);
         return false;
     }
     schemes.erase(schemes.begin() + index);

@@ -15,7 +15,9 @@
 #include "frame/ColorSet.h"
 #include "frame/CommandIds.h"
 #include "frame/DisplayOptions.h"
+#include "frame/DisabledCommands.h"
 #include "frame/DlgColors.h"
+#include "frame/HelpControl.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
 #include "frame/QtText.h"
@@ -68,6 +70,7 @@ enum : uint32_t {
     CM_MOVELEFT = 22176,
     CM_MOVERIGHT = 22177,
     CM_WINDOWHELP = 22182,
+    CM_HELPCONTROL = 22218,
     CM_CASCADE = 24361,
     CM_TILE = 24362,
     CM_TILEHORZ = 24363,
@@ -125,6 +128,24 @@ PWindow* ActivePane()
     return dynamic_cast<PWindow*>(GetActivePWindow());
 }
 
+// Each accelerator remembers its command; the keys of a pane or a page that hand a key on to
+// the frame find it here.
+constexpr const char* kAcceleratorProperty = "acceleratorCommand";
+
+void AddShortcut(ApWindow& frame, const QKeySequence& keys, uint32_t id)
+{
+    const QString name = QStringLiteral("accelerator%1").arg(id);
+    if (keys.isEmpty() || frame.findChild<QShortcut*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* shortcut = new QShortcut(keys, &frame);
+    shortcut->setObjectName(name);
+    shortcut->setProperty(kAcceleratorProperty, static_cast<uint>(id));
+    QObject::connect(shortcut, &QShortcut::activated, &frame, [&frame, id] {
+        if (CommandEnabled(frame, id))
+            RouteCommand(frame, id);
+    });
+}
+
 // The key written after the tab works while the menu is closed too. It runs the command only
 // when the command's enabler allows it, whatever the item showed when its menu last opened.
 void AddAccelerator(ApWindow& frame, const std::string& text, uint32_t id)
@@ -132,16 +153,7 @@ void AddAccelerator(ApWindow& frame, const std::string& text, uint32_t id)
     const size_t tab = text.find('\t');
     if (tab == std::string::npos)
         return;
-    const QKeySequence keys(ToQ(text.substr(tab + 1)), QKeySequence::PortableText);
-    const QString name = QStringLiteral("accelerator%1").arg(id);
-    if (keys.isEmpty() || frame.findChild<QShortcut*>(name, Qt::FindDirectChildrenOnly))
-        return;
-    auto* shortcut = new QShortcut(keys, &frame);
-    shortcut->setObjectName(name);
-    QObject::connect(shortcut, &QShortcut::activated, &frame, [&frame, id] {
-        if (CommandEnabled(frame, id))
-            RouteCommand(frame, id);
-    });
+    AddShortcut(frame, QKeySequence(ToQ(text.substr(tab + 1)), QKeySequence::PortableText), id);
 }
 
 QAction* AddItem(ApWindow& frame, QMenu* menu, const std::string& text, uint32_t id)
@@ -452,6 +464,8 @@ void BuildMainMenu(ApWindow& frame, uint32_t menuId)
     const std::vector<MenuText>& items = MenuTexts(menuId);
     size_t i = 0;
     BuildLevel(frame, nullptr, items, i, 0, filter);
+    for (const AcceleratorRecord& a : ExtraAccelerators(menuId))
+        AddShortcut(frame, QKeySequence(QString::fromLatin1(a.keys), QKeySequence::PortableText), a.id);
 }
 
 void BuildHelpMenuItems(ApWindow& frame)
@@ -524,15 +538,33 @@ uint32_t MenuHelpContext(ApWindow& frame)
 
 // ---- Routing -----------------------------------------------------------------------------------
 
-void RouteCommand(ApWindow& frame, uint32_t id)
+bool RouteCommand(ApWindow& frame, uint32_t id)
 {
     // Run-time ids belong to the frame's pre-processing; the others reach the focused pane first.
     if (!g_dyn.Has(static_cast<uint16_t>(id)))
         if (PWindow* pane = ActivePane(); pane && pane->Find(id)) {
             Frame().lastCommand = id;
-            return;
+            return true;
         }
-    frame.ProcessCommand(id);
+    return frame.ProcessCommand(id);
+}
+
+bool TranslateFrameAccelerator(const QKeyEvent& key)
+{
+    ApWindow* frame = MainWindow();
+    if (!frame)
+        return false;
+    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
+    for (QShortcut* shortcut : frame->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant id = shortcut->property(kAcceleratorProperty);
+        if (!id.isValid() || !shortcut->isEnabled() || shortcut->key() != pressed)
+            continue;
+        // A disabled command's key is taken all the same: it does nothing.
+        if (CommandEnabled(*frame, id.toUInt()))
+            RouteCommand(*frame, id.toUInt());
+        return true;
+    }
+    return false;
 }
 
 bool CommandEnabled(ApWindow& frame, uint32_t id)
@@ -549,6 +581,9 @@ bool CommandEnabled(ApWindow& frame, uint32_t id)
     case CM_LOAD:
     case CM_RELOAD:
         return frame.CeLoadEnabled();
+    case CM_EXIT:
+        // A file being loaded keeps the program open.
+        return DisabledCommands().Enable(id, true);
     case CM_LOCALMENU:
         return frame.Client() && !frame.Client()->subWindowList().isEmpty();
     default:
@@ -578,6 +613,7 @@ bool MainWindowCommand(ApWindow& frame, uint32_t id)
     case CM_CONTENTS: CallWinHelp(0, HELP_CONTENTS); return true;
     case CM_SEARCHHELP: CallWinHelp(0, HELP_PARTIALKEY); return true;
     case CM_USERMENUHELP: CallWinHelp(CM_USERMENUHELP, HELP_CONTEXT); return true;
+    case CM_HELPCONTROL: CmHelpControl(&frame); return true;
     case CM_WINDOWHELP:
         if (KindedWindow* w = GetActivePWindow())
             CallWinHelp(w->WindowKind(), HELP_CONTEXT);

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ApWindow;
+class QKeyEvent;
 class QMenu;
 
 // ---- Run-time command ids --------------------------------------------------------------------
@@ -53,8 +54,12 @@ void EvInitMenuPopup(ApWindow& frame, QMenu* popup, int index);
 // The help context of the F1 key in the menu last opened, 0 when none.
 uint32_t MenuHelpContext(ApWindow& frame);
 
-// Sends a command to the focused pane first, then to the frame's tables.
-void RouteCommand(ApWindow& frame, uint32_t id);
+// Sends a command to the focused pane first, then to the frame's tables. False when no table
+// has the command.
+bool RouteCommand(ApWindow& frame, uint32_t id);
+// The main window's accelerator table for a key that a pane or a page hands on: runs the
+// key's command when its enabler allows it. True when the key is one of the table's.
+bool TranslateFrameAccelerator(const QKeyEvent& key);
 // The enabled state of a command before its menu opens: the focused pane's enabler, the
 // edition's, then the frame's; enabled when none has one.
 bool CommandEnabled(ApWindow& frame, uint32_t id);

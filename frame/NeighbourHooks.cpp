@@ -30,7 +30,7 @@ ScriptServices g_script;
 
 void ReportNotAvailable(const char* what)
 {
-    DoMessage("is", "%s is not available.", what);
+    DoMessage("im", 6745u, what);
 }
 
 void ResetNeighbourHooks()
@@ -263,7 +263,7 @@ void RunCommandFile(const char* name, const char* args1, const char* args2, int 
     if (g_script.runCommandFile)
         g_script.runCommandFile(name, args1, args2, flag);
     else
-        DoMessage("is", "Script \"%s\" not run: the script language is not available.", name ? name : "");
+        DoMessage("im", 6746u, name ? name : "");
 }
 
 void PollWaitingScripts()

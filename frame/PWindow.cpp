@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace {
 
 LocalToolbarFactory g_toolbarFactory;
@@ -308,6 +310,14 @@ bool PWindow::Find(uint32_t id)
     default:
         return false;
     }
+}
+
+bool PWindow::HasAccelerator(uint32_t virtualKey, Qt::KeyboardModifiers modifiers) const
+{
+    const Qt::KeyboardModifiers mask = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    return virtualKey && std::any_of(accelerators.begin(), accelerators.end(), [&](const Accelerator& a) {
+        return a.key == virtualKey && (a.modifiers & mask) == (modifiers & mask);
+    });
 }
 
 bool PWindow::PreProcessMsg(uint32_t virtualKey, Qt::KeyboardModifiers modifiers)

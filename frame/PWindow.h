@@ -114,6 +114,7 @@ public:
     virtual void AddExpression(const char* /*text*/) {}
     // Accelerators of the pane; true when the key was one and its command was sent.
     virtual bool PreProcessMsg(uint32_t virtualKey, Qt::KeyboardModifiers modifiers);
+    bool HasAccelerator(uint32_t virtualKey, Qt::KeyboardModifiers modifiers) const;
     virtual void EvKillFocus();
     virtual void EvSetFocus();
     virtual bool IdleAction(long count);
@@ -238,6 +239,7 @@ public:
 
 protected:
     // Qt's events, overridden here once; subclasses see the names above.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -277,6 +279,8 @@ private:
     bool caretShown_ = false;
     uint32_t caretWidth_ = 0, caretHeight_ = 0;
     QPixmap picture_;
+    // Wheel movement not yet worth a line: touchpads and fine wheels send a notch in parts.
+    int wheelRemainder_ = 0;
     QTimer hoverTimer_;
     std::unique_ptr<HoverPopup> hoverPopup_;
     QSize wantedSize_;

@@ -112,13 +112,32 @@ void PWindow::OnScrollAction(bool vertical, int action)
 
 void PWindow::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y() / 40; // three lines a notch
+    // Three lines a notch (120); the part of a line left over waits for the next event.
+    constexpr int kPerLine = 40;
+    const int total = wheelRemainder_ + event->angleDelta().y();
+    const int steps = total / kPerLine;
+    wheelRemainder_ = total % kPerLine;
     for (int i = 0; i < std::abs(steps); ++i)
         VScroll(steps > 0 ? ScrollLineUp : ScrollLineDown, 0);
     event->accept();
 }
 
 // ---- Keys -------------------------------------------------------------------------------------
+
+bool PWindow::event(QEvent* event)
+{
+    // The pane's own accelerators come before the main window's: a key of the pane's table is
+    // kept from the frame's shortcuts and reaches PreProcessMsg. Other keys go to the frame's
+    // accelerators first and only then to the pane's key handling.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (HasAccelerator(VirtualKeyOf(*key), key->modifiers())) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
 
 void PWindow::keyPressEvent(QKeyEvent* event)
 {

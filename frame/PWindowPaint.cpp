@@ -38,8 +38,14 @@ bool PWindow::PaintOffscreen(const QRect& area)
         return false;
     }
     const QRect client = viewport()->rect();
-    if (picture_.size() != QSize(client.width() + 1, client.height() + 1))
-        picture_ = QPixmap(client.width() + 1, client.height() + 1);
+    // The picture has the screen's own pixels: on a scaled screen each cell is drawn sharp, not
+    // stretched from a picture of the logical size.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize pixels = (QSizeF(client.width() + 1, client.height() + 1) * ratio).toSize();
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        picture_ = QPixmap(pixels);
+        picture_.setDevicePixelRatio(ratio);
+    }
     const QColor background = ColorOf(GetColor(ColorBackground));
     picture_.fill(background);
     QPainter dc(&picture_);
@@ -62,7 +68,8 @@ void PWindow::Paint(QPainter& dc, bool /*erase*/, const QRect& area)
 {
     if (!PaintOffscreen(area))
         return;
-    dc.drawPixmap(area, picture_, area);
+    const qreal ratio = picture_.devicePixelRatio();
+    dc.drawPixmap(QRectF(area), picture_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void PWindow::paintEvent(QPaintEvent* event)

@@ -1,6 +1,7 @@
 // Byte layouts of the placement and font records, and their mapping to font descriptions.
 #include "frame/Placement.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,11 +105,18 @@ LogFont LogFontFromSpec(const FontSpec& desc)
     return f;
 }
 
+bool LogFontUsable(const LogFont& f)
+{
+    const int64_t pixels = f.lfHeight < 0 ? -static_cast<int64_t>(f.lfHeight) : f.lfHeight;
+    return pixels <= MaxFontPixels && f.lfWeight >= 0 && f.lfWeight <= 1000;
+}
+
 FontSpec SpecFromLogFont(const LogFont& f)
 {
     FontSpec desc;
     desc.face = std::string(f.lfFaceName.data(), strnlen(f.lfFaceName.data(), f.lfFaceName.size()));
-    int pixels = std::abs(f.lfHeight);
+    const int64_t height = f.lfHeight < 0 ? -static_cast<int64_t>(f.lfHeight) : f.lfHeight;
+    const int pixels = static_cast<int>(std::min<int64_t>(height, MaxFontPixels));
     desc.pointSize = pixels ? (pixels * 72 + 48) / 96 : 10;
     desc.weight = f.lfWeight ? f.lfWeight : 400;
     desc.italic = f.lfItalic != 0;

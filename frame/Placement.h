@@ -63,3 +63,7 @@ LogFont DecodeLogFont(const uint8_t* bytes);
 // per inch, as the system keeps it; the face is cut to 31 characters.
 LogFont LogFontFromSpec(const FontSpec& desc);
 FontSpec SpecFromLogFont(const LogFont& font);
+// A font from outside (a desktop file) that the program can use: a height of at most
+// MaxFontPixels either way (0 is the default size) and a weight of at most 1000.
+constexpr int32_t MaxFontPixels = 1000;
+bool LogFontUsable(const LogFont& font);

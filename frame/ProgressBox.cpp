@@ -26,8 +26,9 @@ int ProgressPercent(uint32_t value, uint32_t total, bool countDown)
     float percent = total ? static_cast<float>(value) * 100.0f / static_cast<float>(total) : 100.0f;
     if (countDown)
         percent = 100.0f - percent;
-    int p = static_cast<int>(percent);
-    return p < 0 ? 0 : (p > 100 ? 100 : p);
+    // Clamped before the conversion: a value far beyond the total has no integer percentage.
+    percent = percent < 0.0f ? 0.0f : (percent > 100.0f ? 100.0f : percent);
+    return static_cast<int>(percent);
 }
 
 ProcessDialog::ProcessDialog(QWidget* parent, bool noTerminate, uint32_t templateId)
@@ -45,6 +46,14 @@ ProcessDialog::ProcessDialog(QWidget* parent, bool noTerminate, uint32_t templat
         text->setProperty("controlId", static_cast<uint>(IdText));
         text->setGeometry(4, 32, width() - 8, 20);
     }
+}
+
+void ProcessDialog::reject()
+{
+    // Esc and the close box do not hide the box while its work goes on: they ask to stop, as
+    // Terminate does, and the box stays until its owner ends.
+    if (!noTerminate)
+        CmTerminate();
 }
 
 ProgressBox::ProgressBox(const char* caption, bool noTerminate, uint16_t templateId)
@@ -65,8 +74,12 @@ ProgressBox::ProgressBox(const char* caption, bool noTerminate, uint16_t templat
     gauge->setGeometry(4, 4, dialog->width() - 8, 24);
     dialog->show();
     gauge->repaint();
-    if (OpenProgressBoxes == 0)
+    if (OpenProgressBoxes == 0) {
+        // A close asked for earlier and then refused must not stop this new work at once; a
+        // close still pending does.
+        TerminationRequested = Frame().exitRequest || Frame().terminating ? 1 : 0;
         RegisterTermSubTask(&RequestTermination);
+    }
     ++OpenProgressBoxes;
 }
 

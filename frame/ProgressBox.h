@@ -9,7 +9,8 @@
 class QProgressBar;
 class QPushButton;
 
-// Set when the program is asked to close while a progress box is open; never cleared.
+// Set when the program is asked to close while a progress box is open; set afresh when the
+// first box of a new operation opens (a close that was refused meanwhile does not count).
 extern uint8_t TerminationRequested;
 // Live progress boxes.
 extern int16_t OpenProgressBoxes;
@@ -23,6 +24,8 @@ public:
     QPushButton* TerminateButton() const { return terminate_; }
     // The button's command.
     void CmTerminate() { terminatePressed = 1; }
+    // Esc and the close box: the Terminate request, never the end of the box.
+    void reject() override;
 
     uint32_t terminatePressed = 0;
     uint32_t noTerminate = 0;

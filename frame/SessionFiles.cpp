@@ -16,6 +16,7 @@
 #include "frame/BusyScope.h"
 #include "frame/ColorSchemes.h"
 #include "frame/ControlBars.h"
+#include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/WindowKinds.h"
 #include "frame/WindowList.h"
@@ -346,7 +347,7 @@ INIStream* DesktopFileBeingLoaded() { return g_loading; }
 bool SetConfigName(std::string& buffer, const std::string& name)
 {
     if (name.size() > MaxConfigName) {
-        DoMessage("s", "File name too long: %s", name.substr(0, 64) + "...");
+        DoMessage("m", 6740u, name.substr(0, 64) + "...");
         return false;
     }
     buffer = name;
@@ -523,6 +524,8 @@ void ReadOptions(ApWindow& /*frame*/, INIStream& file)
     }
     CheckLangDef = 0;
     CallHook(g_hooks.readChipConfig, file);
+    // Options read afresh end whatever the auxiliary timer was doing for the old ones.
+    KillAuxTimer();
     if (!Frame().terminating)
         CallHook(g_hooks.chooseHelpFile);
 }
@@ -670,7 +673,7 @@ void SaveConfigFiles(ApWindow& frame)
     SaveDesktopFile(frame);
     if (kept) {
         if (::chdir(kept) != 0)
-            DoMessage("es", "Unable to restore the current directory: %s", kept);
+            DoMessage("em", 6741u, kept);
         std::free(kept);
     }
 }

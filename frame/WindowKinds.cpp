@@ -37,7 +37,7 @@ bool RegisterWindowKind(const WindowKindDescr& descr)
     auto& rows = Registry();
     if (rows.size() >= MaxWindowKinds) {
         // A kind past the table could never be opened or found: say so at start-up.
-        DoMessage("s", "Window kind %u (\"%s\") is not registered: the table holds %u kinds", descr.kind,
+        DoMessage("m", 6744u, descr.kind,
                   PickLangText(descr.title ? descr.title : ""), static_cast<uint32_t>(MaxWindowKinds));
         return false;
     }

@@ -93,6 +93,13 @@ const MenuItemRecord kZentaMenu[] = {
     {L, 22036, "Send e-mail message to Malvik..."},
 };
 
+// The programmer edition's keys that its menu does not show: help on the active window and
+// the calculator.
+const AcceleratorRecord kZentaAccelerators[] = {
+    {"F1", 20787},
+    {"Shift+F4", 20697},
+};
+
 const MenuResource kMenus[] = {
     {20556, kShellMenu},
     {21838, kZentaMenu},
@@ -111,4 +118,11 @@ const MenuResource* FindMenuResource(uint32_t id)
         if (m.id == id)
             return &m;
     return nullptr;
+}
+
+std::span<const AcceleratorRecord> ExtraAccelerators(uint32_t menuId)
+{
+    if (menuId == 21838)
+        return kZentaAccelerators;
+    return {};
 }

@@ -26,3 +26,10 @@ struct MenuResource {
 std::span<const MenuResource> MenuResources();
 // The resource of that id, or null.
 const MenuResource* FindMenuResource(uint32_t id);
+
+// The keys of a main menu's accelerator table that no item of the menu shows after its tab.
+struct AcceleratorRecord {
+    const char* keys; // portable key text ("F1", "Shift+F4")
+    uint16_t id;
+};
+std::span<const AcceleratorRecord> ExtraAccelerators(uint32_t menuId);

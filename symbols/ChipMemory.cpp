@@ -1,6 +1,7 @@
 // Target memory over the chip object: its unit operations and access flags.
 #include "symbols/ChipMemory.h"
 
+#include "frame/UtilityOps.h"
 #include "programmer/ChipZENTA.h"
 
 namespace {
@@ -47,10 +48,20 @@ bool ChipMemory::ReadUnits(void* dst, uint32_t address, uint16_t count, uint16_t
 bool ChipMemory::WriteUnits(const void* src, uint32_t address, uint16_t count, uint16_t space)
 {
     Chip* chip = TheChip();
-    if (!chip || !HasSpace(chip, space))
+    if (!chip)
         return false;
+    // A write that is lost tells the callers that care through the access-error flag, as a
+    // failed read does.
+    if (!HasSpace(chip, space)) {
+        chip->accessError = 1;
+        return false;
+    }
     chip->WriteUnits(static_cast<const uint8_t*>(src), address, count, space);
-    return chip->shortWrite == 0;
+    if (chip->shortWrite != 0) {
+        chip->accessError = 1;
+        return false;
+    }
+    return true;
 }
 
 bool ChipMemory::IsAddressValid(uint16_t space, uint32_t address) const
@@ -71,8 +82,17 @@ uint32_t ChipMemory::GetCurrentPC() const
     return chip ? chip->GetPC() : 0;
 }
 
+void ChipMemory::MarkAccessError()
+{
+    if (Chip* chip = TheChip())
+        chip->accessError = 1;
+}
+
 void InstallChipMemory()
 {
     static ChipMemory memory;
     SetTargetMemory(&memory);
+    // Address fields are checked against the chip's spaces; a space without a sub-level has
+    // no valid address.
+    Neighbour::SetAddressValidator([](uint16_t space, uint32_t address) { return memory.IsAddressValid(space, address); });
 }

@@ -13,6 +13,7 @@ public:
     bool IsAddressValid(uint16_t space, uint32_t address) const override;
     uint8_t GetAddrSpaceByLetter(char letter) const override;
     uint32_t GetCurrentPC() const override;
+    void MarkAccessError() override;
 };
 
 // Start-up installs the chip as the target memory.

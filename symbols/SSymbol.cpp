@@ -41,16 +41,24 @@ TargetMemory* MemoryUnits(uint16_t space, uint32_t size, uint32_t& units)
 {
     TargetMemory* mem = GetTargetMemory();
     uint16_t unit = mem ? mem->GetUnitSize(space) : 0;
-    if (unit == 0)
+    if (unit == 0) {
+        // No such space: the access fails as one outside a space does.
+        if (mem)
+            mem->MarkAccessError();
         return nullptr;
+    }
     units = size / unit;
     return mem;
 }
 
 // Counted in 64 bits: more units than the space holds must fail, not wrap round.
+// An access outside the space fails as the memory's own failures do: its access flag says so.
 bool WithinSpace(TargetMemory& mem, uint16_t space, uint32_t address, uint32_t units)
 {
-    return static_cast<uint64_t>(address) + units <= static_cast<uint64_t>(mem.GetLastAddress(space)) + 1;
+    if (static_cast<uint64_t>(address) + units <= static_cast<uint64_t>(mem.GetLastAddress(space)) + 1)
+        return true;
+    mem.MarkAccessError();
+    return false;
 }
 
 } // namespace

@@ -25,6 +25,9 @@ public:
     // The space whose one-letter mnemonic equals the letter without regard to case, or 0xFF.
     virtual uint8_t GetAddrSpaceByLetter(char /*letter*/) const { return 0xFF; }
     virtual uint32_t GetCurrentPC() const { return 0; }
+    // An access refused before it reached the memory (outside the space): the memory keeps
+    // its access flag as for a failure of its own.
+    virtual void MarkAccessError() {}
 };
 
 // The space that registers are taken from when their address is needed.

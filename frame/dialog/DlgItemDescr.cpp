@@ -11,8 +11,10 @@
 #include "frame/dialog/ODListBox.h"
 #include "frame/dialog/SIDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -48,6 +50,39 @@ void SetRadio(QAbstractButton* button, bool on)
     button->setAutoExclusive(exclusive);
 }
 
+// The arrow keys move to the group's next or previous button and check it, as in an
+// exclusive group: a group of its own is not exclusive to Qt.
+class RadioArrows : public QObject {
+public:
+    explicit RadioArrows(QButtonGroup* group) : QObject(group), group_(group) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : (key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0);
+        const QList<QAbstractButton*> buttons = group_->buttons();
+        const int at = static_cast<int>(buttons.indexOf(static_cast<QAbstractButton*>(watched)));
+        if (step == 0 || at < 0)
+            return false;
+        const int n = static_cast<int>(buttons.size());
+        for (int i = 1; i < n; ++i) {
+            QAbstractButton* next = buttons[((at + step * i) % n + n) % n];
+            if (next->isEnabled() && next->isVisible()) {
+                next->setFocus(Qt::OtherFocusReason);
+                next->click();
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QButtonGroup* group_;
+};
+
 } // namespace
 
 QWidget* DlgItemDescr::Widget() const
@@ -82,6 +117,35 @@ void DIRadioButtons::CreateControl()
     buttons_.clear();
     for (uint16_t i : ids)
         buttons_.push_back(std::make_unique<ARadioButton>(dialog, i));
+    // Qt would make every radio button of a parent one group; the descriptor's list is the
+    // group here, and the rule is applied below.
+    group_ = std::make_unique<QButtonGroup>();
+    group_->setExclusive(false);
+    auto* arrows = new RadioArrows(group_.get());
+    for (uint16_t i : ids) {
+        auto* button = qobject_cast<QAbstractButton*>(dialog->Item(i));
+        if (!button)
+            continue;
+        button->setAutoExclusive(false);
+        group_->addButton(button);
+        button->installEventFilter(arrows);
+        QObject::connect(button, &QAbstractButton::toggled, group_.get(), [this, button](bool on) {
+            if (on)
+                Checked(button);
+        });
+        // A click never turns a radio button off.
+        QObject::connect(button, &QAbstractButton::clicked, group_.get(), [button] {
+            if (!button->isChecked())
+                button->setChecked(true);
+        });
+    }
+}
+
+void DIRadioButtons::Checked(QAbstractButton* button)
+{
+    for (QAbstractButton* other : group_->buttons())
+        if (other != button && other->isChecked())
+            other->setChecked(false);
 }
 
 void DIRadioButtons::Show(uint32_t index)

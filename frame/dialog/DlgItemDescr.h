@@ -14,6 +14,8 @@ class ACheckBox;
 class ARadioButton;
 class HComboBox;
 class ODListBox;
+class QAbstractButton;
+class QButtonGroup;
 class QWidget;
 class SIDialog;
 
@@ -88,7 +90,11 @@ public:
 
 private:
     void Show(uint32_t index);
+    void Checked(QAbstractButton* button);
     std::vector<std::unique_ptr<ARadioButton>> buttons_;
+    // The descriptor's own group: one checked at most among its buttons alone, whatever other
+    // radio buttons share their parent widget.
+    std::unique_ptr<QButtonGroup> group_;
 };
 
 class DICheckBox : public DlgItemDescr {

@@ -6,6 +6,7 @@
 #include "frame/QtText.h"
 #include "frame/dialog/BButton.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/dialog/DialogKeyHook.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/SDialog.h"
 #include "frame/dialog/SPDialog.h"
@@ -193,9 +194,23 @@ bool PPropertySheet::eventFilter(QObject* watched, QEvent* event)
     // pages answer a key the same way every time, so asking again changes nothing.
     if (childSheet_ && setUp_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (const uint32_t vk = VirtualKeyOf(*key))
+        if (const uint32_t vk = VirtualKeyOf(*key)) {
+            HookedKeyScope scope(key);
             if (HookKey(vk, KeyDataOf(*key), key->modifiers() & Qt::ControlModifier))
                 return true;
+        }
+    }
+    // A sheet inside a window hears of its keys before the main window's accelerators: its
+    // pages decide which keys go on to them. Alt keys stay with the menus, Ctrl+Tab with the
+    // windows' own switching.
+    if (childSheet_ && setUp_ && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool windowSwitch = (key->modifiers() & Qt::ControlModifier) &&
+                                  (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
+        if (!(key->modifiers() & Qt::AltModifier) && !windowSwitch && VirtualKeyOf(*key)) {
+            key->accept();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

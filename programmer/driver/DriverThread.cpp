@@ -143,7 +143,7 @@ bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, voi
     // One worker at a time: the queue objects and the request record exist once.
     bool idle = false;
     if (!g_workerRunning.compare_exchange_strong(idle, true)) {
-        DoMessage("s", "A programmer operation is running: wait until it ends.");
+        DoMessage("m", 6748u);
         return false;
     }
     DriverFifo* requests = DRIVER::WriteFifo();
@@ -206,7 +206,7 @@ bool BufferEditAllowed()
 {
     if (!DriverWorkerRunning())
         return true;
-    DoMessage("s", "The buffers cannot be changed while a programmer operation runs.");
+    DoMessage("m", 6749u);
     return false;
 }
 

@@ -109,7 +109,7 @@ AddressField ValidateAddressTexts(SubLevel& level, uint32_t split, const Address
     }
     uint32_t lastUnit = level.GetLastUnit();
     if (value > lastUnit) {
-        DoMessage("s", "Buffer start address (%lX) is too large.\nMax. address is %lX.",
+        DoMessage("m", 6751u,
                   static_cast<unsigned long>(value), static_cast<unsigned long>(lastUnit));
         return AddressField::BufferStart;
     }
@@ -122,7 +122,7 @@ AddressField ValidateAddressTexts(SubLevel& level, uint32_t split, const Address
         if (split != 0 && SplitAllowed(level))
             DoMessage("m", 6372u);
         else // Unsplit too: a range past the buffer stops here before the run, as in the engine.
-            DoMessage("s", "Buffer end address (%lX) is too large.\nMax. address is %lX.",
+            DoMessage("m", 6752u,
                       static_cast<unsigned long>(bufferEnd), static_cast<unsigned long>(lastUnit));
         return AddressField::BufferStart;
     }

@@ -43,7 +43,7 @@ int AddToAutoList(FunItem* item, int selected)
     if (!item)
         return -1;
     if (KernelDataPtr<FunItem>::UGetValue(&item->child)) {
-        DoMessage("s", "A group of functions cannot be run: add one of its functions.");
+        DoMessage("m", 6753u);
         return -1;
     }
     auto& list = AutoList();

@@ -35,7 +35,7 @@ bool BufferListChangeAllowed()
 bool CanAddBuffer()
 {
     if (BufferList().size() >= MaxBuffers) {
-        DoMessage("s", "No more than %u buffers can be allocated.", static_cast<unsigned>(MaxBuffers));
+        DoMessage("m", 6750u, static_cast<unsigned>(MaxBuffers));
         return false;
     }
     return true;

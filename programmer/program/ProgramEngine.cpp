@@ -78,7 +78,7 @@ bool ProgramEngine::Validate()
     auto& list = BufferList();
     // Every run needs a buffer: the driver's page requests name it.
     if (line < 0 || static_cast<size_t>(line) >= list.size()) {
-        DoMessage("s", "No buffer is selected.");
+        DoMessage("m", 6754u);
         return false;
     }
     LastBufferNum = static_cast<uint32_t>(line);
@@ -182,7 +182,7 @@ bool ProgramEngine::CheckRange(SubLevel& level, FunDATA& data)
     uint64_t lastByte = unit == UnitBit ? (units - 1) / 8
                                         : (units * UnitBytes(unit) - 1) * factor[split] + offset[split];
     if (data.length == 0 || lastByte >= level.size) {
-        DoMessage("s", "Buffer start %lX with length %lX lies beyond the buffer (%lX bytes).",
+        DoMessage("m", 6755u,
                   static_cast<unsigned long>(data.bufferStart), static_cast<unsigned long>(data.length),
                   static_cast<unsigned long>(level.size));
         return false;
@@ -201,7 +201,7 @@ void ProgramEngine::RunItem(FunItem* item)
     if (buffer && index != BuffNone) {
         if (index >= buffer->subLevels.size()) {
             // The buffers keep one sub-level per area; a function beyond them has nothing to use.
-            DoMessage("s", "The buffer has no sub-level %u for this function.", index);
+            DoMessage("m", 6756u, index);
             stop = 1;
             view_.RepaintTab();
             return;
@@ -230,11 +230,11 @@ void ProgramEngine::RunItem(FunItem* item)
             struct Check {
                 uint32_t value;
                 uint32_t wordMessage;
-                const char* dwordText;
+                uint32_t dwordMessage;
             } checks[] = {
-                {data.bufferStart, 6626, "Buffer start address must be a multiple of 4"},
-                {data.chipStart, 6627, "Chip start address must be a multiple of 4"},
-                {level->chipEnd + 1, 6628, "Buffer end address + 1 must be a multiple of 4"},
+                {data.bufferStart, 6626, 6757},
+                {data.chipStart, 6627, 6758},
+                {level->chipEnd + 1, 6628, 6759},
             };
             for (const Check& c : checks) {
                 if (c.value % n == 0)
@@ -242,7 +242,7 @@ void ProgramEngine::RunItem(FunItem* item)
                 if (n == 2)
                     DoMessage("m", c.wordMessage);
                 else
-                    DoMessage("s", c.dwordText);
+                    DoMessage("m", c.dwordMessage);
                 stop = 1;
                 view_.RefreshPages();
                 return;

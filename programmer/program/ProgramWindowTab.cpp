@@ -1,6 +1,8 @@
 // The base of the Program window's pages.
 #include "programmer/program/ProgramWindowTab.h"
 
+#include "frame/MainMenu.h"
+#include "frame/dialog/DialogKeyHook.h"
 #include "programmer/program/DlgProgram.h"
 #include "programmer/program/ProgramPageLayouts.h"
 
@@ -24,8 +26,12 @@ ProgramWindowTab::ProgramWindowTab(DlgProgram* sheet, uint16_t resId)
 
 bool ProgramWindowTab::HookKeyDown(uint32_t virtualKey, uint32_t)
 {
-    // The main window's accelerators reach every key that is not handled here on their own.
-    return virtualKey == VK_RETURN || virtualKey == VK_ESCAPE;
+    if (virtualKey == VK_RETURN || virtualKey == VK_ESCAPE)
+        return true;
+    // Every other key goes to the main window's accelerators, so that the global keys work
+    // while a page has the focus. F1 stays with the sheet, which opens the page's topic.
+    const QKeyEvent* key = HookedKeyEvent();
+    return virtualKey != VK_F1 && key && TranslateFrameAccelerator(*key);
 }
 
 bool ProgramWindowTab::Find(uint32_t id, uint32_t notifyCode)

@@ -310,7 +310,7 @@ TEST_F(ApWindowZENTATest, FirstPaintOutcomes)
     const Case cases[] = {
         {"unknown format", "x.zzz", LoadFormatUnknown, true, true, true, {"chip"}, "m", false},
         {"load without /A", "a.bin", 1, false, true, true, {"chip", "load a.bin"}, nullptr, false},
-        {"failed load never programs", "bad.hex", 0, true, false, true, {"chip", "load bad.hex"}, "s", false},
+        {"failed load never programs", "bad.hex", 0, true, false, true, {"chip", "load bad.hex"}, "m", false},
         {"failed auto programming stays open", "a.hex", 0, true, true, false, {"chip", "load a.hex", "auto"}, nullptr, false},
         {"/A without /L does nothing", "", 0, true, true, true, {"chip"}, nullptr, false},
     };

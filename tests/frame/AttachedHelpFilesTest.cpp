@@ -73,6 +73,19 @@ TEST_F(AttachedHelpFilesTest, KeepsOnlyIndexLinesAndRewritesThemWhole)
                                  "\n:Index B=C.HLP=B=C.HLP\n");
 }
 
+// A path holding "=" comes back whole after every OK, however often the list is rewritten.
+TEST_F(AttachedHelpFilesTest, APathWithAnEqualsSignSurvivesEveryRewrite)
+{
+    std::ofstream(cnt_, std::ios::binary) << ":Index /help/a=b.hlp=/help/a=b.hlp\n:Index x=/help/y=z.hlp\n";
+    for (int round = 0; round < 3; ++round) {
+        AttachedHelpFiles list(cnt_);
+        list.Load();
+        EXPECT_EQ(list.Paths(), (std::vector<std::string>{"/help/a=b.hlp", "/help/y=z.hlp"})) << round;
+        ASSERT_TRUE(list.Save());
+    }
+    EXPECT_EQ(IndexLinePath(":Index T=C:\\HELP\\X.HLP"), "C:\\HELP\\X.HLP");
+}
+
 TEST_F(AttachedHelpFilesTest, EntriesShowNameThenDirectory)
 {
     std::string initDir;

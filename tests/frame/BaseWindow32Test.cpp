@@ -5,6 +5,7 @@
 #include "frame/ApWindow.h"
 #include "frame/PFrameWindow.h"
 #include "frame/PWindow.h"
+#include "frame/Placement.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -247,4 +249,39 @@ TEST_F(BaseWindow32Test, DisplayBeforeShowingSizesTheFrameFromThePanes)
     EXPECT_LE(a->grid.visibleColumns, 31u);
     EXPECT_GE(a->grid.visibleRows, 5u);
     EXPECT_LE(a->grid.visibleRows, 6u);
+}
+
+// A desktop file's pane font is used only when it is within measure; otherwise the pane keeps
+// its own.
+TEST_F(BaseWindow32Test, AStoredFontOutOfAllMeasureLeavesThePanesOwn)
+{
+    StatePane *a = nullptr, *unused = nullptr;
+    BaseWindow32* frame = OpenFrame(false, &a, &unused);
+    const FontSpec own = a->fontDesc;
+    const int32_t heights[] = {INT32_MIN, -100000, 5000};
+    for (int32_t height : heights) {
+        LogFont font = LogFontFromSpec(own);
+        font.lfHeight = height;
+        std::string hex;
+        for (uint8_t b : EncodeLogFont(font)) {
+            const char digits[] = "0123456789ABCDEF";
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        {
+            std::ofstream out(dir / "font.dsk");
+            out << "[W]\nBase=1\nId=905\n[W_Pane_0]\nId=905\nLOGFONT=" << hex << "\n";
+        }
+        INIStream ini((dir / "font.dsk").string());
+        ini.section = "W";
+        frame->LoadState(ini, false);
+        EXPECT_EQ(a->fontDesc.pointSize, own.pointSize) << height;
+    }
+    // One within measure is taken.
+    LogFont font = LogFontFromSpec(own);
+    font.lfHeight = -32;
+    EXPECT_TRUE(LogFontUsable(font));
+    EXPECT_EQ(SpecFromLogFont(font).pointSize, 24);
+    font.lfHeight = INT32_MIN;
+    EXPECT_FALSE(LogFontUsable(font));
 }

@@ -1,5 +1,6 @@
 #include "frame/DisplayOptions.h"
 
+#include "common/FrameOptions.h"
 #include "common/Message.h"
 #include "frame/WindowKinds.h"
 
@@ -114,6 +115,8 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
 #include "frame/dialog/PPropertySheet.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QApplication>
@@ -136,19 +139,28 @@ void CreateSheetKind()
 }
 
 // Runs the sheet and, once it shows, clicks the controls on the page of that index, then OK.
-void RunSheet(int page, std::vector<uint32_t> clicks, int listRow = -1)
+void RunSheet(int page, std::vector<uint32_t> clicks, int listRow = -1, const char* logName = nullptr)
 {
-    QTimer::singleShot(0, [page, clicks, listRow] {
+    QTimer::singleShot(0, [page, clicks, listRow, logName] {
         auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
         ASSERT_NE(sheet, nullptr);
         sheet->SelectPage(sheet->Page(page));
         QApplication::processEvents();
+        if (auto* name = qobject_cast<QComboBox*>(FindControl(sheet, 22168)); name && logName) {
+            name->addItem(QString::fromLatin1(logName));
+            name->setCurrentIndex(name->count() - 1);
+        }
         if (auto* list = qobject_cast<QListWidget*>(FindControl(sheet, 20526)); list && listRow >= 0)
             list->setCurrentRow(listRow);
         for (uint32_t id : clicks)
             if (auto* b = qobject_cast<QAbstractButton*>(FindControl(sheet, id)))
                 b->click();
         sheet->PressOk();
+        // A page that refused OK leaves the sheet open: the test goes on without it.
+        if (QApplication::activeModalWidget() == sheet) {
+            ADD_FAILURE() << "the sheet refused OK: " << ::testing::PrintToString(g_messages);
+            sheet->Cancel();
+        }
     });
     CmDisplayOptions(nullptr);
 }
@@ -191,4 +203,48 @@ TEST_F(DisplayOptionsTest, SheetRemovesToolbarsAndMakesTheMainBarFlat)
     SetLocalToolbarFactory(nullptr);
     SetMainControlBarFactory(nullptr);
     ResetSessionFilesForTests();
+}
+
+// The Message Box page holds two radio groups under one parent: a choice in one leaves the
+// other alone, and both reach their options at OK.
+TEST_F(DisplayOptionsTest, TheMessageBoxPagesTwoRadioGroupsKeepTheirOwnChoices)
+{
+    const uint8_t keptBox = NoInfoBox, keptLog = CLogFile, keptAppend = CLogFileAppend;
+    char keptName[sizeof CLogFileName];
+    std::memcpy(keptName, CLogFileName, sizeof keptName);
+    NoInfoBox = 0;
+    CLogFile = 1;
+    CLogFileAppend = 0;
+    std::strcpy(CLogFileName, "Console.Log");
+    // Always display the box, then append to the log: the first choice stays.
+    RunSheet(1, {20892, 20478}, -1, "Console.Log");
+    EXPECT_EQ(NoInfoBox, 1);
+    EXPECT_EQ(CLogFileAppend, 1);
+    // Within one group the rule still holds: the later choice wins.
+    RunSheet(1, {20891, 20892, 20636}, -1, "Console.Log");
+    EXPECT_EQ(NoInfoBox, 1);
+    EXPECT_EQ(CLogFileAppend, 0);
+    // The arrow keys move within a group and check as they go, and leave the other group alone.
+    QTimer::singleShot(0, [] {
+        auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        sheet->SelectPage(sheet->Page(1));
+        QApplication::processEvents();
+        if (auto* name = qobject_cast<QComboBox*>(FindControl(sheet, 22168))) {
+            name->addItem(QStringLiteral("Console.Log"));
+            name->setCurrentIndex(name->count() - 1);
+        }
+        auto* always = qobject_cast<QAbstractButton*>(FindControl(sheet, 20892));
+        ASSERT_NE(always, nullptr);
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(always, &up);
+        sheet->PressOk();
+    });
+    CmDisplayOptions(nullptr);
+    EXPECT_EQ(NoInfoBox, 0);
+    EXPECT_EQ(CLogFileAppend, 0);
+    NoInfoBox = keptBox;
+    CLogFile = keptLog;
+    CLogFileAppend = keptAppend;
+    std::memcpy(CLogFileName, keptName, sizeof keptName);
 }

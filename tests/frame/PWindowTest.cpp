@@ -19,12 +19,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -518,4 +526,58 @@ TEST_F(PWindowTest, TheKindLookupsFindListedPanes)
     EXPECT_EQ(FindWindowByKind(kTestKind, true), static_cast<KindedWindow*>(pane));
     SetWindowListProvider(nullptr);
     FrameHooks() = ApWindowHooks();
+}
+
+// A touchpad or a fine wheel sends a notch in parts: together they scroll as the notch does.
+TEST_F(PWindowTest, WheelMovementsSmallerThanALineAddUp)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i)
+        lines.push_back("line " + std::to_string(i));
+    pane->SetLines(lines);
+    auto wheel = [this](int delta) {
+        QWheelEvent e(QPointF(5, 5), pane->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &e);
+    };
+    for (int i = 0; i < 6; ++i)
+        wheel(-20); // one notch down in six parts
+    EXPECT_EQ(pane->grid.StartItem, 3u);
+    wheel(-120);
+    EXPECT_EQ(pane->grid.StartItem, 6u);
+    for (int i = 0; i < 4; ++i)
+        wheel(30); // one notch up in four parts
+    EXPECT_EQ(pane->grid.StartItem, 3u);
+}
+
+// On a scaled screen the pane draws into a picture of the screen's pixels. The screen's scale
+// is fixed when the program starts: the check runs in a child started with a scale of 2.
+TEST_F(PWindowTest, TheOffscreenPictureHasTheScreensPixels)
+{
+    if (std::getenv("ZENTA_SCALED_CHILD")) {
+        pane->SetLines({"ABCD"});
+        pane->viewport()->repaint();
+        ASSERT_DOUBLE_EQ(pane->viewport()->devicePixelRatioF(), 2.0);
+        EXPECT_DOUBLE_EQ(pane->OffscreenPicture().devicePixelRatio(), 2.0);
+        EXPECT_EQ(pane->OffscreenPicture().width(), 2 * (pane->viewport()->width() + 1));
+        return;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.emplace_back("QT_SCALE_FACTOR=2");
+    env.emplace_back("ZENTA_SCALED_CHILD=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PWindowTest.TheOffscreenPictureHasTheScreensPixels";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

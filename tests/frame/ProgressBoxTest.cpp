@@ -1,10 +1,12 @@
 // Progress boxes: the percentage, Terminate, and the termination request while boxes are open.
 #include "frame/ProgressBox.h"
 
+#include "frame/ApWindow.h"
 #include "frame/TermSubTask.h"
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +41,8 @@ TEST_F(ProgressBoxTest, Percentages)
         {0, 200, false, 0},     {50, 200, false, 25},    {199, 200, false, 99},  {200, 200, false, 100},
         {0, 200, true, 100},    {50, 200, true, 75},     {1, 3, false, 33},      {300, 200, false, 100},
         {0xFFFFFFFF, 0xFFFFFFFF, false, 100}, {7, 0, false, 100}, {0, 0, true, 0},
+        // Far beyond the total: clamped, not converted out of range.
+        {0xFFFFFFFF, 1, false, 100},  {0xFFFFFFFF, 1, true, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgressPercent(c.value, c.total, c.countDown), c.percent) << c.value << "/" << c.total;
@@ -97,4 +101,40 @@ TEST_F(ProgressBoxTest, ClosingTheProgramStopsEveryOpenBox)
     // The last box gone takes its task with it.
     EXPECT_EQ(OpenProgressBoxes, 0);
     EXPECT_EQ(TermSubTasks().count, 0u);
+}
+
+TEST_F(ProgressBoxTest, EscAndTheCloseBoxAskToStopAndLeaveTheBoxOpen)
+{
+    ProgressBox box("Work", false);
+    QTest::keyClick(box.Dialog(), Qt::Key_Escape);
+    EXPECT_TRUE(box.Dialog()->isVisible());
+    EXPECT_TRUE(box.StopRequested());
+    box.Dialog()->terminatePressed = 0;
+    box.Dialog()->close();
+    EXPECT_TRUE(box.Dialog()->isVisible());
+    EXPECT_TRUE(box.StopRequested());
+
+    // Without Terminate, nothing stops the work and the box stays all the same.
+    ProgressBox fixed("Work", true);
+    fixed.Dialog()->close();
+    EXPECT_TRUE(fixed.Dialog()->isVisible());
+    EXPECT_FALSE(fixed.StopRequested());
+}
+
+TEST_F(ProgressBoxTest, ACloseThatWasRefusedDoesNotStopLaterWork)
+{
+    // The task ran for a close that did not happen.
+    TerminationRequested = 1;
+    ResetFrameStateForTests();
+    {
+        ProgressBox box("Later", false);
+        EXPECT_FALSE(box.StopRequested());
+    }
+    // A close still pending stops new work at once.
+    Frame().exitRequest = true;
+    {
+        ProgressBox box("During the close", false);
+        EXPECT_TRUE(box.StopRequested());
+    }
+    ResetFrameStateForTests();
 }

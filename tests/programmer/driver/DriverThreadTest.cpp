@@ -405,7 +405,7 @@ TEST_F(EndToEnd, OneWorkerAtATime)
     EXPECT_FALSE(DriverWorkerRunning());
     EXPECT_TRUE(BufferEditAllowed());
     ASSERT_EQ(CapturedMessages().size(), 2u);
-    EXPECT_EQ(CapturedMessages()[0].flags, "s");
+    EXPECT_EQ(CapturedMessages()[0].flags, "m");
 }
 
 // A library call that throws has not done its work: the operation fails and says why.

@@ -1,0 +1,65 @@
+// Shared by the tests of the running program: a scratch directory and the program started as
+// main starts it, with a check run once its main window is up.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/OwlMain.h"
+#include "frame/ApWindow.h"
+#include "frame/CommandIds.h"
+#include "frame/InputHistory.h"
+
+#include <QAction>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+        : old_(std::filesystem::current_path())
+        , dir_(std::filesystem::temp_directory_path() / ("zenta-wiring-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "SIM");
+        std::filesystem::current_path(dir_);
+        setenv("ZENTA_SIM_DIR", (dir_ / "SIM").c_str(), 1);
+    }
+    ~ScratchDirectory()
+    {
+        unsetenv("ZENTA_SIM_DIR");
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path old_;
+    std::filesystem::path dir_;
+};
+
+inline int RunProgram(const std::function<void(ApWindow&)>& check)
+{
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+    ScratchDirectory scratch;
+    QTimer::singleShot(300, [check] {
+        ApWindow* frame = MainWindow();
+        ASSERT_NE(frame, nullptr);
+        check(*frame);
+        if (QAction* exit = frame->FindCommandAction(CM_EXIT))
+            exit->trigger();
+    });
+    const char* argv[] = {"zenta", "/M1", nullptr};
+    const int result = OwlMain(2, const_cast<char**>(argv));
+    // The input histories are written into the program directory when the process ends: the
+    // fields the commands filled must not reach the other tests' start.
+    TheInputHistory().Clear();
+    return result;
+}
+

@@ -1,0 +1,375 @@
+// The program as main starts it: every service that is built is installed, and every menu item
+// of a built subsystem reaches its handler.
+//
+// Each table row names a hook or a menu command. A row marked with the work that still has to
+// fill it expects the hook empty (or the command's "not available" report); once that work
+// installs it, the row fails until its mark is taken away, so the tables stay current.
+#include "AppTestSupport.h"
+#include "app/Registrations.h"
+#include "frame/ApWindow.h"
+#include "frame/ApWindowZENTA.h"
+#include "frame/CommandIds.h"
+#include "frame/InputHistory.h"
+#include "frame/ConsoleList.h"
+#include "frame/MainMenu.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/SessionFiles.h"
+#include "frame/TermSubTask.h"
+#include "frame/UtilityOps.h"
+#include "platform/RecordingPresenter.h"
+#include "platform/help/HelpService.h"
+#include "programmer/Chip.h"
+#include "symbols/TargetMemory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Who fills a hook that is not installed yet.
+constexpr const char* kBufferViews = "buffer views: load and save dialogs, dump window";
+constexpr const char* kScriptEngine = "script engine: loader, interpreter, built-in tables";
+constexpr const char* kSymbolsInUse = "symbols in use: SFR lists, value text, calculator, watches";
+constexpr const char* kEditor = "text editor";
+constexpr const char* kCloseSequence = "close sequence: children asked before any closes";
+constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
+
+struct HookRow {
+    const char* name;
+    std::function<bool()> installed;
+    const char* pending = nullptr; // the work that installs it; null: it is built and must be installed
+};
+
+template <class F>
+bool Set(const F& f)
+{
+    return static_cast<bool>(f);
+}
+
+std::vector<HookRow> HookTable()
+{
+    ApWindowHooks& f = FrameHooks();
+    ZentaHooks& z = ZentaFrameHooks();
+    SessionFileHooks& s = SessionHooks();
+    BufferFileServices& b = BufferFileHooks();
+    SymbolServices& y = SymbolHooks();
+    EditorServices& e = EditorHooks();
+    ScriptServices& c = ScriptHooks();
+    OwlMainHooks& o = StartupHooks();
+    return {
+        // Start-up.
+        {"startup.closeTraceLog", [&] { return Set(o.closeTraceLog); }},
+        // The main window.
+        {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
+        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditor},
+        {"frame.sortWindowKinds", [&] { return Set(f.sortWindowKinds); }},
+        {"frame.sortColorSets", [&] { return Set(f.sortColorSets); }},
+        {"frame.registerChipTermTasks", [&] { return Set(f.registerChipTermTasks); }},
+        {"frame.loadSessionFile", [&] { return Set(f.loadSessionFile); }},
+        {"frame.translateMenus", [&] { return Set(f.translateMenus); }},
+        {"frame.buildMainMenu", [&] { return Set(f.buildMainMenu); }},
+        {"frame.buildHelpMenuItems", [&] { return Set(f.buildHelpMenuItems); }},
+        {"frame.reapplyBreakpoints", [&] { return Set(f.reapplyBreakpoints); }, kBreakpoints},
+        {"frame.setWindowsPaintEnabled", [&] { return Set(f.setWindowsPaintEnabled); }},
+        {"frame.applyColors", [&] { return Set(f.applyColors); }},
+        {"frame.anyHoverPopup", [&] { return Set(f.anyHoverPopup); }},
+        {"frame.showQueuedMessages", [&] { return Set(f.showQueuedMessages); }},
+        {"frame.windowsIdle", [&] { return Set(f.windowsIdle); }},
+        {"frame.barsIdle", [&] { return Set(f.barsIdle); }},
+        {"frame.childrenCanClose", [&] { return Set(f.childrenCanClose); }, kCloseSequence},
+        {"frame.saveSessionFile", [&] { return Set(f.saveSessionFile); }},
+        {"frame.autosaveOn", [&] { return Set(f.autosaveOn); }},
+        {"frame.toggleAutosave", [&] { return Set(f.toggleAutosave); }},
+        {"frame.saveDesktopFile", [&] { return Set(f.saveDesktopFile); }},
+        {"frame.saveOptionsFile", [&] { return Set(f.saveOptionsFile); }},
+        {"frame.cancelDialogs", [&] { return Set(f.cancelDialogs); }},
+        {"frame.forgetBusyScopes", [&] { return Set(f.forgetBusyScopes); }},
+        {"frame.runtimeCommand", [&] { return Set(f.runtimeCommand); }},
+        {"frame.globalCommand", [&] { return Set(f.globalCommand); }},
+        {"frame.refreshControlBar", [&] { return Set(f.refreshControlBar); }},
+        {"frame.chipIsRunning", [&] { return Set(f.chipIsRunning); }},
+        {"frame.chipRefresh", [&] { return Set(f.chipRefresh); }},
+        {"frame.chipRunStateChanged", [&] { return Set(f.chipRunStateChanged); }},
+        {"frame.chipPC", [&] { return Set(f.chipPC); }},
+        {"frame.refreshWindows", [&] { return Set(f.refreshWindows); }},
+        {"frame.updateWindows", [&] { return Set(f.updateWindows); }},
+        {"frame.editorWindowOpen", [&] { return Set(f.editorWindowOpen); }},
+        {"frame.showAddressInWindows", [&] { return Set(f.showAddressInWindows); }},
+        {"frame.onDestroy", [&] { return Set(f.onDestroy); }},
+        // The programmer edition's main window.
+        {"edition.createChip", [&] { return Set(z.createChip); }},
+        {"edition.programmerName", [&] { return Set(z.programmerName); }},
+        {"edition.deviceManufacturer", [&] { return Set(z.deviceManufacturer); }},
+        {"edition.deviceName", [&] { return Set(z.deviceName); }},
+        {"edition.demonstration", [&] { return Set(z.demonstration); }},
+        {"edition.driverRunning", [&] { return Set(z.driverRunning); }},
+        {"edition.menuBarClick", [&] { return Set(z.menuBarClick); }},
+        {"edition.driverVersion", [&] { return Set(z.driverVersion); }},
+        {"edition.hardwareVersion", [&] { return Set(z.hardwareVersion); }},
+        {"edition.monitorVersion", [&] { return Set(z.monitorVersion); }},
+        {"edition.noteTextId", [&] { return Set(z.noteTextId); }},
+        {"edition.resDllText", [&] { return Set(z.resDllText); }},
+        {"edition.loadFile", [&] { return Set(z.loadFile); }},
+        {"edition.autoProgramming", [&] { return Set(z.autoProgramming); }},
+        {"edition.reloadFileOption", [&] { return Set(z.reloadFileOption); }},
+        {"edition.loadDesktop", [&] { return Set(z.loadDesktop); }},
+        {"edition.deviceOptions", [&] { return Set(z.deviceOptions); }},
+        {"edition.programmerCommand", [&] { return Set(z.programmerCommand); }},
+        {"edition.programmerEnabler", [&] { return Set(z.programmerEnabler); }},
+        // Session, options and desktop files.
+        {"session.readChipConfig", [&] { return Set(s.readChipConfig); }},
+        {"session.writeChipConfig", [&] { return Set(s.writeChipConfig); }},
+        {"session.chipHasDevice", [&] { return Set(s.chipHasDevice); }},
+        {"session.selectDefaultDevice", [&] { return Set(s.selectDefaultDevice); }},
+        {"session.chooseHelpFile", [&] { return Set(s.chooseHelpFile); }},
+        // Buffer files and views.
+        {"buffers.loadFile", [&] { return b.loadFile != nullptr; }},
+        {"buffers.cmLoad", [&] { return b.cmLoad != nullptr; }},
+        {"buffers.cmSave", [&] { return b.cmSave != nullptr; }},
+        {"buffers.cmReload", [&] { return b.cmReload != nullptr; }},
+        {"buffers.saveDriverData", [&] { return b.saveDriverData != nullptr; }},
+        {"buffers.installBufferSaveHook", [&] { return b.installBufferSaveHook != nullptr; }},
+        {"buffers.showBufferDumpWindow", [&] { return b.showBufferDumpWindow != nullptr; }, kBufferViews},
+        {"buffers.createDumpWindow", [&] { return b.createDumpWindow != nullptr; }, kBufferViews},
+        // Symbols and expressions.
+        {"symbols.globalSymbols", [&] { return y.globalSymbols != nullptr; }},
+        {"symbols.collectSymbolNames", [&] { return y.collectSymbolNames != nullptr; }},
+        {"symbols.resetSymbolTable", [&] { return y.resetSymbolTable != nullptr; }},
+        {"symbols.buildSfrList", [&] { return y.buildSfrList != nullptr; }, kSymbolsInUse},
+        {"symbols.clearSymbolInfo", [&] { return y.clearSymbolInfo != nullptr; }, kSymbolsInUse},
+        {"symbols.findLineByAddress", [&] { return y.findLineByAddress != nullptr; }, kSymbolsInUse},
+        {"symbols.lookupSymbol", [&] { return y.lookupSymbol != nullptr; }},
+        {"symbols.readSymbolValue", [&] { return y.readSymbolValue != nullptr; }},
+        {"symbols.writeSymbolValue", [&] { return y.writeSymbolValue != nullptr; }},
+        {"symbols.formatSymbolValue", [&] { return y.formatSymbolValue != nullptr; }, kSymbolsInUse},
+        {"symbols.getSymbolFormatFlags", [&] { return y.getSymbolFormatFlags != nullptr; }, kSymbolsInUse},
+        {"symbols.runCalculator", [&] { return y.runCalculator != nullptr; }, kSymbolsInUse},
+        {"symbols.createWatchWindow", [&] { return y.createWatchWindow != nullptr; }, kSymbolsInUse},
+        {"symbols.addWatchText", [&] { return y.addWatchText != nullptr; }, kSymbolsInUse},
+        {"symbols.targetMemory", [] { return GetTargetMemory() != nullptr; }},
+        {"symbols.addressValidator", [] {
+             // Past the last address of buffer 0's first sub-level.
+             Neighbour::EvalAddress("0xFFFFFFFF", 0, 1);
+             const bool refused = Neighbour::ExprErrorFlag != 0;
+             Neighbour::EvalAddress("0", 0, 1);
+             return refused && Neighbour::ExprErrorFlag == 0;
+         }},
+        // The text editor.
+        {"editor.newEditorFile", [&] { return e.newEditorFile != nullptr; }, kEditor},
+        {"editor.openEditorFile", [&] { return e.openEditorFile != nullptr; }, kEditor},
+        {"editor.addWatchWithPrompt", [&] { return e.addWatchWithPrompt != nullptr; }, kEditor},
+        {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }, kEditor},
+        {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }, kEditor},
+        {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }, kEditor},
+        // The script language.
+        {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }, kScriptEngine},
+        {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }, kScriptEngine},
+        {"script.openEProcWindow", [&] { return c.openEProcWindow != nullptr; }, kScriptEngine},
+        {"script.systemCommandFile", [&] { return c.systemCommandFile != nullptr; }, kScriptEngine},
+        {"script.registerVariables", [&] { return c.registerVariables != nullptr; }, kScriptEngine},
+        {"script.registerFunctions", [&] { return c.registerFunctions != nullptr; }, kScriptEngine},
+        {"script.sortFunctionIndex", [&] { return c.sortFunctionIndex != nullptr; }, kScriptEngine},
+        {"script.argWord", [&] { return c.argWord != nullptr; }, kScriptEngine},
+        {"script.argPointer", [&] { return c.argPointer != nullptr; }, kScriptEngine},
+        {"script.checkStringArg", [&] { return c.checkStringArg != nullptr; }, kScriptEngine},
+        {"script.raiseBuiltinError", [&] { return c.raiseBuiltinError != nullptr; }, kScriptEngine},
+        {"script.formatScriptArgs", [&] { return c.formatScriptArgs != nullptr; }, kScriptEngine},
+        {"script.addressCheck", [] { return Neighbour::ScriptAddressCheck != &Neighbour::CheckTargetAddress; },
+         kScriptEngine},
+    };
+}
+
+struct MenuRow {
+    uint32_t id;
+    const char* pending = nullptr; // the work that builds its handler; null: it must be reached
+};
+
+// Every command of the programmer edition's menu. Exit closes the program at the end.
+const MenuRow kMenuTable[] = {
+    {20554}, {20683}, {20553},                        // Load, Re-load, Save
+    {20792}, {20791}, {20793}, {20794}, {20795}, {20796}, {20797}, // session files, autosave
+    {21061}, {21841}, {21855}, {21864},               // device, history, buffers, Program window
+    {22076}, {22078}, {21513}, {22077}, {20540}, {21603}, // the programming functions
+    {20549, kBufferViews},                            // Buffer Dump
+    {21326}, {22070},                                 // Chip Information, Console
+    {20550, kScriptEngine},                           // Script Source
+    {22071, kSymbolsInUse},                           // Watches
+    {20691, kSymbolsInUse},                           // Add watch
+    {20697, kSymbolsInUse},                           // Calculator
+    {20790},                                          // Local menu
+    {20561}, {20871}, {20868},                        // Preferences, Display options, Colors
+    {20889, kScriptEngine},                           // Script Files
+    {21444},                                          // Help on this menu
+    {24362}, {24363}, {24361}, {24364}, {24365},      // windows
+    {20994}, {21063}, {22218}, {22036},               // help, help control, e-mail
+    {22173}, {20555},                                 // web address, About (added at set-up)
+};
+
+const MenuRow* FindMenuRow(uint32_t id)
+{
+    for (const MenuRow& row : kMenuTable)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+// Closes whatever modal dialog or popup a command opened, so that each command returns.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+bool NotAvailableSince(size_t before)
+{
+    const ConsoleList& list = TheConsoleList();
+    for (size_t i = std::min(before, list.Count()); i < list.Count(); ++i)
+        if (list[i].text.find("not available") != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<uint32_t> MenuCommands(ApWindow& frame)
+{
+    std::vector<uint32_t> ids;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                walk(a->menu());
+            else if (!a->isSeparator() && a->data().isValid() && !a->property("windowList").toBool())
+                ids.push_back(a->data().toUInt());
+        }
+    };
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu())
+            walk(top->menu());
+    return ids;
+}
+
+} // namespace
+
+TEST(Wiring, EveryBuiltServiceIsInstalledAtStartUp)
+{
+    RegisterAll();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::vector<std::string> missing, early;
+    int termTasks = 0;
+    RunProgram([&](ApWindow&) {
+        for (const HookRow& row : HookTable()) {
+            const bool installed = row.installed();
+            if (!row.pending && !installed)
+                missing.push_back(row.name);
+            if (row.pending && installed)
+                early.push_back(row.name);
+        }
+        termTasks = static_cast<int>(TermSubTasks().count);
+    });
+    EXPECT_TRUE(missing.empty()) << "not installed at start-up: " << ::testing::PrintToString(missing);
+    EXPECT_TRUE(early.empty()) << "installed now, take the pending mark away: " << ::testing::PrintToString(early);
+    // TermStopChip, KillRunTimer and KillAuxTimer.
+    EXPECT_EQ(termTasks, 3);
+}
+
+TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
+{
+    RegisterAll();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    RunProgram([](ApWindow&) {
+        Chip* chip = TheChip();
+        ASSERT_NE(chip, nullptr);
+        const uint8_t byte = 0x5A;
+        chip->WriteUnits(&byte, 0x10, 1, 0);
+        Neighbour::ExprValue read = Neighbour::EvalExpression("*(unsigned char*)0x10", '\0');
+        EXPECT_EQ(read.error, 0);
+        EXPECT_EQ(read.value & 0xFF, 0x5Au);
+
+        // A pointer made by a cast has no object of its own: the write goes nowhere in buffer 0,
+        // and only the flag says so.
+        chip->accessError = 0;
+        EXPECT_EQ(Neighbour::EvalExpression("(char*)0x104 = 7", '\0').error, 0);
+        EXPECT_EQ(chip->accessError, 1);
+
+        chip->accessError = 0;
+        Neighbour::EvalExpression("*(char*)0x100 = 5", '\0');
+        uint8_t written = 0;
+        chip->ReadUnits(&written, 0x100, 1, 0);
+        EXPECT_EQ(written, 5);
+        EXPECT_EQ(chip->accessError, 0);
+
+        // A write past the end is lost, and the flag says so.
+        Neighbour::EvalExpression("*(char*)0x7FFFFFF0 = 5", '\0');
+        EXPECT_EQ(chip->accessError, 1);
+        chip->accessError = 0;
+
+        // Address fields are range-checked against the chip: 5043 "Address out of range".
+        Neighbour::EvalAddress("0x7FFFFFF0", 0, 1);
+        EXPECT_EQ(Neighbour::ExprErrorFlag, 1u);
+    });
+}
+
+TEST(Wiring, EveryMenuItemOfABuiltPartReachesItsHandler)
+{
+    RegisterAll();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    SetOpener([](const std::vector<std::string>&) { return true; });
+    SetHelpPageOpener([](const std::string&) {});
+    std::vector<std::string> failures;
+    RunProgram([&](ApWindow& frame) {
+        ModalCloser closer;
+        std::set<uint32_t> seen;
+        for (uint32_t id : MenuCommands(frame)) {
+            if (id == CM_EXIT || !seen.insert(id).second)
+                continue;
+            const MenuRow* row = FindMenuRow(id);
+            if (!row) {
+                failures.push_back("no row for menu command " + std::to_string(id));
+                continue;
+            }
+            const size_t before = TheConsoleList().Count();
+            presenter.Clear();
+            const bool handled = RouteCommand(frame, id);
+            bool notAvailable = NotAvailableSince(before);
+            for (const std::string& line : presenter.Lines())
+                notAvailable = notAvailable || line.find("not available") != std::string::npos;
+            const bool reached = handled && !notAvailable;
+            if (!row->pending && !reached)
+                failures.push_back(std::to_string(id) + (handled ? " reports not available" : " reaches no handler"));
+            if (row->pending && reached)
+                failures.push_back(std::to_string(id) + " is reached now: take its pending mark away");
+        }
+        for (const MenuRow& row : kMenuTable)
+            if (!seen.count(row.id))
+                failures.push_back("menu command " + std::to_string(row.id) + " is not in the menu");
+    });
+    SetOpener(nullptr);
+    SetHelpPageOpener(nullptr);
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
