@@ -7,9 +7,11 @@
 #include "frame/CommandIds.h"
 #include "frame/MainMenu.h"
 #include "frame/SessionFiles.h"
-#include "programmer/DeviceSelection.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
+#include "programmer/Buffer.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/ProgrammerSelection.h"
 
 #include <QAction>
 #include <QTimer>
@@ -64,6 +66,13 @@ int RunOwlMain(std::vector<const char*> args)
 
 void Reset()
 {
+    // A fresh program: no programmer, device or buffers from a start-up earlier in this process.
+    ResetStartupValues();
+    ResetDeviceSelectionForTests();
+    ResetProgrammerForTests();
+    DemoProgName[0] = 0;
+    BufferList().clear();
+    AreaList().clear();
     // The test program keeps its own fault handling.
     StartupHooks().installInternalErrorHandler = nullptr;
     ResetCommandLineForTests();
