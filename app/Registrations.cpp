@@ -31,6 +31,8 @@
 #include "symbols/EvalHook.h"
 #include "symbols/SymbolHooks.h"
 #include "symbols/SymbolOptions.h"
+#include "script/ScriptEngine.h"
+#include "script/builtins/Builtins.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -64,6 +66,8 @@ void RegisterAll()
     InitProgramModule();
     RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
+    // The script engine: [System] before any built-in table is registered.
+    InitScriptEngine();
 
     // Priority 64: the colour-set table with its two shared sets.
     RegisterFrameColorSets();
@@ -73,6 +77,7 @@ void RegisterAll()
     RegisterProgramWindow();
     RegisterInfoWindow();
     RegisterCmdLineOptions();
+    RegisterBuiltins();
 
     // The main window's set-up and shut-down steps that belong to other modules.
     ApWindowHooks& hooks = FrameHooks();
@@ -94,4 +99,5 @@ void RegisterAll()
     RegisterExitRoutine(100, &RestoreFloatControl);
     RegisterExitRoutine(101, &SaveInputHistories); // before the floating-point restore
     RegisterExitRoutine(102, &ExitProgramModule);
+    RegisterExitRoutine(103, &ExitScriptEngine);
 }

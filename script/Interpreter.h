@@ -1,0 +1,32 @@
+// What the step loop and the operator handlers share inside the interpreter.
+#pragma once
+
+#include "script/CommandFile.h"
+
+// Keeps scripts destroyed during a step, a run or a pump in memory until the outermost one ends.
+class StepGuard {
+public:
+    StepGuard() { ++Interp().stepDepth; }
+    ~StepGuard()
+    {
+        if (--Interp().stepDepth == 0)
+            CollectDestroyedScripts();
+    }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+};
+
+// Applies the operator on top of the top frame's operator stack. Answers true when the pc was
+// set by the operator (a call), false when APPLY is to advance it.
+bool ApplyOperator(CommandFile* script);
+// RETURN from the top frame.
+void ReturnFromFrame(CommandFile* script);
+// Loads the element an indexed array operand stands for (with the bounds test).
+void LoadOperandValue(OperandInStack& operand);
+// The script whose code executes now, also kept as the current script for symbol lookups.
+CommandFile* CodeOwner(CommandFile* script);
+// Points the script's code at the code of the script with this id.
+void SetCodeOwner(CommandFile* script, uint16_t ownerId);
+
+// Deepest call stack a script may build before a call is refused.
+constexpr size_t kMaxCallDepth = 4096;
