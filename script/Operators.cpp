@@ -57,6 +57,14 @@ uint32_t TestMask(uint16_t type)
     return 0xFFFFFFFFu;
 }
 
+// A truth value of 1 or 0 is an int: kept as a float's bit pattern it would read as a
+// denormal near 0 wherever it is converted (an assignment, an argument).
+inline void FloatTruthIsInt(OperandInStack& l)
+{
+    if (l.type == 9)
+        l.type = 6;
+}
+
 // The binary handlers: the left operand takes the result.
 void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 {
@@ -139,6 +147,7 @@ void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
         }
         bool result = code == OPR_LESS ? c < 0 : code == OPR_LESS_EQ ? c <= 0 : code == OPR_GREATER ? c > 0 : c >= 0;
         l.value = result;
+        FloatTruthIsInt(l);
         break;
     }
     case OPR_EQUAL:
@@ -151,6 +160,7 @@ void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
         else
             equal = a == b;
         l.value = (code == OPR_EQUAL) == equal;
+        FloatTruthIsInt(l);
         break;
     }
     case OPR_BIT_AND: l.value = a & b; break;
@@ -158,9 +168,11 @@ void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
     case OPR_BIT_OR: l.value = a | b; break;
     case OPR_LOGICAL_AND:
         l.value = t == 9 ? (AsFloat(a) != 0.0f && AsFloat(b) != 0.0f) : (a != 0 && b != 0);
+        FloatTruthIsInt(l);
         break;
     case OPR_LOGICAL_OR:
         l.value = t == 9 ? !(AsFloat(a) == 0.0f && AsFloat(b) == 0.0f) : !(a == 0 && b == 0);
+        FloatTruthIsInt(l);
         break;
     default:
         break;
