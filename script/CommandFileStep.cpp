@@ -251,6 +251,11 @@ void CommandFile::Step(CommandFile* script)
         if (endsStep || !script->active)
             break;
         owner = CodeOwner(script);
+        // A line step and a breakpoint stop where their position is reached, also when an
+        // instruction that does not end the step (CLEAR, JUMP) leads there.
+        if ((script->lineStep && owner && owner->IsLineStart(script->pc)) ||
+            (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())))
+            break;
     }
 
     ctx.currentPosition = script->pc;
