@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kMaxIncludeDepth = 64;
 constexpr int kMaxExpansionDepth = 200;
-constexpr size_t kMaxExpandedTokens = 4000000;
+constexpr size_t kMaxExpandedTokens = 200000;
 
 std::vector<std::string> SplitList(std::string_view text)
 {
