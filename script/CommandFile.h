@@ -188,6 +188,8 @@ void DestroyCommandFile(CommandFile* script);
 void UnloadCommandFile(CommandFile* script);
 // Frees scripts whose destruction waited for their steps to end.
 void CollectDestroyedScripts();
+// True when scripts wait to be freed.
+extern bool g_scriptsToCollect;
 
 // Script file streams: 32-bit ids handed to scripts, each with the script that opened it.
 uint32_t RegisterScriptStream(std::FILE* stream, CommandFile* script);
@@ -207,7 +209,11 @@ struct InterpreterContext {
     uint8_t* argPointers[64] = {};
     int stepDepth = 0; // nesting of Step: scripts destroyed inside wait for it to reach 0
 };
-InterpreterContext& Interp();
+extern InterpreterContext g_interpreter;
+inline InterpreterContext& Interp()
+{
+    return g_interpreter;
+}
 
 // The storage size of a base type in script storage (types 0-12) and its element size.
 uint16_t StorageSize(uint16_t type);

@@ -110,11 +110,9 @@ void Switch(CommandFile* script, StackFrame& frame, const uint8_t* at)
 
 } // namespace
 
-CommandFile* CodeOwner(CommandFile* script)
+CommandFile* FindCodeOwner(CommandFile* script)
 {
     InterpreterContext& ctx = Interp();
-    if (ctx.lookupScript && ctx.lookupScript->id == script->codeOwnerId && !ctx.lookupScript->destroyed)
-        return ctx.lookupScript;
     ctx.lookupScript = script->codeOwnerId == script->id ? script : FindCommandFileById(script->codeOwnerId);
     return ctx.lookupScript;
 }

@@ -9,7 +9,7 @@ public:
     StepGuard() { ++Interp().stepDepth; }
     ~StepGuard()
     {
-        if (--Interp().stepDepth == 0)
+        if (--Interp().stepDepth == 0 && g_scriptsToCollect)
             CollectDestroyedScripts();
     }
     StepGuard(const StepGuard&) = delete;
@@ -24,7 +24,14 @@ void ReturnFromFrame(CommandFile* script);
 // Loads the element an indexed array operand stands for (with the bounds test).
 void LoadOperandValue(OperandInStack& operand);
 // The script whose code executes now, also kept as the current script for symbol lookups.
-CommandFile* CodeOwner(CommandFile* script);
+CommandFile* FindCodeOwner(CommandFile* script);
+inline CommandFile* CodeOwner(CommandFile* script)
+{
+    CommandFile* kept = Interp().lookupScript;
+    if (kept && kept->id == script->codeOwnerId && !kept->destroyed)
+        return kept;
+    return FindCodeOwner(script);
+}
 // Points the script's code at the code of the script with this id.
 void SetCodeOwner(CommandFile* script, uint16_t ownerId);
 

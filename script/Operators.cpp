@@ -302,6 +302,9 @@ bool ApplyOperator(CommandFile* script)
         r.value = NormalizeValue(r.type, r.value);
         break;
     case 2: {
+        // Equal types other than the char types need no conversion.
+        if (l->type == r.type && l->type >= 3)
+            break;
         OperandPair pair;
         pair.leftType = l->type;
         pair.left = l->value;
@@ -316,7 +319,11 @@ bool ApplyOperator(CommandFile* script)
     }
     case 3:
         if (r.kind != pro::kOperandLiteral) {
-            r.value = ConvertScalar(l->type, r.type, r.value);
+            // The same narrowing as a conversion between equal types, without the call.
+            if (l->type == r.type)
+                r.value = l->type <= 2 ? r.value & 0xFF : l->type <= 6 ? r.value & 0xFFFF : r.value;
+            else
+                r.value = ConvertScalar(l->type, r.type, r.value);
             r.type = l->type;
         }
         break;

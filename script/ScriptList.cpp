@@ -29,11 +29,8 @@ uint32_t g_nextStreamId = 0x10000;
 
 } // namespace
 
-InterpreterContext& Interp()
-{
-    static InterpreterContext context;
-    return context;
-}
+InterpreterContext g_interpreter;
+bool g_scriptsToCollect = false;
 
 uint16_t StorageSize(uint16_t type)
 {
@@ -221,8 +218,10 @@ void DestroyCommandFile(CommandFile* script)
         if (Interp().lookupScript == script)
             Interp().lookupScript = nullptr;
         // A step of some script may still stand inside this one's code or frames.
-        if (Interp().stepDepth > 0)
+        if (Interp().stepDepth > 0) {
             g_destroyed.push_back(std::move(owned));
+            g_scriptsToCollect = true;
+        }
         return;
     }
 }
@@ -236,8 +235,10 @@ void UnloadCommandFile(CommandFile* script)
 
 void CollectDestroyedScripts()
 {
-    if (Interp().stepDepth == 0)
+    if (Interp().stepDepth == 0) {
         g_destroyed.clear();
+        g_scriptsToCollect = false;
+    }
 }
 
 // ---- Streams ------------------------------------------------------------------------------
