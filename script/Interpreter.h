@@ -16,6 +16,40 @@ public:
     StepGuard& operator=(const StepGuard&) = delete;
 };
 
+// A run started while another script's step is in progress (from a built-in or a message pump)
+// gives the interpreter context back when it ends: errors raised afterwards by the outer
+// built-in name that built-in and its script.
+class ContextGuard {
+public:
+    ContextGuard() : saved_(Interp()), nested_(Interp().stepDepth > 0) {}
+    ~ContextGuard()
+    {
+        if (!nested_)
+            return;
+        InterpreterContext& ctx = Interp();
+        ctx.currentBuiltin = saved_.currentBuiltin;
+        ctx.currentId = saved_.currentId;
+        ctx.currentPosition = saved_.currentPosition;
+        ctx.lookupScript = saved_.lookupScript && !saved_.lookupScript->destroyed ? saved_.lookupScript : nullptr;
+    }
+    ContextGuard(const ContextGuard&) = delete;
+    ContextGuard& operator=(const ContextGuard&) = delete;
+
+private:
+    struct Saved {
+        explicit Saved(const InterpreterContext& c)
+            : lookupScript(c.lookupScript), currentId(c.currentId), currentPosition(c.currentPosition),
+              currentBuiltin(c.currentBuiltin)
+        {
+        }
+        CommandFile* lookupScript;
+        uint16_t currentId;
+        uint16_t currentPosition;
+        CFSymbol* currentBuiltin;
+    } saved_;
+    bool nested_;
+};
+
 // Applies the operator on top of the top frame's operator stack. Answers true when the pc was
 // set by the operator (a call), false when APPLY is to advance it.
 bool ApplyOperator(CommandFile* script);

@@ -53,6 +53,7 @@ bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
 {
     if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
         return true;
+    ContextGuard context;
     StepGuard guard;
     bool refreshPending = !(flags & kRunQuiet);
     bool runToWasBreakpoint = false;
@@ -118,6 +119,7 @@ void CommandFile::StepLine(CommandFile* script)
 {
     if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
         return;
+    ContextGuard context;
     StepGuard guard;
     script->lineStep = 1;
     script->state = ScriptState::Running;
@@ -175,6 +177,7 @@ bool CommandFile::Terminate(CommandFile* script)
 
 void PollWaitingScripts()
 {
+    ContextGuard context;
     StepGuard guard;
     auto& list = ScriptList();
     for (size_t i = 1; i < list.size();) {

@@ -22,13 +22,24 @@ uint32_t TestWait(StackFrame& frame)
     return 0;
 }
 
+// Runs the script INNER to its end, then fails.
+uint32_t TestNested(StackFrame&)
+{
+    if (CommandFile* inner = FindCommandFile("INNER"))
+        CommandFile::Run(inner, kRunQuiet, 0);
+    RaiseBuiltinError(5251);
+    return 0;
+}
+
 void RegisterTestBuiltins()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    static const BuiltinFunction rows[] = {{"TestWait", 12, &TestWait, nullptr}, {nullptr, 0, nullptr, nullptr}};
+    static const BuiltinFunction rows[] = {{"TestWait", 12, &TestWait, nullptr},
+                                           {"TestNested", 12, &TestNested, nullptr},
+                                           {nullptr, 0, nullptr, nullptr}};
     RegisterFunctions(SystemScript(), rows);
     SystemScript()->SortFunctionIndex();
 }
@@ -149,6 +160,33 @@ TEST_F(RunControl, AWaitIsResumedByThePollTimerAndTerminationWaitsForTheCallerTo
     // The poll ends A first, and then B, whose caller has gone.
     EXPECT_TRUE(WaitFor([&] { return FindCommandFileById(bId) == nullptr; }));
     EXPECT_EQ(FindCommandFileById(aId), nullptr);
+}
+
+TEST_F(RunControl, AnErrorAfterANestedRunNamesTheOuterBuiltinAndScript)
+{
+    ProBuilder inner;
+    inner.sources[0].path = "INNER.CMD";
+    inner.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}};
+    uint16_t text = inner.AddText("inner|");
+    inner.Mark(1);
+    inner.Call(0, 1, [&] { inner.Literal(text); });
+    inner.Clear();
+    inner.FinishMain();
+    ASSERT_NE(fixture.Load(inner, "INNER.PRO"), nullptr);
+    ProBuilder outer;
+    outer.sources[0].path = "OUTER.CMD";
+    outer.globals = {{"TestNested", 3, 12, 2, 0, 0xFFFF}};
+    outer.Mark(7);
+    outer.Call(0, 0, [] {});
+    outer.Clear();
+    outer.FinishMain();
+    CommandFile* script = fixture.Load(outer, "OUTER.PRO");
+    ASSERT_NE(script, nullptr);
+    CommandFile::Run(script, kRunQuiet, 0);
+    EXPECT_EQ(fixture.Output(), "inner|");
+    std::string errors = fixture.Errors();
+    EXPECT_NE(errors.find("TestNested():  Invalid stream id\n\nScript name: OUTER\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Line number: 7"), std::string::npos) << errors;
 }
 
 TEST_F(RunControl, ALineStepStopsAtTheNextLineAndStateTextsTellWhereAScriptIs)
