@@ -31,6 +31,12 @@ uint32_t TestNested(StackFrame&)
     return 0;
 }
 
+uint32_t TestEndAll(StackFrame&)
+{
+    TerminateAllCommandFiles();
+    return 0;
+}
+
 void RegisterTestBuiltins()
 {
     static bool done = false;
@@ -39,6 +45,7 @@ void RegisterTestBuiltins()
     done = true;
     static const BuiltinFunction rows[] = {{"TestWait", 12, &TestWait, nullptr},
                                            {"TestNested", 12, &TestNested, nullptr},
+                                           {"TestEndAll", 12, &TestEndAll, nullptr},
                                            {nullptr, 0, nullptr, nullptr}};
     RegisterFunctions(SystemScript(), rows);
     SystemScript()->SortFunctionIndex();
@@ -187,6 +194,33 @@ TEST_F(RunControl, AnErrorAfterANestedRunNamesTheOuterBuiltinAndScript)
     std::string errors = fixture.Errors();
     EXPECT_NE(errors.find("TestNested():  Invalid stream id\n\nScript name: OUTER\n"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Line number: 7"), std::string::npos) << errors;
+}
+
+TEST_F(RunControl, AScriptDestroyedInsideItsOwnStepOrDuringAPumpIsLeftAlone)
+{
+    ProBuilder b;
+    b.globals = {{"TestEndAll", 3, 12, 2, 0, 0xFFFF}};
+    b.Mark(1);
+    b.Call(0, 0, [] {});
+    b.Clear();
+    b.Mark(2);
+    b.Jump(0x05, b.Here() - 1);
+    b.FinishMain();
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    EXPECT_FALSE(CommandFile::Run(script, kRunQuiet, 0));
+    EXPECT_EQ(ScriptList().size(), 1u);
+
+    // The same from a timer that fires while the loop pumps.
+    ProBuilder loop;
+    loop.Mark(1);
+    loop.Jump(0x05, 0);
+    loop.FinishMain();
+    script = fixture.Load(loop);
+    ASSERT_NE(script, nullptr);
+    QTimer::singleShot(20, [] { TerminateAllCommandFiles(); });
+    EXPECT_FALSE(CommandFile::Run(script, kRunQuiet, 0));
+    EXPECT_EQ(ScriptList().size(), 1u);
 }
 
 TEST_F(RunControl, ALineStepStopsAtTheNextLineAndStateTextsTellWhereAScriptIs)
