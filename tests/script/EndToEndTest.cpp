@@ -4,6 +4,7 @@
 
 #include "script/CompilePath.h"
 #include "script/RunControl.h"
+#include "platform/Directories.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -126,13 +127,13 @@ TEST_F(EndToEnd, APseudoCodeFileIsReusedWhileUpToDateAndCompiledAgainWhenTheSour
     RunCommandFile((fixture.Dir() / "T").string(), "", "", 0);
     struct stat again;
     ::stat((fixture.Dir() / "T.PRO").c_str(), &again);
-    EXPECT_EQ(again.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+    EXPECT_EQ(again.st_ino, first.st_ino); // not written again
     EXPECT_EQ(fixture.Output(), "a");
     // Other defines compile it again.
     Messages().clear();
     RunCommandFile((fixture.Dir() / "T").string(), "", "X=1", 0);
     ::stat((fixture.Dir() / "T.PRO").c_str(), &again);
-    EXPECT_NE(again.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
+    EXPECT_NE(again.st_ino, first.st_ino); // written anew (a new file renamed over the old)
     EXPECT_EQ(fixture.Output(), "a");
 }
 
@@ -165,5 +166,70 @@ TEST_F(EndToEnd, ARestartRunsTheScriptAgainFromItsSource)
     EXPECT_NE(FindCommandFile("K"), nullptr);
     EXPECT_NE(FindCommandFile("K"), kept);
 }
+
+TEST_F(EndToEnd, AnIncludeFileTouchedEvenToAnEarlierTimeCompilesAgain)
+{
+    Write("PART.H", "int part = 5;\n");
+    Write("I.CMD", "#include \"PART.H\"\nvoid main() { printf(\"%d\", part); }\n");
+    RunCommandFile("I", "", "", 0);
+    EXPECT_EQ(fixture.Output(), "5") << fixture.Errors();
+    struct stat before;
+    ASSERT_EQ(::stat((fixture.Dir() / "I.PRO").c_str(), &before), 0);
+    // Two seconds back: a different DOS time, older than the pseudo-code file.
+    Write("PART.H", "int part = 6;\n");
+    auto earlier = std::filesystem::last_write_time(fixture.Dir() / "PART.H") - std::chrono::seconds(4);
+    std::filesystem::last_write_time(fixture.Dir() / "PART.H", earlier);
+    Messages().clear();
+    RunCommandFile("I", "", "", 0);
+    EXPECT_EQ(fixture.Output(), "6") << fixture.Errors();
+}
+
+TEST_F(EndToEnd, ABareNameIsFoundInTheProgramDirectoryAPathIsNot)
+{
+    std::string programDir = ProgramDir();
+    auto other = fixture.Dir() / "prog";
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(programDir + "CCOMP32.DLL", other / "CCOMP32.DLL");
+    std::ofstream(other / "PD.CMD") << "void main() { printf(\"from the program directory\"); }\n";
+    SetProgramDir(other.string() + "/");
+    RunCommandFile("pd", "", "", 0);
+    RunCommandFile("sub/PD", "", "", 0);
+    SetProgramDir(programDir);
+    EXPECT_EQ(fixture.Output(), "from the program directory");
+    EXPECT_EQ(fixture.Errors(), "Unable to find script file: sub/PD|");
+}
+
+struct MarkCase {
+    const char* message;
+    const char* file;
+    int line; // -1: nothing marked
+};
+
+class CompilerMessages : public ::testing::TestWithParam<MarkCase> {};
+
+std::string g_markedFile;
+int g_markedLine = -1;
+
+TEST_P(CompilerMessages, MarkTheLineTheyName)
+{
+    ScriptFixture fixture;
+    g_markedFile.clear();
+    g_markedLine = -1;
+    ScriptWindows().showEditorLine = [](const char* path, uint16_t line) {
+        g_markedFile = path;
+        g_markedLine = line;
+    };
+    CmdfError(GetParam().message);
+    ScriptWindows().showEditorLine = nullptr;
+    EXPECT_EQ(Messages().back().text, GetParam().message); // shown as it stands
+    EXPECT_EQ(g_markedLine, GetParam().line);
+    EXPECT_EQ(g_markedFile, GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CompilerMessages,
+    ::testing::Values(MarkCase{"Error X.CMD(7): ';' expected 100%", "X.CMD", 7},
+                      MarkCase{"Error X.CMD ( 7 ) : spaced", "X.CMD", 7},
+                      MarkCase{"Error X.CMD(7a): not a number", "", -1},
+                      MarkCase{"Error X.CMD", "", -1}));
 
 } // namespace
