@@ -7,6 +7,7 @@
 #include "frame/NeighbourHooks.h"
 #include "platform/StartupValues.h"
 #include "script/CommandFile.h"
+#include "script/CompilePath.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -77,6 +78,8 @@ TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
     ASSERT_NE(SystemScript(), nullptr);
     EXPECT_NE(SystemScript()->FindFunction("printf"), nullptr);
     EXPECT_NE(SystemScript()->FindFunction("ExitProgram"), nullptr);
+    EXPECT_EQ(ComposeDefines(""), "__ZENTA;__WIN32__");
+    EXPECT_EQ(ComposeDefines("X=1"), "__ZENTA;__WIN32__;X=1");
 
     StartupHooks().installInternalErrorHandler = nullptr;
     ResetCommandLineForTests();
