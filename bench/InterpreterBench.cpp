@@ -8,6 +8,7 @@
 #include "script/builtins/Builtins.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,10 @@ std::filesystem::path WorkDir()
     static std::filesystem::path dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("zenta-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("zenta-bench-" + std::to_string(getpid())), ignored);
+        });
         InitScriptEngine();
         RegisterBuiltins();
         SetMessageHandler(&Quiet);
