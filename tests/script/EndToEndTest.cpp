@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, Scripts,
                    "void fill(char t[]) { t[0] = 'z'; }\n"
                    "void main() { char b[4]; b = \"ab\"; fill(b); printf(\"%s\", b); }",
                    "zb"},
-        ScriptCase{"a doubled per-cent sign", "void main() { printf(\"100%%\"); }", "100%"}));
+        ScriptCase{"a doubled per-cent sign", "void main() { printf(\"100%%\"); }", "100%"},
+        ScriptCase{"a returned local keeps only its value",
+                   "int f() { int x; x = 5; return x; }\nvoid main() { int y; y = f() + 1; printf(\"%d\", y); }", "6"}));
 
 TEST_F(EndToEnd, ARunTimeErrorNamesTheScriptFileLineAndPosition)
 {
@@ -102,6 +104,17 @@ TEST_F(EndToEnd, PublicsOfOneScriptServeAnother)
     RunCommandFile((fixture.Dir() / "LIB").string(), "", "", 0);
     ASSERT_NE(FindCommandFile("LIB"), nullptr) << fixture.Errors();
     EXPECT_EQ(Run("extern int times(int n);\nvoid main() { printf(\"%d\", times(14)); }"), "42") << fixture.Errors();
+}
+
+TEST_F(EndToEnd, ALiteralInAPublicFunctionComesFromTheScriptThatOwnsTheCode)
+{
+    Write("NAMES.CMD", "public char name[8];\npublic void setname() { name = \"bee\"; }\n");
+    RunCommandFile("NAMES", "", "", 0);
+    ASSERT_NE(FindCommandFile("NAMES"), nullptr) << fixture.Errors();
+    EXPECT_EQ(Run("extern void setname();\nextern char name[8];\n"
+                  "void main() { printf(\"%s \", \"zzzzzz\"); setname(); printf(\"%s\", name); }"),
+              "zzzzzz bee")
+        << fixture.Errors();
 }
 
 TEST_F(EndToEnd, FilesAreWrittenThroughScriptStreams)
