@@ -12,6 +12,7 @@
 #include "platform/Directories.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
+#include "script/ScriptEngine.h"
 
 #include <cctype>
 #include <ctime>
@@ -255,6 +256,7 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
             return;
     }
 
+    EnsureScriptTermination();
     auto script = std::make_unique<CommandFile>();
     script->defines = defines;
     script->includes = includes;

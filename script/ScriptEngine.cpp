@@ -196,6 +196,14 @@ void RegisterBuiltins()
         system->SortFunctionIndex();
 }
 
+void EnsureScriptTermination()
+{
+    // The main window runs its termination tasks once and drops them: a program started again
+    // in the same process (or a task list flushed) gets the task back before a script loads.
+    UnregisterTermSubTask(&TerminateAllCommandFiles);
+    RegisterTermSubTask(&TerminateAllCommandFiles);
+}
+
 void InitScriptEngine()
 {
     auto& list = ScriptList();

@@ -6,3 +6,5 @@
 void InitScriptEngine();
 // Releases the compiler library and ends every script.
 void ExitScriptEngine();
+// Registers the main window's termination task that ends all scripts, unless it is there.
+void EnsureScriptTermination();

@@ -41,13 +41,13 @@ const char* const kStartScript =
 
 class StartDirectory {
 public:
-    StartDirectory()
+    explicit StartDirectory(const char* script = kStartScript)
         : old_(std::filesystem::current_path())
         , dir_(std::filesystem::temp_directory_path() / ("zenta-start-" + std::to_string(getpid())))
     {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "START.CMD") << kStartScript;
+        std::ofstream(dir_ / "START.CMD") << script;
         std::filesystem::current_path(dir_);
     }
     ~StartDirectory()
@@ -97,6 +97,29 @@ TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
     EXPECT_EQ(OwlMain(2, argv.data()), 0);
     EXPECT_TRUE(closedByScript);
     EXPECT_EQ(start.Result(), "sum=385");
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+}
+
+TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram)
+{
+    RegisterAll();
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+    StartDirectory start("void main() { long n; for (;;) n++; }\n");
+    bool scriptWasRunning = false;
+    QTimer::singleShot(800, [&scriptWasRunning] {
+        scriptWasRunning = FindCommandFile("START") != nullptr;
+        if (MainWindow())
+            MainWindow()->close();
+    });
+    std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
+    EXPECT_EQ(OwlMain(2, argv.data()), 0);
+    EXPECT_TRUE(scriptWasRunning);
+    EXPECT_EQ(FindCommandFile("START"), nullptr);
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
