@@ -503,7 +503,7 @@ void Parser::ExternalDeclaration()
 
 void Parser::ParseParams(Symbol& fn, bool definition)
 {
-    if (At("void") && At(")", 1)) {
+    if (Peek().kind == Tok::Ident && Peek().text == "void" && At(")", 1)) {
         Take();
         Take();
         return;
