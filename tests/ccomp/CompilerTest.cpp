@@ -1,7 +1,9 @@
 // The script compiler: the code patterns the interpreter's contract fixes, the messages of wrong
 // scripts, the pseudo-code file on disk, and hostile input.
 #include "CompileHelpers.h"
+#include "StepContract.h"
 
+#include "ccomp/Builtins.h"
 #include "ccomp/ProLister.h"
 #include "ccomp/ProWriter.h"
 
@@ -102,6 +104,7 @@ TEST_P(Listing, CodeMatches)
     Result r = CompileText(dir, GetParam().script);
     ASSERT_EQ(r.status, 0) << (r.messages.empty() ? "" : r.messages[0]);
     EXPECT_EQ(ccomp::Disassemble(r.image), GetParam().code);
+    EXPECT_EQ(CheckStepContract(r.image), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Listing, testing::ValuesIn(kListings));
@@ -430,8 +433,55 @@ TEST(CompilerRobustness, TruncatedAndRandomInputGetsAMessageOrCompiles)
         for (const std::string& input : {text, binary}) {
             Result r = CompileText(dir, input);
             EXPECT_TRUE(r.status == 0 || r.messages.size() == 1);
+            if (r.status == 0) {
+                EXPECT_EQ(CheckStepContract(r.image), "") << input;
+            }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A script that uses every built-in variable and calls every built-in function compiles, and each
+// becomes one external symbol of its class and result type.
+TEST(Compiler, EveryBuiltinCanBeUsed)
+{
+    std::string s = "void main()\n{\n    char c[300]; unsigned char uc[300]; unsigned int ui[8]; int in[8];\n"
+                    "    long v; float f;\n";
+    for (const ccomp::BuiltinVariable& v : ccomp::BuiltinVariables())
+        s += v.cls == pro::SC_ARRAY ? std::string("    printf(\"%s\", ") + v.name + ");\n"
+                                    : std::string("    v = ") + v.name + ";\n";
+    for (const ccomp::BuiltinFunction& f : ccomp::BuiltinFunctions()) {
+        std::string call = std::string(f.name) + "(";
+        int n = 0;
+        for (const ccomp::BuiltinParam& p : f.params) {
+            if (p.optional)
+                break;
+            if (n++)
+                call += ", ";
+            if (p.type == pro::BT_VARARGS)
+                call += "1, c";
+            else if (p.kind == 2)
+                call += p.type == pro::BT_UCHAR ? "uc" : p.type == pro::BT_UINT ? "ui" : p.type == pro::BT_INT ? "in" : "c";
+            else
+                call += p.type == pro::BT_FLOAT ? "f" : "v";
+        }
+        call += ")";
+        s += f.result == pro::BT_VOID ? "    " + call + ";\n" : "    v = " + call + ";\n";
+    }
+    s += "}\n";
+    ScratchDir dir;
+    Result r = CompileText(dir, s);
+    ASSERT_EQ(r.status, 0) << r.messages[0];
+    EXPECT_EQ(CheckStepContract(r.image), "");
+    size_t externals = 0;
+    for (const ccomp::ProSymbol& g : r.image.globals)
+        externals += g.storage == pro::ST_EXTERNAL;
+    EXPECT_EQ(externals, ccomp::BuiltinVariables().size() + ccomp::BuiltinFunctions().size());
+    EXPECT_EQ(ccomp::BuiltinFunctions().size(), 317u + 7u);
+    EXPECT_EQ(ccomp::BuiltinVariables().size(), 33u + 10u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // float; both must print the same.
 #include "CompileHelpers.h"
 #include "ListingEvaluator.h"
+#include "StepContract.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -71,6 +72,9 @@ std::string RunAsScript(const ScratchDir& dir, const std::string& body)
     Result r = CompileText(dir, std::string(kScriptPrelude) + body);
     if (r.status != 0)
         return "compile failed: " + (r.messages.empty() ? std::string() : r.messages[0]);
+    std::string contract = CheckStepContract(r.image);
+    if (!contract.empty())
+        return "step contract: " + contract;
     try {
         return ListingEvaluator(r.image).Run();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // declarations it points to are the ones generated from the built-in table.
 #include "CompileHelpers.h"
 #include "ListingEvaluator.h"
+#include "StepContract.h"
 
 #include "ccomp/Builtins.h"
 
@@ -60,6 +61,7 @@ TEST(LanguageReference, ExamplesCompileAndPrintTheirOutput)
         ScratchDir dir;
         Result r = CompileText(dir, e.code, "EXAMPLE.CMD", false, "__ZENTA;__WIN32__");
         ASSERT_EQ(r.status, 0) << (r.messages.empty() ? "" : r.messages[0]) << "\n" << e.code;
+        EXPECT_EQ(CheckStepContract(r.image), "") << e.code;
         if (e.hasOutput) {
             ++run;
             EXPECT_EQ(ListingEvaluator(r.image).Run(), e.output) << e.code;
