@@ -78,6 +78,21 @@ void PutBits(std::vector<uint8_t>& out, uint32_t bits, uint16_t type)
         out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
+// A warning for an integer constant that the target type cannot hold.
+std::string Truncation(const Node& value, uint16_t target)
+{
+    if (value.k != NK::Num || value.type.base == BT_FLOAT || target == BT_FLOAT)
+        return {};
+    long long v = IsSigned(value.type.base) ? Narrow(static_cast<int32_t>(value.bits), value.type.base)
+                                            : Narrow(value.bits, value.type.base);
+    if (Narrow(v, target) == v)
+        return {};
+    static const char* const names[] = {"", "unsigned char", "char", "unsigned short", "short", "unsigned int",
+                                        "int", "unsigned long", "long"};
+    return "Constant " + std::to_string(v) + " does not fit in " + (target < 9 ? names[target] : "its type") +
+           " and is truncated";
+}
+
 struct OpInfo {
     const char* text;
     int prec;
@@ -695,6 +710,8 @@ NodeP Parser::Initializer(Symbol* var, SourcePos pos)
     }
     NodeP value = Assignment();
     CheckScalar(*value, "Initialiser");
+    if (std::string w = Truncation(*value, t.base); !w.empty())
+        diag_.Warning(pos, w);
     NodeP a = MakeNode(NK::Assign, pos, t);
     a->op = 34;
     Adopt(*a, target());
@@ -1128,6 +1145,8 @@ NodeP Parser::Assignment()
             CheckScalar(*left, "Assignment");
             right = Assignment();
             CheckScalar(*right, "Assignment");
+            if (std::string w = Truncation(*right, left->type.base); !w.empty() && op.op == 34)
+                diag_.Warning(pos, w);
             if (right->type.IsFloat() && (op.op == 37 || op.op >= 40))
                 diag_.Error(pos, std::string("Operator ") + op.text + " needs integer operands");
             if (left->type.IsFloat() && (op.op == 37 || op.op >= 40))

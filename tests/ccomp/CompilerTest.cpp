@@ -55,12 +55,13 @@ const ListingCase kListings[] = {
      "0000  MARK\n0001  CLEAR\n0002  PUSH global 1 r\n0009  PUSH global 0 f\n0010  PUSH float 1\n"
      "0017  OPERATOR LESS\n0019  APPLY\n001A  JUMP_FALSE 0028\n001D  POP\n001E  PUSH int 1\n0025  JUMP 0030\n"
      "0028  POP\n0029  PUSH int 0\n0030  OPERATOR ASSIGN\n0032  APPLY\n0033  MARK\n0034  CLEAR\n0035  RETURN\n"},
-    {"calls push the function, the arguments and their count; returns cast to the result type",
+    {"calls push the function, the arguments and their count; returns give a plain value cast to the result type",
      "long g(int a) { return a; } void main() { long v; v = g(3); }",
-     "0000  MARK\n0001  CLEAR\n0002  PUSH long 0\n0009  PUSH local 0 a\n0010  OPERATOR CAST\n0012  APPLY\n"
-     "0013  RETURN\n0014  MARK\n0015  CLEAR\n0016  PUSH long 0\n001D  RETURN\n001E  MARK\n001F  CLEAR\n"
-     "0020  PUSH local 0 v\n0027  PUSH global 0 g\n002E  PUSH int 3\n0035  PUSH int 1\n003C  OPERATOR CALL\n"
-     "003E  APPLY\n003F  OPERATOR ASSIGN\n0041  APPLY\n0042  MARK\n0043  CLEAR\n0044  RETURN\n"},
+     "0000  MARK\n0001  CLEAR\n0002  PUSH long 0\n0009  PUSH int 0\n0010  PUSH local 0 a\n0017  OPERATOR ADD\n"
+     "0019  APPLY\n001A  OPERATOR CAST\n001C  APPLY\n001D  RETURN\n001E  MARK\n001F  CLEAR\n0020  PUSH long 0\n"
+     "0027  RETURN\n0028  MARK\n0029  CLEAR\n002A  PUSH local 0 v\n0031  PUSH global 0 g\n0038  PUSH int 3\n"
+     "003F  PUSH int 1\n0046  OPERATOR CALL\n0048  APPLY\n0049  OPERATOR ASSIGN\n004B  APPLY\n004C  MARK\n"
+     "004D  CLEAR\n004E  RETURN\n"},
     {"switch tables, a shared default, and the jump past a table without default",
      "void main() { int x; switch (x) { case 1: x = 5; break; case -2: default: x = 6; } "
      "switch (x) { case 7: x = 1; } }",
@@ -164,6 +165,16 @@ TEST(CompilerErrors, MessageAndLine)
         ASSERT_EQ(r.messages.size(), 1u) << c.script;
         EXPECT_EQ(r.messages[0], "Error " + r.path + "(" + std::to_string(c.line) + "): " + c.text) << c.script;
     }
+}
+
+TEST(CompilerErrors, TruncatedConstantIsAWarning)
+{
+    ScratchDir dir;
+    Result r = CompileText(dir, "unsigned char c = 300;\nvoid main()\n{\n    int i;\n    i = 70000;\n    i = -5;\n}\n");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0], "Warning " + r.path + "(1): Constant 300 does not fit in unsigned char and is truncated");
+    EXPECT_EQ(r.messages[1], "Warning " + r.path + "(5): Constant 70000 does not fit in int and is truncated");
 }
 
 // The compile path marks the line from the message's second and third pieces.
