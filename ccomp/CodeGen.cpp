@@ -360,7 +360,6 @@ void CodeGen::Statement(Node& n)
         Value(*n.kids[0]);
         Op(OP_SWITCH);
         Word(static_cast<uint16_t>(n.cases.size() * kSwitchEntrySize));
-        size_t table = code_.size();
         bool hasDefault = false;
         for (Node* c : n.cases) {
             c->target = NewLabel();
@@ -373,7 +372,6 @@ void CodeGen::Statement(Node& n)
             Byte(c->k == NK::Default ? 1 : 0);
             hasDefault = hasDefault || c->k == NK::Default;
         }
-        (void)table;
         if (!hasDefault)
             Jump(OP_JUMP_END, end);
         loops_.push_back({end, -1});

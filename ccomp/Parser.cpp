@@ -760,8 +760,6 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
                 diag_.Error(pos, "Only file-level variables can be public");
             // A const scalar with a constant initialiser is a compile-time constant.
             if (hasInit && t.isConst && !t.array) {
-                size_t mark = ahead_.size();
-                (void)mark;
                 NodeP value = Assignment();
                 std::optional<ConstValue> v = EvalConst(*value);
                 if (v) {
@@ -844,6 +842,23 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
 
 // ---------------------------------------------------------------- statements
 
+// Gives the block its scope record when its first declaration appears.
+void Parser::OpenRecordScope(Node& block)
+{
+    if (recordScopes_.back() >= 0)
+        return;
+    if (image_.scopes.size() >= 0xFFFF)
+        diag_.Error(block.pos, "Too many scopes");
+    int parent = -1;
+    for (auto it = recordScopes_.rbegin(); it != recordScopes_.rend() && parent < 0; ++it)
+        parent = *it;
+    ProScope scope;
+    scope.parent = static_cast<uint16_t>(parent);
+    image_.scopes.push_back(scope);
+    recordScopes_.back() = static_cast<int>(image_.scopes.size() - 1);
+    block.scope = recordScopes_.back();
+}
+
 NodeP Parser::Block(bool functionBody)
 {
     SourcePos pos = Pos();
@@ -858,18 +873,8 @@ NodeP Parser::Block(bool functionBody)
         if (Peek().kind == Tok::End)
             diag_.Error(pos, "'}' expected before end of file");
         if (StartsDeclaration() && !(Peek(1).Is(":"))) {
-            if (!functionBody && recordScopes_.back() < 0) {
-                if (image_.scopes.size() >= 0xFFFF)
-                    diag_.Error(pos, "Too many scopes");
-                int parent = -1;
-                for (auto it = recordScopes_.rbegin(); it != recordScopes_.rend() && parent < 0; ++it)
-                    parent = *it;
-                ProScope scope;
-                scope.parent = static_cast<uint16_t>(parent);
-                image_.scopes.push_back(scope);
-                recordScopes_.back() = static_cast<int>(image_.scopes.size() - 1);
-                block->scope = recordScopes_.back();
-            }
+            if (!functionBody)
+                OpenRecordScope(*block);
             Spec spec;
             SourcePos dpos = Pos();
             ParseSpecifiers(spec, true);
@@ -952,7 +957,24 @@ NodeP Parser::Statement()
         Take();
         s = MakeNode(NK::For, pos, {});
         Expect("(");
-        for (int part = 0; part < 3; ++part) {
+        // "for (int i = 0; ...)": the declaration belongs to a block around the loop.
+        NodeP outer;
+        if (StartsDeclaration()) {
+            outer = MakeNode(NK::Block, pos, {});
+            blocks_.emplace_back();
+            recordScopes_.push_back(-1);
+            OpenRecordScope(*outer);
+            Spec spec;
+            ParseSpecifiers(spec, true);
+            if (spec.isPublic || spec.isShell || spec.isExtern || spec.isTypedef || spec.isStatic)
+                diag_.Error(pos, "Only plain variables can be declared in a for statement");
+            std::vector<NodeP> inits;
+            Declarators(spec, true, &inits);
+            for (NodeP& n : inits)
+                Adopt(*outer, std::move(n));
+            Adopt(*s, MakeNode(NK::Block, pos, {}));
+        }
+        for (int part = outer ? 1 : 0; part < 3; ++part) {
             const char* end = part < 2 ? ";" : ")";
             if (At(end)) {
                 Adopt(*s, MakeNode(NK::Block, Pos(), {}));
@@ -966,6 +988,12 @@ NodeP Parser::Statement()
         ++fn_->loops;
         Adopt(*s, Statement());
         --fn_->loops;
+        if (outer) {
+            blocks_.pop_back();
+            recordScopes_.pop_back();
+            Adopt(*outer, std::move(s));
+            s = std::move(outer);
+        }
     } else if (w == "switch") {
         Take();
         s = MakeNode(NK::Switch, pos, {});

@@ -94,6 +94,7 @@ const char* const kPrograms[] = {
     "  i = 0; do { s -= i; i += 2; } while (i < 10 && s > 0);\n P(s); P(i);\n"
     "  while (1) { if (++i >= 15) break; }\n P(i);\n"
     "  i = 0; again: i++; if (i < 5) goto again;\n P(i);\n"
+    "  for (i16 k = 0, m = 10; k < 4; k++) { i16 t = k * m; s += t; } P(s);\n"
     "  for (i = 0; i < 6; i++) switch (i) { case 0: s = 1; case 1: s += 10; break; case 4: s = 400; break;\n"
     "    default: s = -i; } P(s);\n"
     "  return 0; }\n",
