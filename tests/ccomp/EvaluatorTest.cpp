@@ -87,7 +87,11 @@ const char* const kPrograms[] = {
     "i16 fact(i16 n) { if (n <= 1) return 1; return n * fact(n - 1); }\n"
     "i32 fib(i32 n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\n"
     "i16 narrow(i32 v) { return v; }\n"
-    "int main() { P(fact(7)); P(fib(15)); P(narrow(70000)); P(narrow(-3)); return 0; }\n",
+    "i16 counter() { static i16 n = 5; n++; return n; }\n"
+    "i32 seeded = 1000L * 70;\n"
+    "i16 twice(i16 v) { i16 r = v; { i16 v = 3; r += v; } return r * 2; }\n"
+    "int main() { P(fact(7)); P(fib(15)); P(narrow(70000)); P(narrow(-3));\n"
+    "  P(counter()); P(counter()); P(counter()); P(seeded); P(twice(4)); return 0; }\n",
     // loops, break, continue, goto, switch with fall-through
     "int main() { i16 i, s = 0;\n"
     "  for (i = 0; i < 20; i++) { if (i % 3 == 0) continue; if (i > 15) break; s += i; }\n P(s);\n"
