@@ -140,8 +140,12 @@ void Parser::Enter()
 
 Token& Parser::Peek(size_t ahead)
 {
-    while (ahead_.size() <= ahead)
+    while (ahead_.size() <= ahead) {
         ahead_.push_back(pp_.Next());
+        const Token& t = ahead_.back();
+        if (t.kind == Tok::Bad)
+            diag_.Error(t.pos, t.text[0] == '"' ? "Unterminated string" : "Unterminated character constant");
+    }
     return ahead_[ahead];
 }
 

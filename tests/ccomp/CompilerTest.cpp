@@ -496,3 +496,74 @@ TEST(Compiler, EveryBuiltinCanBeUsed)
 }
 
 } // namespace
+
+namespace {
+
+std::string RunTool(const std::vector<std::string>& args, int& status)
+{
+    std::string out;
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return out;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], 1);
+        dup2(pipefd[1], 2);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    waitpid(pid, &status, 0);
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// The sample that uses every feature compiles with the command-line front end into a file that
+// the lister shows field by field.
+TEST(CompilerTool, CompilesAndListsTheSampleOfEveryFeature)
+{
+    ScratchDir dir;
+    std::filesystem::copy(std::string(ZENTA_TEST_DIR) + "/scripts", dir.Path(), std::filesystem::copy_options::recursive);
+    std::string source = dir.Path() + "/EVERYTHING.CMD";
+    int status = -1;
+    std::string out = RunTool({"./zccomp", "-D", "__ZENTA;__WIN32__", "-I", dir.Path(), source}, status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "");
+    std::string listing = RunTool({"./zccomp", "-l", dir.Path() + "/EVERYTHING.PRO"}, status);
+    ASSERT_EQ(status, 0) << listing;
+    const char* const fields[] = {"defines: \"__ZENTA;__WIN32__\"\n", "includes: \"", "source files: 2\n",
+                                  "global symbols: ", "file-static symbols: 2\n", "shell variables: 1\n",
+                                  "init data: ", "scopes: ", "lines: ", "code: ", "init entry: ", "main entry: 0"};
+    size_t at = 0;
+    for (const char* f : fields) {
+        size_t found = listing.find(f, at);
+        ASSERT_NE(found, std::string::npos) << f << "\n" << listing;
+        at = found;
+    }
+    EXPECT_NE(listing.find("sharedName class 2 type 2 storage 1 count 16"), std::string::npos);
+    EXPECT_NE(listing.find("Remote class 3 type 8 storage 2"), std::string::npos);
+    EXPECT_NE(listing.find("P1 class 1 type 1 storage 6"), std::string::npos);
+    EXPECT_NE(listing.find("SWITCH 3 entries"), std::string::npos);
+
+    // Wrong use: a message naming the line, exit status 1, and no pseudo-code file.
+    std::string bad = dir.Write("BAD.CMD", "void main()\n{\n    undefined = 1;\n}\n");
+    out = RunTool({"./zccomp", bad}, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "Error " + bad + "(3): Undefined symbol 'undefined'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/BAD.PRO"));
+    RunTool({"./zccomp", "-x"}, status);
+    EXPECT_EQ(status, 2);
+}
+
+} // namespace
