@@ -55,7 +55,7 @@ enum class NK : uint8_t {
     // expressions
     Num, Str, Var, Index, Call, Unary, Not, Binary, Compare, And, Or, Assign, Cond, Cast, SizeofVar, Comma,
     // statements
-    Block, ExprStmt, If, While, Do, For, Switch, Case, Default, Break, Continue, Return, Goto, Label, Mark,
+    Block, ExprStmt, If, While, Do, For, Switch, Case, Default, Break, Continue, Return, Goto, Label,
 };
 
 struct Node;

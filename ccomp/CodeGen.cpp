@@ -360,7 +360,6 @@ void CodeGen::Statement(Node& n)
         Value(*n.kids[0]);
         Op(OP_SWITCH);
         Word(static_cast<uint16_t>(n.cases.size() * kSwitchEntrySize));
-        size_t table = code_.size();
         bool hasDefault = false;
         for (Node* c : n.cases) {
             c->target = NewLabel();
@@ -373,7 +372,6 @@ void CodeGen::Statement(Node& n)
             Byte(c->k == NK::Default ? 1 : 0);
             hasDefault = hasDefault || c->k == NK::Default;
         }
-        (void)table;
         if (!hasDefault)
             Jump(OP_JUMP_END, end);
         loops_.push_back({end, -1});
@@ -404,8 +402,19 @@ void CodeGen::Statement(Node& n)
     case NK::Return:
         Mark(n.pos);
         if (!n.kids.empty()) {
+            // The result is cast to the result type. A value that came from a variable is first
+            // added to a zero constant, so that the caller receives a plain value and never an
+            // operand that refers to a local of the returning function.
             PushConst(function_->type.base, 0);
-            Value(*n.kids[0]);
+            Node& v = *n.kids[0];
+            bool plain = v.k == NK::Num || (n.kids[0]->k == NK::Not && v.kids[0]->type.IsFloat()) ||
+                         v.k == NK::And || v.k == NK::Or ||
+                         (v.k == NK::Compare && (v.kids[0]->type.IsFloat() || v.kids[1]->type.IsFloat()));
+            if (!plain)
+                PushConst(v.type.base == BT_FLOAT ? BT_FLOAT : BT_INT, 0);
+            Value(v);
+            if (!plain)
+                Operator(OPR_ADD);
             Operator(OPR_CAST);
         } else if (function_->type.base != BT_VOID) {
             PushConst(function_->type.base, 0);

@@ -27,8 +27,7 @@ int Compile(const CompileRequest& request, ProImage* out)
     std::string proPath = ProPathFor(source);
     ProImage image;
     try {
-        if (image.defines.size() > pro::kMaxTextLength || request.defines.size() > pro::kMaxTextLength ||
-            request.includes.size() > pro::kMaxTextLength)
+        if (request.defines.size() > pro::kMaxTextLength || request.includes.size() > pro::kMaxTextLength)
             diag.Fail("Defines or includes text longer than 511 characters");
         image.defines = request.defines;
         image.includes = request.includes;
@@ -40,8 +39,11 @@ int Compile(const CompileRequest& request, ProImage* out)
         Parser parser(pp, diag, image);
         Program program = parser.Parse();
         CodeGen(image, diag).Generate(program);
-        for (const SourceFile& f : pp.Files())
+        for (const SourceFile& f : pp.Files()) {
+            if (f.path.size() > pro::kMaxTextLength)
+                diag.Fail("Source path longer than 511 characters: " + f.path.substr(0, 60) + "...");
             image.sources.push_back(ProSource{f.path, f.dosTime, f.dosDate});
+        }
         if (request.write) {
             std::string error;
             if (!SaveProFile(proPath, SerializePro(image), error))
@@ -51,9 +53,12 @@ int Compile(const CompileRequest& request, ProImage* out)
         if (request.write)
             unlink(proPath.c_str()); // an older file must not pass for the result of this compile
         return 1;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& e) {
+        // Out of memory, or a fault of the compiler itself: reported, never thrown at the caller.
+        std::string text = std::string("Error: ") + (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory"
+                                                      : std::string("internal compiler error: ") + e.what());
         if (request.message)
-            request.message("Error: out of memory");
+            request.message(text.c_str());
         if (request.write)
             unlink(proPath.c_str());
         return 1;

@@ -135,14 +135,18 @@ Token Lexer::Next()
         Advance();
         for (;;) {
             int d = Peek();
-            if (d == -1 || d == '\n')
-                diag_.Error(t.pos, c == '"' ? "Unterminated string" : "Unterminated character constant");
+            if (d == -1 || d == '\n') {
+                t.kind = Tok::Bad;
+                break;
+            }
             t.text.push_back(static_cast<char>(d));
             Advance();
             if (d == '\\') {
                 int e = Peek();
-                if (e == -1 || e == '\n')
-                    diag_.Error(t.pos, c == '"' ? "Unterminated string" : "Unterminated character constant");
+                if (e == -1 || e == '\n') {
+                    t.kind = Tok::Bad;
+                    break;
+                }
                 t.text.push_back(static_cast<char>(e));
                 Advance();
             } else if (d == c) {

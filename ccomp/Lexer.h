@@ -9,7 +9,9 @@
 
 namespace ccomp {
 
-enum class Tok : uint8_t { End, Ident, Number, Char, String, Punct };
+// Bad: an unterminated character or string constant, up to the end of its line. The preprocessor
+// lets it pass where C text may be ill-formed (skipped groups, #error); the parser refuses it.
+enum class Tok : uint8_t { End, Ident, Number, Char, String, Punct, Bad };
 
 struct Token {
     Tok kind = Tok::End;

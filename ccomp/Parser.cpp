@@ -78,6 +78,21 @@ void PutBits(std::vector<uint8_t>& out, uint32_t bits, uint16_t type)
         out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
+// A warning for an integer constant that the target type cannot hold.
+std::string Truncation(const Node& value, uint16_t target)
+{
+    if (value.k != NK::Num || value.type.base == BT_FLOAT || target == BT_FLOAT)
+        return {};
+    long long v = IsSigned(value.type.base) ? Narrow(static_cast<int32_t>(value.bits), value.type.base)
+                                            : Narrow(value.bits, value.type.base);
+    if (Narrow(v, target) == v)
+        return {};
+    static const char* const names[] = {"", "unsigned char", "char", "unsigned short", "short", "unsigned int",
+                                        "int", "unsigned long", "long"};
+    return "Constant " + std::to_string(v) + " does not fit in " + (target < 9 ? names[target] : "its type") +
+           " and is truncated";
+}
+
 struct OpInfo {
     const char* text;
     int prec;
@@ -125,8 +140,12 @@ void Parser::Enter()
 
 Token& Parser::Peek(size_t ahead)
 {
-    while (ahead_.size() <= ahead)
+    while (ahead_.size() <= ahead) {
         ahead_.push_back(pp_.Next());
+        const Token& t = ahead_.back();
+        if (t.kind == Tok::Bad)
+            diag_.Error(t.pos, t.text[0] == '"' ? "Unterminated string" : "Unterminated character constant");
+    }
     return ahead_[ahead];
 }
 
@@ -503,7 +522,7 @@ void Parser::ExternalDeclaration()
 
 void Parser::ParseParams(Symbol& fn, bool definition)
 {
-    if (At("void") && At(")", 1)) {
+    if (Peek().kind == Tok::Ident && Peek().text == "void" && At(")", 1)) {
         Take();
         Take();
         return;
@@ -695,6 +714,8 @@ NodeP Parser::Initializer(Symbol* var, SourcePos pos)
     }
     NodeP value = Assignment();
     CheckScalar(*value, "Initialiser");
+    if (std::string w = Truncation(*value, t.base); !w.empty())
+        diag_.Warning(pos, w);
     NodeP a = MakeNode(NK::Assign, pos, t);
     a->op = 34;
     Adopt(*a, target());
@@ -743,8 +764,6 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
                 diag_.Error(pos, "Only file-level variables can be public");
             // A const scalar with a constant initialiser is a compile-time constant.
             if (hasInit && t.isConst && !t.array) {
-                size_t mark = ahead_.size();
-                (void)mark;
                 NodeP value = Assignment();
                 std::optional<ConstValue> v = EvalConst(*value);
                 if (v) {
@@ -827,6 +846,23 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
 
 // ---------------------------------------------------------------- statements
 
+// Gives the block its scope record when its first declaration appears.
+void Parser::OpenRecordScope(Node& block)
+{
+    if (recordScopes_.back() >= 0)
+        return;
+    if (image_.scopes.size() >= 0xFFFF)
+        diag_.Error(block.pos, "Too many scopes");
+    int parent = -1;
+    for (auto it = recordScopes_.rbegin(); it != recordScopes_.rend() && parent < 0; ++it)
+        parent = *it;
+    ProScope scope;
+    scope.parent = static_cast<uint16_t>(parent);
+    image_.scopes.push_back(scope);
+    recordScopes_.back() = static_cast<int>(image_.scopes.size() - 1);
+    block.scope = recordScopes_.back();
+}
+
 NodeP Parser::Block(bool functionBody)
 {
     SourcePos pos = Pos();
@@ -841,18 +877,8 @@ NodeP Parser::Block(bool functionBody)
         if (Peek().kind == Tok::End)
             diag_.Error(pos, "'}' expected before end of file");
         if (StartsDeclaration() && !(Peek(1).Is(":"))) {
-            if (!functionBody && recordScopes_.back() < 0) {
-                if (image_.scopes.size() >= 0xFFFF)
-                    diag_.Error(pos, "Too many scopes");
-                int parent = -1;
-                for (auto it = recordScopes_.rbegin(); it != recordScopes_.rend() && parent < 0; ++it)
-                    parent = *it;
-                ProScope scope;
-                scope.parent = static_cast<uint16_t>(parent);
-                image_.scopes.push_back(scope);
-                recordScopes_.back() = static_cast<int>(image_.scopes.size() - 1);
-                block->scope = recordScopes_.back();
-            }
+            if (!functionBody)
+                OpenRecordScope(*block);
             Spec spec;
             SourcePos dpos = Pos();
             ParseSpecifiers(spec, true);
@@ -935,7 +961,24 @@ NodeP Parser::Statement()
         Take();
         s = MakeNode(NK::For, pos, {});
         Expect("(");
-        for (int part = 0; part < 3; ++part) {
+        // "for (int i = 0; ...)": the declaration belongs to a block around the loop.
+        NodeP outer;
+        if (StartsDeclaration()) {
+            outer = MakeNode(NK::Block, pos, {});
+            blocks_.emplace_back();
+            recordScopes_.push_back(-1);
+            OpenRecordScope(*outer);
+            Spec spec;
+            ParseSpecifiers(spec, true);
+            if (spec.isPublic || spec.isShell || spec.isExtern || spec.isTypedef || spec.isStatic)
+                diag_.Error(pos, "Only plain variables can be declared in a for statement");
+            std::vector<NodeP> inits;
+            Declarators(spec, true, &inits);
+            for (NodeP& n : inits)
+                Adopt(*outer, std::move(n));
+            Adopt(*s, MakeNode(NK::Block, pos, {}));
+        }
+        for (int part = outer ? 1 : 0; part < 3; ++part) {
             const char* end = part < 2 ? ";" : ")";
             if (At(end)) {
                 Adopt(*s, MakeNode(NK::Block, Pos(), {}));
@@ -949,6 +992,12 @@ NodeP Parser::Statement()
         ++fn_->loops;
         Adopt(*s, Statement());
         --fn_->loops;
+        if (outer) {
+            blocks_.pop_back();
+            recordScopes_.pop_back();
+            Adopt(*outer, std::move(s));
+            s = std::move(outer);
+        }
     } else if (w == "switch") {
         Take();
         s = MakeNode(NK::Switch, pos, {});
@@ -1128,6 +1177,8 @@ NodeP Parser::Assignment()
             CheckScalar(*left, "Assignment");
             right = Assignment();
             CheckScalar(*right, "Assignment");
+            if (std::string w = Truncation(*right, left->type.base); !w.empty() && op.op == 34)
+                diag_.Warning(pos, w);
             if (right->type.IsFloat() && (op.op == 37 || op.op >= 40))
                 diag_.Error(pos, std::string("Operator ") + op.text + " needs integer operands");
             if (left->type.IsFloat() && (op.op == 37 || op.op >= 40))

@@ -80,6 +80,7 @@ private:
     // statements
     NodeP Statement();
     NodeP Block(bool functionBody);
+    void OpenRecordScope(Node& block);
 
     // expressions
     NodeP Expression();
@@ -102,7 +103,7 @@ private:
     NodeP Convert(NodeP n, uint16_t type);
     long long ConstInt(NodeP n, SourcePos pos, const char* what);
 
-    void Enter() ;
+    void Enter();
     void Leave() { --nesting_; }
 
     Preprocessor& pp_;

@@ -195,7 +195,7 @@ std::string ListPro(const ProImage& image)
         const ProInitData& d = image.initData[i];
         o += "  " + std::to_string(i) + " type " + std::to_string(d.type) + " count " + std::to_string(d.count) + ":";
         for (size_t b = 0; b < d.bytes.size() && b < 64; ++b)
-            o += " " + Hex4(d.bytes[b]).substr(2);
+            o += ' ' + Hex4(d.bytes[b]).substr(2);
         if (d.bytes.size() > 64)
             o += " ...";
         o += "\n";

@@ -54,7 +54,7 @@ public:
     }
     bool Text(std::string& s, const char* field, size_t limit)
     {
-        uint16_t n;
+        uint16_t n = 0;
         if (!Word(n, field))
             return false;
         if (n > limit) {
@@ -83,7 +83,7 @@ public:
     }
     bool Symbols(std::vector<ProSymbol>& list, const char* field)
     {
-        uint16_t n;
+        uint16_t n = 0;
         if (!Word(n, field))
             return false;
         list.resize(n);
@@ -161,7 +161,7 @@ bool ParsePro(const std::vector<uint8_t>& bytes, ProImage& image, std::string& e
     };
     if (!in.Text(image.defines, "defines", kMaxTextLength) || !in.Text(image.includes, "includes", kMaxTextLength))
         return fail();
-    uint16_t n;
+    uint16_t n = 0;
     if (!in.Word(n, "source count"))
         return fail();
     image.sources.resize(n);

@@ -39,7 +39,11 @@ extern "C" __attribute__((visibility("default"))) uint16_t COMPILE(void (*error)
         if (error)
             error(text);
     };
-    return static_cast<uint16_t>(ccomp::Compile(request));
+    try {
+        return static_cast<uint16_t>(ccomp::Compile(request));
+    } catch (...) { // nothing may unwind into the caller
+        return 1;
+    }
 }
 
 extern "C" __attribute__((visibility("default"))) void SL(uint8_t language)

@@ -1,7 +1,9 @@
 // The script compiler: the code patterns the interpreter's contract fixes, the messages of wrong
 // scripts, the pseudo-code file on disk, and hostile input.
 #include "CompileHelpers.h"
+#include "StepContract.h"
 
+#include "ccomp/Builtins.h"
 #include "ccomp/ProLister.h"
 #include "ccomp/ProWriter.h"
 
@@ -53,12 +55,13 @@ const ListingCase kListings[] = {
      "0000  MARK\n0001  CLEAR\n0002  PUSH global 1 r\n0009  PUSH global 0 f\n0010  PUSH float 1\n"
      "0017  OPERATOR LESS\n0019  APPLY\n001A  JUMP_FALSE 0028\n001D  POP\n001E  PUSH int 1\n0025  JUMP 0030\n"
      "0028  POP\n0029  PUSH int 0\n0030  OPERATOR ASSIGN\n0032  APPLY\n0033  MARK\n0034  CLEAR\n0035  RETURN\n"},
-    {"calls push the function, the arguments and their count; returns cast to the result type",
+    {"calls push the function, the arguments and their count; returns give a plain value cast to the result type",
      "long g(int a) { return a; } void main() { long v; v = g(3); }",
-     "0000  MARK\n0001  CLEAR\n0002  PUSH long 0\n0009  PUSH local 0 a\n0010  OPERATOR CAST\n0012  APPLY\n"
-     "0013  RETURN\n0014  MARK\n0015  CLEAR\n0016  PUSH long 0\n001D  RETURN\n001E  MARK\n001F  CLEAR\n"
-     "0020  PUSH local 0 v\n0027  PUSH global 0 g\n002E  PUSH int 3\n0035  PUSH int 1\n003C  OPERATOR CALL\n"
-     "003E  APPLY\n003F  OPERATOR ASSIGN\n0041  APPLY\n0042  MARK\n0043  CLEAR\n0044  RETURN\n"},
+     "0000  MARK\n0001  CLEAR\n0002  PUSH long 0\n0009  PUSH int 0\n0010  PUSH local 0 a\n0017  OPERATOR ADD\n"
+     "0019  APPLY\n001A  OPERATOR CAST\n001C  APPLY\n001D  RETURN\n001E  MARK\n001F  CLEAR\n0020  PUSH long 0\n"
+     "0027  RETURN\n0028  MARK\n0029  CLEAR\n002A  PUSH local 0 v\n0031  PUSH global 0 g\n0038  PUSH int 3\n"
+     "003F  PUSH int 1\n0046  OPERATOR CALL\n0048  APPLY\n0049  OPERATOR ASSIGN\n004B  APPLY\n004C  MARK\n"
+     "004D  CLEAR\n004E  RETURN\n"},
     {"switch tables, a shared default, and the jump past a table without default",
      "void main() { int x; switch (x) { case 1: x = 5; break; case -2: default: x = 6; } "
      "switch (x) { case 7: x = 1; } }",
@@ -102,6 +105,7 @@ TEST_P(Listing, CodeMatches)
     Result r = CompileText(dir, GetParam().script);
     ASSERT_EQ(r.status, 0) << (r.messages.empty() ? "" : r.messages[0]);
     EXPECT_EQ(ccomp::Disassemble(r.image), GetParam().code);
+    EXPECT_EQ(CheckStepContract(r.image), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Listing, testing::ValuesIn(kListings));
@@ -161,6 +165,16 @@ TEST(CompilerErrors, MessageAndLine)
         ASSERT_EQ(r.messages.size(), 1u) << c.script;
         EXPECT_EQ(r.messages[0], "Error " + r.path + "(" + std::to_string(c.line) + "): " + c.text) << c.script;
     }
+}
+
+TEST(CompilerErrors, TruncatedConstantIsAWarning)
+{
+    ScratchDir dir;
+    Result r = CompileText(dir, "unsigned char c = 300;\nvoid main()\n{\n    int i;\n    i = 70000;\n    i = -5;\n}\n");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0], "Warning " + r.path + "(1): Constant 300 does not fit in unsigned char and is truncated");
+    EXPECT_EQ(r.messages[1], "Warning " + r.path + "(5): Constant 70000 does not fit in int and is truncated");
 }
 
 // The compile path marks the line from the message's second and third pieces.
@@ -430,8 +444,126 @@ TEST(CompilerRobustness, TruncatedAndRandomInputGetsAMessageOrCompiles)
         for (const std::string& input : {text, binary}) {
             Result r = CompileText(dir, input);
             EXPECT_TRUE(r.status == 0 || r.messages.size() == 1);
+            if (r.status == 0) {
+                EXPECT_EQ(CheckStepContract(r.image), "") << input;
+            }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A script that uses every built-in variable and calls every built-in function compiles, and each
+// becomes one external symbol of its class and result type.
+TEST(Compiler, EveryBuiltinCanBeUsed)
+{
+    std::string s = "void main()\n{\n    char c[300]; unsigned char uc[300]; unsigned int ui[8]; int in[8];\n"
+                    "    long v; float f;\n";
+    for (const ccomp::BuiltinVariable& v : ccomp::BuiltinVariables())
+        s += v.cls == pro::SC_ARRAY ? std::string("    printf(\"%s\", ") + v.name + ");\n"
+                                    : std::string("    v = ") + v.name + ";\n";
+    for (const ccomp::BuiltinFunction& f : ccomp::BuiltinFunctions()) {
+        std::string call = std::string(f.name) + "(";
+        int n = 0;
+        for (const ccomp::BuiltinParam& p : f.params) {
+            if (p.optional)
+                break;
+            if (n++)
+                call += ", ";
+            if (p.type == pro::BT_VARARGS)
+                call += "1, c";
+            else if (p.kind == 2)
+                call += p.type == pro::BT_UCHAR ? "uc" : p.type == pro::BT_UINT ? "ui" : p.type == pro::BT_INT ? "in" : "c";
+            else
+                call += p.type == pro::BT_FLOAT ? "f" : "v";
+        }
+        call += ")";
+        s += f.result == pro::BT_VOID ? "    " + call + ";\n" : "    v = " + call + ";\n";
+    }
+    s += "}\n";
+    ScratchDir dir;
+    Result r = CompileText(dir, s);
+    ASSERT_EQ(r.status, 0) << r.messages[0];
+    EXPECT_EQ(CheckStepContract(r.image), "");
+    size_t externals = 0;
+    for (const ccomp::ProSymbol& g : r.image.globals)
+        externals += g.storage == pro::ST_EXTERNAL;
+    EXPECT_EQ(externals, ccomp::BuiltinVariables().size() + ccomp::BuiltinFunctions().size());
+    EXPECT_EQ(ccomp::BuiltinFunctions().size(), 317u + 7u);
+    EXPECT_EQ(ccomp::BuiltinVariables().size(), 33u + 10u);
+}
+
+} // namespace
+
+namespace {
+
+std::string RunTool(const std::vector<std::string>& args, int& status)
+{
+    std::string out;
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return out;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipefd[1], 1);
+        dup2(pipefd[1], 2);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    waitpid(pid, &status, 0);
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// The sample that uses every feature compiles with the command-line front end into a file that
+// the lister shows field by field.
+TEST(CompilerTool, CompilesAndListsTheSampleOfEveryFeature)
+{
+    ScratchDir dir;
+    std::filesystem::copy(std::string(ZENTA_TEST_DIR) + "/scripts", dir.Path(), std::filesystem::copy_options::recursive);
+    std::string source = dir.Path() + "/EVERYTHING.CMD";
+    int status = -1;
+    std::string out = RunTool({"./zccomp", "-D", "__ZENTA;__WIN32__", "-I", dir.Path(), source}, status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "");
+    std::string listing = RunTool({"./zccomp", "-l", dir.Path() + "/EVERYTHING.PRO"}, status);
+    ASSERT_EQ(status, 0) << listing;
+    const char* const fields[] = {"defines: \"__ZENTA;__WIN32__\"\n", "includes: \"", "source files: 2\n",
+                                  "global symbols: ", "file-static symbols: 2\n", "shell variables: 1\n",
+                                  "init data: ", "scopes: ", "lines: ", "code: ", "init entry: ", "main entry: 0"};
+    size_t at = 0;
+    for (const char* f : fields) {
+        size_t found = listing.find(f, at);
+        ASSERT_NE(found, std::string::npos) << f << "\n" << listing;
+        at = found;
+    }
+    EXPECT_NE(listing.find("sharedName class 2 type 2 storage 1 count 16"), std::string::npos);
+    EXPECT_NE(listing.find("Remote class 3 type 8 storage 2"), std::string::npos);
+    EXPECT_NE(listing.find("P1 class 1 type 1 storage 6"), std::string::npos);
+    EXPECT_NE(listing.find("SWITCH 3 entries"), std::string::npos);
+
+    // Wrong use: a message naming the line, exit status 1, and no pseudo-code file.
+    std::string bad = dir.Write("BAD.CMD", "void main()\n{\n    undefined = 1;\n}\n");
+    out = RunTool({"./zccomp", bad}, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "Error " + bad + "(3): Undefined symbol 'undefined'\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/BAD.PRO"));
+    RunTool({"./zccomp", "-x"}, status);
+    EXPECT_EQ(status, 2);
 }
 
 } // namespace
