@@ -20,12 +20,20 @@
 
 namespace {
 
+bool ConsoleIsOpen()
+{
+    for (KindedWindow* window : KindLookupWindows())
+        if (window->WindowKind() == 7)
+            return true;
+    return false;
+}
+
 uint32_t Printf(StackFrame& frame)
 {
     if (!CheckStringArg(0, frame))
         return 0;
     std::string text = FormatScriptArgs(0, frame);
-    if (MainWindow())
+    if (MainWindow() && !ConsoleIsOpen())
         OpenConsoleWindow();
     DoMessage("us", EscapePercent(text));
     return 0;

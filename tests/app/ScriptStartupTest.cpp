@@ -4,6 +4,7 @@
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
 #include "frame/ApWindow.h"
+#include "frame/ConsoleList.h"
 #include "frame/NeighbourHooks.h"
 #include "platform/StartupValues.h"
 #include "script/CommandFile.h"
@@ -36,6 +37,7 @@ const char* const kStartScript =
     "    f = fopen(\"result.txt\", \"w\");\n"
     "    fprintf(f, \"sum=%d\\n\", sum);\n"
     "    fclose(f);\n"
+    "    printf(\"squares: %d\", sum);\n"
     "    ExitProgram();\n"
     "}\n";
 
@@ -97,6 +99,10 @@ TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
     EXPECT_EQ(OwlMain(2, argv.data()), 0);
     EXPECT_TRUE(closedByScript);
     EXPECT_EQ(start.Result(), "sum=385");
+    bool printed = false;
+    for (size_t i = 0; i < TheConsoleList().Count(); ++i)
+        printed = printed || TheConsoleList()[i].text == "squares: 385";
+    EXPECT_TRUE(printed);
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
