@@ -37,6 +37,7 @@ const char* const kSieve =
     "                flags[k] = 0;\n"
     "        }\n"
     "    primes = count;\n"
+    "    printf(\"%d\", count);\n"
     "}\n";
 
 const char* const kSieveLua =
@@ -74,6 +75,7 @@ const char* const kCrc =
     "        for (i = 0; i < 32768; i++)\n"
     "            c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);\n"
     "    crc = c ^ 0xFFFFFFFF;\n"
+    "    printf(\"%lu\", crc);\n"
     "}\n";
 
 const char* const kCrcLua =
@@ -92,8 +94,13 @@ const char* const kCrcLua =
     "end\n"
     "io.write(string.format('%.9f %d', os.clock() - t, c ~ 0xFFFFFFFF))\n";
 
-int Quiet(const char*, FmtArgs)
+std::string g_printed;
+
+// Keeps what printf shows ("us": a plain message with its text given).
+int Quiet(const char* flags, FmtArgs args)
 {
+    if (flags && std::string(flags) == "us" && !args.empty())
+        g_printed = std::string(args[0].s);
     return 1;
 }
 
@@ -129,21 +136,15 @@ std::string Compile(const std::string& name, const std::string& source)
     return (dir / (name + ".PRO")).string();
 }
 
-// Loads and runs the script to its end; the value of its public result.
-uint32_t RunScript(const std::string& pro, const char* result)
+// Loads and runs the script to its end as the program does (a quiet run); what it printed.
+uint32_t RunScript(const std::string& pro, const char*)
 {
     CommandFile* script = CommandFile::LoadPro(std::make_unique<CommandFile>(), pro);
     if (!script)
         return 0;
-    CFSymbol* symbol = script->FindFunction(result);
-    // The main function's end would destroy the script with its result: stop before it.
-    uint32_t value = 0;
-    while (script->pc != 0xFFFF && script->active && !script->stopRequest)
-        CommandFile::Step(script);
-    value = symbol ? symbol->GetValue() : 0;
-    script->stopRequest = 1;
-    CommandFile::Terminate(script);
-    return value;
+    g_printed.clear();
+    CommandFile::Run(script, kRunQuiet, 0);
+    return static_cast<uint32_t>(std::stoul(g_printed.empty() ? "0" : g_printed));
 }
 
 void Interpret(benchmark::State& state, const char* name, const char* source, const char* result)

@@ -76,7 +76,7 @@ bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
             Step(script);
             if (script->destroyed)
                 return false;
-            if (script->IsBreakpoint(script->Position()) && !script->breakpoints.empty()) {
+            if (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())) {
                 stopped = true;
                 goto finish;
             }
