@@ -1,6 +1,7 @@
 // Command-line options: prefix matching in registration order, the handlers, and the first-error box.
 #include "app/CommandLine.h"
 
+#include "common/FileHelpers.h"
 #include "common/Format.h"
 #include "common/FrameOptions.h"
 #include "common/LangText.h"
@@ -13,6 +14,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -132,12 +134,13 @@ bool HasNoDirectory(std::string_view name)
     return name.find_first_of("/\\:") == std::string_view::npos;
 }
 
+// A directory opens for reading too, but no session could be read from it or saved to it.
 bool CanOpen(const std::string& name)
 {
-    FILE* f = OpenPath(name, "rb");
-    if (!f)
+    int fd = OpenForRead(name, 1);
+    if (fd < 0)
         return false;
-    std::fclose(f);
+    ::close(fd);
     return true;
 }
 
@@ -297,7 +300,9 @@ std::string ParseCommandLine(int argc, const char* const* argv)
 {
     std::string error;
     for (int i = 1; i < argc && error.empty(); ++i) {
-        std::string_view arg = argv[i] ? argv[i] : "";
+        // Arguments come in the file system's encoding; names are held as the program holds them.
+        const std::string held = NativeToSystem(argv[i] ? argv[i] : "");
+        std::string_view arg = held;
         if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) {
             error = std::string(LoadResString(IDS_INVALID_CMDLINE)) + std::string(arg);
             break;

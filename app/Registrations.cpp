@@ -85,6 +85,7 @@ void RegisterAll()
     hooks.sortWindowKinds = &FinishWindowKinds;
     hooks.sortColorSets = &SortColorSets;
     hooks.cancelDialogs = &CancelActiveDialogs;
+    hooks.forgetDialogs = [] { ActiveDialogs().clear(); };
     hooks.applyColors = &ListedWindowsColorsChanged;
     InstallMainMenu();
     InstallSessionFiles();

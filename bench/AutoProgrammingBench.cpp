@@ -9,6 +9,7 @@
 #include "platform/RecordingPresenter.h"
 #include "programmer/ChipConfig.h"
 #include "programmer/ChipZENTA.h"
+#include "programmer/driver/DriverThread.h"
 #include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramEngine.h"
@@ -138,8 +139,12 @@ private:
     std::string error_;
 };
 
-void BM_AutoProgramming(benchmark::State& state, const char* device)
+// Through the queue: the worker runs the driver and this thread serves its requests. Direct: the
+// driver runs on this thread and each request is served as it is posted, which is the same work
+// without the hand-overs between the two threads.
+void BM_AutoProgramming(benchmark::State& state, const char* device, bool direct)
 {
+    SetDriverWorkInline(direct);
     Rig rig(device);
     if (!rig.Error().empty()) {
         state.SkipWithError(rig.Error().c_str());
@@ -152,6 +157,7 @@ void BM_AutoProgramming(benchmark::State& state, const char* device)
         }
     state.SetBytesProcessed(state.iterations() * int64_t(rig.Bytes()));
     state.counters["MB"] = double(rig.Bytes()) / (1 << 20);
+    SetDriverWorkInline(false);
 }
 
 // The floor: the same image copied once, with nothing else done to it.
@@ -171,7 +177,10 @@ void BM_Memcpy(benchmark::State& state, uint32_t bytes)
 }
 
 // 512 Mbit, word-wide: 64 MB. Wall time: the chip work runs on the worker thread, not this one.
-BENCHMARK_CAPTURE(BM_AutoProgramming, S29GL512P, "Spansion^S29GL512P")
+BENCHMARK_CAPTURE(BM_AutoProgramming, S29GL512P, "Spansion^S29GL512P", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_AutoProgramming, S29GL512P_direct, "Spansion^S29GL512P", true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Memcpy, S29GL512P, 64u << 20)->Unit(benchmark::kMillisecond)->UseRealTime();

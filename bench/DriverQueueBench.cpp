@@ -1,6 +1,6 @@
-// The driver request queue: requests served per second, 4 MB of pages through the queue against a
-// direct copy, and program plus verify of a 4 MB area through the whole path against the same work
-// done directly.
+// The driver request queue: requests served per second, an operation that posts nothing, 4 MB of
+// pages through the queue against a direct copy, and program plus verify of a 4 MB area through
+// the whole path against the same work done directly. Wall time: the work runs on two threads.
 #include "drv/Drv.h"
 #include "platform/Directories.h"
 #include "programmer/driver/DriverBufferAccess.h"
@@ -62,7 +62,17 @@ void BM_QueueRoundTrip(benchmark::State& state)
         RunDriverThread(&buffers, PostNothing, &posts);
     state.SetItemsProcessed(state.iterations() * posts.count);
 }
-BENCHMARK(BM_QueueRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueueRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An operation that posts nothing: what starting the worker and seeing it end costs.
+void BM_EmptyOperation(benchmark::State& state)
+{
+    MemoryBufferAccess buffers;
+    Posts posts{0, 0, nullptr};
+    for (auto _ : state)
+        RunDriverThread(&buffers, PostNothing, &posts);
+}
+BENCHMARK(BM_EmptyOperation)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PagesThroughQueue(benchmark::State& state)
 {
@@ -76,7 +86,7 @@ void BM_PagesThroughQueue(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kImage));
 }
-BENCHMARK(BM_PagesThroughQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesThroughQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PagesDirect(benchmark::State& state)
 {
@@ -92,7 +102,7 @@ void BM_PagesDirect(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kImage));
 }
-BENCHMARK(BM_PagesDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 4 MB double-word device of the sample modules, with its chip kept in a temporary directory.
 class Flash {
@@ -155,7 +165,7 @@ void BM_ProgramVerifyThroughQueue(benchmark::State& state)
             state.SkipWithError("program or verify failed");
     state.SetBytesProcessed(state.iterations() * int64_t(kImage));
 }
-BENCHMARK(BM_ProgramVerifyThroughQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramVerifyThroughQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same chip work without the queue: read the chip's file, program, write it back atomically,
 // read it again and compare.
@@ -189,7 +199,7 @@ void BM_ProgramVerifyDirect(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kImage));
 }
-BENCHMARK(BM_ProgramVerifyDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramVerifyDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -39,14 +39,13 @@ public:
 
     unsigned UnitSize() const override;
     uint32_t LastUnit() const override;
+    // Units the chip can address in the sub-level (bits of a bit area).
+    uint64_t UnitCount() const override;
     bool ReadUnits(uint8_t* dest, uint32_t unitAddress, uint32_t count) override;
     bool WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t count) override;
     unsigned FillSaveFrames(StoreFrameTable& table, bool bindAreas) override;
 
 private:
-    // Units the chip can address in the sub-level (bits of a bit area).
-    uint64_t UnitCount() const;
-
     Chip* chip_;
     uint16_t id_;
 };

@@ -477,7 +477,11 @@ void Parser::ExternalDeclaration()
         if (spec.isShell || spec.isTypedef || (spec.isExtern && spec.isPublic))
             diag_.Error(fpos, "Invalid storage class for function '" + name + "'");
         Symbol probe;
-        ParseParams(probe, At("{", 0));
+        ParseParams(probe, false);
+        if (At("{"))
+            for (const Param& p : probe.params)
+                if (p.name.empty())
+                    diag_.Error(fpos, "Parameter name expected in the definition of '" + name + "'");
         Symbol* fn = nullptr;
         auto it = globals_.find(name);
         if (it != globals_.end() && !(it->second->builtin && !it->second->used)) {
@@ -572,6 +576,9 @@ void Parser::ParseParams(Symbol& fn, bool definition)
 
 void Parser::FunctionDefinition(Symbol* fn, std::vector<Param> params, SourcePos pos)
 {
+    // A parameter that an earlier prototype lets callers leave out stays optional.
+    for (size_t i = 0; i < params.size() && i < fn->params.size(); ++i)
+        params[i].optional = params[i].optional || fn->params[i].optional;
     fn->params = params;
     fn->defined = true;
     FunctionState state;

@@ -1,11 +1,10 @@
 // Writing and reading pseudo-code files.
 #include "ccomp/ProWriter.h"
 
+#include "common/FileSave.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ccomp {
 
@@ -207,37 +206,11 @@ bool ParsePro(const std::vector<uint8_t>& bytes, ProImage& image, std::string& e
 
 bool SaveProFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::string temp = path + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    if (!ok)
-        error = std::strerror(errno);
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (SaveFileContents(path, data, FileSave::Name::Native, 0644))
+        return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 } // namespace ccomp

@@ -16,8 +16,8 @@ std::vector<uint8_t> SerializePro(const ProImage& image);
 // byte offset where reading stopped.
 bool ParsePro(const std::vector<uint8_t>& bytes, ProImage& image, std::string& error);
 
-// Writes the file through a temporary file beside it, renamed over the target only when whole;
-// a failure keeps no half-written file. False with a reason on failure.
+// Writes the file through the program's save (common/FileSave.h): a failure keeps no
+// half-written file. False with a reason on failure.
 bool SaveProFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 } // namespace ccomp

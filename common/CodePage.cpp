@@ -35,12 +35,56 @@ unsigned char UnicodeToCp1251(char16_t c)
     return '?';
 }
 
+size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t& cp)
+{
+    if (at >= text.size())
+        return 0;
+    auto b = static_cast<unsigned char>(text[at]);
+    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || at + len > text.size())
+        return 0;
+    cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+        auto cont = static_cast<unsigned char>(text[at + k]);
+        if ((cont & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (cont & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are no characters.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+size_t NameEscapeLength(std::string_view text, size_t at)
+{
+    if (at >= text.size() || static_cast<unsigned char>(text[at]) != kNameEscape)
+        return 0;
+    char32_t cp = 0;
+    size_t len = Utf8SequenceAt(text, at + 1, cp);
+    return len >= 2 ? len + 1 : 0;
+}
+
 std::u16string Cp1251ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    for (char c : text)
-        out += Cp1251ToUnicode(static_cast<unsigned char>(c));
+    for (size_t i = 0; i < text.size();) {
+        if (size_t len = NameEscapeLength(text, i)) {
+            char32_t cp = 0;
+            Utf8SequenceAt(text, i + 1, cp);
+            if (cp > 0xFFFF) {
+                out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                out += static_cast<char16_t>(cp);
+            }
+            i += len;
+            continue;
+        }
+        out += Cp1251ToUnicode(static_cast<unsigned char>(text[i++]));
+    }
     return out;
 }
 
@@ -50,5 +94,36 @@ std::string Utf16ToCp1251(std::u16string_view text)
     out.reserve(text.size());
     for (char16_t c : text)
         out += static_cast<char>(UnicodeToCp1251(c));
+    return out;
+}
+
+std::string Utf16ToName(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = '?'; // half a pair is no character
+        unsigned char b = cp <= 0xFFFF ? UnicodeToCp1251(static_cast<char16_t>(cp)) : '?';
+        if ((b != '?' || cp == '?') && b != kNameEscape) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        out += static_cast<char>(kNameEscape);
+        if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
     return out;
 }

@@ -2,6 +2,7 @@
 #include "common/FileHelpers.h"
 
 #include "common/FileFinder.h"
+#include "common/FileSave.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "platform/Directories.h"
@@ -31,79 +32,40 @@ size_t NameStart(std::string_view path)
     return 0;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Keeps errno of the first failure through the clean-up calls that follow it.
-struct SavedErrno {
-    int value = errno;
-    ~SavedErrno() { errno = value; }
-};
-
-// The copy goes to a temporary file beside the destination, renamed over it only when whole.
-bool CopyThroughTemp(const std::string& source, const std::string& destination)
+// The copy goes through the program's save: a failed copy keeps the destination as it was.
+// The copy keeps the source's last-write time; a new destination takes the source's mode.
+bool CopyThroughSave(const std::string& source, const std::string& destination)
 {
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat st;
     if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (S_ISDIR(st.st_mode))
-            errno = EISDIR;
-        SavedErrno keep;
+        int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         close(in);
+        errno = error;
         return false;
     }
-    std::string temp = destination + ".XXXXXX";
-    int out = mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        SavedErrno keep;
-        close(in);
-        return false;
-    }
-    bool ok = true;
+    FileSave save(destination, FileSave::Name::Native, st.st_mode & 07777);
+    bool ok = save.IsOpen();
     char buffer[65536];
-    for (;;) {
+    while (ok) {
         ssize_t n = read(in, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ok = false;
+        if (n <= 0) {
+            ok = n == 0;
             break;
         }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
-            ok = false;
-            break;
-        }
+        ok = save.Write(buffer, static_cast<size_t>(n));
     }
-    if (ok) {
-        timespec times[2] = {st.st_atim, st.st_mtim};
-        ok = fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0 && fsync(out) == 0;
+    close(in);
+    if (!ok) {
+        save.Abandon();
+        return false;
     }
-    {
-        SavedErrno keep;
-        close(in);
-    }
-    if (close(out) != 0)
-        ok = false;
-    if (ok && rename(temp.c_str(), destination.c_str()) == 0)
-        return true;
-    SavedErrno keep;
-    unlink(temp.c_str());
-    return false;
+    save.SetTimes(st.st_atim, st.st_mtim);
+    return save.Commit();
 }
 
 void Walk(std::string_view pattern, const std::function<void(const FileFinder&)>& callback,
@@ -192,7 +154,7 @@ bool CopyFileChecked(std::string_view source, std::string_view destination, bool
 {
     if (skipSame && FileFinder(source).SameFile(FileFinder(destination)))
         return true;
-    if (CopyThroughTemp(ResolvePath(source), ResolvePath(destination)))
+    if (CopyThroughSave(ResolvePath(source), ResolvePath(destination)))
         return true;
     DoMessage("me", 6676, source, destination);
     return false;

@@ -26,7 +26,7 @@ int OpenFileOrReport(std::string_view name, int access, int permission = 0666);
 // Creates or empties the file for writing; a failure is reported ("Unable to create file").
 int CreateFileOrReport(std::string_view name, int permission = 0666);
 
-// Copies source over destination through a temporary file beside it, keeping the source's
+// Copies source over destination through the program's save (FileSave), keeping the source's
 // last-write time. With skipSame nothing is copied when both are the same file by name, time and size.
 bool CopyFileChecked(std::string_view source, std::string_view destination, bool skipSame);
 

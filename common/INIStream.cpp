@@ -1,6 +1,7 @@
 // INIStream: reading, lookups, typed bindings and writing back of INI-style files.
 #include "common/INIStream.h"
 
+#include "common/FileSave.h"
 #include "common/Paths.h"
 
 #include "common/Format.h"
@@ -117,69 +118,6 @@ FileRead ReadINIFile(const std::string& name, std::string& text, int& error)
     error = failed ? (errno ? errno : EIO) : 0;
     std::fclose(f);
     return failed ? FileRead::Unreadable : FileRead::Read;
-}
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// The one place where an INI file is written. Rename only after every write succeeded: a
-// failed save keeps the old file.
-bool WriteINIFile(const std::string& name, std::string_view data, int& error)
-{
-    const std::string path = name.empty() ? name : ResolvePath(name);
-    if (path.empty()) {
-        error = ENOENT;
-        return false;
-    }
-    // Write through a symbolic link to the file it names, keeping the link.
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat old {};
-    bool hadOld = ::stat(target.c_str(), &old) == 0;
-
-    static std::atomic<unsigned> serial{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    bool ok = WriteAll(fd, data);
-    if (ok && hadOld)
-        ::fchmod(fd, old.st_mode & 07777);
-    if (!ok)
-        error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
 }
 
 } // namespace
@@ -676,7 +614,9 @@ bool INIStream::Flush()
         return true;
     // A file that exists but could not be read is never replaced: its contents would be lost.
     int error = readError;
-    if (unreadable || !WriteINIFile(fileName, out, error)) {
+    if (unreadable || !SaveFileContents(fileName, out)) {
+        if (!unreadable)
+            error = errno;
         errno = error ? error : EIO;
         DoMessage("me", kUnableToCreateFile, fileName);
         return false;

@@ -169,8 +169,8 @@ public:
     // The first section with that name (case-sensitive), or null.
     SectionItem* FindSection(std::string_view name) const;
 
-    // Writes the file back: into a temporary file beside it, renamed over the old one only
-    // when every write succeeded. False (and a message) when the file could not be written.
+    // Writes the file back through the program's save (FileSave): a failed write keeps the old
+    // contents. False (and a message) when the file could not be written.
     bool Flush();
 
     std::vector<std::string> sectionStack;

@@ -3,6 +3,7 @@
 
 #include "common/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -103,22 +104,32 @@ bool MatchFrom(std::string_view p, std::string_view n)
                 p.remove_prefix(1);
             if (p.empty())
                 return true;
-            for (size_t k = 0; k <= n.size(); ++k)
+            // The run ends between characters, never inside an escaped one.
+            for (size_t k = 0;; k += std::max<size_t>(NameEscapeLength(n, k), 1)) {
                 if (MatchFrom(p, n.substr(k)))
                     return true;
-            return false;
+                if (k >= n.size())
+                    return false;
+            }
         }
         if (n.empty())
             return p.find_first_not_of("*?.") == std::string_view::npos;
+        // An escaped character counts as one, and matches only its own bytes.
+        size_t nameChar = std::max<size_t>(NameEscapeLength(n, 0), 1);
         if (c == '?') {
-            if (MatchFrom(p.substr(1), n.substr(1)))
+            if (MatchFrom(p.substr(1), n.substr(nameChar)))
                 return true;
             return n.front() == '.' && MatchFrom(p.substr(1), n);
         }
-        if (Fold(static_cast<unsigned char>(c)) != Fold(static_cast<unsigned char>(n.front())))
+        size_t patternChar = std::max<size_t>(NameEscapeLength(p, 0), 1);
+        if (patternChar > 1 || nameChar > 1) {
+            if (p.substr(0, patternChar) != n.substr(0, nameChar))
+                return false;
+        } else if (Fold(static_cast<unsigned char>(c)) != Fold(static_cast<unsigned char>(n.front()))) {
             return false;
-        p.remove_prefix(1);
-        n.remove_prefix(1);
+        }
+        p.remove_prefix(patternChar);
+        n.remove_prefix(nameChar);
     }
     return n.empty();
 }
@@ -257,8 +268,15 @@ std::string SystemToNative(std::string_view cp1251)
         return std::string(cp1251);
     std::string out;
     out.reserve(cp1251.size() * 2);
-    for (char c : cp1251)
-        AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < cp1251.size();) {
+        // An escaped character goes back as the bytes it came with.
+        if (size_t len = NameEscapeLength(cp1251, i)) {
+            out.append(cp1251, i + 1, len - 1);
+            i += len;
+            continue;
+        }
+        AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(cp1251[i++])));
+    }
     return out;
 }
 
@@ -270,22 +288,21 @@ std::string NativeToSystem(std::string_view utf8)
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool valid = len > 0 && i + len <= utf8.size();
-        for (size_t k = 1; valid && k < len; ++k) {
-            auto cont = static_cast<unsigned char>(utf8[i + k]);
-            valid = (cont & 0xC0) == 0x80;
-            cp = (cp << 6) | (cont & 0x3F);
-        }
-        if (!valid) {
+        char32_t cp = 0;
+        size_t len = Utf8SequenceAt(utf8, i, cp);
+        if (len == 0) {
             // Not UTF-8: the byte is taken as a code page 1251 character as it stands.
-            out += static_cast<char>(b);
-            ++i;
+            out += utf8[i++];
             continue;
         }
-        out += cp <= 0xFFFF ? static_cast<char>(UnicodeToCp1251(static_cast<char16_t>(cp))) : '?';
+        unsigned char b = cp <= 0xFFFF ? UnicodeToCp1251(static_cast<char16_t>(cp)) : '?';
+        if ((b == '?' && cp != '?') || b == kNameEscape) {
+            // The code page has no place for it: keep its own bytes behind the escape.
+            out += static_cast<char>(kNameEscape);
+            out.append(utf8, i, len);
+        } else {
+            out += static_cast<char>(b);
+        }
         i += len;
     }
     return out;
@@ -293,12 +310,26 @@ std::string NativeToSystem(std::string_view utf8)
 
 int CompareNoCase(std::string_view a, std::string_view b)
 {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-        unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        // An escaped character is compared as its bytes: case folding would change them.
+        size_t ea = NameEscapeLength(a, i);
+        size_t eb = NameEscapeLength(b, j);
+        if (ea || eb) {
+            int c = a.substr(i, ea ? ea : 1).compare(b.substr(j, eb ? eb : 1));
+            if (c != 0)
+                return c < 0 ? -1 : 1;
+            i += ea ? ea : 1;
+            j += eb ? eb : 1;
+            continue;
+        }
+        unsigned char x = Fold(static_cast<unsigned char>(a[i++]));
+        unsigned char y = Fold(static_cast<unsigned char>(b[j++]));
         if (x != y)
             return x < y ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    size_t restA = a.size() - i;
+    size_t restB = b.size() - j;
+    return restA == restB ? 0 : restA < restB ? -1 : 1;
 }

@@ -1,9 +1,8 @@
-// The mailbox behind the library's two queue objects.
+// The mailbox behind the library's two queue objects. Both sides sleep on the mailbox's condition
+// and are woken by the other side's post: a hand-over costs one wake-up, never a polling period.
 #include "drv/DriverFifo.h"
 
 #include "drv/Records.h"
-
-#include <thread>
 
 int DriverFifo::Peek()
 {
@@ -19,6 +18,10 @@ void DriverFifo::Read()
 
 void DriverFifo::Write()
 {
+    if (server_) {
+        server_(serverContext_);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         pending_ = true;
@@ -28,32 +31,39 @@ void DriverFifo::Write()
 
 void DriverFifo::WaitRead()
 {
-    // A reply usually comes within microseconds: yield a while before sleeping on the condition.
-    for (int i = 0; i < 2000; ++i) {
-        {
-            std::lock_guard lock(mutex_);
-            if (pending_) {
-                pending_ = false;
-                return;
-            }
-        }
-        std::this_thread::yield();
-    }
     std::unique_lock lock(mutex_);
     posted_.wait(lock, [this] { return pending_; });
     pending_ = false;
 }
 
-bool DriverFifo::WaitFor(std::chrono::microseconds timeout)
+bool DriverFifo::WaitPosted()
 {
     std::unique_lock lock(mutex_);
-    return posted_.wait_for(lock, timeout, [this] { return pending_; });
+    posted_.wait(lock, [this] { return pending_ || closed_; });
+    return pending_;
+}
+
+void DriverFifo::Close()
+{
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    posted_.notify_all();
 }
 
 void DriverFifo::Clear()
 {
     std::lock_guard lock(mutex_);
     pending_ = false;
+    closed_ = false;
+}
+
+void DriverFifo::SetServer(Server server, void* context)
+{
+    std::lock_guard lock(mutex_);
+    server_ = server;
+    serverContext_ = context;
 }
 
 DriverFifo* DRIVER::ReadFifo()

@@ -2,7 +2,6 @@
 // user-interface thread.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -18,18 +17,30 @@ struct DriverFifo {
     int Peek();
     // Takes the waiting message (the fields above hold it).
     void Read();
-    // Posts the message the fields hold.
+    // Posts the message the fields hold and wakes the side that waits for it. With a server set
+    // (see SetServer), the server answers it on the posting thread instead.
     void Write();
 
-    // Library side: blocks until a message waits, then takes it.
+    // Library side: sleeps until a message waits, then takes it.
     void WaitRead();
-    // Waits at most `timeout` for a message; true when one waits (it is not taken).
-    bool WaitFor(std::chrono::microseconds timeout);
-    // Drops a message left waiting, so that a new operation starts clean.
+    // Serving side: sleeps until a message waits (true; it is not taken) or the fifo is closed
+    // and empty (false). Every wake-up is a Write or a Close: there is no polling period.
+    bool WaitPosted();
+    // The poster is done: a waiter of WaitPosted returns once nothing is left to serve.
+    void Close();
+    // Drops a message left waiting and reopens the fifo, so that a new operation starts clean.
     void Clear();
+
+    // Answers each Write at once on the writing thread (null: messages wait for a reader). For
+    // running a library call without a worker, where the caller serves its own requests.
+    using Server = void (*)(void* context);
+    void SetServer(Server server, void* context);
 
 private:
     std::mutex mutex_;
     std::condition_variable posted_;
     bool pending_ = false;
+    bool closed_ = false;
+    Server server_ = nullptr;
+    void* serverContext_ = nullptr;
 };

@@ -374,8 +374,8 @@ private:
             }
             f.action = t.Text("action", kind == FunNone ? "log" : "");
             f.actionTextId = t.U32("text", "0");
-            if (t.ok && kind == FunNone && f.action != "log" && f.action != "selftest")
-                return Fail("action '" + f.action + "' is not log or selftest");
+            if (t.ok && kind == FunNone && f.action != "log" && f.action != "selftest" && f.action != "retest")
+                return Fail("action '" + f.action + "' is not log, selftest or retest");
             if (t.ok && kind != FunNone && !f.action.empty())
                 return Fail("only a function of kind other takes an action");
         }
@@ -410,6 +410,13 @@ private:
             o->defaultIndex = t.I32("default", "0");
             o->role = t.Text("role", "");
             o->expect = t.I32("expect", "0");
+            std::string failing = t.Text("function", "");
+            if (t.ok && !failing.empty()) {
+                o->failAnyKind = false;
+                if (!Kind(failing, o->failKind))
+                    return Fail("function kind '" + failing + "' is unknown");
+            }
+            o->failMessage = t.U32("message", "1") != 0;
             if (t.ok && (o->defaultIndex < 0 || o->defaultIndex >= static_cast<int>(o->choices.size())))
                 return Fail("default choice is not one of the choices");
             o->count.SetValue(static_cast<int>(o->choices.size()));

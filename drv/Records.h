@@ -69,6 +69,11 @@ struct ProgOption {
     // The library's own: what the simulator does with the value ("vpp", "failverify", "confirm").
     std::string role;
     int32_t expect = 0; // for "vpp": the choice the device needs
+    // For "fail": the kind of function that fails (any kind when not set), and whether its
+    // Error asks the program to show the driver's message.
+    bool failAnyKind = true;
+    FunType failKind = FunNone;
+    bool failMessage = true;
 
     virtual ~ProgOption() = default;
 };

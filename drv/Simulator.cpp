@@ -169,6 +169,8 @@ public:
         uint32_t level = item_->buffNumb.GetValue();
         if (data_->insertTest)
             q_.Log(q_.Text(kNoteInsertTest));
+        if (FailsOnPurpose(kind))
+            return;
         if (kind == FunNone)
             return Other();
         if (kind == FunErase && level == BuffNone) {
@@ -217,6 +219,21 @@ private:
     }
 
     void Stopped() { *error_ = Error{kStatusStopped, 0, ActionNone}; }
+
+    // The failure test option: choice N (from 1) fails a function of its kind before it starts,
+    // with action N - 1 and, unless the option says otherwise, the message flag set.
+    bool FailsOnPurpose(FunType kind)
+    {
+        ProgOption* o = FindRole(driver_, "fail");
+        if (!o || o->type.GetValue() != OptCombo)
+            return false;
+        auto* combo = static_cast<ComboOption*>(o);
+        if (combo->currentIndex <= 0 || (!combo->failAnyKind && combo->failKind != kind))
+            return false;
+        q_.Log(q_.Text(kStatusForced), kRed);
+        *error_ = Error{kStatusForced, combo->failMessage ? 1u : 0u, static_cast<uint32_t>(combo->currentIndex - 1)};
+        return true;
+    }
 
     bool VoltageOk()
     {
@@ -271,6 +288,12 @@ private:
     void Other()
     {
         std::string text = item_->actionTextId ? q_.Text(static_cast<uint16_t>(item_->actionTextId)) : "";
+        if (item_->action == "retest") {
+            // The programmer asks to be tested again; its text, when given, is the message.
+            const uint32_t id = item_->actionTextId;
+            *error_ = Error{id ? id : 1, id ? 1u : 0u, ActionPowerOnTests};
+            return;
+        }
         if (item_->action == "selftest") {
             q_.ProgressStart(Caption(kCaptionTest, nullptr), 0, 9, 1);
             for (int i = 0; i < 10; ++i)

@@ -19,6 +19,7 @@ constexpr uint16_t kStatusVoltage = 4016;
 constexpr uint16_t kStatusSimFile = 4017;
 constexpr uint16_t kStatusNoArea = 4018;
 constexpr uint16_t kStatusBitResource = 4019;
+constexpr uint16_t kStatusForced = 4020; // the failure test option
 
 // Progress captions by function kind (erase .. read).
 constexpr uint16_t kCaptionErase = 4101;

@@ -8,9 +8,11 @@
 #include "common/ProgramName.h"
 #include "common/TraceLog.h"
 #include "frame/Application.h"
+#include "frame/BaseWindow32.h"
 #include "frame/CommandIds.h"
 #include "frame/DebuggerServices.h"
 #include "frame/NeighbourHooks.h"
+#include "frame/PWindow.h"
 #include "frame/QtText.h"
 #include "frame/TermSubTask.h"
 #include "platform/Debugger.h"
@@ -25,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -157,6 +160,7 @@ void ApWindow::SetupWindow()
 void ApWindow::CleanupWindow()
 {
     FrameTrace("ApWindow::CleanupWindow()");
+    Call(g_hooks.forgetDialogs);
 }
 
 bool ApWindow::IdleAction(long idleCount)
@@ -171,10 +175,12 @@ bool ApWindow::IdleAction(long idleCount)
             return false;
     }
     bool quitPosted = false;
-    // 2. The close asked for: tasks registered meanwhile run first, then the loop ends.
-    if (g_frame.exitRequest && RunTermSubTasks() == 1) {
-        if (Application* app = Application::Instance())
-            app->PostQuit(0);
+    // 2. The close asked for: tasks registered meanwhile run first, then the frame closes as
+    // any closed frame does and the loop ends. Never while the chip still runs: this pass may
+    // come from the message pump inside a driver operation.
+    const bool chipRunning = g_hooks.chipIsRunning && g_hooks.chipIsRunning();
+    if (g_frame.exitRequest && !chipRunning && RunTermSubTasks() == 1) {
+        DestroyFrame();
         quitPosted = true;
     }
     if (!quitPosted) {
@@ -300,20 +306,54 @@ void ApWindow::CloseWindow(int result)
                 Call(g_hooks.saveOptionsFile);
             }
         }
-        if (!CloseChildren())
-            return;
     }
+    // Every request asks the windows again: one that refused (the Program window during a run)
+    // may refuse again. A terminating program closes all the same.
+    if (!CloseChildren() && !g_frame.terminating)
+        return;
     if (CanClose())
         DestroyFrame();
 }
 
+namespace {
+
+// Whether the child would close, asked without closing it; children that cannot be asked
+// answer true here and are asked by their close.
+bool ChildAgrees(QMdiSubWindow* child)
+{
+    if (auto* frame = dynamic_cast<BaseWindow32*>(child))
+        return frame->PanesCanClose();
+    if (auto* pane = dynamic_cast<PWindow*>(child->widget()))
+        return pane->CanClose();
+    return true;
+}
+
+} // namespace
+
 bool ApWindow::CloseChildren()
 {
-    // A window that refuses cancels the close; those before it are closed already.
+    // Every window is asked before any is closed: when one refuses, all stay open.
     const QList<QMdiSubWindow*> children = client_->subWindowList();
-    for (QMdiSubWindow* child : children)
-        if (!child->close())
+    std::vector<QPointer<QMdiSubWindow>> asked, others;
+    for (QMdiSubWindow* child : children) {
+        if (!ChildAgrees(child))
             return false;
+        bool askable = dynamic_cast<BaseWindow32*>(child) || dynamic_cast<PWindow*>(child->widget());
+        (askable ? asked : others).emplace_back(child);
+    }
+    // Windows that can only answer by closing go first, so that one of them refusing still
+    // leaves every window that agreed open.
+    for (const QPointer<QMdiSubWindow>& child : others)
+        if (child && !child->close())
+            return false;
+    for (const QPointer<QMdiSubWindow>& child : asked) {
+        if (!child)
+            continue;
+        if (auto* frame = dynamic_cast<BaseWindow32*>(child.data()))
+            frame->CloseAgreed();
+        else if (!child->close())
+            return false;
+    }
     return true;
 }
 

@@ -66,6 +66,8 @@ struct ApWindowHooks {
     std::function<void()> saveOptionsFile;
     // Terminate.
     std::function<void()> cancelDialogs;
+    // CleanupWindow: the active-dialog stack is emptied, its dialogs are not deleted.
+    std::function<void()> forgetDialogs;
     std::function<void()> forgetBusyScopes;
     // Commands and refreshes.
     std::function<bool(uint32_t)> runtimeCommand; // registry of run-time command ids

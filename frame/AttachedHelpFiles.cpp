@@ -1,6 +1,7 @@
 // Reading, editing and atomically rewriting "attach.cnt".
 #include "frame/AttachedHelpFiles.h"
 
+#include "common/FileSave.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 
@@ -82,29 +83,11 @@ bool AttachedHelpFiles::Save() const
 {
     const fs::path target(cntPath_);
     const std::string dir = target.parent_path().string();
-    std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temp.data());
-    bool ok = fd >= 0;
-    if (ok) {
-        FILE* f = fdopen(fd, "wb");
-        ok = f != nullptr;
-        if (!f)
-            close(fd);
-        for (size_t i = 0; ok && i < paths_.size(); ++i)
-            ok = std::fprintf(f, ":Index %s=%s\n", paths_[i].c_str(), paths_[i].c_str()) >= 0;
-        if (f)
-            ok = (std::fflush(f) == 0 && fsync(fileno(f)) == 0 && std::fclose(f) == 0) && ok;
-        // The new list keeps the old one's permissions; a first one is readable by all.
-        struct stat old;
-        mode_t mode = stat(cntPath_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-        ok = ok && chmod(temp.c_str(), mode) == 0;
-        ok = ok && std::rename(temp.c_str(), cntPath_.c_str()) == 0;
-    }
-    if (!ok) {
-        int error = errno;
-        if (fd >= 0)
-            unlink(temp.c_str());
-        errno = error;
+    std::string text;
+    for (const std::string& path : paths_)
+        text += ":Index " + path + "=" + path + "\n";
+    // A first list is readable by all; a list that exists keeps its mode and owner.
+    if (!SaveFileContents(cntPath_, text, FileSave::Name::Native, 0644)) {
         DoMessage("em", kMsgCannotCreate, cntPath_);
         return false;
     }

@@ -12,8 +12,7 @@ public:
 
     // Takes every ":Index title=path" line, whole however long; a missing file is an empty list.
     void Load();
-    // Writes one ":Index path=path" line per file through a temporary file renamed over the
-    // old one, then marks every contents file (*.cnt) beside it as changed so that the help
+    // Writes one ":Index path=path" line per file through the program's save (FileSave), then marks every contents file (*.cnt) beside it as changed so that the help
     // engine rebuilds its index. A file that cannot be written reports 5230 and is left whole.
     bool Save() const;
 

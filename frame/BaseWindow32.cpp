@@ -235,17 +235,32 @@ void BaseWindow32::ResizeBy(int dw, int dh)
         resize(std::max(width() + dw, 1), std::max(height() + dh, 1));
 }
 
+bool BaseWindow32::PanesCanClose()
+{
+    for (PWindow* pane : panes)
+        if (!pane->CanClose())
+            return false;
+    return true;
+}
+
+void BaseWindow32::CloseAgreed()
+{
+    closeAgreed_ = true;
+    close();
+    closeAgreed_ = false;
+}
+
 void BaseWindow32::closeEvent(QCloseEvent* event)
 {
-    // Any pane may keep the frame open; otherwise each pane leaves the lists, then the frame.
-    std::vector<QPointer<PWindow>> list;
-    for (PWindow* pane : panes) {
-        if (!pane->CanClose()) {
-            event->ignore();
-            return;
-        }
-        list.emplace_back(pane);
+    // Any pane may keep the frame open (unless they agreed just before); otherwise each pane
+    // leaves the lists, then the frame.
+    if (!closeAgreed_ && !PanesCanClose()) {
+        event->ignore();
+        return;
     }
+    std::vector<QPointer<PWindow>> list;
+    for (PWindow* pane : panes)
+        list.emplace_back(pane);
     for (const QPointer<PWindow>& pane : list)
         if (pane)
             pane->CleanupWindow();

@@ -67,6 +67,10 @@ public:
     void ClearActivePane();
     PWindow* GetActivePane() const;
     bool AllPanesCanSave() const;
+    // Whether every pane would let the frame close (the panes are only asked).
+    bool PanesCanClose();
+    // Closes the frame whose panes agreed just before, without asking them again.
+    void CloseAgreed();
 
     WindowPlacement GetPlacement() const;
     void SetPlacement(const WindowPlacement& placement);
@@ -98,6 +102,7 @@ private:
     QRect normalGeometry_;
     bool setUp_ = false;
     bool cleanedUp_ = false;
+    bool closeAgreed_ = false;
 };
 
 // A pane's keys in its own section "<frame section>_Pane_<index>", then its own state.

@@ -543,6 +543,8 @@ bool CommandEnabled(ApWindow& frame, uint32_t id)
         return enabled;
     if (auto* edition = dynamic_cast<ApWindowZENTA*>(&frame); edition && edition->EditionEnabler(id, enabled))
         return enabled;
+    if (SessionCommandEnabler(id, enabled))
+        return enabled;
     switch (id) {
     case CM_LOAD:
     case CM_RELOAD:

@@ -9,7 +9,9 @@ QString ToQ(std::string_view cp1251)
     return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
 }
 
+// A character the code page lacks stays as the program holds it in file names (escaped), so a
+// name chosen or typed in a dialog opens the file it names.
 std::string FromQ(const QString& text)
 {
-    return Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    return Utf16ToName(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }

@@ -441,8 +441,30 @@ bool ReadLogFont16(INIStream& file, LogFont& font)
     return true;
 }
 
+bool ConfigLoadRefused()
+{
+    // The options file selects the device and rebuilds the buffers, which a running driver
+    // operation still uses; a session loads an options file.
+    const auto& running = FrameHooks().chipIsRunning;
+    return running && running();
+}
+
+namespace {
+
+bool RefuseConfigLoad()
+{
+    if (!ConfigLoadRefused())
+        return false;
+    DoMessage("m", 6701u);
+    return true;
+}
+
+} // namespace
+
 void LoadSessionFile(ApWindow& frame, bool quiet)
 {
+    if (RefuseConfigLoad())
+        return;
     const bool kept = DesktopLoading;
     DesktopLoading = true;
     const bool report = !quiet && !g_names.session.empty();
@@ -479,6 +501,8 @@ void LoadDesktopFile(ApWindow& frame, bool quiet)
 
 void LoadOptionsFile(ApWindow& frame, bool quiet)
 {
+    if (RefuseConfigLoad())
+        return;
     LoadConfigFile(frame, ConfigOptions, "options", &ReadOptions, quiet);
     if (g_hooks.chipHasDevice && !g_hooks.chipHasDevice() && !Frame().terminating)
         CallHook(g_hooks.selectDefaultDevice);
@@ -704,10 +728,21 @@ void SaveConfigFileDialog(ApWindow& frame, ConfigKind kind)
     }
 }
 
+bool SessionCommandEnabler(uint32_t id, bool& enabled)
+{
+    if (id != CM_LOADSESSIONFILE && id != CM_LOADOPTIONSFILE)
+        return false;
+    enabled = !ConfigLoadRefused();
+    return true;
+}
+
 bool SessionCommand(ApWindow& frame, uint32_t id)
 {
+    bool enabled = true;
+    if (SessionCommandEnabler(id, enabled) && !enabled)
+        return true;
     switch (id) {
-    case 20792:
+    case CM_LOADSESSIONFILE:
         LoadConfigFileDialog(frame, ConfigSession);
         frame.show();
         return true;
@@ -715,7 +750,7 @@ bool SessionCommand(ApWindow& frame, uint32_t id)
         LoadConfigFileDialog(frame, ConfigDesktop);
         frame.show();
         return true;
-    case 20793: LoadConfigFileDialog(frame, ConfigOptions); return true;
+    case CM_LOADOPTIONSFILE: LoadConfigFileDialog(frame, ConfigOptions); return true;
     case 20794: SaveConfigFileDialog(frame, ConfigSession); return true;
     case 20795: SaveConfigFileDialog(frame, ConfigDesktop); return true;
     case 20796: SaveConfigFileDialog(frame, ConfigOptions); return true;

@@ -1,5 +1,6 @@
 // Numeric entry, assembler hex, error texts, file-list lines, syntax dialects and small text helpers.
 #include "frame/UtilityOps.h"
+#include "frame/QtText.h"
 
 #include "common/FileHelpers.h"
 #include "common/INIStream.h"
@@ -173,7 +174,8 @@ std::string GetLastErrorText(int code)
     char buffer[512];
     // The GNU strerror_r may return a static text instead of filling the buffer.
     const char* text = strerror_r(code, buffer, sizeof buffer);
-    return text ? text : "";
+    // The system speaks the desktop's language in the locale's encoding; the program holds code page 1251.
+    return text ? FromQ(QString::fromLocal8Bit(text)) : "";
 }
 
 std::string GetLastErrorText()

@@ -30,6 +30,9 @@ public:
     std::vector<std::unique_ptr<SubLevel>> subLevels;
 };
 
+// Buffer ids keep six bits for the buffer: no more buffers than that can be addressed.
+constexpr size_t MaxBuffers = 64;
+
 // Buffer list order is buffer numbering: deleting a buffer renumbers the later ones.
 std::vector<std::unique_ptr<Buffer>>& BufferList();
 // The AREAs of the selected device whose size is not 0, in the driver's order.

@@ -14,6 +14,7 @@
 #include "programmer/ProgrammerSelection.h"
 #include "programmer/driver/ResourceLibrary.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -171,12 +172,22 @@ void LoadProgOptions(DRIVER* driver)
                 combo->current.SetDerefValue(static_cast<int>(n));
             break;
         }
-        case OptFloat:
-            KernelData<float>::USetValue(&static_cast<FloatOption*>(o)->value, BitsFloat(n));
+        // A stored number that is no value of the option's range (edited by hand, or written for
+        // another driver version) keeps the driver's own value, as a choice no longer offered does.
+        case OptFloat: {
+            auto* f = static_cast<FloatOption*>(o);
+            float v = BitsFloat(n);
+            if (std::isfinite(v) && v >= KernelData<float>::UGetValue(&f->min) && v <= KernelData<float>::UGetValue(&f->max))
+                KernelData<float>::USetValue(&f->value, v);
             break;
-        case OptInt:
-            KernelData<long>::USetValue(&static_cast<IntOption*>(o)->value, static_cast<int32_t>(n));
+        }
+        case OptInt: {
+            auto* i = static_cast<IntOption*>(o);
+            long v = static_cast<int32_t>(n);
+            if (v >= KernelData<long>::UGetValue(&i->min) && v <= KernelData<long>::UGetValue(&i->max))
+                KernelData<long>::USetValue(&i->value, v);
             break;
+        }
         case OptCheckBoxes:
             KernelData<unsigned long>::USetValue(&static_cast<CheckBoxesOption*>(o)->value, n);
             break;
@@ -358,6 +369,9 @@ bool Chip::LoadConfig(INIStream& options)
 
 bool ChipZENTA::LoadConfig(INIStream& options)
 {
+    // The buffers and the driver module are in use while an operation runs.
+    if (!DeviceChangeAllowed(6701))
+        return false;
     ResetBufferList();
     options.PushSection();
     options.section = "Chip";
@@ -380,6 +394,11 @@ bool ChipZENTA::LoadConfig(INIStream& options)
         sections.push_back(it.Current());
     options.PushSection();
     for (const std::string& section : sections) {
+        // A buffer beyond the ids' six bits would answer for buffer 0; it is not created.
+        if (list.size() >= MaxBuffers) {
+            DoMessage("m", 6702u, static_cast<unsigned>(MaxBuffers));
+            break;
+        }
         options.section = section;
         uint8_t forceByte = 0;
         uint32_t size = 0x20000;
@@ -390,7 +409,7 @@ bool ChipZENTA::LoadConfig(INIStream& options)
         Buffer& buffer = *list.back();
         if (!buffer.subLevels.empty()) {
             SubLevel& level = *buffer.subLevels[0];
-            level.forceByte = forceByte;
+            level.forceByte = forceByte ? 1 : 0;
             level.SetArea(level.area);
             level.Resize(size, false);
         }
@@ -406,5 +425,7 @@ bool ChipZENTA::LoadConfig(INIStream& options)
             return false;
         }
     }
+    // The selection above showed the windows the buffers it rebuilt; these are new ones.
+    NotifyBuffersChanged();
     return true;
 }

@@ -33,6 +33,8 @@ constexpr int kMaxRetestDepth = 3;
 
 bool g_ending = false;
 int g_retestDepth = 0;
+// Set while error action 3 selects the device again: the driver's call that asked has ended.
+int g_driverReselect = 0;
 
 struct InitBlock {
     DRIVER* driver;
@@ -175,9 +177,11 @@ bool ReportHardwareError(Chip* chip, Error* error)
         }
         ++g_retestDepth;
         std::string name = chip ? chip->name : "";
+        ++g_driverReselect;
         RunPowerOnTests(chip);
         if (!ProgramEnding() && chip)
             chip->SelectDevice(name.c_str());
+        --g_driverReselect;
         --g_retestDepth;
         break;
     }
@@ -271,8 +275,21 @@ FunItem* FindFunItemByPath(const char* path)
     return nullptr;
 }
 
+bool DeviceChangeAllowed(uint32_t messageId)
+{
+    if (g_driverReselect > 0 && !DriverWorkerRunning())
+        return true;
+    const auto& running = DeviceSelectionHooks().programRunning;
+    if (!DriverWorkerRunning() && !(running && running()))
+        return true;
+    DoMessage("m", messageId);
+    return false;
+}
+
 void SelectDeviceZENTA(Chip* chip, const char* name)
 {
+    if (!DeviceChangeAllowed())
+        return;
     DeviceSelectionState& s = Selection();
     std::string requested = name ? name : "";
     if (!Startup().device.empty()) {
@@ -377,6 +394,8 @@ void SelectDeviceZENTA(Chip* chip, const char* name)
 
 void ChangeDevice(Chip* chip, const char* name)
 {
+    if (!DeviceChangeAllowed())
+        return;
     std::string old = chip->name;
     chip->SelectDevice(name);
     if (ProgramEnding())

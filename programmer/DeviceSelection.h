@@ -40,6 +40,7 @@ struct DeviceSelectionHookSet {
     std::function<void()> stopProgramRun;                    // the Program window opened first
     std::function<void()> refreshAllWindows;                 // default: the main window's refresh
     std::function<void()> notifyBuffersChanged;              // command 21879 to every window
+    std::function<bool()> programRunning;                    // a programming run is going on
 };
 DeviceSelectionHookSet& DeviceSelectionHooks();
 
@@ -47,6 +48,12 @@ DeviceSelectionHookSet& DeviceSelectionHooks();
 void EndProgram();
 // True once the program is ending (here or through the frame).
 bool ProgramEnding();
+
+// False, with the message messageId, while a driver operation or a programming run goes on:
+// the worker and the run use the current driver module, which a selection or an options load
+// would free. The re-selection a driver asks for (error action 3) after its call has ended is
+// allowed.
+bool DeviceChangeAllowed(uint32_t messageId = 6700);
 
 // Slot 1 of ChipZENTA.
 void SelectDeviceZENTA(Chip* chip, const char* name);

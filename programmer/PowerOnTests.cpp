@@ -39,13 +39,16 @@ struct TestsRunning {
 
 void RunAllDeviceFunctions(Chip* chip)
 {
+    const ZML::ModuleHandle module = Selection().driverModule;
     for (FunItem* item = FirstFunItem(); item; item = KernelDataPtr<FunItem>::UGetValue(&item->next)) {
         FunDATA data{};
         Error error;
         ClearChipStop();
         RunFunItem(&TheBufferAccess(), item, &error, &data);
         ReportHardwareError(chip, &error);
-        if (ProgramEnding() || !Selection().driver)
+        // A report that ran the tests again (error action 3) freed this module: its function
+        // list is gone, and the device selected after those tests is current now.
+        if (ProgramEnding() || !Selection().driver || Selection().driverModule != module)
             return;
     }
 }

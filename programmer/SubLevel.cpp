@@ -58,13 +58,14 @@ void SubLevel::SetArea(AREA* newArea)
     name = AreaName(newArea);
     area = newArea;
     if (area) {
+        // The default size counts default units: the cells go back to them first, since another
+        // buffer's sub-level of this area may have switched the shared unit cell to bytes already.
+        unsigned long def = KernelData<unsigned long>::UGetValue(&area->defaultSize);
+        KernelData<unsigned long>::USetValue(&area->size, def);
+        KernelData<BuffUnit>::USetValue(&area->unit, KernelData<BuffUnit>::UGetValue(&area->defaultUnit));
         if (forceByte) {
-            unsigned long def = KernelData<unsigned long>::UGetValue(&area->defaultSize);
             KernelData<unsigned long>::USetValue(&area->size, AreaUnitsToBytes(area, def));
             KernelData<BuffUnit>::USetValue(&area->unit, UnitByte);
-        } else {
-            KernelData<unsigned long>::USetValue(&area->size, KernelData<unsigned long>::UGetValue(&area->defaultSize));
-            KernelData<BuffUnit>::USetValue(&area->unit, KernelData<BuffUnit>::UGetValue(&area->defaultUnit));
         }
     }
     Resize(PhysicalSize(area), false);

@@ -11,6 +11,8 @@ enum : unsigned {
     kMsgReadError = 5005,        // "Error reading file"
     kMsgWriteError = 5007,       // "Error writing file"
     kMsgCannotCreate = 5230,     // "Unable to create file: '%s'"
+    kMsgBytesOutside = 6720,     // "%lu byte(s) of the file lie outside the buffer and were not loaded"
+    kMsgNoEndRecord = 6721,      // "The file has no end record and may be incomplete; the data read was loaded"
 };
 
 // Carries the file and the place (line of a text file, byte offset of a binary one) so that a
@@ -24,15 +26,20 @@ public:
 
     // Shows the message through DoMessage; the file name goes along for texts that name it.
     void Fail(unsigned messageId);
+    // Tells the operator about something that did not stop the read; the read still succeeds.
+    void Warn(unsigned messageId);
+    void Warn(unsigned messageId, uint64_t count);
 
     const std::string& FileName() const { return fileName_; }
     unsigned MessageId() const { return messageId_; } // 0 while nothing failed
+    unsigned WarningId() const { return warningId_; } // the last warning, 0 when none
     uint64_t Line() const { return line_; }
     uint64_t Offset() const { return offset_; }
 
 private:
     std::string fileName_;
     unsigned messageId_ = 0;
+    unsigned warningId_ = 0;
     uint64_t line_ = 0;
     uint64_t offset_ = 0;
 };

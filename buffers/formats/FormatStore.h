@@ -26,6 +26,8 @@ public:
     // Memory bytes / unit bytes - 1: the last unit of a byte, word or double-word area. A bit area
     // answers its memory bytes - 1, so a binary image never reads more bytes than the memory has.
     virtual uint32_t LastUnit() const = 0;
+    // Units the sub-level can take (the bits of a bit area); LastUnit() + 1 unless a store knows better.
+    virtual uint64_t UnitCount() const { return static_cast<uint64_t>(LastUnit()) + 1; }
 
     // Copies count units into dest. A part of the range that lies past the sub-level is
     // filled with zeros, and the answer is then false.

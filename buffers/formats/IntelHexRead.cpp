@@ -61,11 +61,18 @@ private:
         if (source_.ReadFailed())
             return Fail(kMsgReadError);
         Flush();
+        // A load that lost data must not look whole: say once how much did not fit. The PRG
+        // head bytes at FFFE and FFFF are part of the format, not data that was lost.
+        if (Outside() > prgHeadOutside_)
+            report_.Warn(kMsgBytesOutside, Outside() - prgHeadOutside_);
         return true;
     }
     bool Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type);
+    static bool BaseRecordIntact(const HexLine& line, uint32_t count, uint16_t address, uint8_t type);
 
     uint32_t base_ = 0;
+    uint32_t dataRecords_ = 0;
+    uint32_t prgHeadOutside_ = 0;
 };
 
 bool HexReader::Run()
@@ -91,12 +98,16 @@ bool HexReader::Run()
             break;
         case kHexEnd: // end of file
             return Finish();
-        case kHexSegmentBase: // base = segment × 16
+        case kHexSegmentBase: // base = segment × 16; checked, a damaged base would move all that follows
+            if (!BaseRecordIntact(line, count, address, type))
+                return Fail(kMsgCrcMismatch);
             base_ = static_cast<uint32_t>(line.Word(kHexDataPos)) << 4;
             break;
         case kHexSegmentStart: // start address: ignored
             break;
-        case kHexLinearBase: // base = upper 16 bits
+        case kHexLinearBase: // base = upper 16 bits; checked as type 02
+            if (!BaseRecordIntact(line, count, address, type))
+                return Fail(kMsgCrcMismatch);
             base_ = static_cast<uint32_t>(line.Word(kHexDataPos)) << 16;
             break;
         case kHexLinearStart: // start address: ignored
@@ -106,6 +117,15 @@ bool HexReader::Run()
         }
     }
     return Finish();
+}
+
+// The record's bytes, its checksum included, sum to 0.
+bool HexReader::BaseRecordIntact(const HexLine& line, uint32_t count, uint16_t address, uint8_t type)
+{
+    unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
+    for (uint32_t i = 0; i <= count; ++i)
+        sum += line.Pair(kHexDataPos + 2 * i);
+    return (sum & 0xFF) == 0;
 }
 
 bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type)
@@ -133,6 +153,10 @@ bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint
     if ((sum & 0xFF) != 0)
         return Fail(kMsgCrcMismatch);
     Commit(count);
+    // A PRG file begins with one-byte records at FFFE and FFFF.
+    if (dataRecords_ < 2 && base_ == 0 && count == 1 && address == 0xFFFE + dataRecords_ && !Fits(address))
+        ++prgHeadOutside_;
+    ++dataRecords_;
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
     bool lastBindAreas = false;
 
 private:
-    uint64_t UnitCount() const;
+    uint64_t UnitCount() const override;
 
     Area area_;
     unsigned unitSize_;

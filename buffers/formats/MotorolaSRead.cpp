@@ -71,8 +71,11 @@ bool SReader::Run()
     }
     if (source_.ReadFailed())
         return Fail(kMsgReadError);
-    // A file without an end record is damaged: what is staged is not stored.
-    return Fail(kMsgInvalidHexFormat);
+    // Common tools end a file without an end record: keep what was read, and say that the end
+    // record is missing, since the file may also have been cut short.
+    Flush();
+    report_.Warn(kMsgNoEndRecord);
+    return true;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "buffers/formats/FormatStore.h"
 #include "buffers/formats/TextRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,27 @@ protected:
         report_.Fail(messageId);
         return false;
     }
-    // False when the sub-level took fewer bytes than asked.
+    // False when the sub-level took fewer bytes than asked; those it could not take are counted.
     bool Flush()
     {
-        bool whole = staged_ == 0 || store_.WriteBytes(stage_.data(), blockStart_ + loadOffset_, staged_);
+        if (staged_ == 0)
+            return true;
+        const uint32_t at = blockStart_ + loadOffset_;
+        bool whole = store_.WriteBytes(stage_.data(), at, staged_);
+        if (!whole) {
+            const uint64_t capacity = store_.UnitCount() * store_.UnitSize();
+            const uint64_t inside = at >= capacity ? 0 : std::min<uint64_t>(staged_, capacity - at);
+            outside_ += staged_ - inside;
+        }
         staged_ = 0;
         return whole;
+    }
+    // Bytes that fell past the end of the sub-level so far.
+    uint64_t Outside() const { return outside_; }
+    // Whether the byte at a file address (load offset added) lies inside the sub-level.
+    bool Fits(uint32_t address) const
+    {
+        return static_cast<uint32_t>(address + loadOffset_) < store_.UnitCount() * store_.UnitSize();
     }
     // Opens the block for a record at address; the staged block goes first when the record
     // does not follow on or the stage is full. False when that write came short.
@@ -64,4 +80,5 @@ private:
     uint32_t staged_ = 0;
     uint32_t blockStart_ = 0;
     uint32_t next_ = 0;
+    uint64_t outside_ = 0;
 };

@@ -1,7 +1,8 @@
-// Line source and record sink: CR, Ctrl-Z, long lines, temporary file and rename.
+// Line source and record sink: CR, Ctrl-Z, long lines, and the save of the new file.
 #include "buffers/formats/TextRecords.h"
 
 #include "buffers/formats/FormatReport.h"
+#include "common/FileSave.h"
 
 #include <array>
 #include <atomic>
@@ -36,23 +37,6 @@ constexpr auto kDigitValues = MakeDigitValues();
 constexpr size_t kSourceBuffer = 1 << 20;
 constexpr size_t kSinkBuffer = 1 << 20;
 constexpr char kCtrlZ = 0x1A;
-
-std::atomic<unsigned> g_tempCounter{0};
-
-// Writes the whole block, resuming after interruptions; false when the file took no more.
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -184,66 +168,37 @@ bool LineSource::Next(std::string_view& piece)
 }
 
 RecordSink::RecordSink(const std::string& path, FormatReport& report)
-    : report_(report), target_(path), buffer_(kSinkBuffer)
+    : report_(report), save_(std::make_unique<FileSave>(path, FileSave::Name::Native)), buffer_(kSinkBuffer)
 {
-    // Write beside the file that a link points to, so that the rename keeps the link.
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target_ = real;
-            std::free(real);
-        }
-    }
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temp_ = target_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd_ < 0) {
-        temp_.clear();
+    if (!save_->IsOpen())
         report_.Fail(kMsgCannotCreate);
-        return;
-    }
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd_, old.st_mode & 07777);
 }
 
-RecordSink::~RecordSink()
-{
-    Discard();
-}
+// An unfinished save is abandoned by FileSave: the old file stays.
+RecordSink::~RecordSink() = default;
 
-void RecordSink::Discard()
+bool RecordSink::IsOpen() const
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
+    return save_->IsOpen();
 }
 
 void RecordSink::Flush()
 {
     const size_t left = used_;
     used_ = 0;
-    if (!failed_ && !WriteAll(fd_, buffer_.data(), left))
+    if (!failed_ && !save_->Write(buffer_.data(), left))
         failed_ = true;
 }
 
 void RecordSink::Put(const char* data, size_t size)
 {
-    if (fd_ < 0)
+    if (!IsOpen())
         return;
     if (buffer_.size() - used_ < size) {
         Flush();
         if (size >= buffer_.size()) {
             // Large blocks go straight to the file.
-            if (!failed_ && !WriteAll(fd_, data, size))
+            if (!failed_ && !save_->Write(data, size))
                 failed_ = true;
             return;
         }
@@ -261,18 +216,14 @@ char* RecordSink::Reserve(size_t n)
 
 bool RecordSink::Finish()
 {
-    if (fd_ < 0)
+    if (!IsOpen())
         return false;
     Flush();
-    // Rename only after every write succeeded: a failed save keeps the old file.
-    int closed = ::close(fd_);
-    fd_ = -1;
-    if (failed_ || closed != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (failed_ || !save_->Commit()) {
         failed_ = true;
-        Discard();
+        save_->Abandon();
         report_.Fail(kMsgWriteError);
         return false;
     }
-    temp_.clear();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class FileSave;
 class FormatReport;
 
 // Value of a hexadecimal digit (either case), or -1.
@@ -79,17 +80,17 @@ private:
     uint64_t line_ = 0;
 };
 
-// Collects a file's bytes in a temporary file beside the target and renames it over the
-// target in Finish, only when every write succeeded; a failed save keeps the old file.
+// Collects a file's bytes through the program's save (FileSave): the new contents become the
+// file's in Finish, only when every write succeeded; a failed save keeps the old file.
 class RecordSink {
 public:
-    // Creates the temporary file; failing that, shows 5230 and the sink stays closed.
+    // Opens the save; when the file may not be written, shows 5230 and the sink stays closed.
     RecordSink(const std::string& path, FormatReport& report);
     ~RecordSink();
     RecordSink(const RecordSink&) = delete;
     RecordSink& operator=(const RecordSink&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const;
     bool Failed() const { return failed_; }
 
     void Put(std::string_view text) { Put(text.data(), text.size()); }
@@ -98,18 +99,15 @@ public:
     char* Reserve(size_t n);
     void Advance(size_t n) { used_ += n; }
 
-    // Writes what is left, closes and renames. Shows 5007 and removes the temporary file when
-    // any write failed. True when the target now holds the new content.
+    // Writes what is left and commits the save. Shows 5007 and keeps the old contents when any
+    // write failed. True when the target now holds the new content.
     bool Finish();
 
 private:
     void Flush();
-    void Discard();
 
     FormatReport& report_;
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
+    std::unique_ptr<FileSave> save_;
     bool failed_ = false;
     RawBuffer buffer_;
     size_t used_ = 0;

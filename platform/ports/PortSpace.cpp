@@ -30,22 +30,44 @@ std::unique_ptr<PortBackEnd> ChooseFromEnvironment()
     return std::make_unique<RefusedPorts>();
 }
 
+#ifdef ZENTA_HAVE_PORT_IO
+int SystemGrant(unsigned long from, unsigned long count, int on)
+{
+    return ioperm(from, count, on);
+}
+#endif
+
 } // namespace
 
 std::unique_ptr<HardwarePorts> HardwarePorts::Open()
 {
 #ifdef ZENTA_HAVE_PORT_IO
-    if (iopl(3) == 0)
-        return std::unique_ptr<HardwarePorts>(new HardwarePorts());
+    std::unique_ptr<HardwarePorts> ports(new HardwarePorts(&SystemGrant));
+    if (ports->permissions_.Available())
+        return ports;
 #endif
     return nullptr;
 }
 
 #ifdef ZENTA_HAVE_PORT_IO
-uint8_t HardwarePorts::In8(uint16_t port) { return inb(port); }
-uint16_t HardwarePorts::In16(uint16_t port) { return inw(port); }
-void HardwarePorts::Out8(uint16_t port, uint8_t value) { outb(value, port); }
-void HardwarePorts::Out16(uint16_t port, uint16_t value) { outw(value, port); }
+uint8_t HardwarePorts::In8(uint16_t port)
+{
+    return permissions_.Reach(port, 1) ? inb(port) : 0xFF;
+}
+uint16_t HardwarePorts::In16(uint16_t port)
+{
+    return permissions_.Reach(port, 2) ? inw(port) : 0xFFFF;
+}
+void HardwarePorts::Out8(uint16_t port, uint8_t value)
+{
+    if (permissions_.Reach(port, 1))
+        outb(value, port);
+}
+void HardwarePorts::Out16(uint16_t port, uint16_t value)
+{
+    if (permissions_.Reach(port, 2))
+        outw(value, port);
+}
 #else
 uint8_t HardwarePorts::In8(uint16_t) { return 0; }
 uint16_t HardwarePorts::In16(uint16_t) { return 0; }

@@ -1,6 +1,8 @@
 // The I/O port space behind the port helpers: refused, real hardware, or a recording simulator.
 #pragma once
 
+#include "platform/ports/PortPermissions.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -36,13 +38,16 @@ public:
     // Null when the system refuses the access (not privileged, or not a PC).
     static std::unique_ptr<HardwarePorts> Open();
     bool Permits() const override { return true; }
+    // A port whose access the system refuses after all reads as an open bus (0xFF bytes) and
+    // takes no writes.
     uint8_t In8(uint16_t port) override;
     uint16_t In16(uint16_t port) override;
     void Out8(uint16_t port, uint8_t value) override;
     void Out16(uint16_t port, uint16_t value) override;
 
 private:
-    HardwarePorts() = default;
+    explicit HardwarePorts(PortPermissions::Grant grant) : permissions_(grant) {}
+    PortPermissions permissions_;
 };
 
 struct PortWrite {

@@ -5,16 +5,25 @@
 #include "common/Message.h"
 #include "programmer/driver/DriverHost.h"
 #include "programmer/driver/DriverRequestService.h"
+#include "platform/Threads.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 std::atomic<bool> g_workerRunning{false};
 bool g_powerOnTests = false;
+// "The programmer operation failed: %s"
+constexpr uint32_t kOperationFailed = 6770;
 char g_lastError[128] = "";
 
 } // namespace
@@ -30,6 +39,105 @@ bool DriverWorkerRunning()
     return g_workerRunning.load();
 }
 
+namespace {
+
+bool g_inline = false;
+
+// What a worker or a service reports when it throws: the operation then fails.
+std::string ExceptionText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// The thread that runs the library's calls. Made once and kept asleep between operations: starting
+// a thread costs more than a whole operation's hand-overs when the machine is busy. Each
+// operation still has a worker of its own for its whole run, and nothing else ever runs on it.
+class Worker {
+public:
+    static Worker& Get()
+    {
+        // Never destroyed: at exit it may still wait for a reply that will not come. A child made
+        // by fork has no such thread and makes its own.
+        static Worker* worker = nullptr;
+        static pid_t owner = 0;
+        if (!worker || owner != ::getpid()) {
+            worker = new Worker;
+            owner = ::getpid();
+        }
+        return *worker;
+    }
+
+    // Runs job on the worker; returns at once.
+    void Start(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Worker()
+    {
+        // With the alternate signal stack of every program thread: an overflow in a driver call
+        // still reaches the internal-error handler.
+        StartThread([this] { Loop(); }).detach();
+    }
+
+    void Loop()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return static_cast<bool>(job_); });
+                job = std::move(job_);
+                job_ = nullptr;
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::function<void()> job_;
+};
+
+struct InlineService {
+    DriverRequestService* service;
+    DriverFifo* replies;
+    std::exception_ptr failure;
+};
+
+void ServeInline(void* context)
+{
+    auto* s = static_cast<InlineService*>(context);
+    try {
+        s->service->Serve(DriverRequest());
+    } catch (...) {
+        if (!s->failure)
+            s->failure = std::current_exception();
+    }
+    s->replies->operation = 0;
+    s->replies->Write();
+}
+
+} // namespace
+
+void SetDriverWorkInline(bool on)
+{
+    g_inline = on;
+}
+
 bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, void* block)
 {
     // One worker at a time: the queue objects and the request record exist once.
@@ -43,36 +151,54 @@ bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, voi
     requests->Clear();
     replies->Clear();
     DriverRequestService service(GetDriverHost(), buffers);
-    std::atomic<bool> ended{false};
-    std::thread worker([&] {
+    std::exception_ptr failure;
+    if (g_inline) {
+        InlineService inlined{&service, replies, nullptr};
+        requests->SetServer(&ServeInline, &inlined);
         try {
             proc(block);
         } catch (...) {
-            // A library call that throws ends the operation; the caller reads its Error.
+            failure = std::current_exception();
         }
-        ended.store(true);
-    });
-    DrvRequest& request = DriverRequest();
-    int quiet = 0;
-    for (;;) {
-        while (requests->Peek() == 0) {
-            quiet = 0;
+        requests->SetServer(nullptr, nullptr);
+        if (!failure)
+            failure = inlined.failure;
+    } else {
+        std::exception_ptr workerFailure;
+        Worker::Get().Start([&] {
+            try {
+                proc(block);
+            } catch (...) {
+                workerFailure = std::current_exception();
+            }
+            // Wakes the service loop: nothing more will be posted. The worker touches nothing of
+            // this call after it.
+            requests->Close();
+        });
+        DrvRequest& request = DriverRequest();
+        // Sleeps until the worker posts or ends; each request is answered before the next comes.
+        while (requests->WaitPosted()) {
             requests->Read();
-            service.Serve(request);
+            try {
+                service.Serve(request);
+            } catch (...) {
+                // The worker still gets its reply; the operation fails when it ends.
+                if (!failure)
+                    failure = std::current_exception();
+            }
             replies->operation = 0;
             replies->Write();
         }
-        if (ended.load())
-            break;
-        // Yield a while (requests come in bursts), then wait on the queue: a request wakes the
-        // wait at once, and the end of the worker is seen within the timeout.
-        if (++quiet < 2000)
-            std::this_thread::yield();
-        else
-            requests->WaitFor(std::chrono::microseconds(500));
+        if (!failure)
+            failure = workerFailure;
     }
-    worker.join();
     g_workerRunning.store(false);
+    if (failure) {
+        // A library call that throws (a large image the memory cannot hold, for one) has not done
+        // its work, whatever its Error says.
+        DoMessage("m", kOperationFailed, ExceptionText(failure).c_str());
+        return false;
+    }
     return true;
 }
 

@@ -18,8 +18,13 @@ using DriverThreadProcType = int (*)(void* block);
 
 // Runs proc(block) on a new worker and serves the driver's requests on this thread until the
 // worker has ended; buffers answer the page requests. One worker at a time: a call while another
-// operation runs (from a nested message loop) is refused with a message, and returns false.
+// operation runs (from a nested message loop) is refused with a message, and returns false. An
+// exception out of the library call or out of a service fails the operation: a message says what
+// happened, and the call returns false.
 bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, void* block);
+// On: RunDriverThread calls the procedure on this thread and serves each request as it is posted,
+// without a worker. The same work without the hand-overs, for measuring what the queue costs.
+void SetDriverWorkInline(bool on);
 // Set from the worker's creation until the service loop ends.
 bool DriverWorkerRunning();
 // For everything that edits, resizes or deletes buffer memory: while a driver operation runs the
@@ -36,7 +41,8 @@ struct FunItemBlock {
 // Notes the start time in DriverRequest(), then runs the function item.
 int DriverThreadProc(void* block);
 // Runs one programming function on a worker. When another operation runs, nothing is run and the
-// Error reads as a failure without a message of its own.
+// Error reads as a failure without a message of its own; when the library call throws, the Error
+// reads as a failure too (RunDriverThread has said why). False in both cases.
 bool RunFunItem(DriverBufferAccess* buffers, FunItem* item, Error* error, FunDATA* data);
 
 // Text of the last driver message or operator stop, at most 127 characters (the scripts' field).

@@ -5,6 +5,8 @@
 #include "common/Message.h"
 #include "programmer/Buffer.h"
 #include "programmer/driver/DriverThread.h"
+#include "programmer/program/ProgramEngine.h"
+#include "programmer/program/ProgramOptions.h"
 
 const std::array<SizeChoice, 5> SizeChoices{{
     {0x20000, 20932, "1&28 Kbytes"},
@@ -17,6 +19,17 @@ const std::array<SizeChoice, 5> SizeChoices{{
 std::string NewBufferName()
 {
     return Format("Buffer #%u", static_cast<unsigned>(BufferList().size()));
+}
+
+bool BufferListChangeAllowed()
+{
+    // A run holds its buffer from one driver call to the next; a message box between them lets
+    // the operator reach the window.
+    if (ProgramRunning()) {
+        DoMessage("s", "The buffers cannot be changed while a programmer operation runs.");
+        return false;
+    }
+    return BufferEditAllowed();
 }
 
 bool CanAddBuffer()
@@ -48,7 +61,7 @@ bool ApplyBufferSetup(Buffer& buffer, const std::string& name, std::optional<siz
         DoMessage("m", 5187u);
         return false;
     }
-    if (!BufferEditAllowed())
+    if (!BufferListChangeAllowed())
         return false;
     buffer.name = name.substr(0, 64);
     if (buffer.subLevels.empty())
@@ -68,8 +81,11 @@ bool ApplyBufferSetup(Buffer& buffer, const std::string& name, std::optional<siz
 bool DeleteBuffer(size_t index)
 {
     auto& list = BufferList();
-    if (list.size() <= 1 || index >= list.size() || !BufferEditAllowed())
+    if (list.size() <= 1 || index >= list.size() || !BufferListChangeAllowed())
         return false;
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    // The Program page keeps its buffer when that one stays; the later ones moved down.
+    if (LastBufferNum > index || LastBufferNum >= list.size())
+        LastBufferNum = LastBufferNum > 0 ? LastBufferNum - 1 : 0;
     return true;
 }

@@ -2,6 +2,8 @@
 // deleting buffers, and applying a setup to sub-level 0.
 #pragma once
 
+#include "programmer/Buffer.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,9 +11,6 @@
 
 class Buffer;
 class SubLevel;
-
-// Buffer ids keep six bits for the buffer: no more buffers than that can be addressed.
-constexpr size_t MaxBuffers = 64;
 
 struct SizeChoice {
     uint32_t bytes;
@@ -22,6 +21,8 @@ extern const std::array<SizeChoice, 5> SizeChoices;
 
 // "Buffer #%u" with the number of buffers.
 std::string NewBufferName();
+// False (with a message) while a driver operation or a programming run goes on.
+bool BufferListChangeAllowed();
 // False (with a message) when the list is full.
 bool CanAddBuffer();
 // The index of the size choice that equals the sub-level's size, or none.

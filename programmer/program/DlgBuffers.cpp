@@ -216,7 +216,10 @@ void DlgBuffers::CmAdd()
     DlgEditBuffer setup(*buffer, this);
     if (!runSetup(setup))
         return;
+    if (!BufferListChangeAllowed())
+        return;
     BufferList().push_back(std::move(buffer));
+    NotifyBuffersChanged();
     Refresh(static_cast<int>(BufferList().size()) - 1);
 }
 
@@ -225,6 +228,8 @@ void DlgBuffers::CmDelete()
     int row = Selected();
     if (row < 0 || !DeleteBuffer(static_cast<size_t>(row)))
         return;
+    // The Program window shows the list again and never keeps the deleted buffer.
+    NotifyBuffersChanged();
     Refresh(0);
     RedrawAllWindows();
 }

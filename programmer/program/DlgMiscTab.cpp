@@ -84,7 +84,7 @@ QComboBox* DlgMiscTab::Field(AddressField field) const
 SubLevel* DlgMiscTab::CurrentSubLevel() const
 {
     DlgProgramTab* tab = window->ProgramTab();
-    return tab ? tab->engine.subLevel : nullptr;
+    return tab ? tab->engine.SelectedSubLevel() : nullptr;
 }
 
 uint32_t DlgMiscTab::SplitSelection() const
@@ -102,14 +102,9 @@ void DlgMiscTab::Refresh()
         return;
     FunItem* f = tab->SelectedFunction();
     uint32_t index = f ? KernelData<BuffNumb>::UGetValue(&f->buffNumb) : BuffNone;
-    auto& list = BufferList();
-    Buffer* buffer = LastBufferNum < list.size() ? list[LastBufferNum].get() : nullptr;
-    tab->engine.buffer = buffer;
+    tab->engine.subLevelIndex = index;
     // A function beyond the buffer's sub-levels has none to show.
-    SubLevel* level = buffer && index != BuffNone && index < buffer->subLevels.size()
-                          ? buffer->subLevels[index].get()
-                          : nullptr;
-    tab->engine.subLevel = level;
+    SubLevel* level = tab->engine.SelectedSubLevel();
 
     bool movable = level && level->area && KernelData<vlAddr>::UGetValue(&level->area->fixedAddr) == 0;
     for (QComboBox* c : {chipStart_, chipEnd_, bufferStart_})

@@ -54,6 +54,7 @@ DlgProgramTab::DlgProgramTab(DlgProgram* sheet) : ProgramWindowTab(sheet, Templa
     run_ = Control<QPushButton>(this, IdRun);
     stop_ = Control<QPushButton>(this, IdStop);
     SetItemColor(IdDescription, ColorBlue);
+    QObject::connect(buffers_, &QListWidget::currentRowChanged, this, [this](int row) { BufferLineChosen(row); });
 
     // The message pane takes the place held for it in "Operation Progress", in the font of the
     // description line.
@@ -79,8 +80,8 @@ void DlgProgramTab::SetupWindow()
 {
     ProgramWindowTab::SetupWindow();
     // The selected buffer's sub-levels follow the device's areas before the page shows them.
-    if (engine.buffer)
-        engine.buffer->BindAreas();
+    if (Buffer* buffer = engine.SelectedBuffer())
+        buffer->BindAreas();
     DeviceChanged();
 }
 
@@ -123,11 +124,23 @@ void DlgProgramTab::Refresh()
     auto& list = BufferList();
     if (!list.empty() && LastBufferNum >= list.size())
         LastBufferNum = static_cast<uint32_t>(list.size() - 1);
+    // Filling the list is no choice of the operator's.
+    QSignalBlocker quiet(buffers_);
     buffers_->clear();
     for (auto& b : list)
         buffers_->addItem(ToQ(b->GetDescription()));
     if (LastBufferNum < list.size())
         buffers_->setCurrentRow(static_cast<int>(LastBufferNum));
+}
+
+void DlgProgramTab::BufferLineChosen(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= BufferList().size())
+        return;
+    // The Addresses page shows, checks and stores the ranges of the buffer the run will use.
+    LastBufferNum = static_cast<uint32_t>(row);
+    if (window && window->Page(2))
+        window->Page(2)->Refresh();
 }
 
 void DlgProgramTab::DeviceChanged()
@@ -184,9 +197,10 @@ void DlgProgramTab::ShowFunctionDescription()
 
 void DlgProgramTab::LoadAddresses()
 {
-    if (!engine.subLevel)
+    SubLevel* level = engine.SelectedSubLevel();
+    if (!level)
         return;
-    SubLevel& s = *engine.subLevel;
+    SubLevel& s = *level;
     LoadAddressRange(s.chipStart, s.chipEnd, s.bufferStart);
 }
 
@@ -199,11 +213,7 @@ void DlgProgramTab::CmRun()
 
 void DlgProgramTab::CmView()
 {
-    uint32_t level = 0;
-    if (engine.buffer && engine.subLevel)
-        for (size_t i = 0; i < engine.buffer->subLevels.size(); ++i)
-            if (engine.buffer->subLevels[i].get() == engine.subLevel)
-                level = static_cast<uint32_t>(i);
+    uint32_t level = engine.SelectedSubLevel() ? engine.subLevelIndex : 0;
     ShowBufferDumpWindow(static_cast<uint16_t>(LastBufferNum * 4 + level));
 }
 

@@ -38,6 +38,8 @@ public:
     void BuildFunctionTree();
     void ShowFunctionDescription();
     void LoadAddresses();
+    // Another line of the buffer list: it becomes the Program page's buffer at once.
+    void BufferLineChosen(int row);
     void CmRun();
     void CmView();
     void CmEditAuto();

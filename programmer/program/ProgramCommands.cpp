@@ -32,10 +32,7 @@ void ExecFunType(FunType type)
     ProgramEngine* engine = OpenProgramPage();
     if (!engine)
         return;
-    Buffer* buffer = engine->buffer;
-    if (!buffer && LastBufferNum < BufferList().size())
-        buffer = BufferList()[LastBufferNum].get();
-    if (buffer) {
+    if (Buffer* buffer = engine->SelectedBuffer()) {
         buffer->ResetRanges();
         // The Addresses page validates its fields before the run: they must show the reset.
         engine->RefreshPages();

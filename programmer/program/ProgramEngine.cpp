@@ -50,6 +50,19 @@ ProgramEngine::~ProgramEngine()
         g_engine = nullptr;
 }
 
+Buffer* ProgramEngine::SelectedBuffer() const
+{
+    auto& list = BufferList();
+    return LastBufferNum < list.size() ? list[LastBufferNum].get() : nullptr;
+}
+
+SubLevel* ProgramEngine::SelectedSubLevel() const
+{
+    Buffer* b = SelectedBuffer();
+    return b && subLevelIndex != BuffNone && subLevelIndex < b->subLevels.size() ? b->subLevels[subLevelIndex].get()
+                                                                                 : nullptr;
+}
+
 bool ProgramEngine::Validate()
 {
     std::string text = view_.RepetitionText();
@@ -69,7 +82,6 @@ bool ProgramEngine::Validate()
         return false;
     }
     LastBufferNum = static_cast<uint32_t>(line);
-    buffer = list[static_cast<size_t>(line)].get();
     return true;
 }
 
@@ -146,7 +158,7 @@ void ProgramEngine::RunSequence(FunItem* item)
             runFirst(FunVerify);
         return;
     }
-    if (buffer)
+    if (Buffer* buffer = SelectedBuffer())
         buffer->ResetRanges();
     // A copy: an error action may select the device again and rebuild the list.
     std::vector<FunItem*> list = AutoList();
@@ -184,6 +196,7 @@ void ProgramEngine::RunItem(FunItem* item)
         return;
     FunDATA data{};
     uint32_t index = KernelData<BuffNumb>::UGetValue(&item->buffNumb);
+    Buffer* buffer = SelectedBuffer();
     SubLevel* level = nullptr;
     if (buffer && index != BuffNone) {
         if (index >= buffer->subLevels.size()) {
@@ -253,8 +266,13 @@ void ProgramEngine::RunItem(FunItem* item)
     SaveAllUnits();
     RunFunItem(access, item, &error, &data);
     RestoreAllUnits();
+    const ZML::ModuleHandle module = Selection().driverModule;
     ReportHardwareError(TheChip(), &error);
-    if (error.status != 1) {
+    // Error action 3 selected the device again: the function items of this run, and the
+    // buffers' areas, belong to the module it freed. The run ends here.
+    if (Selection().driverModule != module)
+        stop = 1;
+    if (error.status != 1 || stop) {
         stop = 1;
         view_.RepaintTab();
     }

@@ -72,8 +72,15 @@ public:
     // The pages show the variables again (after the ranges were reset from outside).
     void RefreshPages() { view_.RefreshPages(); }
 
-    Buffer* buffer = nullptr;
-    SubLevel* subLevel = nullptr;
+    // The buffer of the Program page's line (LastBufferNum) and the sub-level of the selected
+    // function, looked up at every use: the buffer list changes under the page (Buffers dialog,
+    // options files, device selection), and what the Addresses page checks and stores must be
+    // what the run uses. Null when the line or the sub-level does not exist.
+    Buffer* SelectedBuffer() const;
+    SubLevel* SelectedSubLevel() const;
+
+    // The sub-level index of the selected function (its BuffNumb); BuffNone when it uses none.
+    uint32_t subLevelIndex = BuffNone;
     uint32_t count = 1;
     uint8_t stop = 0;
     // How the driver's page requests reach the buffers.

@@ -292,6 +292,7 @@ void InstallProgramWindow()
 {
     auto& hooks = DeviceSelectionHooks();
     hooks.programWindowOpen = [] { return TheProgramWindow() != nullptr; };
+    hooks.programRunning = &ProgramRunning;
     hooks.printProgramLine = [](const std::string& text, uint32_t color) { PrintProgramText(text, color); };
     hooks.stopProgramRun = [] {
         OpenProgramWindow();

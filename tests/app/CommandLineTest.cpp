@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -175,6 +176,13 @@ TEST(CommandLine, FileOptionsKeepTheNameThatOpened)
     EXPECT_EQ(Startup().desktopFile, local);
     // A name with a directory is not looked for in the program directory.
     EXPECT_EQ(Parse({"/Osub/ONLYHERE.SES"}, presenter), Err("/Osub/ONLYHERE.SES", "Cannot open options file"));
+    // A directory is no file to read a session from or save it to, here or in the program directory.
+    std::string sub = std::string(dir) + "/SUB.SES";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    EXPECT_EQ(Parse({"/S" + sub}, presenter), Err("/S" + sub, "Cannot open session file"));
+    EXPECT_EQ(Parse({"/DSUB.SES"}, presenter), Err("/DSUB.SES", "Cannot open desktop file"));
+    EXPECT_EQ(Parse({"/O" + std::string(dir)}, presenter), Err("/O" + std::string(dir), "Cannot open options file"));
+    rmdir(sub.c_str());
 
     SetProgramDir(savedProgramDir);
     std::remove(inProgramDir.c_str());

@@ -1,8 +1,13 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "common/Paths.h"
+#include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
+#include "frame/MainMenu.h"
+#include "frame/SessionFiles.h"
+#include "programmer/DeviceSelection.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 
@@ -10,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -63,6 +69,9 @@ void Reset()
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
+    // An earlier start-up in this process may have selected a programmer, whose name captions
+    // the messages; a fresh program starts with the product word.
+    SetCurrentProgramName("ZENTA");
 }
 
 } // namespace
@@ -106,6 +115,38 @@ TEST(Startup, ClosesThroughACloseRequest)
     Reset();
 }
 
+// The guards of the running program: a selection or an options load asks whether a run goes
+// on, the load commands follow the same answer, and a normal exit passes the frame's clean-up.
+TEST(Startup, TheRunningProgramGuardsSelectionLoadsAndExit)
+{
+    RegisterAll();
+    Reset();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::vector<std::string> trace;
+    bool guarded = false, loadsEnabled = false, loadsGreyed = true;
+    QTimer::singleShot(300, [&] {
+        ApWindow* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        guarded = DeviceSelectionHooks().programRunning && !DeviceSelectionHooks().programRunning() &&
+                  FrameHooks().chipIsRunning && FrameHooks().forgetDialogs;
+        loadsEnabled = CommandEnabled(*window, CM_LOADOPTIONSFILE) && CommandEnabled(*window, CM_LOADSESSIONFILE);
+        auto real = FrameHooks().chipIsRunning;
+        FrameHooks().chipIsRunning = [] { return true; };
+        loadsGreyed = !CommandEnabled(*window, CM_LOADOPTIONSFILE) && !CommandEnabled(*window, CM_LOADSESSIONFILE);
+        FrameHooks().chipIsRunning = real;
+        FrameHooks().trace = [&trace](const char* line) { trace.emplace_back(line); };
+        window->FindCommandAction(CM_EXIT)->trigger();
+    });
+    EXPECT_EQ(RunOwlMain({"zenta", "/M1"}), 0);
+    FrameHooks().trace = nullptr;
+    EXPECT_TRUE(guarded);
+    EXPECT_TRUE(loadsEnabled);
+    EXPECT_TRUE(loadsGreyed);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "ApWindow::CleanupWindow()"), 1);
+    Reset();
+}
+
 // The real program on the offscreen platform: a termination signal is a close request.
 TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
 {
@@ -124,4 +165,14 @@ TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Start-up makes names chosen in the standard dialogs keep every character, so that a file
+// whose name the code page lacks opens again.
+TEST(Startup, NamesFromDialogsKeepEveryCharacter)
+{
+    RegisterAll();
+    const std::string name = "\xE4\xB8\xAD\xE6\x96\x87.hex"; // 中文.hex
+    EXPECT_EQ(PresenterFromQt(QString::fromUtf8(name.c_str())), NativeToSystem(name));
+    EXPECT_EQ(PresenterToQt(NativeToSystem(name)), QString::fromUtf8(name.c_str()));
 }

@@ -253,6 +253,21 @@ TEST(Compiler, SymbolRecordsOfEveryStorageClass)
         << listing;
 }
 
+TEST(Compiler, ParametersThatDefaultToZeroMayBeLeftOut)
+{
+    ScratchDir dir;
+    Result r = CompileText(dir, "int later(int a, int b = 0);\nint one() { return later(4); }\n"
+                                "int later(int a, int b) { return a * 10 + b; }\n"
+                                "int two() { return later(4) + later(4, 3); }\nvoid main() {}\n");
+    EXPECT_EQ(r.status, 0) << r.messages[0];
+    r = CompileText(dir, "int f(int a = 0, int b) { return a; }\n");
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "Error " + r.path + "(1): Parameters after one that defaults to 0 must default too");
+    r = CompileText(dir, "int f(int) { return 0; }\n");
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], "Error " + r.path + "(1): Parameter name expected in the definition of 'f'");
+}
+
 TEST(Compiler, BlockScopesNestInTheFunctionScope)
 {
     ScratchDir dir;

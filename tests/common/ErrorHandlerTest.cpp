@@ -3,11 +3,13 @@
 #include "common/ProgramName.h"
 #include "common/TraceLog.h"
 #include "platform/Directories.h"
+#include "platform/Threads.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +39,16 @@ const char* FaultingSource()
 void Throw()
 {
     throw std::runtime_error("boom");
+}
+
+volatile bool g_keepRecursing = true;
+
+// Recurses until the stack runs out; the volatile frame keeps it from becoming a loop.
+int Overflow(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return (g_keepRecursing ? Overflow(depth + 1) : 0) + frame[0];
 }
 
 // Unwinding stops here: nothing above may catch it.
@@ -194,4 +206,31 @@ TEST_F(ErrorHandlerTest, UnhandledExceptionIsAnInternalError)
     std::string log = Slurp(dir_ / "ZENTA.log");
     EXPECT_NE(log.find("Unhandled exception: boom\n"), std::string::npos) << log;
     EXPECT_NE(log.find("ZENTA internal error"), std::string::npos) << log;
+}
+
+// The child is this program again, run with the sanitizer's own per-thread signal stacks off so
+// that only the program's stack can catch the overflow; the variable tells it to overflow.
+TEST_F(ErrorHandlerTest, StackOverflowOnAnotherThreadIsReported)
+{
+    if (const char* dir = std::getenv("ZENTA_OVERFLOW_DIR")) {
+        SetProgramDir(std::string(dir) + "/");
+        InstallInternalErrorHandler();
+        std::thread worker = StartThread([] { Overflow(0); });
+        worker.join();
+        _exit(0);
+    }
+    MakeTool();
+    int status = RunChild([this] {
+        std::string dirVar = "ZENTA_OVERFLOW_DIR=" + dir_.string();
+        std::string asan = "ASAN_OPTIONS=use_sigaltstack=0:detect_leaks=0";
+        std::string filter = "--gtest_filter=ErrorHandlerTest.StackOverflowOnAnotherThreadIsReported";
+        char* argv[] = {const_cast<char*>("tests_common"), filter.data(), nullptr};
+        char* envp[] = {dirVar.data(), asan.data(), nullptr};
+        execve("/proc/self/exe", argv, envp);
+        _exit(1);
+    });
+    EXPECT_EQ(status, 255);
+    std::vector<std::string> args = ToolArguments();
+    ASSERT_EQ(args.size(), 13u);
+    EXPECT_EQ(args[2], "0x0000000B");
 }

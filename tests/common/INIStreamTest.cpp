@@ -1,5 +1,7 @@
 #include "common/INIStream.h"
+#include "common/FileSave.h"
 #include "common/Message.h"
+#include "tests/common/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -531,22 +533,34 @@ TEST_F(INIStreamTest, FailedWriteKeepsTheOldFileAndReports)
     EXPECT_EQ(g_messages[0], "me|5230|" + path);
 }
 
+// Run as an unprivileged user: root writes into read-only directories. The file itself is
+// writable, so it is saved in place; a write that fails there still keeps the old file.
 TEST_F(INIStreamTest, UnwritableDirectoryKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
     std::string old = "[S]\nk=old\n";
     Write(old);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        INIStream ini(path.c_str());
-        ini.section = "S";
-        ini.SetString("k", "new");
-    }
-    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_TRUE(unprivileged::GiveTo(dir, 0555));
+    ASSERT_TRUE(unprivileged::GiveTo(path, 0644));
+    auto save = [this](const char* value) {
+        return unprivileged::Run([&] {
+            {
+                INIStream ini(path.c_str());
+                ini.section = "S";
+                ini.SetString("k", value);
+            }
+            if (g_messages.empty())
+                return 0;
+            return g_messages.size() == 1 && g_messages[0] == "me|5230|" + path ? 1 : 2;
+        });
+    };
+    SetSaveWriteFault([](const std::string&, uint64_t, size_t) { return ENOSPC; });
+    EXPECT_EQ(save("new"), 1);
+    SetSaveWriteFault(nullptr);
     EXPECT_EQ(Read(), old);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_EQ(g_messages[0], "me|5230|" + path);
+    EXPECT_EQ(save("new"), 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(Read(), "[S]\nk=new\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(INIStreamTest, UnreadableFileIsNeverReplaced)

@@ -1,5 +1,7 @@
+#include "common/CodePage.h"
 #include "common/FileFinder.h"
 #include "common/FileHelpers.h"
+#include "common/FileSave.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "platform/Directories.h"
@@ -327,4 +329,50 @@ TEST_F(PathsTest, FileTimes)
     EXPECT_LE(old, old);
     EXPECT_NE(old, now);
     EXPECT_EQ(FileTime("a.b.c"), old);
+}
+
+// Names the code page lacks (Chinese, emoji, Latin letters outside it) are listed as the
+// program holds them, open again, show as they are, and are walked into like any other.
+TEST_F(PathsTest, NamesOutsideTheCodePageKeepTheirBytes)
+{
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87.hex";   // 中文.hex
+    const std::string emojiDir = "\xF0\x9F\x98\x80";               // 😀
+    const std::string latinA = "\xC4\xA8.hex";                       // Ĩ.hex
+    const std::string latinB = "\xC4\xB8.hex";                       // ĸ.hex: its bytes fold onto Ĩ's
+    WriteFile(root_ / "names" / chinese, "chinese");
+    WriteFile(root_ / "names" / emojiDir / "inner.hex", "inner");
+    WriteFile(root_ / "names" / latinA, "A");
+    WriteFile(root_ / "names" / latinB, "B");
+
+    std::vector<std::string> names = Found("names\\*.*", true);
+    ASSERT_EQ(names.size(), 4u);
+    for (const std::string& name : names) {
+        EXPECT_EQ(name.find('?'), std::string::npos) << name;
+        FILE* f = OpenPath("names\\" + name, "rb");
+        EXPECT_NE(f, nullptr) << name;
+        if (f)
+            std::fclose(f);
+    }
+    const std::string held = NativeToSystem(chinese);
+    EXPECT_EQ(Cp1251ToUtf16(held), u"\u4E2D\u6587.hex");
+    EXPECT_EQ(Cp1251ToUtf16(NativeToSystem(emojiDir)), u"\U0001F600");
+    EXPECT_EQ(Utf16ToName(u"\u4E2D\u6587.hex"), held);
+    EXPECT_EQ(SystemToNative(held), chinese);
+    EXPECT_EQ(ReadFile(ResolvePath("NAMES\\" + held)), "chinese");
+    EXPECT_NE(CompareNoCase(NativeToSystem(latinA), NativeToSystem(latinB)), 0);
+    EXPECT_EQ(ReadFile(ResolvePath("names\\" + NativeToSystem(latinB))), "B");
+    // One character for '?' however many bytes hold it.
+    EXPECT_TRUE(MatchWildcard("??.HEX", held));
+    EXPECT_FALSE(MatchWildcard("?.hex", held));
+
+    std::vector<std::string> seen;
+    WalkFiles("names\\*.hex", [&](const FileFinder& f) {
+        if (!f.IsDirectory())
+            seen.push_back(ReadFile(f.NativePath()));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "chinese", "inner"}));
+
+    // A new file under such a name is made with the name's own bytes.
+    ASSERT_TRUE(SaveFileContents("names\\" + NativeToSystem(emojiDir) + "\\" + held, "new"));
+    EXPECT_EQ(ReadFile(root_ / "names" / emojiDir / chinese), "new");
 }

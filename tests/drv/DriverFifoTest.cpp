@@ -13,10 +13,18 @@ TEST(DriverFifo, PeekAnswersZeroWhileAMessageWaits)
     fifo.operation = 2;
     fifo.Write();
     EXPECT_EQ(fifo.Peek(), 0);
+    EXPECT_TRUE(fifo.WaitPosted());
     fifo.Read();
     EXPECT_EQ(fifo.Peek(), 1);
     EXPECT_EQ(fifo.operation, 2u);
-    EXPECT_FALSE(fifo.WaitFor(std::chrono::microseconds(100)));
+    // Closed and empty: the server's wait ends; a message posted before the close is served first.
+    fifo.Write();
+    fifo.Close();
+    EXPECT_TRUE(fifo.WaitPosted());
+    fifo.Read();
+    EXPECT_FALSE(fifo.WaitPosted());
+    fifo.Clear();
+    EXPECT_EQ(fifo.Peek(), 1);
 }
 
 TEST(DriverFifo, RequestsAndRepliesAlternateAcrossThreads)
@@ -30,17 +38,45 @@ TEST(DriverFifo, RequestsAndRepliesAlternateAcrossThreads)
             replies.WaitRead();
             sum += replies.value;
         }
+        requests.Close();
     });
-    for (int served = 0; served < 1000;) {
-        if (!requests.WaitFor(std::chrono::milliseconds(100)))
-            continue;
+    int served = 0;
+    while (requests.WaitPosted()) {
         requests.Read();
         replies.value = requests.value * 2;
         replies.Write();
         ++served;
     }
     worker.join();
+    EXPECT_EQ(served, 1000);
     EXPECT_EQ(sum, 1000u * 1001u);
+}
+
+TEST(DriverFifo, AServerAnswersOnThePostingThread)
+{
+    DriverFifo requests, replies;
+    struct Context {
+        DriverFifo* requests;
+        DriverFifo* replies;
+        std::thread::id thread;
+    } context{&requests, &replies, {}};
+    requests.SetServer(
+        [](void* p) {
+            auto* c = static_cast<Context*>(p);
+            c->thread = std::this_thread::get_id();
+            c->replies->value = c->requests->value + 1;
+            c->replies->Write();
+        },
+        &context);
+    requests.value = 41;
+    requests.Write();
+    replies.WaitRead();
+    EXPECT_EQ(replies.value, 42u);
+    EXPECT_EQ(context.thread, std::this_thread::get_id());
+    EXPECT_EQ(requests.Peek(), 1);
+    requests.SetServer(nullptr, nullptr);
+    requests.Write();
+    EXPECT_EQ(requests.Peek(), 0);
 }
 
 } // namespace

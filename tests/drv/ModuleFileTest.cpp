@@ -144,6 +144,8 @@ TEST(DriverModule, DamagedModulesAreRefusedWithTheirLine)
         {"device manufacturer=A name=B\noption kind=combo name=1 choices=\"x|y\" default=2\n", "(2): default choice"},
         {"device manufacturer=A name=B\noption kind=string name=1 max=3 default=\"abc\"\n", "(2): default text"},
         {"device manufacturer=A name=B auto=erase,bake\n", "(1): auto: 'bake'"},
+        {"device manufacturer=A name=B\noption kind=combo name=1 choices=\"x|y\" role=fail function=bake\n",
+         "(2): function kind 'bake' is unknown"},
         {"device manufacturer=A name=B\narea name=1 size=4 unit=byte tag=../x\n", "(2): tag '../x'"},
         {"# nothing but a comment\n", "(1): no device in the module"},
         // Buffer ids address 4 sub-levels: a fifth area of non-zero size is refused; empty ones are not counted.
@@ -162,6 +164,41 @@ TEST(DriverModule, DamagedModulesAreRefusedWithTheirLine)
         Loaded module(path);
         EXPECT_EQ(module.handle, 0u);
         EXPECT_NE(module.error.find(path + r.where), std::string::npos) << module.error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The failure test option: which kind of function fails, and whether the message is asked for.
+TEST(DriverModule, FailureTestOptions)
+{
+    {
+        Loaded module(kData + "EPROM27.DRV");
+        ASSERT_NE(module.handle, 0u) << module.error;
+        DRIVER* d = FindDevice("AM27C256");
+        ASSERT_NE(d, nullptr);
+        ProgOption* fail = nullptr;
+        for (ProgOption* o = d->options.GetValue(); o; o = o->next.GetValue())
+            if (o->role == "fail")
+                fail = o;
+        ASSERT_NE(fail, nullptr);
+        EXPECT_EQ(fail->type.GetValue(), OptCombo);
+        EXPECT_FALSE(fail->failAnyKind);
+        EXPECT_EQ(fail->failKind, FunProgram);
+        EXPECT_TRUE(fail->failMessage);
+        EXPECT_EQ(static_cast<ComboOption*>(fail)->count.GetValue(), 5);
+        EXPECT_EQ(static_cast<ComboOption*>(fail)->currentIndex, 0);
+    }
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("drvfail" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "FAIL.DRV").string();
+    std::ofstream(path, std::ios::binary)
+        << "device manufacturer=A name=B\noption kind=combo name=1 choices=\"x|y\" role=fail message=0\n";
+    {
+        Loaded module(path);
+        ASSERT_NE(module.handle, 0u) << module.error;
+        ProgOption* o = FindDevice("B")->options.GetValue();
+        EXPECT_TRUE(o->failAnyKind);
+        EXPECT_FALSE(o->failMessage);
     }
     std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,9 @@
 #include "common/Message.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
+#include "frame/BaseWindow32.h"
+#include "frame/PWindow.h"
+#include "frame/WindowKinds.h"
 #include "frame/CommandIds.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/TermSubTask.h"
@@ -19,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +53,19 @@ protected:
         Log("child asked");
         event->setAccepted(!refuse);
     }
+};
+
+// A pane that answers the close as told, and counts the questions.
+class AnsweringPane : public PWindow {
+public:
+    using PWindow::PWindow;
+    bool CanClose() override
+    {
+        ++asked;
+        return agree;
+    }
+    bool agree = true;
+    int asked = 0;
 };
 
 // A running event loop, as a modal box runs one: it waits when the queue is empty.
@@ -224,11 +241,83 @@ TEST_F(ApWindowTest, AChildThatRefusesCancelsTheCloseAndNothingIsSavedTwice)
     EXPECT_FALSE(Frame().exitRequest);
     EXPECT_EQ(TermSubTasks().count, 1u);
 
+    // A second close skips the saving but asks the child again: it may still refuse.
+    g_log.clear();
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child asked"}));
+    EXPECT_FALSE(Frame().exitRequest);
+    app->IdlePass(0);
+    EXPECT_FALSE(app->QuitPosted());
+
     g_log.clear();
     child->refuse = false;
     window->close();
-    // The second close skips the saving and goes straight to the close of the frame.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"task A"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child asked", "task A"}));
+    app->IdlePass(0);
+    EXPECT_TRUE(app->QuitPosted());
+}
+
+TEST_F(ApWindowTest, EveryWindowIsAskedBeforeAnyCloses)
+{
+    SetupFrame();
+    std::vector<std::unique_ptr<WindowKindDescr>> descrs;
+    std::vector<QPointer<BaseWindow32>> frames;
+    std::vector<AnsweringPane*> panes;
+    for (int i = 0; i < 3; ++i) {
+        descrs.push_back(std::make_unique<WindowKindDescr>());
+        descrs.back()->kind = 200;
+        descrs.back()->title = "Pane";
+        auto* frame = new BaseWindow32(descrs.back().get());
+        auto* pane = new AnsweringPane(descrs.back().get());
+        frame->SplitPane(pane, nullptr, SplitNone, 50);
+        frame->Display(false);
+        frames.emplace_back(frame);
+        panes.push_back(pane);
+    }
+    panes[2]->agree = false; // the last one, after two that would close
+    EXPECT_FALSE(window->close());
+    for (const auto& frame : frames)
+        EXPECT_TRUE(!frame.isNull() && !frame->isHidden()) << "none closed";
+    EXPECT_EQ(panes[0]->asked, 1);
+    EXPECT_EQ(panes[2]->asked, 1);
+
+    panes[2]->agree = true;
+    window->close();
+    for (const auto& frame : frames)
+        EXPECT_TRUE(frame.isNull() || frame->isHidden());
+    EXPECT_TRUE(window->FrameClosed());
+}
+
+TEST_F(ApWindowTest, ANormalExitCleansTheFrameUp)
+{
+    std::vector<std::string> trace;
+    FrameHooks().trace = [&trace](const char* line) { trace.emplace_back(line); };
+    FrameHooks().forgetDialogs = [] { Log("dialogs forgotten"); };
+    SetupFrame();
+    RegisterTermSubTask(&TaskA);
+    window->show();
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "ApWindow::CleanupWindow()"), 0);
+    g_log.clear();
+    app->IdlePass(0);
+    EXPECT_TRUE(app->QuitPosted());
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "ApWindow::CleanupWindow()"), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"dialogs forgotten"});
+    EXPECT_TRUE(window->FrameClosed());
+}
+
+TEST_F(ApWindowTest, TheExitRequestWaitsWhileTheChipRuns)
+{
+    bool running = true;
+    FrameHooks().chipIsRunning = [&running] { return running; };
+    SetupFrame();
+    RegisterTermSubTask(&TaskA);
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(Frame().exitRequest);
+    // The pump inside a driver operation runs idle passes: no quit there.
+    app->IdlePass(0);
+    EXPECT_FALSE(app->QuitPosted());
+    running = false;
     app->IdlePass(0);
     EXPECT_TRUE(app->QuitPosted());
 }

@@ -18,6 +18,8 @@
 #include "resources/ResourceModule.h"
 
 #include <QMdiSubWindow>
+#include "FrameTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -135,6 +137,7 @@ TEST_F(DoMessageTest, DebugOnlyMessagesShowWithDebugInformation)
 
 TEST_F(DoMessageTest, SystemErrorTextIsTakenBeforeAnythingElse)
 {
+    frametest::EnglishSystemTexts english;
     errno = ENOENT;
     DoMessage("nme", 5002u);
     EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"Integer value expected:", "No such file or directory"}));

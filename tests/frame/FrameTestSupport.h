@@ -3,6 +3,7 @@
 
 #include "common/Message.h"
 
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,20 @@
 namespace frametest {
 
 // An empty directory named for the process, so that test programs run side by side never meet.
+// System error texts in English while the scope lasts, whatever the desktop's language.
+class EnglishSystemTexts {
+public:
+    EnglishSystemTexts()
+        : saved_(std::setlocale(LC_MESSAGES, nullptr))
+    {
+        std::setlocale(LC_MESSAGES, "C");
+    }
+    ~EnglishSystemTexts() { std::setlocale(LC_MESSAGES, saved_.c_str()); }
+
+private:
+    std::string saved_;
+};
+
 inline std::filesystem::path FreshDir(const std::string& prefix)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));

@@ -2,7 +2,9 @@
 
 #include "FrameTestSupport.h"
 
+#include "common/FileSave.h"
 #include "common/INIStream.h"
+#include "tests/common/Unprivileged.h"
 #include "frame/dialog/DialogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,18 +96,24 @@ TEST_F(InputHistoryTest, AFileThatCannotBeWrittenIsReported)
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// Run as an unprivileged user, for whom permissions apply: a write-protected file is refused,
+// and a failing write into a writable one (in place: the directory is read-only) is undone.
 TEST_F(InputHistoryTest, AFailedWriteKeepsTheOldFile)
 {
     Write("[0001_0]\nT=\"old\"\n");
     store_.Add(new HistoryItem("new"), 1);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(dir_.c_str(), W_OK) == 0) {
-        fs::permissions(dir_, fs::perms::owner_all);
-        GTEST_SKIP() << "the directory stays writable (running as root)";
+    ASSERT_TRUE(unprivileged::GiveTo(dir_.string(), 0555));
+    for (bool writable : {false, true}) {
+        SCOPED_TRACE(writable ? "failing write" : "write-protected");
+        ASSERT_TRUE(unprivileged::GiveTo(file_, writable ? 0644 : 0444));
+        if (writable)
+            SetSaveWriteFault([](const std::string&, uint64_t, size_t) { return EIO; });
+        int saved = unprivileged::Run([&] { return store_.Save(file_) ? 1 : 0; });
+        SetSaveWriteFault(nullptr);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(ReadText(file_), "[0001_0]\nT=\"old\"\n");
     }
-    EXPECT_FALSE(store_.Save(file_));
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(ReadText(file_), "[0001_0]\nT=\"old\"\n");
 }
 
 struct DatedItem : HistoryItem {

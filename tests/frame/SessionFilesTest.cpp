@@ -12,6 +12,7 @@
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSchemes.h"
 #include "frame/ColorSet.h"
+#include "frame/MainMenu.h"
 #include "frame/ControlBars.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
@@ -564,6 +565,38 @@ TEST_F(SessionFilesTest, MenuCommandsNameTheFileThenLoadOrSave)
     EXPECT_TRUE(SessionCommand(*frame, 20793));
     EXPECT_EQ(ConfigNames().options, "KEEP.OPT");
     EXPECT_FALSE(SessionCommand(*frame, 20790));
+}
+
+TEST_F(SessionFilesTest, NoSessionOrOptionsFileLoadsWhileTheChipRuns)
+{
+    bool running = true;
+    FrameHooks().chipIsRunning = [&running] { return running; };
+    int reads = 0;
+    SessionHooks().readChipConfig = [&reads](INIStream&) { ++reads; };
+    std::ofstream(dir / "RUN.OPT") << "[Options]\n";
+    std::ofstream(dir / "RUN.SES") << "[Session]\nOptionsFile=" << (dir / "RUN.OPT").string() << "\n";
+    for (uint32_t id : {CM_LOADSESSIONFILE, CM_LOADOPTIONSFILE})
+        EXPECT_FALSE(CommandEnabled(*frame, id)) << id;
+    EXPECT_TRUE(CommandEnabled(*frame, 20791)) << "the desktop selects no device";
+
+    // Every way in refuses: the menu command asks for no file, the loads read nothing.
+    RecordingPresenter presenter;
+    ScopedPresenter scoped(&presenter);
+    EXPECT_TRUE(SessionCommand(*frame, CM_LOADOPTIONSFILE));
+    EXPECT_TRUE(SessionCommand(*frame, CM_LOADSESSIONFILE));
+    EXPECT_TRUE(presenter.Boxes().empty()) << "no file dialog";
+    g_messages.clear();
+    ConfigNames().options = (dir / "RUN.OPT").string();
+    ConfigNames().session = (dir / "RUN.SES").string();
+    LoadOptionsFile(*frame, false);
+    LoadSessionFile(*frame, false);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(g_messages, (std::vector<uint32_t>{6701, 6701}));
+
+    running = false;
+    EXPECT_TRUE(CommandEnabled(*frame, CM_LOADOPTIONSFILE));
+    LoadSessionFile(*frame, false);
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(SessionFilesTest, NonsenseFontsKeepTheKindsFont)

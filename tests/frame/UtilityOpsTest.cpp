@@ -9,6 +9,8 @@
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"
 
+#include "FrameTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -203,6 +205,7 @@ TEST(UtilityOpsTest, SyntaxDialectForFile)
 
 TEST(UtilityOpsTest, ErrorTextsAndTheLastErrorBox)
 {
+    frametest::EnglishSystemTexts english;
     EXPECT_EQ(GetLastErrorText(ENOENT), "No such file or directory");
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);

@@ -109,6 +109,28 @@ TEST_F(BufferTest, ForceByteMakesTheSizeCellCountBytes)
     EXPECT_EQ(level.size, 2048u);
 }
 
+TEST_F(BufferTest, SecondForcedBufferKeepsTheWholeRange)
+{
+    // The unit and size cells are shared: the second forced sub-level must not convert the
+    // default size with the byte unit the first one left in the area.
+    for (BuffUnit unit : {UnitWord, UnitDword}) {
+        AREA* area = Add(2001, 1024, unit, 0);
+        const uint32_t bytes = 1024 * UnitBytes(unit);
+        SubLevel first(area, nullptr), second(area, nullptr);
+        first.forceByte = second.forceByte = 1;
+        first.SetArea(area);
+        second.SetArea(area);
+        EXPECT_EQ(area->size.value, bytes) << unit;
+        EXPECT_EQ(area->unit.value, UnitByte) << unit;
+        EXPECT_EQ(second.chipEnd, bytes - 1) << unit;
+        EXPECT_EQ(second.size, bytes) << unit;
+        second.forceByte = 0;
+        second.SetArea(area);
+        EXPECT_EQ(area->size.value, 1024u) << unit;
+        EXPECT_EQ(area->unit.value, static_cast<uint32_t>(unit)) << unit;
+    }
+}
+
 TEST_F(BufferTest, GrowOnlyAreasShrinkOnlyWhenForced)
 {
     SubLevel grow(Add(2001, 4096, UnitByte, 0, 1), nullptr);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <unistd.h>
@@ -29,10 +30,13 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> g_events;
+std::function<void()> g_onMessage;
 
 int RecordingMessages(const char* flags, FmtArgs args)
 {
     g_events.push_back(std::string("message:") + flags);
+    if (g_onMessage)
+        g_onMessage();
     return MessageService(flags, args);
 }
 
@@ -62,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        g_onMessage = nullptr;
         CloseDeviceOptionsFile();
         chip_.reset();
         EndDemoSelection();
@@ -328,6 +333,80 @@ TEST_F(Selecting, StopEndsTheRunningFunctionWithoutAProgramWindowOfItsOwn)
     ClearChipStop();
 }
 
+// A pane that, while the driver's worker runs, tries what the operator or a script could do
+// from the window: select another device and load an options file.
+class ChangingWhileRunning : public DriverPane {
+public:
+    ChangingWhileRunning(Chip* chip, std::string file) : chip_(chip), file_(std::move(file)) {}
+    void Print(std::string_view, std::optional<uint32_t>) override {}
+    void ProgressStart(std::string_view) override {}
+    void ProgressShow(uint32_t) override
+    {
+        if (tried)
+            return;
+        tried = true;
+        chip_->SelectDevice("AMD^AM27C256");
+        ChangeDevice(chip_, "AMD^AM27C256");
+        INIStream options(file_, 1);
+        loaded = chip_->LoadConfig(options);
+    }
+    void ProgressDone(std::string_view) override {}
+    void ProgressFail(std::string_view, std::string_view) override {}
+    bool StopRequested() const override { return false; }
+    bool tried = false;
+    bool loaded = true;
+
+private:
+    Chip* chip_;
+    std::string file_;
+};
+
+TEST_F(Selecting, NoSelectionOrOptionsLoadWhileAnOperationRuns)
+{
+    chip_->SelectDevice("Atmel^AT89C51");
+    ASSERT_FALSE(ended_);
+    std::string file = (temp_ / "options.ini").string();
+    std::ofstream(file) << "[Chip]\nChipFileName=AMD^AM27C256\n[Buffer_0]\nName=Other\n";
+    ZML::ModuleHandle module = Selection().driverModule;
+    Buffer* buffer = BufferList()[0].get();
+    ChangingWhileRunning pane(chip_.get(), file);
+    TheChipDriverHost().pane = [&] { return static_cast<DriverPane*>(&pane); };
+    presenter_.Clear();
+    buffer->BindAreas();
+    FunDATA data{};
+    data.length = 4096;
+    Error error;
+    RunFunItem(&TheBufferAccess(), FindFunItemByType(FirstFunItem(), FunBlankCheck), &error, &data);
+    TheChipDriverHost().pane = nullptr;
+    ASSERT_TRUE(pane.tried);
+    EXPECT_EQ(error.status, 1u) << "the function ran to its end on its own module";
+    EXPECT_FALSE(pane.loaded);
+    EXPECT_EQ(Selection().driverModule, module);
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51");
+    ASSERT_EQ(BufferList().size(), 1u);
+    EXPECT_EQ(BufferList()[0].get(), buffer) << "the buffers stay";
+    ASSERT_EQ(presenter_.Boxes().size(), 3u);
+    EXPECT_EQ(presenter_.Boxes()[0].text, "Another device cannot be selected while a programmer operation runs.");
+    EXPECT_EQ(presenter_.Boxes()[2].text, "An options file cannot be loaded while a programmer operation runs.");
+
+    // A programming run between its driver calls: refused as well, but the re-selection the
+    // driver asks for (error action 3) goes on.
+    bool running = true;
+    DeviceSelectionHooks().programRunning = [&] { return running; };
+    presenter_.Clear();
+    chip_->SelectDevice("AMD^AM27C256");
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51");
+    EXPECT_EQ(presenter_.Boxes().size(), 1u);
+    Error retest{4012, 0, ActionPowerOnTests};
+    ReportHardwareError(chip_.get(), &retest);
+    EXPECT_FALSE(ended_);
+    EXPECT_NE(Selection().driverModule, module) << "selected again";
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51");
+    running = false;
+    chip_->SelectDevice("AMD^AM27C256");
+    EXPECT_EQ(chip_->name, "AMD^AM27C256");
+}
+
 TEST_F(Selecting, HardwareErrorActions)
 {
     chip_->SelectDevice("Atmel^AT89C51");
@@ -409,6 +488,36 @@ TEST_F(Selecting, DamagedConfigurationEndsTheProgramWithItsMessage)
     EXPECT_TRUE(ended_);
     EXPECT_EQ(presenter_.Boxes().back().text, "No drivers found");
     SetProgramDir(oldDir);
+}
+
+TEST_F(Selecting, TestsAskedForAgainDuringThePowerOnTestsLeaveTheFreedModuleAlone)
+{
+    chip_->SelectDevice("Atmel^AT89C51");
+    ASSERT_FALSE(ended_);
+    fs::create_directories(temp_ / "DRIVERS");
+    for (const char* name : {"MCS51.DRV", "SELFTEST.DRV"})
+        fs::copy_file(ProgramDir() + "DRIVERS/" + name, temp_ / "DRIVERS" / name);
+    fs::copy_file(ProgramDir() + "ZP48BITS.DLL", temp_ / "ZP48BITS.DLL");
+    // Its first function asks for the tests again; the second follows in its function list.
+    std::ofstream(temp_ / "DRIVERS" / "RETEST.DRV")
+        << "module version=\"1\"\ndevice manufacturer=ZP48 name=RETEST\n"
+           "function name=1020 kind=other action=retest text=3201\n"
+           "function name=1021 kind=other action=selftest text=3202\n";
+    std::ofstream(temp_ / "R.DEV") << "[Power-On Tests]\nD1=RETEST,RETEST,MPU,0\n";
+    std::ofstream(temp_ / "S.DEV") << "[Power-On Tests]\nD1=SELFTEST,SELFTEST,MPU,0\n";
+    std::string oldDir = ProgramDir();
+    SetProgramDir(temp_.string() + "/");
+    Programmer().devStream = std::make_unique<INIStream>((temp_ / "R.DEV").string(), 1);
+    // The tests asked for again find a programmer that passes them.
+    g_onMessage = [this] { Programmer().devStream = std::make_unique<INIStream>((temp_ / "S.DEV").string(), 1); };
+    RunPowerOnTests(chip_.get());
+    g_onMessage = nullptr;
+    SetProgramDir(oldDir);
+    EXPECT_FALSE(ended_);
+    EXPECT_FALSE(PowerOnTestsRunning());
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51") << "the device was selected again after the tests";
+    EXPECT_NE(Selection().driver, nullptr);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "message:fmrh"), 1);
 }
 
 TEST_F(Selecting, PowerOnTestFailures)
@@ -499,7 +608,7 @@ TEST_F(Selecting, PerDeviceOptionsAreWrittenAndReadBack)
     vcc->value.SetValue(5.0f);
     LoadProgOptions(driver);
     EXPECT_EQ(pulse->value.GetValue(), 200);
-    EXPECT_EQ(vcc->value.GetValue(), 1.0f);
+    EXPECT_EQ(vcc->value.GetValue(), 5.0f) << "1.0 lies below the option's 4.5: the driver's value stays";
     LoadAutoList();
     ASSERT_EQ(AutoList().size(), 2u);
     EXPECT_EQ(AutoList()[1], FindFunItemByType(FirstFunItem(), FunVerify));
@@ -509,14 +618,76 @@ TEST_F(Selecting, PerDeviceOptionsAreWrittenAndReadBack)
     EXPECT_EQ(end, 0x7FFFu);
 }
 
+TEST_F(Selecting, StoredOptionValuesOutsideTheirLimitsKeepTheDriversOwn)
+{
+    chip_->SelectDevice("AMD^AM27C256");
+    ASSERT_FALSE(ended_);
+    ProgOption* pulse = nullptr;
+    ProgOption* vcc = nullptr;
+    for (ProgOption* o = Selection().driver->options.value; o; o = o->next.value) {
+        if (ProgOptionKey(o) == "Programming pulse width")
+            pulse = o;
+        if (ProgOptionKey(o) == "VCC for verify")
+            vcc = o;
+    }
+    ASSERT_TRUE(pulse && vcc);
+    auto* width = static_cast<IntOption*>(pulse);
+    auto* volts = static_cast<FloatOption*>(vcc);
+    // Pulse width 10...1000, VCC 4.5...6.5 (floats stored as their bits).
+    struct Case {
+        const char* stored;
+        long width;
+        float volts;
+    } cases[] = {
+        {"Programming pulse width=10\nVCC for verify=1086324736\n", 10, 6.0f}, // in range: taken
+        {"Programming pulse width=1001\nVCC for verify=2143289344\n", 100, 5.0f}, // 1001, NaN
+        {"Programming pulse width=-5\nVCC for verify=2139095040\n", 100, 5.0f},   // -5, infinity
+        {"Programming pulse width=0xFFFFFFFF\nVCC for verify=1065353216\n", 100, 5.0f}, // -1, 1.0
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CloseDeviceOptionsFile());
+        std::ofstream(temp_ / "VELTA.OPS") << "[AMD AM27C256]\n" << c.stored;
+        OpenDeviceOptionsFile((temp_ / "VELTA.OPS").string());
+        width->value.SetValue(100);
+        volts->value.SetValue(5.0f);
+        LoadProgOptions(Selection().driver);
+        EXPECT_EQ(width->value.GetValue(), c.width) << c.stored;
+        EXPECT_EQ(volts->value.GetValue(), c.volts) << c.stored;
+    }
+}
+
+TEST_F(Selecting, AnOptionsFileGivesNoMoreBuffersThanIdsAddress)
+{
+    chip_->SelectDevice("AMD^AM27C256");
+    ASSERT_FALSE(ended_);
+    std::string file = (temp_ / "options.ini").string();
+    {
+        std::ofstream out(file);
+        out << "[Chip]\nChipFileName=AMD^AM27C256\n";
+        for (int i = 0; i < 66; ++i)
+            out << "[Buffer_" << i << "]\nName=B" << i << "\nLevel0Size=32768\n";
+    }
+    presenter_.Clear();
+    INIStream options(file, 1);
+    chip_->LoadConfig(options);
+    ASSERT_FALSE(ended_);
+    ASSERT_EQ(BufferList().size(), 64u) << "buffer 64 would answer for buffer 0";
+    EXPECT_EQ(BufferList().back()->name, "B63");
+    EXPECT_EQ(FindSubLevel(MakeBufferId(63, 0)), BufferList()[63]->subLevels[0].get());
+    ASSERT_EQ(presenter_.Boxes().size(), 1u);
+    EXPECT_NE(presenter_.Boxes()[0].text.find("the others are not loaded"), std::string::npos);
+}
+
 TEST_F(Selecting, ChipAndBufferSectionsRoundTrip)
 {
     chip_->SelectDevice("AMD^AM27C1024");
     ASSERT_FALSE(ended_);
-    BufferList().push_back(std::make_unique<Buffer>("Second"));
-    SubLevel& forced = *BufferList()[1]->subLevels[0];
-    forced.forceByte = 1;
-    forced.SetArea(forced.area);
+    for (const char* name : {"Second", "Third"}) {
+        BufferList().push_back(std::make_unique<Buffer>(name));
+        SubLevel& forced = *BufferList().back()->subLevels[0];
+        forced.forceByte = 1;
+        forced.SetArea(forced.area);
+    }
     std::string file = (temp_ / "options.ini").string();
     {
         INIStream options(file);
@@ -534,9 +705,13 @@ TEST_F(Selecting, ChipAndBufferSectionsRoundTrip)
     INIStream options(file, 1);
     chip_->LoadConfig(options);
     ASSERT_FALSE(ended_);
-    ASSERT_EQ(BufferList().size(), 2u);
+    ASSERT_EQ(BufferList().size(), 3u);
     EXPECT_EQ(Description(0), "Buffer #0:  Code (128 K), words");
     EXPECT_EQ(Description(1), "Second:  Code (128 K), bytes");
+    EXPECT_EQ(Description(2), "Third:  Code (128 K), bytes");
+    // Both forced buffers program and verify the whole device: 64 K words are 128 K bytes.
+    EXPECT_EQ(BufferList()[2]->subLevels[0]->chipEnd, 0x1FFFFu);
+    EXPECT_EQ(BufferList()[2]->subLevels[0]->area->size.value, 0x20000u);
     EXPECT_EQ(chip_->chipName, "Atmel^AT89C51");
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -217,7 +219,6 @@ public:
         return text;
     }
 
-private:
     std::string Literal(Ref& value)
     {
         char buf[48];
@@ -257,6 +258,7 @@ private:
         return std::string(buf) + (suffixL ? "L" : "");
     }
 
+private:
     std::string Decorate(const std::string& inner, Ref& value)
     {
         Ref p = Promote(value);
@@ -308,6 +310,245 @@ private:
 
     std::mt19937 rng_;
 };
+
+// C's binary precedence (multiplicative binds tightest, logical or least); every level is left
+// associative. Written from the language's grammar, not from the evaluator's tables.
+int CLevel(Bin op)
+{
+    switch (op) {
+    case Mul: case Div: return 10;
+    case Add: case Sub: return 9;
+    case Shl: case Shr: return 8;
+    case Lt: case Le: case Gt: case Ge: return 7;
+    case Eq: case Ne: return 6;
+    case And: return 5;
+    case Xor: return 4;
+    case Or: return 3;
+    case LAnd: return 2;
+    default: return 1; // LOr
+    }
+}
+
+// A chain of operands and binary operators as written, without parentheses.
+struct Chain {
+    std::vector<Ref> operands;
+    std::vector<Bin> ops; // ops[i] stands between operands[i] and operands[i + 1]
+};
+
+// Reference parse of a chain by precedence climbing: false when an operation in it is one this
+// test leaves out.
+bool Climb(const Chain& c, size_t& next, int minLevel, Ref& lhs)
+{
+    while (next < c.ops.size() && CLevel(c.ops[next]) >= minLevel) {
+        Bin op = c.ops[next];
+        Ref rhs = c.operands[next + 1];
+        ++next;
+        while (next < c.ops.size() && CLevel(c.ops[next]) > CLevel(op))
+            if (!Climb(c, next, CLevel(op) + 1, rhs))
+                return false;
+        Ref out;
+        if (!Binary(op, lhs, rhs, out))
+            return false;
+        lhs = out;
+    }
+    return true;
+}
+
+bool Reference(const Chain& c, Ref& value)
+{
+    size_t next = 0;
+    value = c.operands.at(0);
+    return Climb(c, next, 1, value) && next == c.ops.size();
+}
+
+// Expressions written as C would parse them, without the parentheses that would fix the order.
+class FlatGenerator {
+public:
+    explicit FlatGenerator(uint32_t seed) : rng_(seed), literals_(seed ^ 0x5EED) {}
+
+    // A chain of 2 to 7 operands (2 to 4 inside parentheses, so that the evaluator's stacks always
+    // hold what is pending); an operand is a literal with up to two prefix operators, or (rarely,
+    // and only at depth > 0) a parenthesised chain of its own. False when the reference refuses
+    // the chain's arithmetic.
+    bool Expr(int depth, std::string& text, Ref& value)
+    {
+        Chain chain;
+        text.clear();
+        uint32_t n = 2 + Next(depth > 0 ? 6 : 3);
+        for (uint32_t i = 0; i < n; ++i) {
+            if (i > 0) {
+                Bin op = static_cast<Bin>(Next(BinCount));
+                chain.ops.push_back(op);
+                text += std::string(" ") + kBinText[op] + " ";
+            }
+            Ref operand;
+            std::string operandText;
+            if (depth > 0 && Next(6) == 0) {
+                if (!Expr(depth - 1, operandText, operand))
+                    return false;
+                operandText = "(" + operandText + ")";
+            } else {
+                operandText = Operand(operand);
+            }
+            chain.operands.push_back(operand);
+            text += operandText;
+        }
+        return Reference(chain, value);
+    }
+
+private:
+    uint32_t Next(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+
+    std::string Operand(Ref& value)
+    {
+        std::string text = literals_.Literal(value);
+        int last = -1;
+        for (uint32_t k = Next(5) < 3 ? 0 : 1 + Next(2); k > 0; --k) {
+            int code = static_cast<int>(Next(4));
+            if (code == last)
+                continue; // a prefix operator doubled is refused
+            std::string prefix;
+            if (!Prefix(code, value, prefix))
+                continue;
+            text = prefix + text;
+            last = code;
+        }
+        return text;
+    }
+
+    // 0 unary minus, 1 "!", 2 "~", 3 a cast; the same rules as the parenthesised generator.
+    bool Prefix(int code, Ref& value, std::string& text)
+    {
+        Ref p = Promote(value);
+        bool dz = value.divZero;
+        Ref out;
+        switch (code) {
+        case 0:
+            switch (p.type) {
+            case TypeUInt: out = p.U16() < 0x8000 ? Make(TypeInt, -static_cast<int32_t>(p.U16()))
+                                                  : Make(TypeULong, 0u - static_cast<uint32_t>(p.U16())); break;
+            case TypeInt: out = Make(TypeInt, -static_cast<int32_t>(p.I16())); break;
+            case TypeULong: out = Make(TypeULong, 0u - p.U32()); break;
+            case TypeLong: out = Make(TypeLong, static_cast<int32_t>(0u - p.U32())); break;
+            default: out = MakeF(-p.Fl()); break;
+            }
+            text = "-";
+            break;
+        case 1:
+            out = Make(TypeUInt, p.bits == 0);
+            text = "!";
+            break;
+        case 2:
+            if (p.type == TypeFloat)
+                return false;
+            out = Make(p.type, ~static_cast<int64_t>(p.bits));
+            text = "~";
+            break;
+        default: {
+            static const std::pair<uint16_t, const char*> casts[] = {
+                {TypeChar, "char"}, {TypeUChar, "unsigned char"}, {TypeInt, "int"}, {TypeUInt, "uint"},
+                {TypeLong, "long"}, {TypeULong, "unsigned long"}, {TypeFloat, "float"}};
+            auto [to, name] = casts[Next(7)];
+            if (value.type == TypeFloat && to != TypeFloat)
+                return false;
+            out = to == TypeFloat || to == TypeULong ? Convert(value, to) : Make(to, Num(value));
+            text = std::string("(") + name + ")";
+            break;
+        }
+        }
+        out.divZero = dz;
+        value = out;
+        return true;
+    }
+
+    std::mt19937 rng_;
+    Generator literals_;
+};
+
+TEST(EvaluatorDifferentialTest, PrecedenceAndAssociativityMatchC)
+{
+    TypeTable().clear();
+    FlatGenerator gen(20261217);
+    int compared = 0, refused = 0;
+    for (int i = 0; i < 6000; ++i) {
+        std::string text;
+        Ref expected;
+        if (!gen.Expr(1, text, expected) || text.size() > 256) {
+            ++refused;
+            continue;
+        }
+        SCOPED_TRACE(text);
+        const ExprValue* r = EvaluateExpression(text.c_str(), '\0');
+        if (expected.divZero) {
+            EXPECT_EQ(r->error, ErrDivideByZero);
+            continue;
+        }
+        ASSERT_EQ(r->error, 0);
+        EXPECT_EQ(r->type, expected.type);
+        if (expected.type == TypeFloat && std::isnan(expected.Fl()))
+            EXPECT_TRUE(std::isnan(std::bit_cast<float>(static_cast<uint32_t>(r->value))));
+        else
+            EXPECT_EQ(r->value, expected.bits);
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000) << refused << " chains left out";
+}
+
+// The reference's levels against C's own parse: each text is compiled as C, and its value there
+// is what the evaluator and the reference must both give. The operands keep every step between 0
+// and 0x7FFF, where the evaluator's 16-bit arithmetic and C's agree; each line would change its
+// value under a neighbouring level or the other associativity.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
+#pragma GCC diagnostic ignored "-Wint-in-bool-context"
+#define C_PARSE(e) {#e, static_cast<uint32_t>(e)}
+const std::pair<const char*, uint32_t> kCParsed[] = {
+    C_PARSE(2 + 3 * 4), C_PARSE(2 * 3 + 4), C_PARSE(20 - 6 / 2), C_PARSE(100 / 10 / 5), C_PARSE(12 / 2 * 3),
+    C_PARSE(10 - 4 - 3), C_PARSE(5 - 3 + 1), C_PARSE(1 << 2 + 1), C_PARSE(64 >> 1 + 1), C_PARSE(1 << 3 >> 1),
+    C_PARSE(256 >> 2 >> 1), C_PARSE(1 < 2 << 3), C_PARSE(3 < 2 == 0), C_PARSE(5 > 4 > 3), C_PARSE(2 == 2 < 3),
+    C_PARSE(3 != 2 != 1), C_PARSE(6 & 2 == 2), C_PARSE(1 ^ 3 & 2), C_PARSE(6 | 1 ^ 7), C_PARSE(0 && 1 | 1),
+    C_PARSE(1 || 0 && 0), C_PARSE(5 - 3 & 6), C_PARSE(8 - 2 - 1 << 1), C_PARSE(1 + 2 == 3), C_PARSE(2 <= 1 >= 0),
+    C_PARSE(7 ^ 1 ^ 2), C_PARSE(9 & 5 & 3), C_PARSE(4 | 2 | 1), C_PARSE(1 || 1 || 0), C_PARSE(6 / 3 >> 1),
+    C_PARSE(3 + 4 * 2 - 6 / 3 << 1 < 30 == 1 & 7 ^ 2 | 8 && 5 || 0),
+    C_PARSE(0 || 4 & 5 | 2 ^ 3 && 1 + 1 << 2 > 7 != 0), C_PARSE(!0 + 1), C_PARSE(~0 & 15), C_PARSE(!1 == 0),
+};
+#undef C_PARSE
+#pragma GCC diagnostic pop
+
+TEST(EvaluatorDifferentialTest, ReferenceLevelsAreCsOwn)
+{
+    TypeTable().clear();
+    for (const auto& [text, value] : kCParsed) {
+        SCOPED_TRACE(text);
+        const ExprValue* r = EvaluateExpression(text, '\0');
+        ASSERT_EQ(r->error, 0);
+        EXPECT_EQ(r->value, value);
+
+        // The same text through the reference (plain decimal operands and binary operators).
+        std::string t = text;
+        if (t.find_first_of("!~") != std::string::npos)
+            continue;
+        Chain chain;
+        size_t at = 0;
+        while (at < t.size()) {
+            size_t end = t.find(' ', at);
+            std::string word = t.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? t.size() : end + 1;
+            if (chain.operands.size() == chain.ops.size()) {
+                chain.operands.push_back(Make(TypeUInt, std::stoi(word)));
+                continue;
+            }
+            int op = 0;
+            while (op < BinCount && word != kBinText[op])
+                ++op;
+            ASSERT_LT(op, BinCount) << word;
+            chain.ops.push_back(static_cast<Bin>(op));
+        }
+        Ref expected;
+        ASSERT_TRUE(Reference(chain, expected));
+        EXPECT_EQ(expected.bits, value);
+    }
+}
 
 TEST(EvaluatorDifferentialTest, RandomExpressionsMatchCArithmetic)
 {

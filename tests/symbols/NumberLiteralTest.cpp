@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <clocale>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,14 +98,18 @@ TEST(NumberLiteralTest, FormsTypesAndLengths)
 TEST(NumberLiteralTest, DesktopLocaleDoesNotChangeTheDecimalPoint)
 {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma";
+    struct Restore {
+        std::string saved;
+        ~Restore() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+    } restore{old ? old : "C"};
+    // The test command generates de_DE.UTF-8 (scripts/locale.sh).
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        << "no locale with a decimal comma is installed";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     NumberLiteral lit;
     ASSERT_TRUE(ParseNumber("1.25", lit));
     EXPECT_EQ(lit.value, F(1.25f));
     EXPECT_EQ(lit.length, 4);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 } // namespace

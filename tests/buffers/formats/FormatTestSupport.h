@@ -130,11 +130,14 @@ public:
     MessageCapture()
     {
         Ids().clear();
+        Numbers().clear();
         previous_ = GetMessageHandler();
         SetMessageHandler(&Record);
     }
     ~MessageCapture() { SetMessageHandler(previous_); }
     const std::vector<unsigned>& ids() const { return Ids(); }
+    // The first argument after each message's id when it is a number.
+    const std::vector<uint64_t>& numbers() const { return Numbers(); }
 
 private:
     static std::vector<unsigned>& Ids()
@@ -142,10 +145,18 @@ private:
         static std::vector<unsigned> ids;
         return ids;
     }
+    static std::vector<uint64_t>& Numbers()
+    {
+        static std::vector<uint64_t> numbers;
+        return numbers;
+    }
     static int Record(const char* flags, FmtArgs args)
     {
-        if (std::string_view(flags).find('m') != std::string_view::npos && !args.empty())
+        if (std::string_view(flags).find('m') != std::string_view::npos && !args.empty()) {
             Ids().push_back(static_cast<unsigned>(args[0].u + static_cast<uint64_t>(args[0].i)));
+            if (args.size() > 1)
+                Numbers().push_back(args[1].u + static_cast<uint64_t>(args[1].i));
+        }
         return 1;
     }
     MessageHandler previous_;

@@ -79,8 +79,12 @@ const ReadCase kReadCases[] = {
     {"SegmentBase", Rec(2, 0, {0x10, 0x00}) + Rec(0, 0x10, {0xAA}) + kEnd, {{0x10010, {0xAA}}}},
     {"SegmentBaseWithLoadOffset", Rec(2, 0, {0x10, 0x00}) + Rec(0, 0x10, {0xAA}) + kEnd, {{0x10110, {0xAA}}}, 0, 0, 0x100},
     {"LinearBase", Rec(4, 0, {0x00, 0x01}) + Rec(0, 0x20, {1, 2}) + kEnd, {{0x10020, {1, 2}}}},
-    {"StartRecordsIgnoredAndBaseChecksumNotVerified",
-     ":0400000300001000E9\r\n:04000005000000001F\r\n:020000040000FF\r\n" + Rec(0, 0x40, {9}) + kEnd, {{0x40, {9}}}},
+    {"StartRecordsIgnoredWithoutTheirChecksum",
+     ":0400000300001000E9\r\n:04000005000000001F\r\n" + Rec(0, 0x40, {9}) + kEnd, {{0x40, {9}}}},
+    // A damaged base record would move every byte after it.
+    {"DamagedLinearBaseRefused", Rec(0, 0, {1}) + ":020000040001FA\r\n" + Rec(0, 0x40, {9}) + kEnd, {},
+     kMsgCrcMismatch, 2},
+    {"DamagedSegmentBaseRefused", ":020000021000EB\r\n" + Rec(0, 0x40, {9}) + kEnd, {}, kMsgCrcMismatch, 1},
     {"TypeAboveFiveRefused", Rec(0, 0, {1}) + Rec(6, 0, {1}) + kEnd, {}, kMsgInvalidHexFormat, 2},
     {"LineWithoutColon", Rec(0, 0, {1}) + "0100000001FE\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
     {"BlankLine", Rec(0, 0, {1}) + "\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
@@ -175,6 +179,27 @@ TEST(IntelHexReadErrors, FailedReadIsNotSuccess)
     EXPECT_EQ(capture.ids(), std::vector<unsigned>{kMsgReadError});
 }
 
+// The bytes that the sub-level cannot take are counted over the whole file and told once.
+TEST(IntelHexReadErrors, BytesPastTheSubLevelAreToldOnce)
+{
+    MemoryStore store(0x200, MemoryStore::Area::Word);
+    ReadResult result = ReadText(Rec(0, 0x1F8, Iota(16)) + Rec(0, 0x300, {1, 2}) + Rec(0, 0x10, {3}) + kEnd, store);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.shown, std::vector<unsigned>{kMsgBytesOutside});
+    EXPECT_EQ(result.report.WarningId(), kMsgBytesOutside);
+    EXPECT_EQ(store.Memory()[0x10], 3);
+    EXPECT_EQ(store.Memory()[0x1FF], 7);
+
+    MessageCapture capture;
+    FormatReport report;
+    ScratchDir dir;
+    WriteFile(dir.File("in.hex"), Rec(0, 0xFC, Iota(8)) + Rec(0, 0x1000, Iota(20)) + kEnd);
+    MemoryStore bytes(0x100);
+    EXPECT_TRUE(ReadIntelHexFile(OpenRead(dir.File("in.hex")), bytes, report, 0));
+    EXPECT_EQ(capture.ids(), std::vector<unsigned>{kMsgBytesOutside});
+    EXPECT_EQ(capture.numbers(), std::vector<uint64_t>{24});
+}
+
 // A damaged file never crashes the reader, and it fails exactly when it shows a message.
 TEST(IntelHexReadErrors, DamagedFilesFailOnlyWithAMessage)
 {
@@ -186,7 +211,8 @@ TEST(IntelHexReadErrors, DamagedFilesFailOnlyWithAMessage)
     for (const std::string& text : Damaged(ReadFile(dir.File("good.hex")), 400, 2)) {
         MemoryStore store(0x100, MemoryStore::Area::Word);
         ReadResult result = ReadText(text, store, static_cast<uint32_t>(text.size()) * 0x1001);
-        ASSERT_EQ(result.ok, result.shown.empty()) << text;
+        ASSERT_EQ(result.ok, result.report.MessageId() == 0) << text;
+        ASSERT_EQ(result.shown.empty(), result.report.MessageId() == 0 && result.report.WarningId() == 0) << text;
         ASSERT_LE(result.shown.size(), 1u);
     }
 }

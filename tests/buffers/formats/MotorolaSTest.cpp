@@ -52,7 +52,6 @@ const ReadCase kReadCases[] = {
     {"LowerCaseDigits", "S1050010ab112e\r\nS9030000fc\r\n", {{0x10, {0xAB, 0x11}}}},
     {"LowerCaseSRefused", "s1050010801159\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"LoadOffsetAdded", SRec(1, 2, 0x10, {7}) + kEnd9, {{0x110, {7}}}, 0, 0, 0x100},
-    {"MissingEndRecordDropsStaged", SRec(1, 2, 0, {1}) + SRec(1, 2, 0x20, {2}), {{0, {1}}}, kMsgInvalidHexFormat, 3},
     {"CountRecordSkipped", SRec(1, 2, 0, {1}) + SRec(5, 2, 2, {}) + SRec(1, 2, 1, {2}) + SRec(8, 3, 0, {}), {{0, {1, 2}}}},
     {"S4Refused", SRec(4, 2, 0, {}) + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"S6Refused", SRec(1, 2, 0, {1}) + SRec(6, 3, 0, {}) + kEnd9, {}, kMsgInvalidHexFormat, 2},
@@ -65,9 +64,36 @@ const ReadCase kReadCases[] = {
     {"NonHexDigit", "S1050010G01159\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"ShortLine", "S10500108011\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"EndRecordWithoutLineEnd", SRec(3, 4, 0x100, {4, 5}) + "S70500000000FA", {{0x100, {4, 5}}}},
-    {"CtrlZBeforeTheEndRecord", SRec(1, 2, 0, {1}) + "\x1A" + kEnd9, {}, kMsgInvalidHexFormat, 2},
-    {"EmptyFile", "", {}, kMsgInvalidHexFormat, 1},
 };
+
+// A file that ends without an end record (as srec_cat writes one by default) keeps every byte
+// read and warns once that the end record is missing.
+TEST(MotorolaSReadEnd, MissingEndRecordKeepsTheDataAndWarns)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<uint32_t, uint8_t>> stored;
+    };
+    const Case cases[] = {
+        {"HeaderDataCount", kHeader + SRec(1, 2, 0, {1}) + SRec(1, 2, 1, {2}) + SRec(1, 2, 0x20, {3}) + SRec(5, 2, 3, {}),
+         {{0, 1}, {1, 2}, {0x20, 3}}},
+        {"EmptyFile", "", {}},
+        {"CtrlZBeforeTheEndRecord", SRec(1, 2, 0, {1}) + "\x1A" + kEnd9, {{0, 1}}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        WriteFile(dir.File("in.s"), c.text);
+        MemoryStore store(0x100);
+        MessageCapture capture;
+        FormatReport report(dir.File("in.s"));
+        EXPECT_TRUE(ReadMotorolaSFile(OpenRead(dir.File("in.s")), store, report)) << c.name;
+        EXPECT_EQ(capture.ids(), std::vector<unsigned>{kMsgNoEndRecord}) << c.name;
+        EXPECT_EQ(report.MessageId(), 0u) << c.name;
+        for (auto [address, value] : c.stored)
+            EXPECT_EQ(store.Memory()[address], value) << c.name << " at " << address;
+    }
+}
 
 class MotorolaSRead : public testing::TestWithParam<ReadCase> {};
 
@@ -125,7 +151,8 @@ TEST(MotorolaSReadEnd, DamagedFilesFailOnlyWithAMessage)
         MessageCapture capture;
         FormatReport readReport;
         bool ok = ReadMotorolaSFile(OpenRead(dir.File("in.s")), store, readReport, static_cast<uint32_t>(text.size()) * 0x1001);
-        ASSERT_EQ(ok, capture.ids().empty()) << text;
+        ASSERT_EQ(ok, readReport.MessageId() == 0) << text;
+        ASSERT_EQ(capture.ids().empty(), readReport.MessageId() == 0 && readReport.WarningId() == 0) << text;
         ASSERT_LE(capture.ids().size(), 1u);
     }
 }

@@ -24,8 +24,7 @@ struct PeerFile {
 
 void PrintTo(const PeerFile& c, std::ostream* os) { *os << c.name; }
 
-// The S files get a start address: without one srec_cat writes no end record, and a file
-// without an end record is refused here as damaged.
+// Most S files get a start address, and with it an end record; srec_cat's default file has none.
 const PeerFile kPeerFiles[] = {
     {"I8HexSixteenBitAddresses", Kind::IntelHex, {"-address-length=2"}, 0x100, 0xF000},
     {"I16HexSegmentAddresses", Kind::IntelHex, {"-address-length=3"}, 0x1FF03, 0x30000},
@@ -34,6 +33,7 @@ const PeerFile kPeerFiles[] = {
     {"S19", Kind::MotorolaS, {"-address-length=2", "-execution-start-address=0"}, 0x20, 0xFF00},
     {"S28Across64K", Kind::MotorolaS, {"-address-length=3", "-execution-start-address=0"}, 0xFFF3, 0x20000},
     {"S37LongRecords", Kind::MotorolaS, {"-address-length=4", "-execution-start-address=0", "-obs=250"}, 0x100, 0x11000},
+    {"S19DefaultWithoutEndRecord", Kind::MotorolaS, {}, 0x10, 0x1234},
 };
 
 class PeerWritesWeRead : public testing::TestWithParam<PeerFile> {};
@@ -56,7 +56,11 @@ TEST_P(PeerWritesWeRead, SameData)
     int fd = OpenRead(dir.File("peer.txt"));
     bool ok = c.kind == Kind::IntelHex ? ReadIntelHexFile(fd, store, report) : ReadMotorolaSFile(fd, store, report);
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(capture.ids().empty());
+    // Only a file without an end record is told about, and its data is loaded all the same.
+    if (std::string_view(c.name).ends_with("WithoutEndRecord"))
+        EXPECT_EQ(capture.ids(), std::vector<unsigned>{kMsgNoEndRecord});
+    else
+        EXPECT_TRUE(capture.ids().empty());
     std::vector<uint8_t> expected(size, 0xFF);
     std::copy(bytes.begin(), bytes.end(), expected.begin() + c.address);
     EXPECT_TRUE(store.Memory() == expected);

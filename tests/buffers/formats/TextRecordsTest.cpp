@@ -6,6 +6,7 @@
 #include "buffers/formats/MotorolaS.h"
 #include "buffers/formats/TextRecords.h"
 #include "FormatTestSupport.h"
+#include "tests/common/Unprivileged.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -117,6 +118,39 @@ TEST(RecordSink, SavingThroughALinkKeepsTheLink)
     ASSERT_EQ(::lstat(dir.File("link.hex").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(ReadFile(dir.File("real.hex")), "new");
+}
+
+// As an unprivileged user: a write-protected data file is refused as creating it would be, and a
+// writable one in a read-only directory is saved in place.
+TEST(RecordSink, PermissionsOfTheFileDecide)
+{
+    ScratchDir dir;
+    const std::string folder = dir.File("");
+    const std::string locked = dir.File("locked.hex");
+    const std::string open = dir.File("open.hex");
+    WriteFile(locked, "locked");
+    WriteFile(open, "open");
+    ASSERT_TRUE(unprivileged::GiveTo(locked, 0444));
+    ASSERT_TRUE(unprivileged::GiveTo(open, 0644));
+    ASSERT_TRUE(unprivileged::GiveTo(folder, 0555));
+    auto save = [](const std::string& path) {
+        return unprivileged::Run([&] {
+            MessageCapture capture;
+            FormatReport report(path);
+            RecordSink sink(path, report);
+            sink.Put("new");
+            bool saved = sink.Finish();
+            if (saved)
+                return capture.ids().empty() ? 1 : 3;
+            return capture.ids() == std::vector<unsigned>{kMsgCannotCreate} ? 2 : 4;
+        });
+    };
+    EXPECT_EQ(save(locked), 2);
+    EXPECT_EQ(save(open), 1);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(ReadFile(locked), "locked");
+    EXPECT_EQ(ReadFile(open), "new");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"locked.hex", "open.hex"}));
 }
 
 TEST(RecordSink, UncreatableFileReports5230)

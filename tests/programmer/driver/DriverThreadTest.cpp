@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -404,6 +406,73 @@ TEST_F(EndToEnd, OneWorkerAtATime)
     EXPECT_TRUE(BufferEditAllowed());
     ASSERT_EQ(CapturedMessages().size(), 2u);
     EXPECT_EQ(CapturedMessages()[0].flags, "s");
+}
+
+// A library call that throws has not done its work: the operation fails and says why.
+TEST_F(EndToEnd, AnExceptionFailsTheOperationWithAMessage)
+{
+    int (*throwing)(void*) = [](void*) -> int { throw std::bad_alloc(); };
+    EXPECT_FALSE(RunDriverThread(&buffers_, throwing, nullptr));
+    EXPECT_FALSE(DriverWorkerRunning());
+    ASSERT_EQ(CapturedMessages().size(), 1u);
+    EXPECT_EQ(CapturedMessages()[0].id, 6770u);
+    EXPECT_EQ(CapturedMessages()[0].detail, "out of memory");
+
+    // A service that throws on this thread: the worker still gets its replies and ends, and the
+    // function that the library reported as done reads as failed.
+    DRIVER* d = Device("EPROM27.DRV", "AM27C256");
+    buffers_.SubLevel(0) = Random(32768, 3);
+    host_.onPump = [] { throw std::runtime_error("the pane is gone"); };
+    CapturedMessages().clear();
+    Error error{0xDEAD, 9, 9};
+    FunDATA data = Whole(Area(d));
+    EXPECT_FALSE(RunFunItem(&buffers_, Function(d, FunProgram), &error, &data));
+    EXPECT_NE(error.status, 1u);
+    ASSERT_EQ(CapturedMessages().size(), 1u);
+    EXPECT_EQ(CapturedMessages()[0].detail, "the pane is gone");
+    host_.onPump = nullptr;
+    EXPECT_EQ(Run(d, FunVerify, Whole(Area(d))).status, 1u);
+}
+
+long VoluntarySwitches()
+{
+    std::ifstream in("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// The serving thread sleeps until the worker posts or ends: no polling period wakes it meanwhile.
+TEST_F(EndToEnd, TheServiceSleepsUntilTheWorkerPostsOrEnds)
+{
+    int (*quiet)(void*) = [](void*) -> int {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        DriverRequest().code = ReqNothing;
+        DRIVER::WriteFifo()->Write();
+        DRIVER::ReadFifo()->WaitRead();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return 0;
+    };
+    long before = VoluntarySwitches();
+    ASSERT_GE(before, 0);
+    EXPECT_TRUE(RunDriverThread(&buffers_, quiet, nullptr));
+    // One sleep for the request, one for the end, a few for the lock and the join.
+    EXPECT_LT(VoluntarySwitches() - before, 20);
+}
+
+// The same function without a worker: requests are served as they are posted.
+TEST_F(EndToEnd, InlineRunsServeTheSameRequests)
+{
+    DRIVER* d = Device("EPROM27.DRV", "AM27C256");
+    buffers_.SubLevel(0) = Random(32768, 4);
+    SetDriverWorkInline(true);
+    EXPECT_EQ(Run(d, FunProgram, Whole(Area(d))).status, 1u);
+    EXPECT_EQ(Run(d, FunVerify, Whole(Area(d))).status, 1u);
+    SetDriverWorkInline(false);
+    EXPECT_EQ(SimFile("AMD_AM27C256_Code.bin"), buffers_.SubLevel(0));
+    EXPECT_EQ(host_.pane.Count("done:"), 2u);
 }
 
 struct InitBlock {

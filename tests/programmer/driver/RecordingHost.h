@@ -87,6 +87,7 @@ struct CapturedMessage {
     std::string flags;
     uint64_t id = 0;
     std::string text;
+    std::string detail; // the second argument, when it is a text
 };
 
 inline std::vector<CapturedMessage>& CapturedMessages()
@@ -103,6 +104,8 @@ inline int CaptureMessage(const char* flags, FmtArgs args)
         m.id = args[0].kind == FmtArg::UInt ? args[0].u : static_cast<uint64_t>(args[0].i);
         m.text = std::string(args[0].s);
     }
+    if (args.size() > 1 && args[1].kind == FmtArg::Text)
+        m.detail = std::string(args[1].s);
     CapturedMessages().push_back(m);
     return 1;
 }

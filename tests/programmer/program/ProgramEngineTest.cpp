@@ -4,6 +4,11 @@
 
 #include "programmer/Device.h"
 #include "programmer/KernelData.h"
+#include "platform/Directories.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -184,6 +189,42 @@ TEST_F(Engine, BadRepetitionCountsAndBuffersRunNothing)
         EXPECT_NE(Boxes().find(c.box), std::string::npos) << Boxes();
         EXPECT_EQ(view_.begun, 0);
     }
+}
+
+TEST_F(Engine, ARetestAskedForDuringARunEndsIt)
+{
+    namespace fs = std::filesystem;
+    // The sample drivers, with a function of the EPROM that asks for the power-on tests.
+    const std::string oldDir = ProgramDir();
+    for (const char* dir : {"DRIVERS", "DEV"}) {
+        fs::create_directories(temp_ / dir);
+        for (const auto& entry : fs::directory_iterator(oldDir + dir))
+            fs::copy_file(entry.path(), temp_ / dir / entry.path().filename());
+    }
+    fs::copy_file(oldDir + "ZP48BITS.DLL", temp_ / "ZP48BITS.DLL");
+    {
+        std::ifstream in(oldDir + "DRIVERS/EPROM27.DRV");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string after = "function name=1006 descr=1106 kind=other action=log text=3101\n";
+        ASSERT_NE(text.find(after), std::string::npos);
+        text.insert(text.find(after) + after.size(), "function name=1007 kind=other action=retest\n");
+        std::ofstream(temp_ / "DRIVERS" / "EPROM27.DRV") << text;
+    }
+    SetProgramDir(temp_.string() + "/");
+    Select("AMD^AM27C256");
+    FunItem* retest = FirstFunItem();
+    while (retest && retest->next.value)
+        retest = retest->next.value;
+    ASSERT_NE(retest, nullptr);
+    AutoList() = {retest, First(FunVerify)};
+    ZML::ModuleHandle module = Selection().driverModule;
+    engine_.RunFunction(nullptr);
+    SetProgramDir(oldDir);
+    EXPECT_FALSE(ended_);
+    EXPECT_NE(Selection().driverModule, module) << "tested and selected again";
+    EXPECT_EQ(chip_->name, "AMD^AM27C256");
+    EXPECT_EQ(engine_.stop, 1) << "the rest of the run belonged to the freed module";
+    EXPECT_TRUE(pane_.Started().empty()) << "no verify ran";
 }
 
 TEST_F(Engine, ForceByteRangesMustHoldWholeUnits)

@@ -11,6 +11,9 @@
 #include "frame/InputHistory.h"
 #include "frame/WindowKinds.h"
 #include "programmer/KernelData.h"
+#include "frame/WindowList.h"
+#include "programmer/program/BufferSetup.h"
+#include "programmer/program/DlgBuffers.h"
 #include "programmer/program/DlgMiscTab.h"
 #include "programmer/program/DlgProgram.h"
 #include "programmer/program/DlgModesTab.h"
@@ -34,6 +37,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -374,24 +379,36 @@ TEST_F(Window, TheOptionListDrawsNamesValuesAndSeparators)
         int name = 0, value = 0, firstValueX = INT_MAX;
         std::set<int> nameRows;
     };
-    const QColor nameColor(0, 0, 240), green(0, 128, 0), red(240, 0, 0);
+    // Antialiased text mixes its colour with the background: a pixel counts by the colour that
+    // dominates it (blue names, green or red values), whatever font draws it.
+    enum class Ink { None, Blue, Green, Red };
+    const auto inkOf = [](QColor c) {
+        const int r = c.red(), g = c.green(), b = c.blue();
+        if (b - std::max(r, g) >= 96)
+            return Ink::Blue;
+        if (g - std::max(r, b) >= 48)
+            return Ink::Green;
+        if (r - std::max(g, b) >= 96)
+            return Ink::Red;
+        return Ink::None;
+    };
     std::vector<int> valueStarts;
     bool sawSeparator = false;
     for (int i = 0; i < modes.List()->count(); ++i) {
         const QRect r = modes.List()->visualItemRect(modes.List()->item(i));
         const ProgOptionDescr& row = modes.Rows()[static_cast<size_t>(i)];
-        const QColor valueColor = row.isDefault ? green : red;
+        const Ink valueInk = row.isDefault ? Ink::Green : Ink::Red;
         Pixels seen;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right() && x < picture.width(); ++x) {
-                const QColor c = picture.pixelColor(x, y);
-                if (c == nameColor) {
+                const Ink ink = inkOf(picture.pixelColor(x, y));
+                if (ink == Ink::Blue) {
                     ++seen.name;
                     seen.nameRows.insert(y);
-                } else if (c == valueColor || c == green || c == red) {
+                } else if (ink != Ink::None) {
                     ++seen.value;
                     seen.firstValueX = std::min(seen.firstValueX, x);
-                    EXPECT_EQ(c, valueColor) << row.name << ": green at the default, red when changed";
+                    EXPECT_TRUE(ink == valueInk) << row.name << ": green at the default, red when changed";
                 }
             }
         if (KindOf(row.option) == OptNoValue) {
@@ -610,6 +627,76 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
         EXPECT_NE(PaneRows().back().find("Terminated by user"), std::string::npos) << PaneRows().back();
         EXPECT_TRUE(MenuBarClickAllowed(5));
     }
+}
+
+TEST_F(Window, DeletingTheShownBufferLeavesTheWindowNothingFreed)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    DlgProgramTab& tab = *w.ProgramTab();
+    DeviceSelectionHooks().notifyBuffersChanged = [] { SendCommandToListedWindows(CM_BUFFERS_CHANGED); };
+    BufferList().push_back(std::make_unique<Buffer>("Second"));
+    w.DeviceChanged();
+    ASSERT_TRUE(tab.SelectFunction(First(FunProgram)));
+    tab.Buffers()->setCurrentRow(1);
+    ASSERT_EQ(LastBufferNum, 1u);
+    w.ShowPage(2);
+
+    // Buffers -> Delete of the buffer the Program page shows.
+    {
+        DlgBuffers d;
+        d.show();
+        d.List()->setCurrentRow(1);
+        QTest::mouseClick(d.Button(DlgBuffers::IdDelete), Qt::LeftButton);
+        ASSERT_EQ(BufferList().size(), 1u);
+    }
+    EXPECT_EQ(LastBufferNum, 0u);
+    EXPECT_EQ(tab.Buffers()->count(), 1) << "the page lists the buffers left";
+    EXPECT_EQ(tab.engine.SelectedSubLevel(), &Level());
+    // F9 narrows nothing of a freed buffer and programs the one left.
+    EXPECT_TRUE(ProgramCommand(CM_PROGRAM));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_NE(PaneRows().back().find("  Ok "), std::string::npos) << PaneRows().back();
+
+    // An options file replaces every buffer: the page lists the new ones.
+    std::ofstream(temp_ / "new.opt") << "[Chip]\nChipFileName=AMD^AM27C256\n[Buffer_0]\nName=X\n[Buffer_1]\nName=Y\n";
+    INIStream options((temp_ / "new.opt").string(), 1);
+    chip_->LoadConfig(options);
+    ASSERT_EQ(tab.Buffers()->count(), 2);
+    EXPECT_EQ(tab.Buffers()->item(1)->text().toStdString().rfind("Y:", 0), 0u);
+}
+
+TEST_F(Window, RunUsesTheBufferLineWhoseRangeThePageChecked)
+{
+    ProgramWindow& w = Open("AMD^AM27C256");
+    DlgProgramTab& tab = *w.ProgramTab();
+    BufferList().push_back(std::make_unique<Buffer>("Second"));
+    SubLevel& second = *BufferList()[1]->subLevels[0];
+    second.Fill(0x55);
+    w.DeviceChanged();
+    ASSERT_TRUE(tab.SelectFunction(First(FunProgram)));
+    ASSERT_EQ(tab.Buffers()->currentRow(), 0);
+
+    // The operator picks the second buffer, then narrows the range on the Addresses page.
+    tab.Buffers()->setCurrentRow(1);
+    w.ShowPage(2);
+    DlgMiscTab& misc = *w.MiscTab();
+    misc.Field(AddressField::ChipStart)->setEditText("100");
+    misc.Field(AddressField::ChipEnd)->setEditText("1FF");
+    w.ShowPage(0);
+    tab.CmRun();
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(second.chipStart, 0x100u) << "the page stored the range of the buffer that ran";
+    EXPECT_EQ(second.chipEnd, 0x1FFu);
+    EXPECT_EQ(Level().chipStart, 0u) << "the first buffer keeps its range";
+    EXPECT_EQ(Level().chipEnd, 0x7FFFu);
+    // The chip holds the second buffer's bytes in the typed range only.
+    std::ifstream in(temp_ / "SIM" / "AMD_AM27C256_Code.bin", std::ios::binary);
+    std::vector<uint8_t> chip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(chip.size(), 0x8000u);
+    EXPECT_EQ(chip[0xFF], 0xFF);
+    EXPECT_EQ(chip[0x100], 0x55);
+    EXPECT_EQ(chip[0x1FF], 0x55);
+    EXPECT_EQ(chip[0x200], 0xFF);
 }
 
 // The Program window in the main window, as the desktop file sees it.
