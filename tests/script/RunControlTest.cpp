@@ -223,6 +223,33 @@ TEST_F(RunControl, AScriptDestroyedInsideItsOwnStepOrDuringAPumpIsLeftAlone)
     EXPECT_EQ(ScriptList().size(), 1u);
 }
 
+TEST_F(RunControl, SymbolsAreFoundFromTheWaitingFunctionOutwards)
+{
+    ProBuilder b;
+    b.globals = {{"TestWait", 3, 12, 2, 0, 0xFFFF}, {"shared", 1, 6, 1, 1, 0xFFFF}};
+    b.statics = {{"hidden", 1, 6, 0, 1, 0xFFFF}};
+    b.Mark(1);
+    b.Local(0); b.Op(34); b.Const(6, 5); b.Apply(); b.Clear();
+    b.Mark(2);
+    b.Call(0, 0, [] {});
+    b.Clear();
+    b.Jump(0x06, 0xFFFF);
+    b.FinishMain({{"n", 1, 6, 3, 1, 0}});
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    CommandFile::Run(script, kRunQuiet, 0);
+    ASSERT_EQ(script->state, ScriptState::Waiting);
+    CFSymbol* n = CommandFile::FindSymbol(script, "n");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetValue(), 5u);
+    EXPECT_NE(CommandFile::FindSymbol(script, "hidden"), nullptr);
+    EXPECT_NE(CommandFile::FindSymbol(script, "shared"), nullptr);
+    EXPECT_EQ(CommandFile::FindSymbol(script, "nothing"), nullptr);
+    Interp().currentPosition = 1;
+    EXPECT_EQ(CommandFile::FunctionScope(script), script->scopes[0].get());
+    EXPECT_EQ(CommandFile::InnermostScope(script), script->scopes[0].get());
+}
+
 TEST_F(RunControl, ALineStepStopsAtTheNextLineAndStateTextsTellWhereAScriptIs)
 {
     ProBuilder b;
