@@ -79,11 +79,9 @@ public:
     std::unique_ptr<CFSymbol> Clone() const override { return std::make_unique<NeighbourVariable>(*this); }
 };
 
-void AddParameterScope(SystemCommandFile* system, const uint8_t* kinds, size_t stride, size_t count,
-                       const BuiltinParameter* params)
+// The parameter scope of a built-in: one parameter symbol per descriptor.
+void AddParameterScope(SystemCommandFile* system, size_t count, const BuiltinParameter* params)
 {
-    (void)kinds;
-    (void)stride;
     auto scope = std::make_unique<CScope>();
     scope->parent = 0xFFFF;
     scope->flags = 0x40;
@@ -107,7 +105,7 @@ void NeighbourRegisterFunctions(SystemCommandFile* system, const Neighbour::Buil
         std::vector<BuiltinParameter> params;
         for (const auto* p = row->params; p && p->kind; ++p)
             params.push_back({p->kind, p->baseType, p->flag, p->length});
-        AddParameterScope(system, nullptr, 0, params.size(), params.data());
+        AddParameterScope(system, params.size(), params.data());
     }
 }
 
@@ -176,7 +174,7 @@ void RegisterFunctions(SystemCommandFile* system, const BuiltinFunction* table)
         size_t count = 0;
         while (row->parameters && row->parameters[count].kind)
             ++count;
-        AddParameterScope(system, nullptr, 0, count, row->parameters);
+        AddParameterScope(system, count, row->parameters);
     }
 }
 

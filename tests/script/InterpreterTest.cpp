@@ -1,5 +1,5 @@
 // The interpreter on hand-made pseudo-code: exact arithmetic per type, calls of built-ins with
-// their arguments, error reports with their location, and the mended faults.
+// their arguments, error reports with their location, and the faults the engine catches.
 #include "ScriptTestSupport.h"
 
 #include "script/Interpreter.h"
@@ -187,12 +187,12 @@ struct FaultCase {
     const char* message;
 };
 
-class MendedFault : public ::testing::TestWithParam<FaultCase> {
+class CaughtFault : public ::testing::TestWithParam<FaultCase> {
 protected:
     ScriptFixture fixture;
 };
 
-TEST_P(MendedFault, IsReportedAndStopsTheScript)
+TEST_P(CaughtFault, IsReportedAndStopsTheScript)
 {
     ProBuilder b;
     b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"arr", 2, 2, 0, 4, 0xFFFF}, {"empty", 2, 6, 0, 0, 0xFFFF},
@@ -207,7 +207,7 @@ TEST_P(MendedFault, IsReportedAndStopsTheScript)
     EXPECT_FALSE(script->active);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, MendedFault,
+INSTANTIATE_TEST_SUITE_P(Faults, CaughtFault,
     ::testing::Values(
         FaultCase{"a store to element 0xFFFF", [](ProBuilder& b) {
             b.Global(1); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear(); // whole-array store
