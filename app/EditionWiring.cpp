@@ -24,6 +24,7 @@
 #include "programmer/program/ProgramOptions.h"
 #include "programmer/program/ProgramWindow.h"
 #include "buffers/BufferFileHooks.h"
+#include "script/CompilePath.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ void InstallEditionHooks()
     InstallChipFrameHooks();
     InstallProgramWindow();
     InstallBufferFileServices();
+
+    // Scripts are compiled with the chip's define name first in their defines.
+    SetPredefinedSymbolsSource([] {
+        Chip* chip = TheChip();
+        return std::string(chip && chip->defineName ? chip->defineName : "__ZENTA");
+    });
 
     ZentaHooks& edition = ZentaFrameHooks();
     edition.createChip = [] {

@@ -36,6 +36,8 @@
 #include "symbols/EvalHook.h"
 #include "symbols/SymbolHooks.h"
 #include "symbols/SymbolOptions.h"
+#include "script/ScriptEngine.h"
+#include "script/builtins/Builtins.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -72,6 +74,8 @@ void RegisterAll()
     RegisterFileHistoryFactories();
     RegisterSymbolOptions();
     RegisterEditor();
+    // The script engine: [System] before any built-in table is registered.
+    InitScriptEngine();
 
     // Priority 64: the colour-set table with its two shared sets.
     RegisterFrameColorSets();
@@ -83,6 +87,7 @@ void RegisterAll()
     RegisterDumpWindow();
     RegisterEditorWindowKind();
     RegisterCmdLineOptions();
+    RegisterBuiltins();
 
     // The main window's set-up and shut-down steps that belong to other modules.
     ApWindowHooks& hooks = FrameHooks();
@@ -110,4 +115,5 @@ void RegisterAll()
     RegisterExitRoutine(100, &RestoreFloatControl);
     RegisterExitRoutine(101, &SaveInputHistories); // before the floating-point restore
     RegisterExitRoutine(102, &ExitProgramModule);
+    RegisterExitRoutine(103, &ExitScriptEngine);
 }

@@ -1,0 +1,71 @@
+// The compile driver: preprocessor, parser, code generator and writer in turn.
+#include "ccomp/Compiler.h"
+
+#include "ccomp/Builtins.h"
+#include "ccomp/CodeGen.h"
+#include "ccomp/Parser.h"
+#include "ccomp/Preprocessor.h"
+#include "ccomp/ProWriter.h"
+
+#include <unistd.h>
+
+namespace ccomp {
+
+std::string ProPathFor(const std::string& source)
+{
+    size_t slash = source.find_last_of("/\\");
+    size_t dot = source.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return source + ".PRO";
+    return source.substr(0, dot) + ".PRO";
+}
+
+int Compile(const CompileRequest& request, ProImage* out)
+{
+    Diagnostics diag(request.message);
+    std::string source = SlashPath(request.source);
+    std::string proPath = ProPathFor(source);
+    ProImage image;
+    try {
+        if (request.defines.size() > pro::kMaxTextLength || request.includes.size() > pro::kMaxTextLength)
+            diag.Fail("Defines or includes text longer than 511 characters");
+        image.defines = request.defines;
+        image.includes = request.includes;
+        Preprocessor pp(diag, request.includes, request.programDir);
+        pp.Define(BuiltinDefines());
+        pp.Define(request.defines);
+        std::string found = FindFileNoCase(source);
+        pp.Open(found.empty() ? source : found);
+        Parser parser(pp, diag, image);
+        Program program = parser.Parse();
+        CodeGen(image, diag).Generate(program);
+        for (const SourceFile& f : pp.Files()) {
+            if (f.path.size() > pro::kMaxTextLength)
+                diag.Fail("Source path longer than 511 characters: " + f.path.substr(0, 60) + "...");
+            image.sources.push_back(ProSource{f.path, f.dosTime, f.dosDate});
+        }
+        if (request.write) {
+            std::string error;
+            if (!SaveProFile(proPath, SerializePro(image), error))
+                diag.Fail("Unable to write '" + proPath + "': " + error);
+        }
+    } catch (const CompileAbort&) {
+        if (request.write)
+            unlink(proPath.c_str()); // an older file must not pass for the result of this compile
+        return 1;
+    } catch (const std::exception& e) {
+        // Out of memory, or a fault of the compiler itself: reported, never thrown at the caller.
+        std::string text = std::string("Error: ") + (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory"
+                                                      : std::string("internal compiler error: ") + e.what());
+        if (request.message)
+            request.message(text.c_str());
+        if (request.write)
+            unlink(proPath.c_str());
+        return 1;
+    }
+    if (out)
+        *out = std::move(image);
+    return 0;
+}
+
+} // namespace ccomp

@@ -1,0 +1,222 @@
+// A loaded script (CommandFile), its scopes, lines, source files and init data, the call frames
+// and operands of the interpreter, and the process-wide script list.
+#pragma once
+
+#include "script/CFSymbol.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CommandFile;
+
+// One scope of a script: a function's (parent kNoScope, with its symbols) or a block's.
+class CScope {
+public:
+    uint16_t parent = 0xFFFF;
+    uint16_t flags = 0;
+    uint16_t start = 0;
+    uint16_t end = 0; // inclusive
+    uint16_t scriptId = 0;
+    std::vector<std::unique_ptr<CFSymbol>> symbols;
+
+    bool Contains(uint16_t position) const { return start <= position && position <= end; }
+};
+
+class TCFile {
+public:
+    std::string path;
+    uint16_t date = 0;
+    uint16_t time = 0;
+};
+
+class LineNumber {
+public:
+    uint16_t fileIndex = 0;
+    uint16_t line = 0;
+    uint16_t position = 0;
+    uint16_t scriptId = 0;
+};
+
+class InitString {
+public:
+    std::vector<uint8_t> data;
+    uint16_t type = 0;
+    uint16_t count = 0;
+};
+
+// One element of an operand stack, held by value.
+struct OperandInStack {
+    uint8_t kind = 0;   // 1 scalar symbol, 2 array symbol, 3 function symbol, 4 value, 6 literal
+    uint16_t type = 0;  // base type; for a literal the index of its init-data block
+    uint32_t value = 0;
+    CFSymbol* symbol = nullptr;
+    uint16_t index = 0xFFFF;          // element index; 0xFFFF: the whole array, or a scalar
+    CommandFile* literalOwner = nullptr; // the script whose init data a literal indexes
+};
+
+// One call: the function's locals, its operand stack and its operator stack.
+class StackFrame {
+public:
+    CScope* scope = nullptr;
+    CommandFile* context = nullptr; // the script whose code made the call
+    CommandFile* running = nullptr; // the script whose call stack holds the frame
+    uint16_t returnOwnerId = 0xFFFF; // 0xFFFF: the outermost frame
+    uint16_t returnPosition = 0xFFFF;
+    uint16_t frameScriptId = 0; // the script that owns the scope
+    const uint8_t* savedCode = nullptr;
+    uint16_t savedCodeSize = 0;
+    std::vector<std::unique_ptr<CFSymbol>> locals;
+    std::vector<OperandInStack> operands;
+    std::vector<uint8_t> operators;
+
+    StackFrame() { operands.reserve(32); operators.reserve(32); }
+    // Binds one argument as the next local (see the call operator).
+    void BindArgument(const OperandInStack& argument, const CFSymbol& parameter);
+    // The scope's symbols from position `from` on (not the variable-argument ones), with fresh storage.
+    void AddLocals(size_t from);
+};
+
+// Wait predicate of a waiting script: answers whether the wait is over.
+using WaitPredicate = bool (*)(CommandFile* script);
+
+enum class ScriptState : uint8_t { Stopped = 0, Running = 1, Waiting = 2, Cancelled = 3 };
+
+class CommandFile {
+public:
+    CommandFile();
+    virtual ~CommandFile();
+    CommandFile(const CommandFile&) = delete;
+    CommandFile& operator=(const CommandFile&) = delete;
+
+    uint8_t active = 0;
+    const uint8_t* code = nullptr; // the code of the script whose code executes now
+    uint16_t codeLimit = 0;        // its size
+    std::vector<uint8_t> ownCode;
+    uint16_t codeOwnerId = 0;
+    uint16_t pc = 0xFFFF;
+    uint16_t markOwnerId = 0;
+    uint16_t markPosition = 0;
+    std::string name;
+    uint16_t id = 0;
+    uint8_t stopRequest = 0;
+    ScriptState state = ScriptState::Stopped;
+    std::vector<CFSymbol*> sortedIndex;
+    std::vector<std::unique_ptr<CFSymbol>> globals;
+    std::vector<std::unique_ptr<CScope>> scopes;
+    std::vector<std::unique_ptr<StackFrame>> callStack;
+    std::vector<LineNumber> lines; // sorted by code position
+    std::vector<TCFile> sources;
+    std::vector<InitString> initData;
+    std::vector<std::unique_ptr<CFSymbol>> shellVars;
+    std::vector<std::unique_ptr<CFSymbol>> fileStatics;
+    WaitPredicate waitPredicate = nullptr;
+    uint16_t initEntry = 0xFFFF;
+    uint16_t mainEntry = 0xFFFF;
+    std::string defines;
+    std::string includes;
+    // Wait parameters of the waiting built-ins.
+    uint8_t previousValid = 0;
+    uint32_t waitFirst = 0, waitLast = 0;
+    uint8_t waitSpace = 0, waitAccessMask = 0;
+    uint32_t waitValue = 0;
+    uint16_t waitWord = 0;
+    std::vector<uint8_t> waitData;
+    std::vector<std::pair<uint32_t, uint32_t>> breakpoints; // closed ranges of script-wide positions
+    uint8_t lineStep = 0;
+    // Set when the script left the list; its memory goes when no step of it runs any more.
+    bool destroyed = false;
+
+    uint16_t CodeSize() const { return static_cast<uint16_t>(ownCode.size()); }
+    uint32_t Position() const { return uint32_t(codeOwnerId) << 16 | pc; }
+
+    // Loading (CommandFileLoad.cpp): reads and checks the file, links the publics (which puts
+    // the script into the script list), runs the initialisation code and prepares the main
+    // function. The answer is the script when it is in the list afterwards (active on success,
+    // inactive when its initialisation failed), else null: the file was unreadable or damaged,
+    // a public clashed, or the initialisation code ended the script.
+    static CommandFile* LoadPro(std::unique_ptr<CommandFile> script, const std::string& path);
+    // What the last refused load found wrong (the field or the check), for reports and tests.
+    static const std::string& LastLoadProblem();
+    void SortFunctionIndex();
+    CFSymbol* FindFunction(const std::string& name) const;
+    // The line-table entry at exactly this code position, or null.
+    const LineNumber* LineAt(uint16_t position) const;
+    bool IsLineStart(uint16_t position) const { return LineAt(position) != nullptr; }
+
+    // Interpreter (CommandFileStep.cpp, Operators.cpp).
+    static void Step(CommandFile* script);
+    static CFSymbol* FindSymbol(CommandFile* script, const std::string& name);
+    static CScope* InnermostScope(CommandFile* script);
+    static CScope* FunctionScope(CommandFile* script);
+
+    // Run control (RunControl.cpp).
+    static bool Run(CommandFile* script, uint16_t flags, uint32_t runTo);
+    static void StepLine(CommandFile* script);
+    static bool Terminate(CommandFile* script);
+
+    bool IsBreakpoint(uint32_t position) const;
+    void AddBreakpoint(uint32_t position);
+    void RemoveBreakpoint(uint32_t position);
+};
+
+// "[System]": item 0 of the script list, holder of the built-ins.
+class SystemCommandFile : public CommandFile {
+public:
+    SystemCommandFile();
+};
+
+// Run flags.
+constexpr uint16_t kRunQuiet = 0x10;
+constexpr uint16_t kRunTo = 0x02;
+
+// ---- The script list (ScriptList.cpp) ----------------------------------------------------
+
+std::vector<std::unique_ptr<CommandFile>>& ScriptList();
+SystemCommandFile* SystemScript();
+uint16_t NextScriptId();
+CommandFile* FindCommandFile(const std::string& name);
+CommandFile* FindCommandFileById(uint16_t id);
+// The first public symbol of that name in list order; the owner of the hit is remembered.
+CFSymbol* FindPublicSymbol(const std::string& name);
+CommandFile* LastPublicOwner();
+bool LinkPublics(CommandFile* script);
+// Takes the script out of the list and destroys it (deferred while a step of it runs).
+void DestroyCommandFile(CommandFile* script);
+void UnloadCommandFile(CommandFile* script);
+// Frees scripts whose destruction waited for their steps to end.
+void CollectDestroyedScripts();
+// True when scripts wait to be freed.
+extern bool g_scriptsToCollect;
+
+// Script file streams: 32-bit ids handed to scripts, each with the script that opened it.
+uint32_t RegisterScriptStream(std::FILE* stream, CommandFile* script);
+std::FILE* ScriptStream(uint32_t streamId);
+bool CloseScriptStream(uint32_t streamId);
+void CloseStreamsOf(CommandFile* script);
+size_t OpenScriptStreamCount();
+
+// ---- Interpreter context ---------------------------------------------------------------
+
+struct InterpreterContext {
+    CommandFile* lookupScript = nullptr; // the current script for symbol lookups
+    uint16_t currentId = 0;
+    uint16_t currentPosition = 0;
+    CFSymbol* currentBuiltin = nullptr;
+    uint32_t argWords[64] = {};
+    uint8_t* argPointers[64] = {};
+    int stepDepth = 0; // nesting of Step: scripts destroyed inside wait for it to reach 0
+};
+extern InterpreterContext g_interpreter;
+inline InterpreterContext& Interp()
+{
+    return g_interpreter;
+}
+
+// The storage size of a base type in script storage (types 0-12) and its element size.
+uint16_t StorageSize(uint16_t type);
+uint16_t GetBaseTypeSize(uint16_t type);
+// Narrows a value to its type's width (sign- or zero-extending).
+uint32_t NormalizeValue(uint16_t type, uint32_t value);

@@ -1,0 +1,387 @@
+// LoadPro: reads a pseudo-code file field by field, exactly as the compiler writes it, checks
+// every index and position against the file's own bounds, links the publics and runs the
+// initialisation code.
+#include "script/CommandFile.h"
+#include "script/RunControl.h"
+
+#include "common/FileHelpers.h"
+#include "common/Message.h"
+#include "common/PFile.h"
+#include "common/Paths.h"
+#include "script/pcode/ProFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
+
+namespace {
+
+std::string g_lastProblem;
+
+// Reads the fields in order; the first failure names its field.
+class ProReader {
+public:
+    explicit ProReader(PFile& file) : file_(file) {}
+
+    bool Word(uint16_t& value, const char* field)
+    {
+        if (file_.ReadWord(value))
+            return true;
+        return Fail(field);
+    }
+    bool Text(std::string& value, size_t limit, const char* field)
+    {
+        if (!file_.ReadStr16(value))
+            return Fail(field);
+        if (value.size() > limit)
+            return Damaged(std::string(field) + " longer than " + std::to_string(limit) + " bytes");
+        return true;
+    }
+    bool Bytes(std::vector<uint8_t>& data, size_t count, const char* field)
+    {
+        data.assign(count, 0);
+        if (count && file_.Read(data.data(), static_cast<uint32_t>(count)) != count) {
+            // A short block is a read beyond the end of the file.
+            DoMessage("m", 5017);
+            return Fail(field);
+        }
+        return true;
+    }
+    bool Symbol(std::unique_ptr<CFSymbol>& symbol, uint16_t scriptId)
+    {
+        std::string name;
+        uint16_t cls, type, storage, count, scope;
+        if (!Text(name, pro::kMaxNameLength, "symbol name") || !Word(cls, "symbol class") ||
+            !Word(type, "symbol type") || !Word(storage, "symbol storage class") ||
+            !Word(count, "symbol element count") || !Word(scope, "symbol scope index"))
+            return false;
+        if (cls < 1 || cls > 3)
+            return Damaged("symbol '" + name + "' of class " + std::to_string(cls));
+        if (storage == pro::ST_SHELL)
+            symbol = std::make_unique<CFShellVar>(name, cls, type, storage, count, scope, scriptId);
+        else
+            symbol = std::make_unique<CFSymbol>(name, cls, type, storage, count, scope, scriptId);
+        return true;
+    }
+    bool SymbolList(std::vector<std::unique_ptr<CFSymbol>>& list, uint16_t scriptId, const char* field)
+    {
+        uint16_t count;
+        if (!Word(count, field))
+            return false;
+        for (uint16_t i = 0; i < count; ++i) {
+            std::unique_ptr<CFSymbol> symbol;
+            if (!Symbol(symbol, scriptId))
+                return false;
+            list.push_back(std::move(symbol));
+        }
+        return true;
+    }
+    bool Fail(const char* field)
+    {
+        g_lastProblem = field;
+        return false;
+    }
+    bool Damaged(const std::string& what)
+    {
+        g_lastProblem = what;
+        reported_ = true;
+        return false;
+    }
+    bool Reported() const { return reported_; }
+
+private:
+    PFile& file_;
+    bool reported_ = false;
+};
+
+std::string Hex4(uint32_t v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s = "0000";
+    for (int i = 3; i >= 0; --i, v >>= 4)
+        s[i] = digits[v & 15];
+    return s;
+}
+
+uint16_t Word16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+// Checks what the interpreter trusts: every index, jump target, switch table, scope and line
+// inside the file's own bounds. Answers the problem, or an empty text.
+std::string Verify(const CommandFile& s)
+{
+    const uint16_t size = s.CodeSize();
+    const uint8_t* code = s.ownCode.data();
+    auto scopeOk = [&](uint16_t index) { return index == pro::kNoScope || index < s.scopes.size(); };
+
+    for (size_t i = 0; i < s.scopes.size(); ++i) {
+        const CScope& scope = *s.scopes[i];
+        if (!scopeOk(scope.parent))
+            return "parent " + std::to_string(scope.parent) + " of scope " + std::to_string(i) + " out of range";
+        if (scope.start > size || scope.end > size)
+            return "scope " + std::to_string(i) + " outside the code";
+        for (auto& symbol : scope.symbols)
+            if (!scopeOk(symbol->scopeIndex))
+                return "scope index of '" + symbol->name + "' out of range";
+    }
+    for (auto* list : {&s.globals, &s.fileStatics, &s.shellVars}) {
+        for (auto& symbol : *list) {
+            if (!scopeOk(symbol->scopeIndex))
+                return "scope index of '" + symbol->name + "' out of range";
+            if (symbol->cls == pro::SC_FUNCTION && symbol->storageClass != pro::ST_EXTERNAL &&
+                (symbol->scopeIndex == pro::kNoScope || s.scopes[symbol->scopeIndex]->parent != pro::kNoScope))
+                return "function '" + symbol->name + "' without a function scope";
+        }
+    }
+    for (const LineNumber& line : s.lines)
+        if (line.fileIndex >= s.sources.size() || line.position > size)
+            return "line " + std::to_string(line.line) + " out of range";
+
+    // Walk the code: every instruction known and whole, every operand index inside its list.
+    std::vector<uint8_t> starts(size_t(size) + 1, 0);
+    std::vector<std::pair<uint16_t, uint16_t>> targets; // (instruction, target)
+    for (uint32_t pc = 0; pc < size;) {
+        starts[pc] = 1;
+        uint8_t op = code[pc];
+        uint32_t length = 0;
+        switch (op) {
+#define OPCODE(name, value, len, ends) case value: length = len; break;
+#include "script/pcode/Opcodes.inc"
+        default:
+            return "unknown instruction " + Hex4(op).substr(2) + " at " + Hex4(pc);
+        }
+        if (pc + length > size)
+            return "instruction at " + Hex4(pc) + " cut off by the end of the code";
+        const uint8_t* at = code + pc;
+        switch (op) {
+        case 0x00: { // PUSH
+            uint8_t kind = at[1];
+            if (kind == pro::OK_SYMBOL) {
+                uint8_t selector = at[2];
+                uint16_t index = Word16(at + 5);
+                size_t limit = 0x10000;
+                if (selector == pro::LS_FILE_STATIC)
+                    limit = s.fileStatics.size();
+                else if (selector == pro::LS_GLOBAL)
+                    limit = s.globals.size();
+                else if (selector == pro::LS_SHELL)
+                    limit = s.shellVars.size();
+                else if (selector == pro::LS_LOCAL) {
+                    limit = 0;
+                    for (auto& scope : s.scopes)
+                        if (scope->parent == pro::kNoScope && scope->Contains(uint16_t(pc)))
+                            limit = std::max(limit, scope->symbols.size());
+                }
+                if (index >= limit)
+                    return "symbol index " + std::to_string(index) + " at " + Hex4(pc) + " out of range";
+            } else if (kind == pro::OK_LITERAL) {
+                if (Word16(at + 2) >= s.initData.size())
+                    return "literal index " + std::to_string(Word16(at + 2)) + " at " + Hex4(pc) + " out of range";
+            } else if (kind != pro::OK_CONSTANT) {
+                return "operand kind " + std::to_string(kind) + " at " + Hex4(pc);
+            }
+            break;
+        }
+        case 0x05:
+        case 0x06:
+        case 0x07:
+        case 0x08:
+            targets.push_back({uint16_t(pc), Word16(at + 1)});
+            break;
+        case 0x0C: { // SWITCH
+            uint16_t n = Word16(at + 1);
+            if (n % pro::kSwitchEntrySize)
+                return "switch table length " + std::to_string(n) + " at " + Hex4(pc);
+            if (pc + 3 + n > size)
+                return "switch table at " + Hex4(pc) + " cut off by the end of the code";
+            for (uint16_t e = 0; e < n; e += pro::kSwitchEntrySize)
+                targets.push_back({uint16_t(pc), Word16(at + 3 + e)});
+            length += n;
+            break;
+        }
+        default:
+            break;
+        }
+        pc += length;
+    }
+    for (auto [from, target] : targets)
+        if (target != pro::kNoPosition && (target >= size || !starts[target]))
+            return "jump target " + Hex4(target) + " at " + Hex4(from) + " out of range";
+    for (uint16_t entry : {s.initEntry, s.mainEntry})
+        if (entry != pro::kNoPosition && (entry >= size || !starts[entry]))
+            return "entry " + Hex4(entry) + " out of range";
+    return {};
+}
+
+// Reads every field into the script. False when a field could not be read or was refused.
+bool ReadFields(ProReader& in, CommandFile& s)
+{
+    std::string text;
+    if (!in.Text(text, pro::kMaxTextLength, "defines") || !in.Text(text, pro::kMaxTextLength, "includes"))
+        return false;
+    uint16_t count;
+    if (!in.Word(count, "source count"))
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        TCFile file;
+        if (!in.Text(file.path, pro::kMaxTextLength, "source path") || !in.Word(file.time, "source time") ||
+            !in.Word(file.date, "source date"))
+            return false;
+        s.sources.push_back(std::move(file));
+    }
+    if (s.sources.empty())
+        return in.Damaged("no source file");
+    if (!in.SymbolList(s.globals, s.id, "global symbols") || !in.SymbolList(s.fileStatics, s.id, "file-static symbols") ||
+        !in.SymbolList(s.shellVars, s.id, "shell variables"))
+        return false;
+    if (!in.Word(count, "init-data count"))
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        InitString block;
+        if (!in.Word(block.type, "init-data type") || !in.Word(block.count, "init-data count"))
+            return false;
+        if (block.type > 12)
+            return in.Damaged("init data of type " + std::to_string(block.type));
+        if (!in.Bytes(block.data, size_t(StorageSize(block.type)) * block.count, "init data"))
+            return false;
+        s.initData.push_back(std::move(block));
+    }
+    if (!in.Word(count, "scope count"))
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto scope = std::make_unique<CScope>();
+        scope->scriptId = s.id;
+        if (!in.Word(scope->parent, "scope parent") || !in.Word(scope->flags, "scope flags") ||
+            !in.Word(scope->start, "scope start") || !in.Word(scope->end, "scope end"))
+            return false;
+        if (scope->parent == pro::kNoScope && !in.SymbolList(scope->symbols, s.id, "scope symbols"))
+            return false;
+        s.scopes.push_back(std::move(scope));
+    }
+    if (!in.Word(count, "line count"))
+        return false;
+    for (uint16_t i = 0; i < count; ++i) {
+        LineNumber line;
+        line.scriptId = s.id;
+        if (!in.Word(line.fileIndex, "line source index") || !in.Word(line.line, "line number") ||
+            !in.Word(line.position, "line position"))
+            return false;
+        s.lines.push_back(line);
+    }
+    std::stable_sort(s.lines.begin(), s.lines.end(),
+                     [](const LineNumber& a, const LineNumber& b) { return a.position < b.position; });
+    if (!in.Word(count, "code size") || !in.Bytes(s.ownCode, count, "code"))
+        return false;
+    s.code = s.ownCode.data();
+    s.codeLimit = count;
+    return in.Word(s.initEntry, "init entry") && in.Word(s.mainEntry, "main entry");
+}
+
+std::string UpperBaseName(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/:");
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos)
+        base.resize(dot);
+    for (char& c : base)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return base;
+}
+
+} // namespace
+
+const std::string& CommandFile::LastLoadProblem()
+{
+    return g_lastProblem;
+}
+
+CommandFile* CommandFile::LoadPro(std::unique_ptr<CommandFile> owned, const std::string& path)
+{
+    g_lastProblem.clear();
+    CommandFile* s = owned.get();
+    int fd = OpenFileOrReport(path, O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    s->id = NextScriptId();
+    s->codeOwnerId = s->id;
+    {
+        PFile file(fd, path);
+        ProReader in(file);
+        if (!ReadFields(in, *s)) {
+            if (in.Reported())
+                DoMessage("m", 6800, path, g_lastProblem);
+            return nullptr;
+        }
+    }
+    s->name = UpperBaseName(s->sources.front().path);
+    if (std::string problem = Verify(*s); !problem.empty()) {
+        g_lastProblem = problem;
+        DoMessage("m", 6800, path, problem);
+        return nullptr;
+    }
+    s->SortFunctionIndex();
+    if (!LinkPublics(s))
+        return nullptr;
+    ScriptList().push_back(std::move(owned));
+    s->active = 1;
+    const uint16_t id = s->id;
+
+    if (s->initEntry != pro::kNoPosition) {
+        auto scope = std::make_unique<CScope>();
+        scope->scriptId = id;
+        auto frame = std::make_unique<StackFrame>();
+        frame->scope = scope.get();
+        frame->context = s;
+        frame->running = s;
+        frame->frameScriptId = id;
+        frame->returnOwnerId = 0xFFFF;
+        s->callStack.push_back(std::move(frame));
+        s->pc = s->initEntry;
+        if (!Run(s, kRunQuiet, 0) || !FindCommandFileById(id))
+            return nullptr;
+        // A waiting initialisation keeps nothing of its frame: the frame goes with the scope.
+        s->callStack.clear();
+        s->waitPredicate = nullptr;
+        if (s->state == ScriptState::Waiting)
+            s->state = ScriptState::Stopped;
+        s->code = s->ownCode.data();
+        s->codeLimit = s->CodeSize();
+        s->codeOwnerId = id;
+    }
+    if (!s->active)
+        return s; // the initialisation failed: the script stays listed, inactive
+
+    s->pc = s->mainEntry;
+    if (s->mainEntry != pro::kNoPosition) {
+        InterpreterContext& ctx = Interp();
+        ctx.lookupScript = s;
+        ctx.currentId = s->codeOwnerId;
+        ctx.currentPosition = s->pc;
+        auto frame = std::make_unique<StackFrame>();
+        frame->context = s;
+        frame->running = s;
+        frame->frameScriptId = id;
+        frame->returnOwnerId = 0xFFFF;
+        frame->returnPosition = 0xFFFF;
+        for (auto& scope : s->scopes) {
+            if (scope->start == s->mainEntry) {
+                frame->scope = scope.get();
+                break;
+            }
+        }
+        // A main entry without its scope still gets an (empty) outermost frame, so that its
+        // RETURN ends the script instead of finding no frame.
+        if (!frame->scope) {
+            s->scopes.push_back(std::make_unique<CScope>());
+            s->scopes.back()->scriptId = id;
+            s->scopes.back()->start = s->scopes.back()->end = s->mainEntry;
+            frame->scope = s->scopes.back().get();
+        }
+        frame->AddLocals(0);
+        s->callStack.push_back(std::move(frame));
+    }
+    return s;
+}

@@ -1,0 +1,268 @@
+// Step: the dispatch loop of the pseudo-code machine, one case per opcode in table order.
+#include "script/Interpreter.h"
+#include "script/RunControl.h"
+
+#include "script/pcode/ProFormat.h"
+#include "symbols/ArithTables.h"
+
+namespace {
+
+enum Opcode : uint8_t {
+#define OPCODE(name, code, len, ends) OP_##name = code,
+#include "script/pcode/Opcodes.inc"
+};
+
+inline uint16_t Word16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t Word32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// PUSH of a symbol operand from one of the lists of the current script for symbol lookups.
+void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, const uint8_t* at)
+{
+    uint8_t selector = at[2];
+    uint16_t index = Word16(at + 5);
+    CFSymbol* symbol = nullptr;
+    std::vector<std::unique_ptr<CFSymbol>>* list = nullptr;
+    switch (selector) {
+    case pro::LS_FILE_STATIC: list = &owner->fileStatics; break;
+    case pro::LS_GLOBAL: list = &owner->globals; break;
+    case pro::LS_LOCAL: list = &script->callStack.back()->locals; break;
+    case pro::LS_SHELL: list = &owner->shellVars; break;
+    default:
+        ReportScriptMessage(5286);
+        return;
+    }
+    if (index >= list->size()) {
+        // The loader checked the index against the function's scope; a frame of another
+        // function (code reached by a jump out of its scope) can still have fewer locals.
+        ReportScriptMessage(5286);
+        return;
+    }
+    symbol = (*list)[index].get();
+    if (selector == pro::LS_GLOBAL && symbol->storageClass == pro::ST_EXTERNAL) {
+        CFSymbol* found = FindPublicSymbol(symbol->name);
+        if (!found) {
+            ReportScriptMessage(5285, symbol->name);
+            return;
+        }
+        symbol = found;
+    }
+    OperandInStack operand;
+    operand.kind = static_cast<uint8_t>(symbol->cls);
+    operand.type = symbol->type;
+    operand.symbol = symbol;
+    if (operand.kind == 1 || operand.kind == 2)
+        operand.value = symbol->GetValue();
+    frame.operands.push_back(operand);
+}
+
+// JUMP-TRUE and JUMP-FALSE: answers whether the top operand's value, narrowed, is non-zero.
+bool TopIsTrue(const StackFrame& frame, bool& ok)
+{
+    if (frame.operands.empty()) {
+        ok = false;
+        ReportScriptMessage(6805);
+        return false;
+    }
+    const OperandInStack& top = frame.operands.back();
+    ok = true;
+    return NormalizeValue(top.type, top.value) != 0;
+}
+
+void Switch(CommandFile* script, StackFrame& frame, const uint8_t* at)
+{
+    uint16_t n = Word16(at + 1);
+    if (frame.operands.empty()) {
+        ReportScriptMessage(6805);
+        return;
+    }
+    OperandInStack selector = frame.operands.back();
+    frame.operands.pop_back();
+    const uint8_t* table = at + 3;
+    uint32_t target = uint32_t(script->pc) + 3 + n;
+    bool haveDefault = false;
+    uint16_t defaultTarget = 0;
+    for (uint16_t e = 0; e + pro::kSwitchEntrySize <= n; e += pro::kSwitchEntrySize) {
+        const uint8_t* entry = table + e;
+        if (entry[8]) {
+            haveDefault = true;
+            defaultTarget = Word16(entry);
+            continue;
+        }
+        OperandPair pair;
+        pair.leftType = selector.type;
+        pair.left = selector.value;
+        pair.rightType = Word16(entry + 6);
+        pair.right = Word32(entry + 2);
+        ConvertOperandPair(pair);
+        if (uint32_t(pair.left) == uint32_t(pair.right)) {
+            script->pc = Word16(entry);
+            return;
+        }
+    }
+    script->pc = static_cast<uint16_t>(haveDefault ? defaultTarget : target);
+}
+
+} // namespace
+
+CommandFile* FindCodeOwner(CommandFile* script)
+{
+    InterpreterContext& ctx = Interp();
+    ctx.lookupScript = script->codeOwnerId == script->id ? script : FindCommandFileById(script->codeOwnerId);
+    return ctx.lookupScript;
+}
+
+void SetCodeOwner(CommandFile* script, uint16_t ownerId)
+{
+    script->codeOwnerId = ownerId;
+    CommandFile* owner = ownerId == script->id ? script : FindCommandFileById(ownerId);
+    Interp().lookupScript = owner;
+    script->code = owner ? owner->ownCode.data() : nullptr;
+    script->codeLimit = owner ? owner->CodeSize() : 0;
+}
+
+void CommandFile::Step(CommandFile* script)
+{
+    if (!script || script->destroyed || script->pc == 0xFFFF || !script->active)
+        return;
+    StepGuard guard;
+    InterpreterContext& ctx = Interp();
+    ctx.currentId = script->id;
+    CommandFile* owner = CodeOwner(script);
+    ctx.currentPosition = script->pc;
+
+    for (;;) {
+        if (script->destroyed)
+            return;
+        if (!owner || script->pc >= script->codeLimit) {
+            if (script->pc != 0xFFFF)
+                ReportScriptMessage(6804, unsigned(script->pc));
+            break;
+        }
+        if (script->callStack.empty() && script->code[script->pc] != OP_RETURN) {
+            ReportScriptErrorText(0, "Caller stack underflow");
+            break;
+        }
+        const uint8_t* at = script->code + script->pc;
+        bool endsStep = true;
+        switch (at[0]) {
+        case OP_PUSH: {
+            StackFrame& frame = *script->callStack.back();
+            if (at[1] == pro::OK_SYMBOL) {
+                PushSymbol(script, owner, frame, at);
+            } else {
+                OperandInStack operand;
+                operand.kind = at[1];
+                if (at[1] == pro::OK_CONSTANT) {
+                    operand.type = at[2];
+                    operand.value = Word32(at + 3);
+                } else {
+                    operand.type = Word16(at + 2);
+                    operand.literalOwner = owner;
+                }
+                frame.operands.push_back(operand);
+            }
+            script->pc += 7;
+            break;
+        }
+        case OP_OPERATOR:
+            script->callStack.back()->operators.push_back(at[1]);
+            script->pc += 2;
+            break;
+        case OP_APPLY:
+            if (!ApplyOperator(script) && !script->destroyed)
+                script->pc += 1;
+            break;
+        case OP_CLEAR: {
+            StackFrame& frame = *script->callStack.back();
+            frame.operands.clear();
+            frame.operators.clear();
+            script->pc += 1;
+            endsStep = false;
+            break;
+        }
+        case OP_RETURN:
+            ReturnFromFrame(script);
+            break;
+        case OP_JUMP:
+            script->pc = Word16(at + 1);
+            endsStep = script->pc == 0xFFFF;
+            break;
+        case OP_JUMP_END:
+            script->pc = Word16(at + 1);
+            if (script->pc == 0xFFFF)
+                script->state = ScriptState::Stopped;
+            break;
+        case OP_JUMP_TRUE:
+        case OP_JUMP_FALSE: {
+            bool ok;
+            bool taken = TopIsTrue(*script->callStack.back(), ok) == (at[0] == OP_JUMP_TRUE);
+            if (!ok)
+                break;
+            if (taken) {
+                script->pc = Word16(at + 1);
+                if (script->pc == 0xFFFF)
+                    script->state = ScriptState::Stopped;
+            } else {
+                script->pc += 3;
+            }
+            break;
+        }
+        case OP_POP: {
+            StackFrame& frame = *script->callStack.back();
+            if (!frame.operands.empty())
+                frame.operands.pop_back();
+            script->pc += 1;
+            endsStep = false;
+            break;
+        }
+        case OP_DUP: {
+            StackFrame& frame = *script->callStack.back();
+            if (frame.operands.empty()) {
+                ReportScriptMessage(6805);
+                break;
+            }
+            frame.operands.push_back(frame.operands.back());
+            script->pc += 1;
+            endsStep = false;
+            break;
+        }
+        case OP_MARK:
+            script->markOwnerId = script->codeOwnerId;
+            script->markPosition = script->pc;
+            script->pc += 1;
+            break;
+        case OP_SWITCH:
+            Switch(script, *script->callStack.back(), at);
+            break;
+        default:
+            ReportScriptMessage(5288, unsigned(at[0]));
+            break;
+        }
+        if (script->destroyed)
+            return;
+        if (endsStep || !script->active)
+            break;
+        owner = CodeOwner(script);
+        // A line step and a breakpoint stop where their position is reached, also when an
+        // instruction that does not end the step (CLEAR, JUMP) leads there.
+        if ((script->lineStep && owner && owner->IsLineStart(script->pc)) ||
+            (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())))
+            break;
+    }
+
+    ctx.currentPosition = script->pc;
+    if (!script->active) {
+        // The script rests at the start of the failing statement.
+        SetCodeOwner(script, script->markOwnerId);
+        script->pc = script->markPosition;
+        ctx.currentPosition = script->pc;
+    }
+    if (script->stopRequest)
+        script->pc = 0xFFFF;
+}

@@ -1,0 +1,73 @@
+// What the step loop and the operator handlers share inside the interpreter.
+#pragma once
+
+#include "script/CommandFile.h"
+
+// Keeps scripts destroyed during a step, a run or a pump in memory until the outermost one ends.
+class StepGuard {
+public:
+    StepGuard() { ++Interp().stepDepth; }
+    ~StepGuard()
+    {
+        if (--Interp().stepDepth == 0 && g_scriptsToCollect)
+            CollectDestroyedScripts();
+    }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+};
+
+// A run started while another script's step is in progress (from a built-in or a message pump)
+// gives the interpreter context back when it ends: errors raised afterwards by the outer
+// built-in name that built-in and its script.
+class ContextGuard {
+public:
+    ContextGuard() : saved_(Interp()), nested_(Interp().stepDepth > 0) {}
+    ~ContextGuard()
+    {
+        if (!nested_)
+            return;
+        InterpreterContext& ctx = Interp();
+        ctx.currentBuiltin = saved_.currentBuiltin;
+        ctx.currentId = saved_.currentId;
+        ctx.currentPosition = saved_.currentPosition;
+        ctx.lookupScript = saved_.lookupScript && !saved_.lookupScript->destroyed ? saved_.lookupScript : nullptr;
+    }
+    ContextGuard(const ContextGuard&) = delete;
+    ContextGuard& operator=(const ContextGuard&) = delete;
+
+private:
+    struct Saved {
+        explicit Saved(const InterpreterContext& c)
+            : lookupScript(c.lookupScript), currentId(c.currentId), currentPosition(c.currentPosition),
+              currentBuiltin(c.currentBuiltin)
+        {
+        }
+        CommandFile* lookupScript;
+        uint16_t currentId;
+        uint16_t currentPosition;
+        CFSymbol* currentBuiltin;
+    } saved_;
+    bool nested_;
+};
+
+// Applies the operator on top of the top frame's operator stack. Answers true when the pc was
+// set by the operator (a call), false when APPLY is to advance it.
+bool ApplyOperator(CommandFile* script);
+// RETURN from the top frame.
+void ReturnFromFrame(CommandFile* script);
+// Loads the element an indexed array operand stands for (with the bounds test).
+void LoadOperandValue(OperandInStack& operand);
+// The script whose code executes now, also kept as the current script for symbol lookups.
+CommandFile* FindCodeOwner(CommandFile* script);
+inline CommandFile* CodeOwner(CommandFile* script)
+{
+    CommandFile* kept = Interp().lookupScript;
+    if (kept && kept->id == script->codeOwnerId && !kept->destroyed)
+        return kept;
+    return FindCodeOwner(script);
+}
+// Points the script's code at the code of the script with this id.
+void SetCodeOwner(CommandFile* script, uint16_t ownerId);
+
+// Deepest call stack a script may build before a call is refused.
+constexpr size_t kMaxCallDepth = 4096;

@@ -1,0 +1,307 @@
+// Run, StepLine, Terminate and the poll of waiting scripts; run-time error reports.
+#include "script/RunControl.h"
+
+#include "common/Message.h"
+#include "frame/DoMessage.h"
+#include "script/Interpreter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+uint32_t g_stepCounter = 0;
+constexpr uint32_t kPumpEvery = 400;
+constexpr uint32_t kLineStepPass = 10000;
+
+ScriptWindowHooks g_windows;
+
+void Pump()
+{
+    if (g_windows.pump)
+        g_windows.pump();
+}
+
+void RefreshSourceWindows()
+{
+    if (g_windows.refreshSourceWindows)
+        g_windows.refreshSourceWindows();
+}
+
+void RunEnded()
+{
+    if (g_windows.runEnded)
+        g_windows.runEnded();
+    else
+        PollWaitingScripts();
+}
+
+bool OwnerLineStart(CommandFile* script)
+{
+    CommandFile* owner = script->codeOwnerId == script->id ? script : FindCommandFileById(script->codeOwnerId);
+    return owner && owner->IsLineStart(script->pc);
+}
+
+} // namespace
+
+ScriptWindowHooks& ScriptWindows()
+{
+    return g_windows;
+}
+
+bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
+{
+    if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
+        return true;
+    ContextGuard context;
+    StepGuard guard;
+    bool refreshPending = !(flags & kRunQuiet);
+    bool runToWasBreakpoint = false;
+    if (flags & kRunTo) {
+        runToWasBreakpoint = script->IsBreakpoint(runTo);
+        script->AddBreakpoint(runTo);
+    }
+    script->state = ScriptState::Running;
+    ++g_stepCounter;
+    bool stopped = false;
+    for (;;) {
+        while (g_stepCounter % kPumpEvery != 0) {
+            if (script->state == ScriptState::Stopped || script->state == ScriptState::Cancelled ||
+                script->stopRequest || !script->active || script->pc == 0xFFFF)
+                goto finish;
+            if (script->lineStep && OwnerLineStart(script)) {
+                stopped = true;
+                goto finish;
+            }
+            Step(script);
+            if (script->destroyed)
+                return false;
+            if (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())) {
+                stopped = true;
+                goto finish;
+            }
+            if (script->state == ScriptState::Waiting) {
+                ScheduleWaitPoll();
+                return true;
+            }
+            ++g_stepCounter;
+        }
+        if (refreshPending) {
+            RefreshSourceWindows();
+            refreshPending = false;
+        }
+        Pump();
+        if (script->destroyed)
+            return false;
+        ++g_stepCounter;
+    }
+finish:
+    if (Terminate(script))
+        return false;
+    if ((flags & kRunTo) && !runToWasBreakpoint) {
+        script->RemoveBreakpoint(runTo);
+        stopped = true;
+    }
+    script->state = ScriptState::Stopped;
+    script->lineStep = 0;
+    if (stopped || !(flags & kRunQuiet)) {
+        if (script->pc != 0xFFFF && script->active && !OwnerLineStart(script)) {
+            StepLine(script);
+            if (script->destroyed)
+                return false;
+        }
+        RunEnded();
+    }
+    return !script->destroyed;
+}
+
+void CommandFile::StepLine(CommandFile* script)
+{
+    if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
+        return;
+    ContextGuard context;
+    StepGuard guard;
+    script->lineStep = 1;
+    script->state = ScriptState::Running;
+    bool firstPass = true;
+    for (;;) {
+        for (uint32_t i = 0; i < kLineStepPass; ++i) {
+            Step(script);
+            if (script->destroyed)
+                return;
+            bool complete = OwnerLineStart(script) || script->state == ScriptState::Stopped ||
+                            script->state == ScriptState::Cancelled || script->stopRequest || !script->active ||
+                            script->pc == 0xFFFF;
+            if (complete) {
+                if (Terminate(script))
+                    return;
+                script->state = ScriptState::Stopped;
+                script->lineStep = 0;
+                RefreshSourceWindows();
+                return;
+            }
+            if (script->state == ScriptState::Waiting) {
+                RefreshSourceWindows();
+                ScheduleWaitPoll();
+                return;
+            }
+        }
+        if (firstPass)
+            RefreshSourceWindows();
+        firstPass = false;
+        Pump();
+        if (script->destroyed)
+            return;
+    }
+}
+
+bool CommandFile::Terminate(CommandFile* script)
+{
+    if (!script->stopRequest)
+        return false;
+    script->state = ScriptState::Cancelled;
+    auto& list = ScriptList();
+    for (size_t i = 1; i < list.size(); ++i) {
+        CommandFile* other = list[i].get();
+        if (other == script)
+            continue;
+        for (auto& frame : other->callStack)
+            if (frame->frameScriptId == script->id)
+                return false;
+    }
+    if (g_windows.unlinkSourceWindows)
+        g_windows.unlinkSourceWindows(script);
+    DestroyCommandFile(script);
+    return true;
+}
+
+void PollWaitingScripts()
+{
+    ContextGuard context;
+    StepGuard guard;
+    auto& list = ScriptList();
+    for (size_t i = 1; i < list.size();) {
+        CommandFile* script = list[i].get();
+        if (script->stopRequest) {
+            if (CommandFile::Terminate(script)) {
+                i = 1;
+                continue;
+            }
+        } else if (script->state == ScriptState::Waiting && script->waitPredicate && script->waitPredicate(script)) {
+            uint16_t id = script->id;
+            script->state = ScriptState::Stopped;
+            script->waitPredicate = nullptr;
+            CommandFile::Run(script, kRunQuiet, 0);
+            // The run may have changed the list: go on after this script, wherever it is now.
+            size_t at = 1;
+            while (at < list.size() && list[at]->id != id)
+                ++at;
+            i = at < list.size() ? at + 1 : 1;
+            continue;
+        }
+        ++i;
+    }
+}
+
+void TerminateAllCommandFiles()
+{
+    if (g_windows.unlinkSourceWindows)
+        g_windows.unlinkSourceWindows(nullptr);
+    auto& list = ScriptList();
+    while (list.size() > 1)
+        DestroyCommandFile(list.back().get());
+}
+
+// ---- The poll timer ----------------------------------------------------------------------
+
+void ScheduleWaitPoll()
+{
+    static QTimer* timer = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(kWaitPollMs);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            bool pending = false;
+            auto& list = ScriptList();
+            for (size_t i = 1; i < list.size(); ++i)
+                if (list[i]->state == ScriptState::Waiting || list[i]->stopRequest)
+                    pending = true;
+            if (!pending) {
+                timer->stop();
+                return;
+            }
+            if (Interp().stepDepth == 0)
+                PollWaitingScripts();
+        });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
+    }
+    if (!timer->isActive())
+        timer->start();
+}
+
+// ---- Errors -------------------------------------------------------------------------------
+
+void ReportScriptErrorText(uint16_t id, std::string text)
+{
+    if (text.size() > 511)
+        text.resize(511);
+    InterpreterContext& ctx = Interp();
+    CommandFile* failing = FindCommandFileById(ctx.currentId);
+    CommandFile* owner = failing ? FindCommandFileById(failing->markOwnerId) : nullptr;
+    if (!failing || !owner || failing->id == 0) {
+        text += "\n\nLocation in script file unknown";
+        DoMessage("s", EscapePercent(text));
+        auto& list = ScriptList();
+        for (size_t i = 1; i < list.size(); ++i)
+            list[i]->stopRequest = 1;
+        ScheduleWaitPoll();
+        return;
+    }
+    failing->active = 0;
+    std::string caller = owner != failing ? Format(" (caller: %s)", failing->name) : std::string();
+    const LineNumber* line = owner->LineAt(failing->markPosition);
+    std::string file = "<Unknown>";
+    unsigned lineNumber = 0;
+    if (line && line->fileIndex < owner->sources.size()) {
+        file = owner->sources[line->fileIndex].path;
+        lineNumber = line->line;
+    }
+    text += Format(LoadResString(5293), owner->name, caller, file, lineNumber, unsigned(failing->markPosition));
+    DoMessage("srh", EscapePercent(text), 5294, unsigned(id));
+    if (line && g_windows.showEditorLine)
+        g_windows.showEditorLine(file.c_str(), lineNumber);
+}
+
+void RaiseBuiltinErrorText(uint16_t id, const std::string& text)
+{
+    CFSymbol* builtin = Interp().currentBuiltin;
+    ReportScriptErrorText(id, builtin ? builtin->name + "():  " + text : text);
+}
+
+std::string FormatScriptState(CommandFile* script)
+{
+    static const char* const states[] = {"Stopped", "Running", "Waiting", "Cancelled"};
+    CommandFile* owner = FindCommandFileById(script->codeOwnerId);
+    return Format("Id: %u, %s, PC=%04X%04X (\"%s\")", unsigned(script->id),
+                  PickLangText(states[static_cast<int>(script->state) & 3]), unsigned(script->codeOwnerId),
+                  unsigned(script->pc), owner ? owner->name.c_str() : "");
+}
+
+const LineNumber* FindLineAtPosition(uint32_t position)
+{
+    CommandFile* script = FindCommandFileById(static_cast<uint16_t>(position >> 16));
+    return script ? script->LineAt(static_cast<uint16_t>(position)) : nullptr;
+}
+
+bool FindPositionOfLine(CommandFile* script, uint16_t fileIndex, uint16_t line, uint32_t& position)
+{
+    for (const LineNumber& entry : script->lines) {
+        if (entry.fileIndex == fileIndex && entry.line == line) {
+            position = uint32_t(script->id) << 16 | entry.position;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,160 @@
+// The script engine in the running program: START.CMD of the start-up directory is compiled and
+// run once the window is up, and a script can write its results and end the program.
+#include "app/CommandLine.h"
+#include "app/OwlMain.h"
+#include "app/Registrations.h"
+#include "frame/ApWindow.h"
+#include "frame/ConsoleList.h"
+#include "frame/NeighbourHooks.h"
+#include "platform/StartupValues.h"
+#include "script/CommandFile.h"
+#include "script/CompilePath.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const char* const kStartScript =
+    "int square(int n) { return n * n; }\n"
+    "void main()\n"
+    "{\n"
+    "    unsigned long f;\n"
+    "    int i, sum;\n"
+    "    sum = 0;\n"
+    "    for (i = 1; i <= 10; i++)\n"
+    "        sum += square(i);\n"
+    "    f = fopen(\"result.txt\", \"w\");\n"
+    "    fprintf(f, \"sum=%d\\n\", sum);\n"
+    "    fclose(f);\n"
+    "    printf(\"squares: %d\", sum);\n"
+    "    ExitProgram();\n"
+    "}\n";
+
+class StartDirectory {
+public:
+    explicit StartDirectory(const char* script = kStartScript)
+        : old_(std::filesystem::current_path())
+        , dir_(std::filesystem::temp_directory_path() / ("zenta-start-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "START.CMD") << script;
+        std::filesystem::current_path(dir_);
+    }
+    ~StartDirectory()
+    {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Result() const
+    {
+        std::ifstream in(dir_ / "result.txt");
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
+
+private:
+    std::filesystem::path old_;
+    std::filesystem::path dir_;
+};
+
+} // namespace
+
+TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
+{
+    RegisterAll();
+    EXPECT_NE(Neighbour::ScriptHooks().runCommandFile, nullptr);
+    EXPECT_NE(Neighbour::ScriptHooks().pollWaitingScripts, nullptr);
+    ASSERT_NE(SystemScript(), nullptr);
+    EXPECT_NE(SystemScript()->FindFunction("printf"), nullptr);
+    EXPECT_NE(SystemScript()->FindFunction("ExitProgram"), nullptr);
+    EXPECT_EQ(ComposeDefines(""), "__ZENTA;__WIN32__");
+    EXPECT_EQ(ComposeDefines("X=1"), "__ZENTA;__WIN32__;X=1");
+
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+    StartDirectory start;
+    bool closedByScript = true;
+    // Should the script not end the program, the test does, and fails.
+    QTimer::singleShot(20000, [&closedByScript] {
+        closedByScript = false;
+        if (MainWindow())
+            MainWindow()->close();
+    });
+    std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
+    EXPECT_EQ(OwlMain(2, argv.data()), 0);
+    EXPECT_TRUE(closedByScript);
+    EXPECT_EQ(start.Result(), "sum=385");
+    bool printed = false;
+    for (size_t i = 0; i < TheConsoleList().Count(); ++i)
+        printed = printed || TheConsoleList()[i].text == "squares: 385";
+    EXPECT_TRUE(printed);
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+}
+
+TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram)
+{
+    RegisterAll();
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+    StartDirectory start("void main() { long n; for (;;) n++; }\n");
+    bool scriptWasRunning = false;
+    QTimer::singleShot(800, [&scriptWasRunning] {
+        scriptWasRunning = FindCommandFile("START") != nullptr;
+        if (MainWindow())
+            MainWindow()->close();
+    });
+    std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
+    EXPECT_EQ(OwlMain(2, argv.data()), 0);
+    EXPECT_TRUE(scriptWasRunning);
+    EXPECT_EQ(FindCommandFile("START"), nullptr);
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+}
+
+// The real program, headless, started in a directory that holds START.CMD.
+TEST(ScriptStartup, TheProgramRunsStartCmdAndEndsByItself)
+{
+    const std::string program = std::filesystem::absolute("zenta").string();
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "zenta is not built in the program directory";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    StartDirectory start;
+    pid_t pid = 0;
+    char demo[] = "/M1";
+    char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 400 && done == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        done = waitpid(pid, &status, WNOHANG);
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(start.Result(), "sum=385");
+}

@@ -1,0 +1,248 @@
+// Scripts from source to output: the real compiler library (CCOMP32.DLL in the program
+// directory), the compile path with its reuse rule, the loader and the interpreter.
+#include "ScriptTestSupport.h"
+
+#include "script/CompilePath.h"
+#include "script/RunControl.h"
+#include "platform/Directories.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace scripttest;
+
+namespace {
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptWindows().pump = [] { QCoreApplication::processEvents(); };
+        ScriptWindows().runEnded = nullptr;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(fixture.Dir());
+    }
+    void TearDown() override { std::filesystem::current_path(old_); }
+
+    void Write(const std::string& name, const std::string& source)
+    {
+        std::ofstream(fixture.Dir() / name) << source;
+    }
+    // Compiles, loads and runs; the printed output.
+    std::string Run(const std::string& source, const std::string& name = "T")
+    {
+        Write(name + ".CMD", source);
+        RunCommandFile((fixture.Dir() / name).string(), "", "", 0);
+        return fixture.Output();
+    }
+
+    ScriptFixture fixture;
+    std::filesystem::path old_;
+};
+
+struct ScriptCase {
+    const char* what;
+    const char* source;
+    const char* output;
+};
+
+class Scripts : public EndToEnd, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(Scripts, PrintWhatTheyCompute)
+{
+    EXPECT_EQ(Run(GetParam().source), GetParam().output) << GetParam().what << "\n" << fixture.Errors();
+    EXPECT_EQ(fixture.Errors(), "");
+    EXPECT_EQ(ScriptList().size(), 1u) << "the script ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Scripts,
+    ::testing::Values(
+        ScriptCase{"arithmetic of each type",
+                   "void main() { int i; long l; unsigned char c; float f; unsigned u;\n"
+                   " i = 10; i = i / 0; l = -2; l = l >> 1; c = 255; c++; f = 1.5; f = -f;\n"
+                   " u = 1; printf(\"%d %lX %u %.1f %d\\n\", i, l, c, f, -u); }",
+                   "10 7FFFFFFF 0 -1.5 65535\n"}, // an int keeps its 16 bits, passed with all 32 stored bits
+        ScriptCase{"compound assignment converts first",
+                   "void main() { int i; i = 1; i += 2.5; printf(\"%d\", i); }", "3"},
+        ScriptCase{"recursion",
+                   "int fact(int n) { if (n <= 1) return 1; return n * fact(n - 1); }\n"
+                   "void main() { printf(\"%d\", fact(7)); }",
+                   "5040"},
+        ScriptCase{"arrays, literals and sizeof",
+                   "char s[8] = \"abc\";\n"
+                   "void main() { int a[5]; int i; for (i = 0; i < 5; i++) a[i] = i * i;\n"
+                   " printf(\"%s %d %d\", s, a[4], sizeof(a)); }",
+                   "abc 16 10"},
+        ScriptCase{"switch with a default",
+                   "void main() { int x; for (x = 0; x < 4; x++) switch (x) { case 1: printf(\"one \"); break;\n"
+                   " case 2: printf(\"two \"); break; default: printf(\"d \"); } }",
+                   "d one two d "},
+        ScriptCase{"array arguments share the caller's storage",
+                   "void fill(char t[]) { t[0] = 'z'; }\n"
+                   "void main() { char b[4]; b = \"ab\"; fill(b); printf(\"%s\", b); }",
+                   "zb"},
+        ScriptCase{"a doubled per-cent sign", "void main() { printf(\"100%%\"); }", "100%"},
+        ScriptCase{"a returned local keeps only its value",
+                   "int f() { int x; x = 5; return x; }\nvoid main() { int y; y = f() + 1; printf(\"%d\", y); }", "6"}));
+
+TEST_F(EndToEnd, ARunTimeErrorNamesTheScriptFileLineAndPosition)
+{
+    Run("void main()\n{\n    int a[3];\n    int x;\n    x = a[3];\n}\n");
+    std::string errors = fixture.Errors();
+    EXPECT_NE(errors.find("Array index (3) for 'a' out of range (2)\n\nScript name: T\nFile name:   "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("T.CMD\nLine number: 5\nPC:          0000"), std::string::npos) << errors;
+    ASSERT_NE(FindCommandFile("T"), nullptr);
+    EXPECT_FALSE(FindCommandFile("T")->active);
+}
+
+TEST_F(EndToEnd, PublicsOfOneScriptServeAnother)
+{
+    Write("LIB.CMD", "public int scale = 3;\npublic int times(int n) { return n * scale; }\n");
+    RunCommandFile((fixture.Dir() / "LIB").string(), "", "", 0);
+    ASSERT_NE(FindCommandFile("LIB"), nullptr) << fixture.Errors();
+    EXPECT_EQ(Run("extern int times(int n);\nvoid main() { printf(\"%d\", times(14)); }"), "42") << fixture.Errors();
+}
+
+TEST_F(EndToEnd, ALiteralInAPublicFunctionComesFromTheScriptThatOwnsTheCode)
+{
+    Write("NAMES.CMD", "public char name[8];\npublic void setname() { name = \"bee\"; }\n");
+    RunCommandFile("NAMES", "", "", 0);
+    ASSERT_NE(FindCommandFile("NAMES"), nullptr) << fixture.Errors();
+    EXPECT_EQ(Run("extern void setname();\nextern char name[8];\n"
+                  "void main() { printf(\"%s \", \"zzzzzz\"); setname(); printf(\"%s\", name); }"),
+              "zzzzzz bee")
+        << fixture.Errors();
+}
+
+TEST_F(EndToEnd, FilesAreWrittenThroughScriptStreams)
+{
+    Run("void main() { unsigned long f; f = fopen(\"out.txt\", \"w\"); fprintf(f, \"n=%d\\n\", 7); fclose(f);\n"
+        " fclose(f); }");
+    std::ifstream in(fixture.Dir() / "out.txt");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "n=7");
+    // The second fclose finds the stream closed.
+    EXPECT_NE(fixture.Errors().find("fclose():  Invalid stream id"), std::string::npos) << fixture.Errors();
+    EXPECT_EQ(OpenScriptStreamCount(), 0u);
+}
+
+TEST_F(EndToEnd, APseudoCodeFileIsReusedWhileUpToDateAndCompiledAgainWhenTheSourceChanges)
+{
+    Run("void main() { printf(\"a\"); }");
+    struct stat first;
+    ASSERT_EQ(::stat((fixture.Dir() / "T.PRO").c_str(), &first), 0);
+    Messages().clear();
+    // Reused: the file stays as it was.
+    RunCommandFile((fixture.Dir() / "T").string(), "", "", 0);
+    struct stat again;
+    ::stat((fixture.Dir() / "T.PRO").c_str(), &again);
+    EXPECT_EQ(again.st_ino, first.st_ino); // not written again
+    EXPECT_EQ(fixture.Output(), "a");
+    // Other defines compile it again.
+    Messages().clear();
+    RunCommandFile((fixture.Dir() / "T").string(), "", "X=1", 0);
+    ::stat((fixture.Dir() / "T.PRO").c_str(), &again);
+    EXPECT_NE(again.st_ino, first.st_ino); // written anew (a new file renamed over the old)
+    EXPECT_EQ(fixture.Output(), "a");
+}
+
+TEST_F(EndToEnd, CompileErrorsAndMissingOrLoadedFilesAreReported)
+{
+    Write("BAD.CMD", "void main()\n{\n    x = 1;\n}\n");
+    RunCommandFile("BAD", "", "", 0);
+    EXPECT_NE(fixture.Errors().find("(3)"), std::string::npos) << fixture.Errors();
+    EXPECT_NE(fixture.Errors().find("Undefined symbol 'x'"), std::string::npos) << fixture.Errors();
+    Messages().clear();
+    RunCommandFile("nosuchdir/NONE", "", "", 0);
+    EXPECT_EQ(fixture.Errors(), "Unable to find script file: nosuchdir/NONE|");
+    Messages().clear();
+    Write("IDLE.CMD", "public int idle = 1;\n");
+    RunCommandFile("idle", "", "", 0);
+    RunCommandFile("Idle.cmd", "", "", 0);
+    EXPECT_EQ(fixture.Errors(), "Script file 'IDLE' is already loaded|");
+}
+
+TEST_F(EndToEnd, ARestartRunsTheScriptAgainFromItsSource)
+{
+    Write("R.CMD", "public int runs;\nvoid main() { printf(\"run \"); }\n");
+    RunCommandFile("R", "", "", 0);
+    EXPECT_EQ(fixture.Output(), "run ");
+    Write("K.CMD", "public int keep = 1;\n");
+    RunCommandFile("K", "", "", 0);
+    CommandFile* kept = FindCommandFile("K");
+    ASSERT_NE(kept, nullptr);
+    RestartCommandFile(kept);
+    EXPECT_NE(FindCommandFile("K"), nullptr);
+    EXPECT_NE(FindCommandFile("K"), kept);
+}
+
+TEST_F(EndToEnd, AnIncludeFileTouchedEvenToAnEarlierTimeCompilesAgain)
+{
+    Write("PART.H", "int part = 5;\n");
+    Write("I.CMD", "#include \"PART.H\"\nvoid main() { printf(\"%d\", part); }\n");
+    RunCommandFile("I", "", "", 0);
+    EXPECT_EQ(fixture.Output(), "5") << fixture.Errors();
+    struct stat before;
+    ASSERT_EQ(::stat((fixture.Dir() / "I.PRO").c_str(), &before), 0);
+    // Two seconds back: a different DOS time, older than the pseudo-code file.
+    Write("PART.H", "int part = 6;\n");
+    auto earlier = std::filesystem::last_write_time(fixture.Dir() / "PART.H") - std::chrono::seconds(4);
+    std::filesystem::last_write_time(fixture.Dir() / "PART.H", earlier);
+    Messages().clear();
+    RunCommandFile("I", "", "", 0);
+    EXPECT_EQ(fixture.Output(), "6") << fixture.Errors();
+}
+
+TEST_F(EndToEnd, ABareNameIsFoundInTheProgramDirectoryAPathIsNot)
+{
+    std::string programDir = ProgramDir();
+    auto other = fixture.Dir() / "prog";
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(programDir + "CCOMP32.DLL", other / "CCOMP32.DLL");
+    std::ofstream(other / "PD.CMD") << "void main() { printf(\"from the program directory\"); }\n";
+    SetProgramDir(other.string() + "/");
+    RunCommandFile("pd", "", "", 0);
+    RunCommandFile("sub/PD", "", "", 0);
+    SetProgramDir(programDir);
+    EXPECT_EQ(fixture.Output(), "from the program directory");
+    EXPECT_EQ(fixture.Errors(), "Unable to find script file: sub/PD|");
+}
+
+struct MarkCase {
+    const char* message;
+    const char* file;
+    int line; // -1: nothing marked
+};
+
+class CompilerMessages : public ::testing::TestWithParam<MarkCase> {};
+
+std::string g_markedFile;
+int g_markedLine = -1;
+
+TEST_P(CompilerMessages, MarkTheLineTheyName)
+{
+    ScriptFixture fixture;
+    g_markedFile.clear();
+    g_markedLine = -1;
+    ScriptWindows().showEditorLine = [](const char* path, uint16_t line) {
+        g_markedFile = path;
+        g_markedLine = line;
+    };
+    CmdfError(GetParam().message);
+    ScriptWindows().showEditorLine = nullptr;
+    EXPECT_EQ(Messages().back().text, GetParam().message); // shown as it stands
+    EXPECT_EQ(g_markedLine, GetParam().line);
+    EXPECT_EQ(g_markedFile, GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CompilerMessages,
+    ::testing::Values(MarkCase{"Error X.CMD(7): ';' expected 100%", "X.CMD", 7},
+                      MarkCase{"Error X.CMD ( 7 ) : spaced", "X.CMD", 7},
+                      MarkCase{"Error X.CMD(7a): not a number", "", -1},
+                      MarkCase{"Error X.CMD", "", -1}));
+
+} // namespace

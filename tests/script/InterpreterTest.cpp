@@ -1,0 +1,250 @@
+// The interpreter on hand-made pseudo-code: exact arithmetic per type, calls of built-ins with
+// their arguments, error reports with their location, and the faults the engine catches.
+#include "ScriptTestSupport.h"
+
+#include "script/Interpreter.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace scripttest;
+
+namespace {
+
+uint32_t Bits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+// globals: 0 printf (external), 1 x of the given type.
+ProBuilder WithX(uint16_t xType)
+{
+    ProBuilder b;
+    b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"x", 1, xType, 0, 1, 0xFFFF}};
+    return b;
+}
+
+void EndQuietly(ProBuilder& b)
+{
+    b.Jump(0x06, 0xFFFF);
+    b.FinishMain();
+}
+
+struct ArithCase {
+    const char* what;
+    uint8_t leftType;
+    uint32_t left;
+    uint8_t op;
+    uint8_t rightType;
+    uint32_t right;
+    uint16_t xType;
+    uint32_t expected;
+};
+
+class ArithTest : public ::testing::TestWithParam<ArithCase> {
+protected:
+    ScriptFixture fixture;
+};
+
+TEST_P(ArithTest, StoresTheExactResult)
+{
+    const ArithCase& c = GetParam();
+    ProBuilder b = WithX(c.xType);
+    b.Mark(1);
+    b.Global(1);
+    b.Op(34);
+    b.Const(c.leftType, c.left);
+    b.Op(c.op);
+    b.Const(c.rightType, c.right);
+    b.Apply();
+    b.Apply();
+    b.Clear();
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr) << fixture.Errors();
+    EXPECT_TRUE(CommandFile::Run(script, kRunQuiet, 0));
+    EXPECT_EQ(script->FindFunction("x")->value, c.expected) << c.what << " " << fixture.Errors();
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ArithTest,
+    ::testing::Values(
+        ArithCase{"int 10 / 0 leaves 10", 6, 10, 17, 6, 0, 6, 10},
+        ArithCase{"int 10 % 0 leaves 10", 6, 10, 18, 6, 0, 6, 10},
+        ArithCase{"long -2 >> 1 fills with zero", 8, 0xFFFFFFFE, 22, 8, 1, 8, 0x7FFFFFFF},
+        ArithCase{"int -5 / 2 is -2 (kept in 16 bits)", 6, 0xFFFFFFFB, 17, 6, 2, 6, 0xFFFE},
+        ArithCase{"unsigned 0xFFFF + 1 wraps in 16 bits", 5, 0xFFFF, 19, 5, 1, 5, 0},
+        ArithCase{"long 0xFFFF + 1 carries", 8, 0xFFFF, 19, 8, 1, 8, 0x10000},
+        ArithCase{"float 0.0 / 0.0 stays 0.0", 9, 0, 17, 9, 0, 9, 0},
+        ArithCase{"float 1.5 * 2.0", 9, Bits(1.5f), 16, 9, Bits(2.0f), 9, Bits(3.0f)},
+        ArithCase{"smallest long / -1 does not trap", 8, 0x80000000, 17, 8, 0xFFFFFFFF, 8, 0x80000000},
+        ArithCase{"unsigned int 0x10000 divisor is 0 in 16 bits", 5, 7, 17, 5, 0x10000, 7, 7},
+        ArithCase{"unsigned 0xFFFF > 1", 5, 0xFFFF, 25, 5, 1, 6, 1},
+        ArithCase{"int -1 < 1", 6, 0xFFFF, 23, 6, 1, 6, 1},
+        ArithCase{"int 0x12345 == 0x2345 compares 16 bits", 6, 0x12345, 27, 6, 0x2345, 6, 1},
+        ArithCase{"long 3 - 5", 8, 3, 20, 8, 5, 8, 0xFFFFFFFE},
+        ArithCase{"1 << 33 shifts by 1", 7, 1, 21, 7, 33, 7, 2},
+        ArithCase{"float && of 0.5 and 2", 9, Bits(0.5f), 32, 9, Bits(2.0f), 6, 1}));
+
+class Interpreter : public ::testing::Test {
+protected:
+    ScriptFixture fixture;
+};
+
+TEST_F(Interpreter, CompoundAdditionConvertsTheRightValueFirst)
+{
+    ProBuilder b = WithX(6);
+    b.Mark(1);
+    b.Global(1); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear();
+    b.Global(1); b.Op(38); b.Const(9, Bits(2.5f)); b.Apply(); b.Clear();
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    CommandFile::Run(script, kRunQuiet, 0);
+    EXPECT_EQ(script->FindFunction("x")->value, 3u);
+}
+
+TEST_F(Interpreter, UnaryMinusOfAnUnsignedIntIsAnInt)
+{
+    ProBuilder b = WithX(8);
+    b.Mark(1);
+    b.Global(1); b.Op(34); b.Const(5, 1); b.Op(8); b.Apply(); b.Apply(); b.Clear();
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    CommandFile::Run(script, kRunQuiet, 0);
+    // -1 of type int, converted to long on the store.
+    EXPECT_EQ(script->FindFunction("x")->value, 0xFFFFFFFFu);
+}
+
+TEST_F(Interpreter, JumpTrueTestsACharInItsOwnWidth)
+{
+    ProBuilder b = WithX(6);
+    b.Mark(1);
+    b.Const(2, 0x100);
+    uint16_t jump = b.Here();
+    b.Jump(0x07, 0);
+    b.Global(1); b.Op(34); b.Const(6, 7); b.Apply(); b.Clear();
+    uint16_t end = b.Here();
+    b.code[jump + 1] = uint8_t(end);
+    b.code[jump + 2] = uint8_t(end >> 8);
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    CommandFile::Run(script, kRunQuiet, 0);
+    EXPECT_EQ(script->FindFunction("x")->value, 7u); // the jump was not taken
+}
+
+TEST_F(Interpreter, PrintfFormatsEveryKindOfArgument)
+{
+    ProBuilder b = WithX(2);
+    uint16_t format = b.AddText("%d %s %.2f %u|");
+    uint16_t text = b.AddText("ab");
+    b.Mark(1);
+    b.Global(1); b.Op(34); b.Const(6, 0xFF); b.Apply(); b.Clear(); // char x = 0xFF
+    b.Call(0, 4, [&] {
+        b.Literal(format);
+        b.Global(1);
+        b.Literal(text);
+        b.Const(9, Bits(1.5f));
+    });
+    b.Clear();
+    b.FinishMain();
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr) << fixture.Errors();
+    // The main function's return ends the script.
+    EXPECT_FALSE(CommandFile::Run(script, kRunQuiet, 0));
+    EXPECT_EQ(ScriptList().size(), 1u);
+    EXPECT_EQ(fixture.Output(), "65535 ab 1.50 |") << fixture.Errors();
+}
+
+TEST_F(Interpreter, AnIndexPastTheEndIsReportedWithItsLocationAndElementZeroIsRead)
+{
+    ProBuilder b;
+    b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"arr", 2, 6, 0, 10, 0xFFFF}, {"x", 1, 6, 0, 1, 0xFFFF}};
+    b.Mark(2);
+    b.Global(2); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear();
+    uint16_t failing = b.Here();
+    b.Mark(3);
+    b.Global(2); b.Op(34); b.Global(1); b.Op(2); b.Const(6, 10); b.Apply(); b.Apply(); b.Clear();
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(CommandFile::Run(script, kRunQuiet, 0));
+    std::string errors = fixture.Errors();
+    EXPECT_NE(errors.find("Array index (10) for 'arr' out of range (9)"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Script name: TEST\nFile name:   TEST.CMD\nLine number: 3\nPC:          000000"), std::string::npos) << errors;
+    EXPECT_FALSE(script->active);
+    EXPECT_EQ(script->pc, failing); // rests at the start of the failing statement
+    EXPECT_EQ(ScriptList().size(), 2u); // stays loaded, stopped
+}
+
+struct FaultCase {
+    const char* what;
+    void (*build)(ProBuilder& b);
+    const char* message;
+};
+
+class CaughtFault : public ::testing::TestWithParam<FaultCase> {
+protected:
+    ScriptFixture fixture;
+};
+
+TEST_P(CaughtFault, IsReportedAndStopsTheScript)
+{
+    ProBuilder b;
+    b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"arr", 2, 2, 0, 4, 0xFFFF}, {"empty", 2, 6, 0, 0, 0xFFFF},
+                 {"x", 1, 6, 0, 1, 0xFFFF}, {"nowhere", 3, 6, 2, 0, 0xFFFF}};
+    b.Mark(5);
+    GetParam().build(b);
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr) << fixture.Errors();
+    CommandFile::Run(script, kRunQuiet, 0);
+    EXPECT_NE(fixture.Errors().find(GetParam().message), std::string::npos) << fixture.Errors();
+    EXPECT_FALSE(script->active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CaughtFault,
+    ::testing::Values(
+        FaultCase{"a store to element 0xFFFF", [](ProBuilder& b) {
+            b.Global(1); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear(); // whole-array store
+        }, "Array index (65535) for 'arr' out of range (3)"},
+        FaultCase{"a read of an array without elements", [](ProBuilder& b) {
+            b.Global(2); b.Op(2); b.Const(6, 0); b.Apply(); b.Clear();
+        }, "Array 'empty' has no elements"},
+        FaultCase{"a call of a value", [](ProBuilder& b) {
+            b.Global(3); b.Op(1); b.Const(6, 0); b.Apply(); b.Clear();
+        }, "Operand of a call is not a function"},
+        FaultCase{"an external nobody provides", [](ProBuilder& b) {
+            b.Global(4); b.Clear();
+        }, "External symbol 'nowhere' not found"},
+        FaultCase{"an unknown operator", [](ProBuilder& b) {
+            b.Const(6, 1); b.Op(4); b.Apply(); b.Clear();
+        }, "Invalid operation: 04"},
+        FaultCase{"an unterminated printf format", [](ProBuilder& b) {
+            uint16_t text = b.AddText("abcdef");
+            b.Global(1); b.Op(34); b.Literal(text); b.Apply(); b.Clear();
+            b.Call(0, 1, [&] { b.Global(1); });
+            b.Clear();
+        }, "printf():  String is not closed with zero byte"}));
+
+TEST_F(Interpreter, ALiteralLongerThanItsArrayIsCutToTheArray)
+{
+    ProBuilder b;
+    b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"arr", 2, 2, 0, 4, 0xFFFF}};
+    uint16_t text = b.AddText("abcdefghijklmnop");
+    b.Mark(1);
+    b.Global(1); b.Op(34); b.Literal(text); b.Apply(); b.Clear();
+    EndQuietly(b);
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    CommandFile::Run(script, kRunQuiet, 0);
+    CFSymbol* arr = script->FindFunction("arr");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(arr->data), 4), "abcd");
+    EXPECT_EQ(arr->dataBytes, 4u);
+}
+
+} // namespace
