@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     for (const char* scale : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
                               "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
         unsetenv(scale);
+    // A test that needs a scaled screen starts a child of its own with ZENTA_TEST_SCALE.
+    if (const char* scale = std::getenv("ZENTA_TEST_SCALE"))
+        setenv("QT_SCALE_FACTOR", scale, 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     KeepNumbersInCLocale();

@@ -565,7 +565,7 @@ TEST_F(PWindowTest, TheOffscreenPictureHasTheScreensPixels)
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
-    env.emplace_back("QT_SCALE_FACTOR=2");
+    env.emplace_back("ZENTA_TEST_SCALE=2");
     env.emplace_back("ZENTA_SCALED_CHILD=1");
     std::vector<char*> envp;
     for (std::string& e : env)
