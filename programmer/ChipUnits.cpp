@@ -68,11 +68,23 @@ void ChipZENTA::WriteUnits(const uint8_t* src, uint32_t a, uint16_t n, uint16_t 
         std::vector<uint8_t> bytes = ReadBitBytes(*s, a, n);
         const uint32_t m = static_cast<uint32_t>(bytes.size());
         uint32_t o = a & 7;
-        for (uint32_t i = o, k = 0; i < o + n; ++i, ++k) {
+        uint32_t i = o, k = 0;
+        const auto one = [&] {
             bytes[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
             if (src[k])
                 bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+        };
+        for (; i < o + n && (i & 7) != 0; ++i, ++k)
+            one();
+        // Whole bytes at once: eight units make one byte, the first in bit 0.
+        for (; i + 8 <= o + n; i += 8, k += 8) {
+            uint8_t byte = 0;
+            for (unsigned b = 0; b < 8; ++b)
+                byte = static_cast<uint8_t>(byte | (src[k + b] != 0) << b);
+            bytes[i >> 3] = byte;
         }
+        for (; i < o + n; ++i, ++k)
+            one();
         if (s->memory->Write(bytes.data(), m, a >> 3) < m)
             shortWrite = 1;
         return;

@@ -81,14 +81,22 @@ bool MemoryStore::WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t 
     uint64_t total = UnitCount();
     uint64_t inside = unitAddress >= total ? 0 : std::min<uint64_t>(count, total - unitAddress);
     if (area_ == Area::Bit) {
-        for (uint64_t i = 0; i < inside; ++i) {
-            uint64_t bit = unitAddress + i;
-            uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
-            if (src[i])
-                memory_[bit / 8] |= mask;
-            else
-                memory_[bit / 8] &= static_cast<uint8_t>(~mask);
+        uint64_t i = 0;
+        const auto one = [&](uint64_t bit, bool set) {
+            const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
+            memory_[bit / 8] = static_cast<uint8_t>(set ? memory_[bit / 8] | mask : memory_[bit / 8] & ~mask);
+        };
+        for (; i < inside && (unitAddress + i) % 8 != 0; ++i)
+            one(unitAddress + i, src[i] != 0);
+        // Whole bytes at once: eight units make one byte, the first in bit 0.
+        for (; i + 8 <= inside; i += 8) {
+            uint8_t byte = 0;
+            for (unsigned k = 0; k < 8; ++k)
+                byte = static_cast<uint8_t>(byte | (src[i + k] != 0) << k);
+            memory_[(unitAddress + i) / 8] = byte;
         }
+        for (; i < inside; ++i)
+            one(unitAddress + i, src[i] != 0);
     } else if (inside > 0) {
         std::memcpy(memory_.data() + static_cast<size_t>(unitAddress) * unitSize_, src,
                     static_cast<size_t>(inside) * unitSize_);
