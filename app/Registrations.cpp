@@ -29,6 +29,7 @@
 #include "programmer/program/ProgramWindow.h"
 #include "frame/dialog/SDialog.h"
 #include "symbols/EvalHook.h"
+#include "symbols/SfrList.h"
 #include "symbols/SymbolHooks.h"
 #include "symbols/SymbolOptions.h"
 #include "frame/QtText.h"
@@ -89,6 +90,7 @@ void RegisterAll()
     // Numeric fields accept expressions; symbols serve the frame's lookups.
     InstallExpressionEvaluator();
     InstallSymbolServices();
+    InstallSfrServices();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);
