@@ -29,6 +29,7 @@
 #include "programmer/program/ProgramWindow.h"
 #include "frame/dialog/SDialog.h"
 #include "symbols/EvalHook.h"
+#include "symbols/DlgCalc.h"
 #include "symbols/SfrList.h"
 #include "symbols/SymbolHooks.h"
 #include "symbols/SymbolOptions.h"
@@ -65,6 +66,7 @@ void RegisterAll()
     InitProgramModule();
     RegisterDeviceSelectionOptionKeys();
     RegisterSymbolOptions();
+    RegisterCalculatorOptions();
 
     // Priority 64: the colour-set table with its two shared sets.
     RegisterFrameColorSets();
@@ -91,6 +93,7 @@ void RegisterAll()
     InstallExpressionEvaluator();
     InstallSymbolServices();
     InstallSfrServices();
+    InstallCalculator();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);
