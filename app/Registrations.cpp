@@ -32,6 +32,7 @@
 #include "symbols/DlgCalc.h"
 #include "symbols/SfrList.h"
 #include "symbols/SymbolHooks.h"
+#include "symbols/WatchWindow.h"
 #include "symbols/SymbolOptions.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
@@ -75,6 +76,7 @@ void RegisterAll()
     RegisterFrameWindowKinds();
     RegisterProgramWindow();
     RegisterInfoWindow();
+    RegisterWatchWindow();
     RegisterCmdLineOptions();
 
     // The main window's set-up and shut-down steps that belong to other modules.
@@ -94,6 +96,7 @@ void RegisterAll()
     InstallSymbolServices();
     InstallSfrServices();
     InstallCalculator();
+    InstallWatchWindow();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -10,6 +10,10 @@
 #include "symbols/SymbolFormat.h"
 #include "symbols/SymbolTable.h"
 #include "symbols/SymbolText.h"
+#include "symbols/WatchWindow.h"
+#include "frame/WindowKinds.h"
+#include "frame/CommandIds.h"
+#include "common/OptionKeys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,4 +81,17 @@ TEST_F(SymbolWiring, TheCalculatorCommandOpensTheCalculator)
     CalcLeadingZeroes = 1;
     EXPECT_EQ(rows, (std::vector<std::string>{"33", "0x21", "100001b", "33", "'!'"}));
     EXPECT_EQ(ImageByte(0x90), 0x21);
+}
+
+TEST_F(SymbolWiring, TheWatchesKindAndCommandReachTheWatchesWindow)
+{
+    const WindowKindDescr* kind = GetWindowKindDescr(WatchWindowKind);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->create, static_cast<void (*)()>(&::CreateWatchWindow));
+    EXPECT_EQ(Neighbour::SymbolHooks().createWatchWindow, static_cast<void (*)()>(&::CreateWatchWindow));
+    EXPECT_NE(Neighbour::SymbolHooks().addWatchText, nullptr);
+    EXPECT_NE(Neighbour::EditorHooks().addWatchWithPrompt, nullptr);
+    EXPECT_NE(OptionKeys().Find("PUD_Flags_Watches"), nullptr);
+    EXPECT_NE(OptionKeys().Find("CalcLeadingZeroes"), nullptr);
+    EXPECT_EQ(CM_WATCHES, 22071u);
 }
