@@ -29,6 +29,7 @@
 #include "programmer/program/ProgramWindow.h"
 #include "frame/dialog/SDialog.h"
 #include "symbols/EvalHook.h"
+#include "symbols/DebugTables.h"
 #include "symbols/DlgCalc.h"
 #include "symbols/SfrList.h"
 #include "symbols/SymbolHooks.h"
@@ -97,6 +98,7 @@ void RegisterAll()
     InstallSfrServices();
     InstallCalculator();
     InstallWatchWindow();
+    InstallDebugInfoServices();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -94,4 +94,7 @@ TEST_F(SymbolWiring, TheWatchesKindAndCommandReachTheWatchesWindow)
     EXPECT_NE(OptionKeys().Find("PUD_Flags_Watches"), nullptr);
     EXPECT_NE(OptionKeys().Find("CalcLeadingZeroes"), nullptr);
     EXPECT_EQ(CM_WATCHES, 22071u);
+    EXPECT_NE(Neighbour::SymbolHooks().clearSymbolInfo, nullptr);
+    EXPECT_NE(Neighbour::SymbolHooks().findLineByAddress, nullptr);
+    EXPECT_EQ(Neighbour::FindLineByAddress(0x100), nullptr);
 }

@@ -1,0 +1,148 @@
+// Breakpoint records.
+#include "symbols/Breakpoints.h"
+
+#include "common/Format.h"
+#include "common/Message.h"
+#include "programmer/Chip.h"
+#include "symbols/Evaluator.h"
+#include "symbols/SymbolFormat.h"
+#include "symbols/SymbolTable.h"
+#include "symbols/TargetMemory.h"
+
+#include <algorithm>
+
+CodeBreakRanges& UncondBreakPoints()
+{
+    static CodeBreakRanges ranges;
+    return ranges;
+}
+
+MABreakPointList& DataBreakPoints()
+{
+    static MABreakPointList list;
+    return list;
+}
+
+void CodeBreakRanges::AddRange(uint32_t low, uint32_t high)
+{
+    if (high < low)
+        std::swap(low, high);
+    std::vector<std::pair<uint32_t, uint32_t>> kept;
+    for (const auto& r : ranges_) {
+        bool touches = static_cast<uint64_t>(r.second) + 1 >= low && r.first <= static_cast<uint64_t>(high) + 1;
+        if (touches) {
+            low = std::min(low, r.first);
+            high = std::max(high, r.second);
+        } else {
+            kept.push_back(r);
+        }
+    }
+    kept.emplace_back(low, high);
+    ranges_ = std::move(kept);
+}
+
+void CodeBreakRanges::RemoveRange(uint32_t low, uint32_t high)
+{
+    if (high < low)
+        std::swap(low, high);
+    std::vector<std::pair<uint32_t, uint32_t>> kept;
+    for (const auto& r : ranges_) {
+        if (r.second < low || r.first > high) {
+            kept.push_back(r);
+            continue;
+        }
+        if (r.first < low)
+            kept.emplace_back(r.first, low - 1);
+        if (r.second > high)
+            kept.emplace_back(high + 1, r.second);
+    }
+    ranges_ = std::move(kept);
+}
+
+bool CodeBreakRanges::Contains(uint32_t address) const
+{
+    for (const auto& r : ranges_)
+        if (address >= r.first && address <= r.second)
+            return true;
+    return false;
+}
+
+void CodeBreakRanges::Toggle(uint32_t address)
+{
+    if (Contains(address))
+        RemoveRange(address, address);
+    else
+        AddRange(address, address);
+}
+
+namespace {
+
+std::string AddressWithName(uint32_t address, uint16_t space)
+{
+    std::string out;
+    char name[128];
+    AddressKey key;
+    key.address = address;
+    key.space = space;
+    key.size = 1;
+    if (NameForAddress(sizeof name, name, key))
+        out = Format("[%s]  ", name);
+    Chip* chip = TheChip();
+    return out + Format(chip ? chip->GetAddrFormat(space) : "%04X", address);
+}
+
+} // namespace
+
+std::string CodeBreakRanges::RangeText(uint32_t low, uint32_t high, uint16_t space)
+{
+    return AddressWithName(low, space) + " ... " + AddressWithName(high, space);
+}
+
+std::string MABreakPoint::Text() const
+{
+    std::string out = Disabled ? "Disabled, " : "Enabled, ";
+    if (!Comment.empty())
+        out += Format("[%s] ", Comment);
+    Chip* chip = TheChip();
+    char letter = chip ? chip->GetSpaceLetter(AddrSpace) : '?';
+    TargetMemory* mem = GetTargetMemory();
+    uint32_t last = chip ? chip->GetLastAddress(AddrSpace) : mem ? mem->GetLastAddress(AddrSpace) : 0;
+    out += Format(last < 0x10000 ? "%c:0%04lXH" : "%c:0%08lXH", letter, Addr);
+    const char* access = Read && Write ? "Read/Write" : Write ? "Write" : "Read";
+    return out + Format(", %u Byte(s), %s", NumBytes, access);
+}
+
+bool AddDataBreakpoint(const char* expression, bool write)
+{
+    const ExprValue* r = EvaluateExpression(expression ? expression : "", '\0');
+    bool hasAddress = r->error == 0 && ((r->kind != OperandValue && r->kind != 4) || r->isRegister);
+    if (!hasAddress) {
+        DoMessage("m", 5118u);
+        return false;
+    }
+    auto record = std::make_unique<MABreakPoint>();
+    record->Addr = r->address;
+    record->AddrSpace = r->space;
+    record->NumBytes = static_cast<uint16_t>(std::clamp<uint32_t>(GetTypeSize(r->type), 1, 0xFFFF));
+    record->Read = write ? 0 : 1;
+    record->Write = write ? 1 : 0;
+    for (auto& existing : DataBreakPoints().items) {
+        if (!existing->IsEqual(*record))
+            continue;
+        if (!existing->Disabled) {
+            existing->Read |= record->Read;
+            existing->Write |= record->Write;
+            existing->Disabled = 0;
+            DoMessage("m", 5117u);
+            return true;
+        }
+        if (existing->Read == record->Read && existing->Write == record->Write) {
+            existing->Disabled = 0;
+            DoMessage("m", 5116u);
+            return true;
+        }
+    }
+    DataBreakPoints().items.push_back(std::move(record));
+    DoMessage("m", 5115u);
+    return true;
+}

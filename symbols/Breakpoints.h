@@ -1,0 +1,61 @@
+// Breakpoint records of a debugger back end: code-breakpoint address ranges and memory-access
+// (data) breakpoints. The chip of this edition acts on none of them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Closed code-breakpoint address ranges.
+class CodeBreakRanges {
+public:
+    // Widens the ranges that hold or touch [low, high] into one, which is appended.
+    void AddRange(uint32_t low, uint32_t high);
+    // Removes [low, high] from every range: inside ranges go, overlapping ones are cut, a range
+    // that strictly holds it is split in two.
+    void RemoveRange(uint32_t low, uint32_t high);
+    bool Contains(uint32_t address) const;
+    void Toggle(uint32_t address);
+    void Clear() { ranges_.clear(); }
+    const std::vector<std::pair<uint32_t, uint32_t>>& Ranges() const { return ranges_; }
+    // "[name]  " before an end that has a symbolic name, the ends joined by " ... ".
+    static std::string RangeText(uint32_t low, uint32_t high, uint16_t space);
+
+private:
+    std::vector<std::pair<uint32_t, uint32_t>> ranges_;
+};
+CodeBreakRanges& UncondBreakPoints();
+
+// A memory-access breakpoint.
+struct MABreakPoint {
+    uint16_t Log = 0;
+    uint16_t Stop = 0;
+    std::string LogString;
+    uint16_t Disabled = 0;
+    uint32_t Addr = 0;
+    uint16_t NumBytes = 1;
+    uint16_t AddrSpace = 0;
+    uint16_t Read = 0;
+    uint16_t Write = 0;
+    std::string Comment;
+
+    bool IsEqual(const MABreakPoint& other) const
+    {
+        return Addr == other.Addr && NumBytes == other.NumBytes && AddrSpace == other.AddrSpace;
+    }
+    // "Enabled, [comment] M:01234H, 2 Byte(s), Read/Write"
+    std::string Text() const;
+};
+
+// The memory-access breakpoints and the name of their log file.
+struct MABreakPointList {
+    std::vector<std::unique_ptr<MABreakPoint>> items;
+    std::string logFile = "breaks.log";
+};
+MABreakPointList& DataBreakPoints();
+
+// A breakpoint on the object an expression names (message 5115-5118 tell what happened).
+// False when the expression has no address.
+bool AddDataBreakpoint(const char* expression, bool write);

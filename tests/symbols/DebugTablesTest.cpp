@@ -1,0 +1,278 @@
+// Debug-information tables, line services, the memory cache and the breakpoint records, called
+// directly: nothing in this edition loads a debug image or opens a breakpoint dialog.
+#include "symbols/DebugTables.h"
+
+#include "SymbolTestSupport.h"
+#include "common/Message.h"
+#include "programmer/Chip.h"
+#include "symbols/BaseTypes.h"
+#include "symbols/Breakpoints.h"
+#include "symbols/SymbolFormat.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& Shown()
+{
+    static std::vector<std::string> v;
+    return v;
+}
+
+int Record(const char* flags, FmtArgs args)
+{
+    std::string text = flags ? flags : "";
+    for (const FmtArg& a : args)
+        text += "|" + (a.kind == FmtArg::Text ? std::string(a.s) : std::to_string(a.u));
+    Shown().push_back(text);
+    return 1;
+}
+
+void Put16(std::vector<uint8_t>& b, uint16_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    Put16(b, static_cast<uint16_t>(v));
+    Put16(b, static_cast<uint16_t>(v >> 16));
+}
+
+void ShortLine(std::vector<uint8_t>& b, uint16_t line, uint32_t address, uint8_t file)
+{
+    Put16(b, line);
+    Put32(b, address);
+    b.push_back(file);
+    b.push_back(0);
+}
+
+class DebugTablesTest : public SymbolFixture {
+protected:
+    void SetUp() override
+    {
+        SymbolFixture::SetUp();
+        previous = GetMessageHandler();
+        SetMessageHandler(&Record);
+        Shown().clear();
+        ::ClearSymbolInfo(true);
+    }
+    void TearDown() override
+    {
+        ::ClearSymbolInfo(true);
+        KeepDupSourceLines = 0;
+        SetMessageHandler(previous);
+        SymbolFixture::TearDown();
+    }
+    MessageHandler previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(DebugTablesTest, LinesAreSortedAndDuplicatesDroppedUnlessKept)
+{
+    EXPECT_EQ(::FindLineByAddress(0), nullptr);
+    EXPECT_FALSE(HasDebugSymbols());
+    std::vector<uint8_t> b;
+    ShortLine(b, 12, 0x200, 1);
+    ShortLine(b, 10, 0x100, 1);
+    ShortLine(b, 11, 0x100, 1); // the later of the two at 0x100 in file 1 stays
+    ShortLine(b, 13, 0x100, 2);
+    ASSERT_TRUE(LoadLineRecords(b, 4, true));
+    const auto& lines = TheDebugTables().lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]->line, 11);
+    EXPECT_EQ(lines[1]->line, 13);
+    ASSERT_NE(::FindLineByAddress(0x200), nullptr);
+    EXPECT_EQ(::FindLineByAddress(0x200)->line, 12);
+    EXPECT_EQ(::FindLineByAddress(0x180), nullptr);
+    EXPECT_EQ(FindLineContaining(0x180), 1);
+    EXPECT_EQ(FindLineContaining(0x50), -1);
+    uint32_t address = 0;
+    ASSERT_TRUE(FindAddressOfLine(1, 12, 5, address));
+    EXPECT_EQ(address, 0x200u);
+    EXPECT_TRUE(LinesHaveNoColumns());
+
+    ::ClearSymbolInfo(true);
+    KeepDupSourceLines = 1;
+    ASSERT_TRUE(LoadLineRecords(b, 4, true));
+    EXPECT_EQ(TheDebugTables().lines.size(), 4u);
+    // A block that ends inside a record keeps what came before.
+    ::ClearSymbolInfo(true);
+    EXPECT_FALSE(LoadLineRecords(std::span<const uint8_t>(b.data(), 11), 2, true));
+    EXPECT_EQ(TheDebugTables().lines.size(), 1u);
+}
+
+TEST_F(DebugTablesTest, RecordsGiveTypesSymbolsModulesAndScopes)
+{
+    std::vector<uint8_t> types = {TagPointer};
+    Put16(types, TypeUChar);
+    types.push_back(2);
+    types.push_back(TagFunction);
+    Put16(types, TypeInt);
+    types.push_back(0);
+    types.push_back(1);
+    Put16(types, TypeUChar);
+    types.push_back(9); // unknown tag
+    ASSERT_TRUE(LoadTypeRecords(types, 3));
+    ASSERT_EQ(TypeTable().size(), 2u);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].find("Unknown type index tag"), std::string::npos);
+
+    std::vector<uint8_t> scope;
+    Put32(scope, 0x100);
+    Put32(scope, 0x1FF);
+    Put32(scope, 0);
+    Put16(scope, 0); // owned by the record at offset 0 of list 0
+    scope.push_back(0);
+    scope.resize(25);
+    ASSERT_TRUE(LoadScopeRecords(scope, 1));
+
+    std::vector<uint8_t> syms = {0, 0};
+    Put32(syms, 0x100);
+    Put16(syms, FirstTypeRecord + 1);
+    Put16(syms, 0xFFFF);
+    syms.push_back(4);
+    for (char c : std::string("main"))
+        syms.push_back(static_cast<uint8_t>(c));
+    syms.push_back(16 + 1);
+    syms.push_back(0xAA);
+    Put32(syms, 42);
+    Put16(syms, TypeInt);
+    Put16(syms, 0);
+    syms.push_back(1);
+    syms.push_back('k');
+    ASSERT_TRUE(LoadSymbolRecords(syms, 2, 0));
+    EXPECT_TRUE(HasDebugSymbols());
+    SSymbol* k = nullptr;
+    for (size_t i = 0; i < ::GlobalSymbols().Count(); ++i)
+        if (::GlobalSymbols().At(i)->name == "k")
+            k = ::GlobalSymbols().At(i);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->kind, KindConstant);
+    EXPECT_EQ(k->storage, StorageLocal);
+    ASSERT_NE(FindScopeAt(0x180), nullptr);
+    EXPECT_EQ(FindScopeAt(0x180)->owner->name, "main");
+    EXPECT_EQ(FindScopeAt(0x200), nullptr);
+
+    std::vector<uint8_t> mods;
+    Put16(mods, 3);
+    mods.push_back(1);
+    mods.push_back(4);
+    for (char c : std::string("util"))
+        mods.push_back(static_cast<uint8_t>(c));
+    for (uint32_t v : {0x10u, 0x1Fu, 0x20u, 0x2Fu, 0x40u, 0x4Fu})
+        Put32(mods, v);
+    ASSERT_TRUE(LoadModuleRecords(mods, 1));
+    const SModuleAreas& areas = TheDebugTables().modules.at(0).areas;
+    ASSERT_EQ(areas.Ranges().size(), 2u);
+    EXPECT_EQ(areas.Ranges()[0], std::make_pair(0x10u, 0x2Fu));
+    EXPECT_TRUE(areas.Holds(0x45));
+    EXPECT_FALSE(areas.Holds(0x35));
+}
+
+TEST_F(DebugTablesTest, ClearingKeepsTheRegistersAndDropsRuntimeTypes)
+{
+    AddGlobalSymbol("P1", KindSfr, TypeUChar, 0x90, 1, 1);
+    AddGlobalSymbol("tmp", KindVariable, TypeUChar, 4, 0);
+    AppendTypeRecord(std::make_unique<TIArray>(TypeUChar, 4, 4));
+    RebuildSfrView(::GlobalSymbols());
+    EXPECT_TRUE(IsSfrAddress(0x90));
+    ::ClearSymbolInfo(false);
+    EXPECT_TRUE(TypeTable().empty());
+    EXPECT_NE(LookupSymbol(0, "P1"), nullptr);
+    EXPECT_EQ(LookupSymbol(0, "tmp"), nullptr);
+}
+
+namespace {
+
+class CacheChip : public Chip {
+public:
+    long double GetTimeCounter() override { return 0; }
+    uint16_t CanAccessSfr() override { return 1; }
+    uint16_t GetUnitSize(uint16_t) override { return 1; }
+    uint32_t GetLastAddress(uint16_t) override { return 255; }
+    void WriteUnits(const uint8_t* src, uint32_t a, uint16_t n, uint16_t) override
+    {
+        writes.emplace_back(a, n);
+        std::memcpy(bytes + a, src, n);
+    }
+    std::vector<std::pair<uint32_t, uint16_t>> writes;
+    uint8_t bytes[256] = {};
+};
+
+} // namespace
+
+TEST_F(DebugTablesTest, TheMemoryCacheCombinesConsecutiveBlocks)
+{
+    CacheChip chip;
+    Chip* old = TheChip();
+    SetTheChip(&chip);
+    {
+        MemoryCache cache(8, 0);
+        const uint8_t data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        EXPECT_TRUE(cache.Write(data, 0x10, 3));
+        EXPECT_TRUE(cache.Write(data + 3, 0x13, 3));
+        EXPECT_TRUE(chip.writes.empty());
+        EXPECT_TRUE(cache.Write(data, 0x40, 2)); // not a continuation: the first run goes out
+        ASSERT_EQ(chip.writes.size(), 1u);
+        EXPECT_EQ(chip.writes[0], std::make_pair(0x10u, uint16_t{6}));
+        EXPECT_TRUE(cache.Write(data, 0x80, 16)); // larger than the buffer: straight through
+        EXPECT_FALSE(cache.Write(data, 0xF8, 9));
+        EXPECT_EQ(cache.HighestAddress(), 0x8Fu);
+    }
+    ASSERT_EQ(chip.writes.size(), 3u);
+    EXPECT_EQ(chip.bytes[0x15], 6);
+    EXPECT_EQ(chip.bytes[0x41], 2);
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_NE(Shown().back().find("beyond the address space upper boundary"), std::string::npos);
+    SetTheChip(old);
+}
+
+TEST(BreakpointRecordsTest, RangesWidenCutSplitAndToggle)
+{
+    CodeBreakRanges r;
+    r.AddRange(10, 20);
+    r.AddRange(30, 40);
+    r.AddRange(21, 25); // touches the first
+    ASSERT_EQ(r.Ranges().size(), 2u);
+    EXPECT_TRUE(r.Contains(25));
+    EXPECT_FALSE(r.Contains(26));
+    r.AddRange(5, 35); // swallows both
+    ASSERT_EQ(r.Ranges().size(), 1u);
+    EXPECT_EQ(r.Ranges()[0], std::make_pair(5u, 40u));
+    r.RemoveRange(10, 12); // strictly inside: split
+    EXPECT_EQ(r.Ranges(), (std::vector<std::pair<uint32_t, uint32_t>>{{5, 9}, {13, 40}}));
+    r.RemoveRange(0, 6);
+    r.RemoveRange(38, 50);
+    EXPECT_EQ(r.Ranges(), (std::vector<std::pair<uint32_t, uint32_t>>{{7, 9}, {13, 37}}));
+    r.Toggle(8);
+    EXPECT_FALSE(r.Contains(8));
+    r.Toggle(8);
+    EXPECT_TRUE(r.Contains(8));
+    r.RemoveRange(0, 0xFFFFFFFF);
+    EXPECT_TRUE(r.Ranges().empty());
+}
+
+TEST_F(DebugTablesTest, DataBreakpointsByExpressionAndTheirText)
+{
+    DataBreakPoints().items.clear();
+    AddGlobalSymbol("word", KindVariable, TypeUInt, 0x20, 0);
+    ASSERT_TRUE(AddDataBreakpoint("word", false));
+    ASSERT_TRUE(AddDataBreakpoint("word", true));
+    ASSERT_EQ(DataBreakPoints().items.size(), 1u);
+    MABreakPoint& b = *DataBreakPoints().items[0];
+    EXPECT_EQ(b.NumBytes, 2);
+    EXPECT_TRUE(b.Read && b.Write);
+    b.Comment = "counter";
+    EXPECT_EQ(b.Text(), "Enabled, [counter] ?:00020H, 2 Byte(s), Read/Write");
+    EXPECT_FALSE(AddDataBreakpoint("1+2", true));
+    std::vector<std::string> ids;
+    for (const std::string& s : Shown())
+        ids.push_back(s);
+    EXPECT_EQ(ids, (std::vector<std::string>{"m|5115", "m|5117", "m|5118"}));
+    DataBreakPoints().items.clear();
+}
