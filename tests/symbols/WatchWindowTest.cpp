@@ -5,6 +5,8 @@
 #include "SymbolTestSupport.h"
 #include "common/INIStream.h"
 #include "frame/NeighbourHooks.h"
+#include "frame/SessionFiles.h"
+#include "frame/BaseWindow32.h"
 #include "frame/WindowList.h"
 #include "programmer/program/ProgramWindowFixture.h"
 #include "symbols/BaseTypes.h"
@@ -224,4 +226,62 @@ TEST_F(WatchWindowTest, HoverShowsARegisterDescriptionOnlyWhenEnabled)
         items.push_back(a->text().toStdString());
     EXPECT_EQ(items, (std::vector<std::string>{"&Add watch...", "&Delete watch", "De&lete All", "&Modify...",
                                                "Display &options..."}));
+}
+
+TEST_F(WatchWindowTest, ARegisterIsReadOncePerPaint)
+{
+    auto reg = std::make_unique<SSINISfr>();
+    reg->name = "REG";
+    reg->kind = KindSfr;
+    reg->SetType(TypeUChar);
+    reg->address = 0x90;
+    reg->space = 1;
+    ::GlobalSymbols().Add(std::move(reg));
+    auto hi = std::make_unique<SSINISfr>();
+    hi->name = "HI";
+    hi->kind = KindSfrBit;
+    hi->SetType(TypeUChar);
+    hi->registerName = "REG";
+    hi->lowBit = 4;
+    hi->highBit = 7;
+    ::GlobalSymbols().Add(std::move(hi));
+    mem.spaces[1].bytes[0x90] = 0xA5;
+    window->AddWatch("REG", 1, 1);
+    window->AddWatch("HI", 1, 1);
+    window->AddWatch("REG", 2, 1);
+    Paint(); // the first paint sets the width
+    int before = mem.reads;
+    Paint();
+    EXPECT_EQ(mem.reads, before + 1);
+    EXPECT_EQ(window->LineText(0), "REG   165 SFR unsigned char (0090)");
+    EXPECT_EQ(window->LineText(1), "HI    0xA SFR bitfield [REG.7..4]");
+    EXPECT_EQ(window->LineText(2), "REG   0xA5 SFR unsigned char (0090)");
+}
+
+TEST_F(WatchWindowTest, TheDesktopFileBringsTheWatchesBack)
+{
+    window->AddWatch("beta", 2, 1);
+    window->AddWatch("alpha", 3, 64);
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "zenta-watches-desktop.dsk";
+    std::filesystem::remove(file);
+    {
+        std::ofstream(file) << "";
+        INIStream ini(file.string());
+        WriteDesktop(*desktop->MainWindow(), ini);
+    }
+    window->Frame32()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FindWindowByKind(WatchWindowKind, true), nullptr);
+    {
+        INIStream ini(file.string(), 1);
+        LoadDesktopContent(*desktop->MainWindow(), ini);
+    }
+    std::filesystem::remove(file);
+    auto* loaded = dynamic_cast<WatchWindow*>(FindWindowByKind(WatchWindowKind, true));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->Watches().size(), 2u);
+    EXPECT_EQ(loaded->Watches()[0]->expression, "alpha");
+    EXPECT_EQ(loaded->Watches()[0]->format, 3);
+    EXPECT_EQ(loaded->Watches()[0]->options, 64);
+    EXPECT_EQ(loaded->Watches()[1]->expression, "beta");
 }
