@@ -547,7 +547,9 @@ void SSymbol::DescribeAddress(BoundedText& text)
 {
     if (!HasStorage())
         return;
-    text.Append("(" + AddressText(space, address) + ")");
+    text.Append("(");
+    text.Append(AddressText(space, address));
+    text.Append(")");
 }
 
 void SSymbol::Format(uint16_t format, uint16_t flags, uint32_t capacity, char* out)
