@@ -394,6 +394,60 @@ std::string SSINISfr::GetDescription(uint32_t flags) const
     return decoded;
 }
 
+// ---- the chip's built-in list ---------------------------------------------------------------------
+
+SSSfr::SSSfr(const RegisterRecord& r) : record(&r)
+{
+    persistent = 1;
+    if (r.name)
+        name.assign(reinterpret_cast<const char*>(r.name) + 1, r.name[0]);
+    // The record's bytes after the name: the address in the first two, the virtual mark in the
+    // eleventh, then the size code.
+    address = r.driverData[0] | (r.driverData[1] << 8);
+    bool isVirtual = r.driverData[10] != 0;
+    kind = isVirtual ? uint32_t{KindDebugReg} : r.sizeCode == 1 ? uint32_t{KindSfrBit} : uint32_t{KindSfr};
+    static const uint16_t kTypeOfSize[4] = {TypeUChar, TypeUChar, TypeUInt, TypeULong};
+    SetType(kTypeOfSize[r.sizeCode & 3]);
+    storage = StorageGlobal;
+    scope = kNoScope;
+    Chip* chip = TheChip();
+    space = kind == KindSfr ? DefaultSfrSpace() : kind == KindSfrBit && chip ? chip->GetBitSpace() : 0;
+}
+
+std::unique_ptr<SSymbol> SSSfr::NewEmpty() const
+{
+    return std::make_unique<SSSfr>();
+}
+
+void SSSfr::CopyFrom(const SSymbol& src)
+{
+    SSymbol::CopyFrom(src);
+    if (auto* s = dynamic_cast<const SSSfr*>(&src))
+        record = s->record;
+}
+
+int SSSfr::ReadValue(uint16_t, void* dest)
+{
+    Chip* chip = TheChip();
+    if (!chip || !record)
+        return kSymInaccessible;
+    uint8_t saved = chip->accessError;
+    chip->accessError = 0;
+    StoreU32(dest, chip->ReadRegister(record));
+    bool ok = chip->accessError == 0;
+    chip->accessError = saved;
+    return ok ? kSymOk : kSymInaccessible;
+}
+
+int SSSfr::WriteValue(uint16_t, const void* src)
+{
+    Chip* chip = TheChip();
+    if (!chip || !record)
+        return kSymInaccessible;
+    chip->WriteRegister(record, LoadU32(src));
+    return kSymOk;
+}
+
 // ---- loading ---------------------------------------------------------------------------------
 
 void LoadSfrFile(const char* baseName)
@@ -477,6 +531,9 @@ void BuildSfrList(SymbolTable& table)
         return;
     Chip* chip = TheChip();
     if (chip) {
+        if (const RegisterRecord* builtin = chip->GetBuiltinSfrs())
+            for (const RegisterRecord* r = builtin; r->name; ++r)
+                table.Add(std::make_unique<SSSfr>(*r));
         if (SectionItem* section = ProcessorSection(*chip)) {
             std::string saved = chip->cpuDef->section;
             chip->cpuDef->section = section->Name();

@@ -9,6 +9,7 @@
 #include <string>
 
 class INIStream;
+struct RegisterRecord;
 class SymbolTable;
 
 // A register, a bit or a bit field of a register description file.
@@ -39,6 +40,19 @@ public:
     uint32_t paintStamp = 0xFFFFFFFF;
     uint32_t cachedValue = 0;
     bool refused = false; // the section describes no usable symbol (reported)
+};
+
+// A register of the chip's built-in list, read and written through the chip.
+class SSSfr : public SSymbol {
+public:
+    SSSfr() = default;
+    explicit SSSfr(const RegisterRecord& record);
+    std::unique_ptr<SSymbol> NewEmpty() const override;
+    void CopyFrom(const SSymbol& src) override;
+    int ReadValue(uint16_t flags, void* dest) override;
+    int WriteValue(uint16_t flags, const void* src) override;
+
+    const RegisterRecord* record = nullptr;
 };
 
 // Adds the registers of the selected processor to the table and sorts it.

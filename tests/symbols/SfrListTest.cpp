@@ -258,3 +258,56 @@ TEST(SfrSampleTest, ShippedDescriptionsOfTheSampleDevicesReadAndWriteTheImage)
     SetProgramDir(saved);
     EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
+
+namespace {
+
+const unsigned char kNameR0[] = "\x02R0";
+const unsigned char kNameDptr[] = "\x04" "DPTR";
+
+class BuiltinChip : public SampleChip {
+public:
+    BuiltinChip()
+    {
+        table[0].name = kNameR0;
+        table[0].driverData[0] = 0x10;
+        table[1].name = kNameDptr;
+        table[1].driverData[0] = 0x82;
+        table[1].sizeCode = 2;
+    }
+    const RegisterRecord* GetRegisterTable() override { return table; }
+    uint32_t ReadRegister(const RegisterRecord* r) override
+    {
+        if (r == &table[1])
+            accessError = 1;
+        return r == &table[0] ? value : 0;
+    }
+    void WriteRegister(const RegisterRecord*, uint32_t v) override { value = v; }
+    RegisterRecord table[3] = {};
+    uint32_t value = 0x77;
+};
+
+} // namespace
+
+TEST_F(SfrListTest, TheChipsBuiltInRegistersJoinTheList)
+{
+    BuiltinChip chip;
+    Chip* old = TheChip();
+    SetTheChip(&chip);
+    BuildSfrList(GlobalSymbols());
+    SSymbol* r0 = LookupSymbol(0, "R0");
+    ASSERT_NE(r0, nullptr);
+    EXPECT_EQ(r0->address, 0x10u);
+    EXPECT_EQ(r0->resolvedType, TypeUChar);
+    int result = 0;
+    EXPECT_EQ(Read(r0, &result), 0x77u);
+    EXPECT_EQ(result, kSymOk);
+    EXPECT_EQ(WriteByte(r0, 5), kSymOk);
+    EXPECT_EQ(chip.value, 5u);
+    SSymbol* dptr = LookupSymbol(0, "DPTR");
+    ASSERT_NE(dptr, nullptr);
+    EXPECT_EQ(dptr->resolvedType, TypeUInt);
+    Read(dptr, &result);
+    EXPECT_EQ(result, kSymInaccessible);
+    EXPECT_EQ(chip.accessError, 0);
+    SetTheChip(old);
+}
