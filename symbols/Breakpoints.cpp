@@ -10,6 +10,9 @@
 #include "symbols/TargetMemory.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
 
 CodeBreakRanges& UncondBreakPoints()
 {
@@ -145,4 +148,58 @@ bool AddDataBreakpoint(const char* expression, bool write)
     DataBreakPoints().items.push_back(std::move(record));
     DoMessage("m", 5115u);
     return true;
+}
+
+std::string BreakpointLogLine(const MABreakPoint& record)
+{
+    std::string text = record.Text();
+    size_t blank = text.find(' ');
+    std::string line = blank == std::string::npos ? text : text.substr(blank + 1);
+    const std::string& list = record.LogString;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find_first_of(",;", start);
+        std::string item = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? list.size() + 1 : end + 1;
+        size_t first = item.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        item = item.substr(first, item.find_last_not_of(" \t") - first + 1);
+        uint16_t format = FormatHex;
+        if (size_t slash = item.rfind('/'); slash != std::string::npos) {
+            std::string letter = item.substr(slash + 1);
+            char c = letter.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))) : '?';
+            if (c == 'A')
+                format = FormatChar;
+            else if (c == 'B')
+                format = FormatBinary;
+            else if (c == 'D')
+                format = FormatDecimal;
+            else if (c != 'H')
+                return line + ", Invalid log expression";
+            item = item.substr(0, slash);
+        }
+        char value[256];
+        FormatSymbolValue(sizeof value, format, GetSymbolFormatFlags() | kFmtValue, item.c_str(), value);
+        line += Format(", %s=", item) + value;
+    }
+    return line;
+}
+
+void LogBreakpointHit(const MABreakPoint& record, const std::string& logFile, const char* kindName)
+{
+    if (record.Log) {
+        struct stat st;
+        bool exists = ::stat(logFile.c_str(), &st) == 0;
+        if (std::FILE* f = std::fopen(logFile.c_str(), "a")) {
+            if (!exists)
+                std::fputs("Breakpoints Log\n", f);
+            std::fputs((BreakpointLogLine(record) + "\n").c_str(), f);
+            std::fclose(f);
+        } else {
+            DoMessage("m", 5229u, logFile);
+        }
+    }
+    if (record.Stop)
+        DoMessage("ts", "Breakpoint", "%s breakpoint true:\n%s", kindName ? kindName : "", record.Text());
 }

@@ -59,3 +59,10 @@ MABreakPointList& DataBreakPoints();
 // A breakpoint on the object an expression names (message 5115-5118 tell what happened).
 // False when the expression has no address.
 bool AddDataBreakpoint(const char* expression, bool write);
+
+// The log line of a hit record: its text after the first blank, then "expression=value" for each
+// log expression (a "/A", "/B", "/D" or "/H" suffix picks the form; hexadecimal by default).
+std::string BreakpointLogLine(const MABreakPoint& record);
+// A hit: the line appended to the log file (made with its header when new) when Log is set,
+// the hit reported when Stop is set. kindName is the container's kind, such as "Memory access".
+void LogBreakpointHit(const MABreakPoint& record, const std::string& logFile, const char* kindName);

@@ -10,6 +10,9 @@
 #include "symbols/SymbolFormat.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -275,4 +278,32 @@ TEST_F(DebugTablesTest, DataBreakpointsByExpressionAndTheirText)
         ids.push_back(s);
     EXPECT_EQ(ids, (std::vector<std::string>{"m|5115", "m|5117", "m|5118"}));
     DataBreakPoints().items.clear();
+}
+
+TEST_F(DebugTablesTest, AHitIsLoggedWithItsExpressionsAndStopsWithAMessage)
+{
+    AddGlobalSymbol("word", KindVariable, TypeUInt, 0x20, 0);
+    mem.spaces[0].bytes[0x20] = 0x2C;
+    MABreakPoint b;
+    b.Addr = 0x20;
+    b.NumBytes = 2;
+    b.Write = 1;
+    b.Log = 1;
+    b.Stop = 1;
+    b.LogString = "word/D; word ,word/b";
+    EXPECT_EQ(BreakpointLogLine(b), "?:00020H, 2 Byte(s), Write, word=44, word=0x2C, word=101100b");
+    b.LogString = "word/Q, word";
+    EXPECT_EQ(BreakpointLogLine(b), "?:00020H, 2 Byte(s), Write, Invalid log expression");
+
+    b.LogString = "word";
+    std::string file = (std::filesystem::temp_directory_path() / "zenta-breaks.log").string();
+    std::filesystem::remove(file);
+    LogBreakpointHit(b, file, "Memory access");
+    LogBreakpointHit(b, file, "Memory access");
+    std::ifstream in(file);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    EXPECT_EQ(all, "Breakpoints Log\n?:00020H, 2 Byte(s), Write, word=0x2C\n?:00020H, 2 Byte(s), Write, word=0x2C\n");
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), "ts|Breakpoint|%s breakpoint true:\n%s|Memory access|Enabled, ?:00020H, 2 Byte(s), Write");
 }
