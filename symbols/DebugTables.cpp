@@ -1,7 +1,12 @@
 // Debug-information tables and their services.
 #include "symbols/DebugTables.h"
 
+#include "common/AppRunner.h"
+#include "common/FileHelpers.h"
+#include "common/LangText.h"
 #include "common/Message.h"
+#include "common/Paths.h"
+#include "common/TraceLog.h"
 #include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/DoMessage.h"
@@ -15,7 +20,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 DebugTables& TheDebugTables()
 {
@@ -342,6 +350,145 @@ bool LoadModuleRecords(std::span<const uint8_t> block, uint16_t count)
     return true;
 }
 
+bool LoadFileRecords(std::span<const uint8_t> block, uint16_t count)
+{
+    constexpr size_t kFileRecord = 135;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (block.size() < (static_cast<size_t>(i) + 1) * kFileRecord)
+            return false;
+        Reader r(block.subspan(static_cast<size_t>(i) * kFileRecord, kFileRecord));
+        uint16_t unused = 0, time = 0, date = 0;
+        std::string name;
+        if (!r.U16(unused) || !r.U16(time) || !r.U16(date) || !r.Name(name))
+            return false;
+        SFile f;
+        f.lastWrite = (static_cast<uint64_t>(date) << 16) | time;
+        // Found on disk: spelled as there; else the recorded name stays for the merge of equal names.
+        bool found = false;
+        std::string path = ResolvePath(name, found);
+        f.name = found ? path : name;
+        TheDebugTables().files.push_back(std::move(f));
+    }
+    return true;
+}
+
+bool ReadDebugImageFile(const std::string& path, uint16_t space)
+{
+    std::ifstream in(path, std::ios::binary);
+    auto fail = [&path] {
+        DoMessage("m", 5280u, path);
+        return false;
+    };
+    if (!in)
+        return fail();
+    auto read = [&in](void* dst, size_t n) { return static_cast<bool>(in.read(static_cast<char*>(dst), static_cast<std::streamsize>(n))); };
+    auto u16 = [&read](uint16_t& v) {
+        uint8_t b[2];
+        if (!read(b, 2))
+            return false;
+        v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        return true;
+    };
+    DebugTables& t = TheDebugTables();
+    uint8_t flags = 0;
+    if (!read(&flags, 1))
+        return fail();
+    t.headerFlags = flags;
+    Chip* chip = TheChip();
+    uint16_t unit = chip ? std::max<uint16_t>(chip->GetUnitSize(space), 1) : 1;
+    std::vector<uint8_t> data;
+    for (;;) {
+        uint8_t a[4];
+        uint16_t length = 0;
+        if (!read(a, 4) || !u16(length))
+            return fail();
+        if (length == 0)
+            break;
+        data.resize(length);
+        if (!read(data.data(), length))
+            return fail();
+        uint32_t address = a[0] | (a[1] << 8) | (a[2] << 16) | (static_cast<uint32_t>(a[3]) << 24);
+        if (chip)
+            chip->WriteUnits(data.data(), address, static_cast<uint16_t>(length / unit), space);
+    }
+    for (RawBlock& block : t.raw) {
+        uint16_t size = 0, count = 0, unused = 0;
+        if (!u16(size) || !u16(count) || !u16(unused))
+            return fail();
+        block.bytes.resize(size);
+        block.count = count;
+        if (size && !read(block.bytes.data(), size))
+            return fail();
+    }
+    return true;
+}
+
+void BuildDebugTables()
+{
+    DebugTables& t = TheDebugTables();
+    LoadTypeRecords(t.raw[BlockTypes].bytes, t.raw[BlockTypes].count);
+    LoadLineRecords(t.raw[BlockLines].bytes, t.raw[BlockLines].count, t.headerFlags & 1);
+    LoadScopeRecords(t.raw[BlockScopes].bytes, t.raw[BlockScopes].count);
+    LoadFileRecords(t.raw[BlockFiles].bytes, t.raw[BlockFiles].count);
+    LoadModuleRecords(t.raw[BlockModules].bytes, t.raw[BlockModules].count);
+    LoadSymbolRecords(t.raw[BlockSymbols1].bytes, t.raw[BlockSymbols1].count, 0);
+    LoadSymbolRecords(t.raw[BlockSymbols2].bytes, t.raw[BlockSymbols2].count, 1);
+    for (RawBlock& b : t.raw)
+        b = RawBlock{};
+    if (!(t.headerFlags & 0x10) && !t.lineView.empty()) {
+        size_t used = static_cast<size_t>(t.lineView.back()->file) + 1;
+        if (t.files.size() > used)
+            t.files.resize(used);
+    }
+    // Files of one name become one: the lines of a later copy go to the first.
+    for (size_t i = 0; i < t.files.size(); ++i) {
+        for (size_t j = i + 1; j < t.files.size();) {
+            if (t.files[j].name != t.files[i].name) {
+                ++j;
+                continue;
+            }
+            for (auto& l : t.lines) {
+                if (l->file == j)
+                    l->file = static_cast<uint16_t>(i);
+                else if (l->file > j)
+                    --l->file;
+            }
+            t.files.erase(t.files.begin() + static_cast<long>(j));
+        }
+    }
+    ::GlobalSymbols().SortSymbols();
+    ::GlobalSymbols().RebuildSfrView();
+    if (Neighbour::CaptionFlag == 0 && MainWindow())
+        MainWindow()->SetTitleText(CurrentProgramName());
+}
+
+bool LoadDebugImage(uint16_t space, const char* objectFile, const char* sourceFile)
+{
+    DebugTables& t = TheDebugTables();
+    std::string object = ProgramDirPath(objectFile ? objectFile : "");
+    if (!FileExists(object)) {
+        DoMessage("m", 5229u, objectFile ? objectFile : "");
+        return false;
+    }
+    if (t.formatCode != 4 && t.formatCode != 8 && t.formatCode != 11 && !FileExists(sourceFile ? sourceFile : "")) {
+        DoMessage("m", 5229u, sourceFile ? sourceFile : "");
+        return false;
+    }
+    if (uint16_t code = RunExternalLoader(sourceFile ? sourceFile : "", object.c_str())) {
+        const char* text = LoadRcDataText(6449, code);
+        DoMessage("m", 6449u, code, text ? text : "");
+        return false;
+    }
+    const char* dir = std::getenv("QVTMP");
+    std::string temp = std::string(dir ? dir : "") + "(SDB)";
+    bool ok = ReadDebugImageFile(temp, space);
+    if (!ok || !(TraceFlag() || DebugFlag()))
+        std::remove(temp.c_str());
+    if (ok)
+        BuildDebugTables();
+    return ok;
+}
+
 // ---- services ---------------------------------------------------------------------------------
 
 void ClearSymbolInfo(bool dropAll)
@@ -360,6 +507,8 @@ void ClearSymbolInfo(bool dropAll)
     if (Neighbour::CaptionFlag == 0 && MainWindow())
         MainWindow()->SetTitleText(CurrentProgramName());
     t.headerFlags = 0;
+    for (RawBlock& b : t.raw)
+        b = RawBlock{};
 }
 
 const LineEntry* FindLineByAddress(uint32_t address)

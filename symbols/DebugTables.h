@@ -66,7 +66,16 @@ struct SModule {
     SModuleAreas areas;
 };
 
+// One table block of a debug image as it was read: its records and their count.
+struct RawBlock {
+    std::vector<uint8_t> bytes;
+    uint16_t count = 0;
+};
+// The order of the blocks in an image.
+enum : size_t { BlockTypes, BlockSymbols1, BlockSymbols2, BlockFiles, BlockScopes, BlockLines, BlockModules, BlockCount };
+
 struct DebugTables {
+    RawBlock raw[BlockCount];
     std::vector<std::unique_ptr<LineEntry>> lines; // by address, then line
     std::vector<LineEntry*> lineView;              // by file, line, column range, address
     std::vector<SScope> scopes;
@@ -88,6 +97,16 @@ bool LoadModuleRecords(std::span<const uint8_t> block, uint16_t count);
 bool LoadSymbolRecords(std::span<const uint8_t> block, uint16_t count, uint8_t list);
 // The symbol a record describes (kind, storage, address, type, name), or null for a damaged one.
 std::unique_ptr<SSymbol> SymbolFromRecord(std::span<const uint8_t> record, size_t& used);
+
+bool LoadFileRecords(std::span<const uint8_t> block, uint16_t count);
+// Reads a converted debug image (header flags, program data written into the space, the seven
+// table blocks); false (reported) for a file that ends early.
+bool ReadDebugImageFile(const std::string& path, uint16_t space);
+// Runs the loaders on the raw blocks, frees them, trims and merges the source files, sorts the
+// symbol table.
+void BuildDebugTables();
+// The converter on the source and object files, then its image: false (reported) on failure.
+bool LoadDebugImage(uint16_t space, const char* objectFile, const char* sourceFile);
 
 // ---- line and table services ----
 // Frees the debug information, resets the symbol table and restores the caption.

@@ -307,3 +307,69 @@ TEST_F(DebugTablesTest, AHitIsLoggedWithItsExpressionsAndStopsWithAMessage)
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back(), "ts|Breakpoint|%s breakpoint true:\n%s|Memory access|Enabled, ?:00020H, 2 Byte(s), Write");
 }
+
+TEST_F(DebugTablesTest, AConvertedImageFillsTheMemoryAndTheTables)
+{
+    std::vector<uint8_t> f = {0x11}; // short lines, keep every source file
+    Put32(f, 0x04);
+    Put16(f, 2);
+    f.push_back(0xAB);
+    f.push_back(0xCD);
+    Put32(f, 0);
+    Put16(f, 0);
+    auto block = [&f](const std::vector<uint8_t>& bytes, uint16_t count) {
+        Put16(f, static_cast<uint16_t>(bytes.size()));
+        Put16(f, count);
+        Put16(f, 0);
+        f.insert(f.end(), bytes.begin(), bytes.end());
+    };
+    std::vector<uint8_t> syms = {0, 0};
+    Put32(syms, 0x100);
+    Put16(syms, TypeInt);
+    Put16(syms, 0xFFFF);
+    syms.push_back(4);
+    for (char c : std::string("main"))
+        syms.push_back(static_cast<uint8_t>(c));
+    std::vector<uint8_t> files;
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> rec(135, 0);
+        const char* name = i == 1 ? "b.c" : "a.c";
+        rec[6] = 3;
+        std::memcpy(rec.data() + 7, name, 3);
+        files.insert(files.end(), rec.begin(), rec.end());
+    }
+    std::vector<uint8_t> lines;
+    ShortLine(lines, 1, 0x100, 0);
+    ShortLine(lines, 2, 0x104, 1);
+    ShortLine(lines, 3, 0x108, 2);
+    block({}, 0);
+    block(syms, 1);
+    block({}, 0);
+    block(files, 3);
+    block({}, 0);
+    block(lines, 3);
+    block({}, 0);
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "zenta-image(SDB)";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+
+    CacheChip chip;
+    Chip* old = TheChip();
+    SetTheChip(&chip);
+    ASSERT_TRUE(ReadDebugImageFile(path.string(), 0));
+    EXPECT_EQ(chip.bytes[4], 0xAB);
+    EXPECT_EQ(chip.bytes[5], 0xCD);
+    BuildDebugTables();
+    const DebugTables& t = TheDebugTables();
+    ASSERT_EQ(t.files.size(), 2u); // the second "a.c" joined the first
+    EXPECT_EQ(t.lines.at(2)->file, 0);
+    EXPECT_EQ(t.lines.at(1)->file, 1);
+    EXPECT_NE(LookupSymbol(0, "main"), nullptr);
+    EXPECT_TRUE(HasDebugSymbols());
+    EXPECT_TRUE(IsCSourceFile(1));
+
+    std::filesystem::resize_file(path, 12);
+    EXPECT_FALSE(ReadDebugImageFile(path.string(), 0));
+    std::filesystem::remove(path);
+    EXPECT_EQ(Shown().back().substr(0, 7), "m|5280|");
+    SetTheChip(old);
+}
