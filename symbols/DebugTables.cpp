@@ -563,6 +563,65 @@ const SScope* FindScopeAt(uint32_t address)
     return nullptr;
 }
 
+bool IsPcInLine(uint32_t address)
+{
+    Chip* chip = TheChip();
+    long i = FindLineContaining(chip ? chip->GetCurrentPC() : 0);
+    return i >= 0 && TheDebugTables().lines[static_cast<size_t>(i)]->address == address;
+}
+
+uint32_t NextLineAddress()
+{
+    Chip* chip = TheChip();
+    uint32_t pc = chip ? chip->GetCurrentPC() : 0;
+    const DebugTables& t = TheDebugTables();
+    const auto& view = t.lineView;
+    for (size_t i = 0; i < view.size(); ++i) {
+        if (view[i]->address != pc || (t.formatCode == 3 && view[i]->extra != 12))
+            continue;
+        for (size_t k = i + 1; k < view.size(); ++k)
+            if (view[k]->address != pc)
+                return view[k]->address;
+        return 0xFFFFFFFF;
+    }
+    return 0xFFFFFFFF;
+}
+
+std::vector<LineSegment> GetLineSegments(uint16_t file, uint16_t line)
+{
+    std::vector<LineSegment> out;
+    Chip* chip = TheChip();
+    for (const LineEntry* l : TheDebugTables().lineView) {
+        if (l->file != file || (l->line != line && l->GetLine() != line))
+            continue;
+        LineSegment seg;
+        seg.firstColumn = l->line == line ? l->GetFirstColumn() : 1;
+        seg.lastColumn = l->GetLine() == line ? l->GetLastColumn() : 0xFFFF;
+        seg.flags = static_cast<uint8_t>(chip ? chip->GetAddressFlags(l->address) : 0);
+        if (IsPcInLine(l->address))
+            seg.flags |= 0x10;
+        if (out.empty() || !(out.back() == seg))
+            out.push_back(seg);
+    }
+    out.push_back(LineSegment{0, 0, 0});
+    return out;
+}
+
+size_t NameAtAddress(uint32_t address, uint16_t space, uint16_t size, uint32_t codeAddress, std::string& out)
+{
+    char name[256];
+    AddressKey key;
+    key.address = address;
+    key.space = space;
+    key.size = size;
+    key.codeAddress = codeAddress;
+    out.clear();
+    if (!NameForAddress(sizeof name, name, key))
+        return 0;
+    out = name;
+    return out.size();
+}
+
 bool IsSfrAddress(uint32_t address)
 {
     for (const SSymbol* s : ::GlobalSymbols().SfrView())

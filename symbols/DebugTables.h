@@ -120,6 +120,20 @@ long FindLineContaining(uint32_t address);
 bool FindAddressOfLine(uint16_t file, uint16_t line, uint16_t column, uint32_t& address);
 bool LinesHaveNoColumns();
 const SScope* FindScopeAt(uint32_t address);
+// The line entry whose range holds the chip's code address starts at address.
+bool IsPcInLine(uint32_t address);
+// The address of the line after the one at the code address, 0xFFFFFFFF when none.
+uint32_t NextLineAddress();
+struct LineSegment {
+    uint16_t firstColumn;
+    uint16_t lastColumn;
+    uint8_t flags;
+    bool operator==(const LineSegment&) const = default;
+};
+// The column ranges of a source line with their address flags; the last has first column 0.
+std::vector<LineSegment> GetLineSegments(uint16_t file, uint16_t line);
+// NameForAddress into out; its length, 0 when none is found.
+size_t NameAtAddress(uint32_t address, uint16_t space, uint16_t size, uint32_t codeAddress, std::string& out);
 bool IsSfrAddress(uint32_t address);
 bool GetSourceFileName(std::string& out, uint16_t n);
 bool IsCSourceFile(uint16_t n);

@@ -373,3 +373,30 @@ TEST_F(DebugTablesTest, AConvertedImageFillsTheMemoryAndTheTables)
     EXPECT_EQ(Shown().back().substr(0, 7), "m|5280|");
     SetTheChip(old);
 }
+
+TEST_F(DebugTablesTest, LineServicesFollowTheCodeAddress)
+{
+    std::vector<uint8_t> b;
+    ShortLine(b, 10, 0x100, 0);
+    ShortLine(b, 11, 0x104, 0);
+    ShortLine(b, 12, 0x108, 0);
+    ASSERT_TRUE(LoadLineRecords(b, 3, true));
+    CacheChip chip;
+    Chip* old = TheChip();
+    SetTheChip(&chip);
+    chip.SetPC(0x106);
+    EXPECT_TRUE(IsPcInLine(0x104));
+    EXPECT_FALSE(IsPcInLine(0x100));
+    EXPECT_EQ(NextLineAddress(), 0xFFFFFFFFu); // no line starts at the code address
+    chip.SetPC(0x104);
+    EXPECT_EQ(NextLineAddress(), 0x108u);
+    std::vector<LineSegment> segs = GetLineSegments(0, 11);
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(segs[0].firstColumn, 1);
+    EXPECT_EQ(segs[0].lastColumn, 0xFFFF);
+    EXPECT_TRUE(segs[0].flags & 0x10);
+    EXPECT_EQ(segs[1].firstColumn, 0);
+    std::string name;
+    EXPECT_EQ(NameAtAddress(0x30, 0, 1, 0, name), 0u);
+    SetTheChip(old);
+}
