@@ -3,6 +3,10 @@
 
 #include "common/Format.h"
 #include "common/Message.h"
+#include "frame/UtilityOps.h"
+#include "frame/dialog/DlgItemDescr.h"
+#include "frame/layouts/DialogLayouts.h"
+#include "frame/layouts/LayoutKit.h"
 #include "programmer/Chip.h"
 #include "symbols/Evaluator.h"
 #include "symbols/SymbolFormat.h"
@@ -10,6 +14,10 @@
 #include "symbols/TargetMemory.h"
 
 #include <algorithm>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <cctype>
 #include <cstdio>
 #include <sys/stat.h>
@@ -202,4 +210,55 @@ void LogBreakpointHit(const MABreakPoint& record, const std::string& logFile, co
     }
     if (record.Stop)
         DoMessage("ts", "Breakpoint", "%s breakpoint true:\n%s", kindName ? kindName : "", record.Text());
+}
+
+namespace {
+
+void BuildRange(QWidget* t)
+{
+    QVBoxLayout* top = layout::DialogLayout(t, " Code Breakpoints Range");
+    auto* form = new QFormLayout;
+    layout::Row(form, "&Start address:", layout::ComboBox(t, UbrkRange::IdStart));
+    layout::Row(form, "&End address:", layout::ComboBox(t, UbrkRange::IdEnd));
+    top->addLayout(form);
+    top->addLayout(layout::ButtonRow(t));
+}
+
+} // namespace
+
+UbrkRange::UbrkRange(const char* title, uint16_t space, QWidget* parent)
+    : SDialog(EnsureBilingualDialogLayout(Template, BuildRange), parent), space_(space)
+{
+    SetChildren(new SSChildren{new DIComboBox(IdStart, DIComboBox::StoreText, 260, &start_, IdStart),
+                               new DIComboBox(IdEnd, DIComboBox::StoreText | DIComboBox::AllowEmpty, 260, &end_, IdEnd)});
+    if (title)
+        setWindowTitle(QString::fromUtf8(title));
+}
+
+void UbrkRange::CmOk()
+{
+    if (!ValidateAll())
+        return;
+    StoreAll();
+    uint32_t first = Neighbour::EvalAddress(start_.c_str(), static_cast<int16_t>(space_), 0);
+    if (Neighbour::ExprErrorFlag) {
+        FocusItem(IdStart);
+        return;
+    }
+    uint32_t last = first;
+    if (end_.find_first_not_of(" \t") != std::string::npos) {
+        last = Neighbour::EvalAddress(end_.c_str(), static_cast<int16_t>(space_), 0);
+        if (Neighbour::ExprErrorFlag) {
+            FocusItem(IdEnd);
+            return;
+        }
+    }
+    if (last < first) {
+        DoMessage("m", 5078u);
+        FocusItem(IdEnd);
+        return;
+    }
+    low = first;
+    high = last;
+    SDialog::CmOk();
 }

@@ -2,6 +2,8 @@
 // (data) breakpoints. The chip of this edition acts on none of them.
 #pragma once
 
+#include "frame/dialog/SDialog.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,3 +68,21 @@ std::string BreakpointLogLine(const MABreakPoint& record);
 // A hit: the line appended to the log file (made with its header when new) when Log is set,
 // the hit reported when Stop is set. kindName is the container's kind, such as "Memory access".
 void LogBreakpointHit(const MABreakPoint& record, const std::string& logFile, const char* kindName);
+
+// Template 21311 " Code Breakpoints Range": a start address and an end address (the start when
+// empty) of a code-breakpoint range. OK keeps the dialog open on an address that does not
+// evaluate, lies outside the space, or an end below the start.
+class UbrkRange : public SDialog {
+public:
+    enum : uint32_t { Template = 21311, IdStart = 21314, IdEnd = 21315 };
+    UbrkRange(const char* title, uint16_t space, QWidget* parent = nullptr);
+    void CmOk() override;
+
+    uint32_t low = 0;
+    uint32_t high = 0;
+
+private:
+    uint16_t space_;
+    std::string start_;
+    std::string end_;
+};

@@ -8,6 +8,9 @@
 #include "symbols/BaseTypes.h"
 #include "symbols/Breakpoints.h"
 #include "symbols/SymbolFormat.h"
+#include "symbols/EvalHook.h"
+#include "frame/NeighbourHooks.h"
+#include <QComboBox>
 
 #include <cstring>
 #include <filesystem>
@@ -186,8 +189,8 @@ TEST_F(DebugTablesTest, ClearingKeepsTheRegistersAndDropsRuntimeTypes)
     EXPECT_TRUE(IsSfrAddress(0x90));
     ::ClearSymbolInfo(false);
     EXPECT_TRUE(TypeTable().empty());
-    EXPECT_NE(LookupSymbol(0, "P1"), nullptr);
-    EXPECT_EQ(LookupSymbol(0, "tmp"), nullptr);
+    EXPECT_NE(::LookupSymbol(0, "P1"), nullptr);
+    EXPECT_EQ(::LookupSymbol(0, "tmp"), nullptr);
 }
 
 namespace {
@@ -363,7 +366,7 @@ TEST_F(DebugTablesTest, AConvertedImageFillsTheMemoryAndTheTables)
     ASSERT_EQ(t.files.size(), 2u); // the second "a.c" joined the first
     EXPECT_EQ(t.lines.at(2)->file, 0);
     EXPECT_EQ(t.lines.at(1)->file, 1);
-    EXPECT_NE(LookupSymbol(0, "main"), nullptr);
+    EXPECT_NE(::LookupSymbol(0, "main"), nullptr);
     EXPECT_TRUE(HasDebugSymbols());
     EXPECT_TRUE(IsCSourceFile(1));
 
@@ -399,4 +402,32 @@ TEST_F(DebugTablesTest, LineServicesFollowTheCodeAddress)
     std::string name;
     EXPECT_EQ(NameAtAddress(0x30, 0, 1, 0, name), 0u);
     SetTheChip(old);
+}
+
+TEST_F(DebugTablesTest, TheRangeDialogTakesAStartAndAnEndNotBelowIt)
+{
+    InstallExpressionEvaluator();
+    auto run = [](const char* start, const char* end, uint32_t& low, uint32_t& high) {
+        UbrkRange d("Set", 0);
+        d.show();
+        qobject_cast<QComboBox*>(d.Item(UbrkRange::IdStart))->setEditText(start);
+        qobject_cast<QComboBox*>(d.Item(UbrkRange::IdEnd))->setEditText(end);
+        d.CmOk();
+        low = d.low;
+        high = d.high;
+        return !d.isVisible();
+    };
+    uint32_t low = 0, high = 0;
+    EXPECT_TRUE(run("0x10", "", low, high));
+    EXPECT_EQ(low, 0x10u);
+    EXPECT_EQ(high, 0x10u);
+    EXPECT_TRUE(run("2*4", "0x20", low, high));
+    EXPECT_EQ(low, 8u);
+    EXPECT_EQ(high, 0x20u);
+    Shown().clear();
+    EXPECT_FALSE(run("0x20", "0x10", low, high));
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), "m|5078");
+    EXPECT_FALSE(run("1+", "", low, high));
+    Neighbour::SetExpressionEvaluator(nullptr);
 }
