@@ -708,8 +708,50 @@ void MemoryCache::Flush()
     buffer_.clear();
 }
 
+namespace {
+
+// The loaded tables as the lookup's scopes and modules.
+class DebugScopes final : public SymbolScopes {
+public:
+    bool ScopeRange(uint16_t scope, uint32_t& low, uint32_t& high) const override
+    {
+        const auto& scopes = TheDebugTables().scopes;
+        if (scope >= scopes.size())
+            return false;
+        low = scopes[scope].low;
+        high = scopes[scope].high;
+        return true;
+    }
+    bool ModuleHolds(uint16_t module, uint32_t pc) const override
+    {
+        const auto& modules = TheDebugTables().modules;
+        return module < modules.size() && modules[module].areas.Holds(pc);
+    }
+    int FindModule(const std::string& name) const override
+    {
+        const auto& modules = TheDebugTables().modules;
+        for (size_t i = 0; i < modules.size(); ++i)
+            if (modules[i].name.size() == name.size() &&
+                std::equal(name.begin(), name.end(), modules[i].name.begin(), [](char a, char b) {
+                    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+                }))
+                return static_cast<int>(i);
+        return -1;
+    }
+    bool NamesHaveLeadingUnderscore() const override { return TheDebugTables().headerFlags & 2; }
+};
+
+} // namespace
+
+void InstallDebugScopes()
+{
+    static DebugScopes scopes;
+    SetSymbolScopes(&scopes);
+}
+
 void InstallDebugInfoServices()
 {
+    InstallDebugScopes();
     Neighbour::SymbolServices& hooks = Neighbour::SymbolHooks();
     hooks.clearSymbolInfo = [](uint8_t dropAll) { ::ClearSymbolInfo(dropAll != 0); };
     hooks.findLineByAddress = &::FindLineByAddress;

@@ -159,5 +159,7 @@ private:
     uint32_t highest_ = 0;
 };
 
+// The lookup's scopes and modules come from these tables.
+void InstallDebugScopes();
 // Start-up hands ClearSymbolInfo and FindLineByAddress to the chip.
 void InstallDebugInfoServices();

@@ -163,6 +163,7 @@ TEST_F(DebugTablesTest, RecordsGiveTypesSymbolsModulesAndScopes)
     ASSERT_NE(FindScopeAt(0x180), nullptr);
     EXPECT_EQ(FindScopeAt(0x180)->owner->name, "main");
     EXPECT_EQ(FindScopeAt(0x200), nullptr);
+    EXPECT_STREQ(GetModuleNameAt(0x1FF), "main");
 
     std::vector<uint8_t> mods;
     Put16(mods, 3);
@@ -178,6 +179,15 @@ TEST_F(DebugTablesTest, RecordsGiveTypesSymbolsModulesAndScopes)
     EXPECT_EQ(areas.Ranges()[0], std::make_pair(0x10u, 0x2Fu));
     EXPECT_TRUE(areas.Holds(0x45));
     EXPECT_FALSE(areas.Holds(0x35));
+
+    // Module names compare without regard to case: cnt@UTIL is the static cnt of util.
+    InstallDebugScopes();
+    SSymbol* cnt = AddGlobalSymbol("cnt", KindVariable, TypeUChar, 8, 0);
+    cnt->storage = StorageStatic;
+    cnt->scope = 0;
+    EXPECT_EQ(::LookupSymbol(0, "cnt@UTIL"), cnt);
+    EXPECT_EQ(::LookupSymbol(0, "cnt@other"), nullptr);
+    SetSymbolScopes(nullptr);
 }
 
 TEST_F(DebugTablesTest, ClearingKeepsTheRegistersAndDropsRuntimeTypes)
