@@ -262,3 +262,45 @@ void UbrkRange::CmOk()
     high = last;
     SDialog::CmOk();
 }
+
+uint32_t ApplyDataBreakFields(const DataBreakFields& f, MABreakPoint& record)
+{
+    constexpr uint32_t kAddressField = 20548, kBytesField = 20534, kLogField = 21021, kAccess = 0xFFFF;
+    if (f.address.find_first_not_of(" \t") == std::string::npos)
+        return kAddressField;
+    uint32_t address = Neighbour::EvalAddress(f.address.c_str(), static_cast<int16_t>(f.space), 0);
+    if (Neighbour::ExprErrorFlag)
+        return kAddressField;
+    if (f.numBytes.find_first_not_of(" \t") == std::string::npos) {
+        DoMessage("m", 5113u);
+        return kBytesField;
+    }
+    uint32_t count = Neighbour::EvalInteger(f.numBytes.c_str(), 0);
+    if (Neighbour::ExprErrorFlag)
+        return kBytesField;
+    if (f.log && f.logString.find_first_not_of(" \t") == std::string::npos) {
+        DoMessage("m", 5112u);
+        return kLogField;
+    }
+    if (!f.read && !f.write) {
+        DoMessage("m", 5114u);
+        return kAccess;
+    }
+    Chip* chip = TheChip();
+    TargetMemory* mem = GetTargetMemory();
+    uint32_t last = chip ? chip->GetLastAddress(f.space) : mem ? mem->GetLastAddress(f.space) : 0xFFFFFFFF;
+    if (count == 0)
+        count = 1;
+    if (address <= last && static_cast<uint64_t>(address) + count - 1 > last)
+        count = last - address + 1;
+    record.Addr = address;
+    record.NumBytes = static_cast<uint16_t>(std::min<uint32_t>(count, 0xFFFF));
+    record.AddrSpace = f.space;
+    record.Read = f.read;
+    record.Write = f.write;
+    record.Log = f.log;
+    record.Stop = f.stop;
+    record.Disabled = f.disabled;
+    record.LogString = f.logString.substr(0, 255);
+    return 0;
+}

@@ -69,6 +69,20 @@ std::string BreakpointLogLine(const MABreakPoint& record);
 // the hit reported when Stop is set. kindName is the container's kind, such as "Memory access".
 void LogBreakpointHit(const MABreakPoint& record, const std::string& logFile, const char* kindName);
 
+// What the memory-access breakpoint editor (template 20900, which the resources do not hold)
+// takes from its fields.
+struct DataBreakFields {
+    std::string address;  // expression, field 20548
+    std::string numBytes; // field 20534
+    std::string logString; // field 21021
+    bool read = false, write = false, log = false, stop = false, disabled = false;
+    uint16_t space = 0;
+};
+// The editor's OK: the record from the fields, or the id of the field that refuses them
+// (reported): 20548 address, 20534 byte count, 21021 log expressions, 0xFFFF no access type.
+// A count running past the space's end is cut to end there; a count of 0 becomes 1.
+uint32_t ApplyDataBreakFields(const DataBreakFields& fields, MABreakPoint& record);
+
 // Template 21311 " Code Breakpoints Range": a start address and an end address (the start when
 // empty) of a code-breakpoint range. OK keeps the dialog open on an address that does not
 // evaluate, lies outside the space, or an end below the start.

@@ -441,3 +441,28 @@ TEST_F(DebugTablesTest, TheRangeDialogTakesAStartAndAnEndNotBelowIt)
     EXPECT_FALSE(run("1+", "", low, high));
     Neighbour::SetExpressionEvaluator(nullptr);
 }
+
+TEST_F(DebugTablesTest, TheDataBreakpointFieldsAreCheckedLikeTheEditorsOk)
+{
+    InstallExpressionEvaluator();
+    MABreakPoint r;
+    DataBreakFields f;
+    EXPECT_EQ(ApplyDataBreakFields(f, r), 20548u);
+    f.address = "0x3C";
+    EXPECT_EQ(ApplyDataBreakFields(f, r), 20534u);
+    f.numBytes = "10";
+    f.log = true;
+    EXPECT_EQ(ApplyDataBreakFields(f, r), 21021u);
+    f.logString = "x";
+    EXPECT_EQ(ApplyDataBreakFields(f, r), 0xFFFFu);
+    f.write = true;
+    ASSERT_EQ(ApplyDataBreakFields(f, r), 0u);
+    EXPECT_EQ(r.Addr, 0x3Cu);
+    EXPECT_EQ(r.NumBytes, 4); // cut at the end of the 64-byte space
+    f.numBytes = "0";
+    ASSERT_EQ(ApplyDataBreakFields(f, r), 0u);
+    EXPECT_EQ(r.NumBytes, 1);
+    std::vector<std::string> tail(Shown().end() - 3, Shown().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"m|5113", "m|5112", "m|5114"}));
+    Neighbour::SetExpressionEvaluator(nullptr);
+}
