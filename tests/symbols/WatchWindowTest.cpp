@@ -14,6 +14,10 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QComboBox>
+#include <QTimer>
+#include "frame/dialog/PromptBox.h"
+#include "frame/dialog/HComboBox.h"
 #include <QTest>
 
 #include <filesystem>
@@ -284,4 +288,20 @@ TEST_F(WatchWindowTest, TheDesktopFileBringsTheWatchesBack)
     EXPECT_EQ(loaded->Watches()[0]->format, 3);
     EXPECT_EQ(loaded->Watches()[0]->options, 64);
     EXPECT_EQ(loaded->Watches()[1]->expression, "beta");
+}
+
+TEST_F(WatchWindowTest, TheAddWatchPromptAddsTheTypedText)
+{
+    QTimer::singleShot(0, [] {
+        ASSERT_FALSE(ActiveDialogs().empty());
+        auto* prompt = dynamic_cast<PromptBox*>(ActiveDialogs().back());
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->windowTitle().toStdString(), "Add watch");
+        prompt->Combo()->Combo()->setEditText("P1+1");
+        prompt->CmOk();
+    });
+    Neighbour::AddWatchWithPrompt();
+    ASSERT_EQ(window->Watches().size(), 1u);
+    EXPECT_EQ(window->Watches()[0]->expression, "P1+1");
+    EXPECT_EQ(window->Watches()[0]->format, 1);
 }
