@@ -34,7 +34,11 @@
 #include "frame/dialog/SDialog.h"
 #include "symbols/ChipMemory.h"
 #include "symbols/EvalHook.h"
+#include "symbols/DebugTables.h"
+#include "symbols/DlgCalc.h"
+#include "symbols/SfrList.h"
 #include "symbols/SymbolHooks.h"
+#include "symbols/WatchWindow.h"
 #include "symbols/SymbolOptions.h"
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
@@ -73,6 +77,7 @@ void RegisterAll()
     RegisterBlockOpOptionKeys();
     RegisterFileHistoryFactories();
     RegisterSymbolOptions();
+    RegisterCalculatorOptions();
     RegisterEditor();
     // The script engine: [System] before any built-in table is registered.
     InitScriptEngine();
@@ -85,6 +90,7 @@ void RegisterAll()
     RegisterProgramWindow();
     RegisterInfoWindow();
     RegisterDumpWindow();
+    RegisterWatchWindow();
     RegisterEditorWindowKind();
     RegisterCmdLineOptions();
     RegisterBuiltins();
@@ -108,6 +114,10 @@ void RegisterAll()
     // The chip's buffers are the memory that expressions read and write, and its address
     // check is the range of every address field.
     InstallChipMemory();
+    InstallSfrServices();
+    InstallCalculator();
+    InstallWatchWindow();
+    InstallDebugInfoServices();
     // The text editor answers the New and Open commands.
     InstallEditorServices();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class STypeIndex;
+class BoundedText;
 
 enum SymbolKind : uint32_t {
     KindSfr = 0,
@@ -71,6 +72,13 @@ public:
     virtual bool GetPointerTarget(uint16_t& targetSpace, uint32_t& targetAddress) const;
     virtual bool IsData() const { return kind <= KindVariable; }
     virtual uint32_t GetElementScale() const { return 1; }
+
+    // Text of the symbol: name, value, type and address by the format flags (SymbolFormat.h).
+    virtual void Format(uint16_t format, uint16_t flags, uint32_t capacity, char* out);
+    virtual void FormatValue(uint16_t format, uint16_t flags, BoundedText& text);
+    virtual void DescribeType(BoundedText& text, uint16_t flags);
+    virtual void DescribeAddress(BoundedText& text);
+    std::string FormatBasic(uint16_t format, uint16_t flags, const void* value) const;
 
     void SetType(uint16_t t);
     STypeIndex* Record() const; // record of the resolved type, nullptr for a base type

@@ -4,6 +4,7 @@
 #include "common/SContainer.h"
 #include "common/Str.h"
 #include "frame/NeighbourHooks.h"
+#include "symbols/SymbolFormat.h"
 #include "symbols/SymbolTable.h"
 
 #include <cstring>
@@ -58,6 +59,11 @@ void WriteValue(SSymbol* symbol, int flags, uint32_t* value)
     symbol->WriteValue(static_cast<uint16_t>(flags), bytes);
 }
 
+void FormatByName(char* out, const char* name, uint32_t flags, uint32_t mode, uint32_t size)
+{
+    ::FormatSymbolValue(size, static_cast<uint16_t>(mode), static_cast<uint16_t>(flags), name, out);
+}
+
 } // namespace
 
 void InstallSymbolServices()
@@ -69,4 +75,6 @@ void InstallSymbolServices()
     hooks.lookupSymbol = &Lookup;
     hooks.readSymbolValue = &ReadValue;
     hooks.writeSymbolValue = &WriteValue;
+    hooks.formatSymbolValue = &FormatByName;
+    hooks.getSymbolFormatFlags = &::GetSymbolFormatFlags;
 }

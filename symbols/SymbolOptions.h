@@ -1,5 +1,5 @@
 // Option keys of the symbol database.
 #pragma once
 
-// Registers "SDBCaseSensitive"; start-up calls it in the order of the options file.
+// Registers "SDBCaseSensitive" and the value-display options; start-up calls it in the order of the options file.
 void RegisterSymbolOptions();

@@ -1,6 +1,8 @@
 // The symbol table: orders, reset, the register view and LookupSymbol with its tie-breaks.
 #include "symbols/SymbolTable.h"
 
+#include "symbols/DebugTables.h"
+
 #include "symbols/TargetMemory.h"
 
 #include <algorithm>
@@ -258,7 +260,9 @@ uint32_t GetTypeSize(uint16_t type)
     return probe.GetSize();
 }
 
-const char* GetModuleNameAt(uint32_t /*address*/)
+const char* GetModuleNameAt(uint32_t address)
 {
-    return nullptr;
+    // The owner of the first scope that holds the address; none without debug information.
+    const SScope* scope = FindScopeAt(address);
+    return scope && scope->owner ? scope->owner->name.c_str() : nullptr;
 }
