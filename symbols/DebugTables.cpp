@@ -426,13 +426,13 @@ bool ReadDebugImageFile(const std::string& path, uint16_t space)
 void BuildDebugTables()
 {
     DebugTables& t = TheDebugTables();
-    LoadTypeRecords(t.raw[BlockTypes].bytes, t.raw[BlockTypes].count);
-    LoadLineRecords(t.raw[BlockLines].bytes, t.raw[BlockLines].count, t.headerFlags & 1);
-    LoadScopeRecords(t.raw[BlockScopes].bytes, t.raw[BlockScopes].count);
-    LoadFileRecords(t.raw[BlockFiles].bytes, t.raw[BlockFiles].count);
-    LoadModuleRecords(t.raw[BlockModules].bytes, t.raw[BlockModules].count);
-    LoadSymbolRecords(t.raw[BlockSymbols1].bytes, t.raw[BlockSymbols1].count, 0);
-    LoadSymbolRecords(t.raw[BlockSymbols2].bytes, t.raw[BlockSymbols2].count, 1);
+    LoadTypeRecords(t.raw[RawTypes].bytes, t.raw[RawTypes].count);
+    LoadLineRecords(t.raw[RawLines].bytes, t.raw[RawLines].count, t.headerFlags & 1);
+    LoadScopeRecords(t.raw[RawScopes].bytes, t.raw[RawScopes].count);
+    LoadFileRecords(t.raw[RawFiles].bytes, t.raw[RawFiles].count);
+    LoadModuleRecords(t.raw[RawModules].bytes, t.raw[RawModules].count);
+    LoadSymbolRecords(t.raw[RawSymbols1].bytes, t.raw[RawSymbols1].count, 0);
+    LoadSymbolRecords(t.raw[RawSymbols2].bytes, t.raw[RawSymbols2].count, 1);
     for (RawBlock& b : t.raw)
         b = RawBlock{};
     if (!(t.headerFlags & 0x10) && !t.lineView.empty()) {

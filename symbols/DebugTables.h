@@ -72,10 +72,10 @@ struct RawBlock {
     uint16_t count = 0;
 };
 // The order of the blocks in an image.
-enum : size_t { BlockTypes, BlockSymbols1, BlockSymbols2, BlockFiles, BlockScopes, BlockLines, BlockModules, BlockCount };
+enum : size_t { RawTypes, RawSymbols1, RawSymbols2, RawFiles, RawScopes, RawLines, RawModules, RawCount };
 
 struct DebugTables {
-    RawBlock raw[BlockCount];
+    RawBlock raw[RawCount];
     std::vector<std::unique_ptr<LineEntry>> lines; // by address, then line
     std::vector<LineEntry*> lineView;              // by file, line, column range, address
     std::vector<SScope> scopes;
