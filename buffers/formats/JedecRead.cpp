@@ -123,11 +123,9 @@ public:
             while (from < to) {
                 const uint64_t until = next == covered.end() ? to : std::min(to, next->first);
                 for (uint64_t n = from; n < until; ++n) {
-                    const uint8_t state = states_[field->offset + (n - field->start)];
-                    if (state != defaultState) {
-                        const uint16_t weight = static_cast<uint16_t>(1u << (n % 8));
-                        sum = static_cast<uint16_t>(state ? sum + weight : sum - weight);
-                    }
+                    // Plus the fuse's weight for a 1 over a default 0, minus it for a 0 over a 1.
+                    const int state = states_[field->offset + (n - field->start)];
+                    sum = static_cast<uint16_t>(sum + (state - defaultState) * (1 << (n % 8)));
                 }
                 if (next == covered.end())
                     break;

@@ -60,15 +60,14 @@ bool WriteJedecFile(const std::string& path, FormatStore& store, uint32_t first,
                      [&](const uint8_t* data, uint64_t firstFuse, uint32_t units) {
                          line.resize(units);
                          for (uint32_t i = 0; i < units; ++i) {
-                             uint8_t state = 0;
+                             uint8_t any = 0;
                              for (unsigned b = 0; b < unitSize; ++b)
-                                 state |= data[static_cast<size_t>(i) * unitSize + b];
-                             state = state != 0;
-                             line[i] = state ? '1' : '0';
-                             if (state != defaultState) {
-                                 const uint16_t weight = static_cast<uint16_t>(1u << ((firstFuse + i) % 8));
-                                 checksum = static_cast<uint16_t>(state ? checksum + weight : checksum - weight);
-                             }
+                                 any |= data[static_cast<size_t>(i) * unitSize + b];
+                             const int state = any != 0;
+                             line[i] = static_cast<char>('0' + state);
+                             // Plus the fuse's weight for a 1 over a default 0, minus it for a 0 over a 1.
+                             const int weight = 1 << ((firstFuse + i) % 8);
+                             checksum = static_cast<uint16_t>(checksum + (state - defaultState) * weight);
                          }
                          out.Put(line);
                      });

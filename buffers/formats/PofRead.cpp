@@ -5,6 +5,7 @@
 #include "buffers/formats/Pof.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -45,11 +46,19 @@ bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
 
 uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
-    }
+    // A byte at a time: the table holds what eight shifts of the polynomial do to each value.
+    static const auto kTable = [] {
+        std::array<uint16_t, 256> table{};
+        for (unsigned value = 0; value < 256; ++value) {
+            uint16_t c = static_cast<uint16_t>(value);
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0x8408) : static_cast<uint16_t>(c >> 1);
+            table[value] = c;
+        }
+        return table;
+    }();
+    for (size_t i = 0; i < count; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ kTable[(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 

@@ -103,8 +103,7 @@ bool WritePofFile(const std::string& path, FormatStore& store, uint32_t first, u
                          [&](const uint8_t* data, uint64_t, uint32_t units) {
                              std::fill(packed.begin(), packed.end(), 0);
                              for (uint32_t i = 0; i < units; ++i)
-                                 if (data[i])
-                                     packed[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+                                 packed[i / 8] = static_cast<uint8_t>(packed[i / 8] | (data[i] != 0) << (i % 8));
                              out.Put(packed.data(), (units + 7) / 8);
                          });
     }
