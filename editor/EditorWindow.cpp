@@ -10,6 +10,7 @@
 #include "common/Str.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
+#include "editor/EditorQuestions.h"
 #include "editor/FileHistory.h"
 #include "editor/BlockBuffer.h"
 #include "frame/BaseWindow32.h"
@@ -230,12 +231,7 @@ bool EditorWindow::SaveFile()
     bool exists = false;
     const auto diskTime = DiskTime(exists);
     if (exists && diskTime != fileTime_) {
-        MessageBoxRequest box;
-        box.caption = "Confirm file save";
-        box.text = Format(LoadResString(6390), fileName_);
-        box.style = MB_YESNOCANCEL | MB_ICONQUESTION;
-        box.owner = this;
-        if (GetPresenter().MessageBox(box) != IDYES)
+        if (AskSaveQuestion(6390, fileName_, 0, this) != DlgSaveQuest::AnswerYes)
             return false;
     }
     const std::string path = ResolvePath(fullFileName_);
@@ -304,16 +300,9 @@ void EditorWindow::CheckFileChanged()
     const auto diskTime = DiskTime(exists);
     if (!exists || diskTime == fileTime_)
         return;
-    ListChoiceRequest request;
-    request.caption = "File modified: " +
-                      Format("File '%s' on disk has been modified by another application. Choose action below:", fileName_);
-    request.items = {"&Reload file from disk to window", "&Save file from window to disk"};
-    request.selected = DlgFCChoice ? 1 : 0;
-    request.owner = this;
-    const int choice = GetPresenter().ChooseFromList(request);
+    const int choice = AskFileChanged(fileName_, this);
     if (choice < 0)
         return;
-    DlgFCChoice = static_cast<uint8_t>(choice);
     if (choice == 0) {
         ReloadFile();
     } else {
@@ -372,15 +361,10 @@ bool EditorWindow::CanClose()
 {
     if (!doc.IsModified())
         return true;
-    MessageBoxRequest box;
-    box.caption = "Confirm file save";
-    box.text = Format(LoadResString(6394), fileName_);
-    box.style = MB_YESNOCANCEL | MB_ICONQUESTION;
-    box.owner = this;
-    switch (GetPresenter().MessageBox(box)) {
-    case IDYES:
+    switch (AskSaveQuestion(6394, fileName_, 0, this)) {
+    case DlgSaveQuest::AnswerYes:
         return SaveFile();
-    case IDNO:
+    case DlgSaveQuest::AnswerNo:
         doc.ForgetChanges();
         return true;
     default:
