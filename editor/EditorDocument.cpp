@@ -1014,6 +1014,7 @@ void EditorDocument::CmCondensedMode()
     savedCaretY = caretY;
     const uint32_t caretLine = CaretLine();
     condensed = true;
+    host_->CondensedChanged(true);
     fullLines.Clear();
     lineMap.clear();
     fullLines.Swap(lines);
@@ -1066,6 +1067,7 @@ void EditorDocument::LeaveCondensedMode()
     lines.Clear();
     lines.Swap(fullLines);
     condensed = false;
+    host_->CondensedChanged(false);
     fullLines.Clear();
     lineMap.clear();
     top = savedTop;

@@ -16,6 +16,8 @@ public:
     virtual void RepaintRow(uint32_t /*row*/) {}
     // The view moved (top line or left column): scroll bars and caption follow.
     virtual void ViewChanged() {}
+    // Condensed mode began or ended: the editor toolbar's "Condensed mode" button follows.
+    virtual void CondensedChanged(bool /*on*/) {}
     // The prompt box; false on Cancel.
     virtual bool Prompt(uint32_t /*titleId*/, uint32_t /*promptId*/, uint32_t /*historyId*/, std::string& /*text*/)
     {

@@ -22,11 +22,13 @@
 #include "frame/QtText.h"
 #include "frame/UtilityOps.h"
 #include "frame/WindowList.h"
+#include "frame/dialog/DialogServices.h"
 #include "frame/dialog/PromptBox.h"
 #include "platform/Presenter.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 
@@ -73,6 +75,30 @@ std::string Visible(const std::string& text, uint32_t from, uint32_t count)
         if (c == '\0' || c == '\r')
             c = '\xB7';
     return out;
+}
+
+// The editor frames' icon: a written page.
+QImage EditorIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter dc(&image);
+    dc.setPen(QColor(0, 0, 0));
+    dc.setBrush(QColor(255, 255, 255));
+    dc.drawRect(2, 0, 11, 15);
+    dc.setPen(QColor(0, 0, 128));
+    for (int y = 3; y <= 12; y += 3)
+        dc.drawLine(4, y, y == 9 ? 8 : 11, y);
+    return image;
+}
+
+// The icon resource exists before the first frame asks for it.
+uint32_t EditorIconId()
+{
+    constexpr uint32_t kEditorIcon = 209;
+    if (!HasBitmapResource(kEditorIcon))
+        RegisterBitmapResource(kEditorIcon, EditorIcon);
+    return kEditorIcon;
 }
 
 } // namespace
@@ -128,6 +154,9 @@ EditorWindow::~EditorWindow()
 void EditorWindow::SetupWindow()
 {
     PWindow::SetupWindow();
+    if (BaseWindow32* frame = Frame32())
+        frame->setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(EditorIconId()))));
+    CondensedChanged(doc.condensed);
     grid.marginLeft = std::max<uint32_t>(grid.charWidth, 11);
     grid.ComputeVisible();
     RestartAutosave();
@@ -665,6 +694,12 @@ void EditorWindow::RepaintRow(uint32_t /*row*/)
 void EditorWindow::ViewChanged()
 {
     UpdateCaption();
+}
+
+void EditorWindow::CondensedChanged(bool on)
+{
+    if (HControlBar* bar = EditorControlBar())
+        bar->SetButtonDown(21804, on ? 1 : 0);
 }
 
 bool EditorWindow::Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text)

@@ -66,6 +66,7 @@ public:
     void RepaintAll() override;
     void RepaintRow(uint32_t row) override;
     void ViewChanged() override;
+    void CondensedChanged(bool on) override;
     bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;
     bool EvalInteger(const std::string& text, uint32_t& value) override;
     int ChooseFromList(const std::string& title, const std::vector<std::string>& items) override;

@@ -145,6 +145,7 @@ TEST_F(EditorWindowTest, TypedTextIsSavedAndTheFileReopensWhereItWasLeft)
     QTest::keyClicks(pane, "y");
     EXPECT_TRUE(pane->IsModified());
     EXPECT_EQ(pane->BuildCaption(), "work.c (32,2)");
+    EXPECT_FALSE(pane->Frame32()->windowIcon().isNull());
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(pane->IsModified());
     std::string expected = Lines(40);
