@@ -85,6 +85,7 @@ void EditorDocument::SetLines(EditorLines&& text)
         condensed = false;
         fullLines.Clear();
         lineMap.clear();
+        host_->CondensedChanged(false);
     }
     lines = std::move(text);
     if (lines.Empty())

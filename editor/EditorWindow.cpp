@@ -236,7 +236,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         DecodedText text = DecodeEditorText(bytes, TabSize);
-        const uint32_t count = text.lines.Count();
+        // An empty file reads no line; the window still gets its one empty line.
+        const uint32_t count = bytes.empty() ? 0 : text.lines.Count();
         lfOnly_ = text.lfOnly;
         doc.SetLines(std::move(text.lines));
         if (text.splitLines)

@@ -6,6 +6,7 @@
 #include "common/INIStream.h"
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
+#include "frame/NeighbourHooks.h"
 #include "frame/WindowKinds.h"
 #include "editor/EditorQuestions.h"
 #include "frame/dialog/ControlIds.h"
@@ -303,6 +304,12 @@ TEST_F(EditorWindowTest, AMissingFileOpensEmptyUnderItsName)
     EXPECT_EQ(FindEditorWindow(file.string()), pane);
     EXPECT_EQ(ShowEditorLine(file.string(), 1), pane);
     EXPECT_EQ(ShowEditorLine((dir / "other.txt").string(), 1), nullptr);
+
+    const auto blank = dir / "blank.txt";
+    WriteBytes(blank, "");
+    EditorWindow* empty = Open(blank);
+    EXPECT_EQ(empty->doc.LineCount(), 1u);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "File loaded: 0 lines, 0 bytes");
 }
 
 TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
