@@ -91,6 +91,8 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
                 releasedAfter = !opened->doc.condensed && !condensed->isChecked();
             }
         }
+        // Add watch reaches the editor's operation, which finds no Watches window in this program.
+        window->AddWatchForActive();
         // Closing the program asks about unsaved changes; Cancel keeps it running.
         fresh->doc.CharTyped('x');
         presenter.Answer(IDCANCEL);
@@ -109,8 +111,12 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     EXPECT_TRUE(pressedInCondensed);
     EXPECT_TRUE(releasedAfter);
     EXPECT_TRUE(keptOpen);
-    for (const std::string& line : presenter.Lines())
+    bool watchesReported = false;
+    for (const std::string& line : presenter.Lines()) {
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
+        watchesReported = watchesReported || line.find("Unable to open Watches window") != std::string::npos;
+    }
+    EXPECT_TRUE(watchesReported);
     EditToolbar = 0;
     Reset();
 }
