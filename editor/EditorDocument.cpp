@@ -1003,6 +1003,22 @@ void EditorDocument::CmGotoLine()
 
 // ---- Condensed mode ----------------------------------------------------------------------------
 
+std::string EditorDocument::WordAtCaret() const
+{
+    if (CaretLine() >= lines.Count())
+        return {};
+    const std::string& t = lines[CaretLine()].text;
+    const size_t column = CaretColumn();
+    if (column > t.size())
+        return {};
+    size_t start = column, end = column;
+    while (start > 0 && IsIdentChar(static_cast<unsigned char>(t[start - 1])))
+        --start;
+    while (end < t.size() && IsIdentChar(static_cast<unsigned char>(t[end])))
+        ++end;
+    return t.substr(start, end - start);
+}
+
 void EditorDocument::CmCondensedMode()
 {
     if (condensed) {

@@ -25,6 +25,7 @@
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/PromptBox.h"
 #include "platform/Presenter.h"
+#include "platform/help/HelpService.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,6 +137,7 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x58, Qt::ControlModifier, 21463},   // Ctrl+X
             {0x2E, Qt::ControlModifier, 21463},   // Ctrl+Del
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
+            {0x70, Qt::AltModifier, 20611},       // Alt+F1
         };
     }
     autosave_.setSingleShot(false);
@@ -621,6 +623,13 @@ void EditorWindow::CopyToClipboard(bool cut)
     } else {
         Status("Block copied to clipboard.");
     }
+}
+
+void EditorWindow::HelpOnWord()
+{
+    const std::string word = doc.WordAtCaret();
+    if (!word.empty() && word.size() <= 127)
+        ShowHelp(HelpFilePath(), HELP_PARTIALKEY, 0, word);
 }
 
 bool EditorWindow::Find(uint32_t id)

@@ -59,6 +59,9 @@ public:
     bool FindEnabler(uint32_t id, bool& enabled) override;
     bool CanClose() override;
     bool GetWordAt(uint32_t column, uint32_t row, std::string& word, uint32_t size, uint32_t flags) override;
+    // Alt+F1 and the local menu's "Help on word under cursor": the help file's index at the word.
+    void ContextHelp() override { HelpOnWord(); }
+    void HelpOnWord();
 
     // ---- EditorHost ----
     void Status(const std::string& text) override;

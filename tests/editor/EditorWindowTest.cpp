@@ -11,6 +11,7 @@
 #include "editor/EditorQuestions.h"
 #include "frame/dialog/ControlIds.h"
 #include "platform/QtPresenter.h"
+#include "platform/help/HelpService.h"
 #include "platform/RecordingPresenter.h"
 
 #include <QAbstractButton>
@@ -475,4 +476,31 @@ TEST_F(EditorWindowTest, TheFileChangedDialogReloadsSavesOrLeavesAlone)
     EXPECT_EQ(ReadBytes(file), "xtwo\r\n");
     EXPECT_EQ(DlgFCChoice, 1);
     EXPECT_FALSE(pane->IsModified());
+}
+
+TEST_F(EditorWindowTest, HelpOnWordAsksTheHelpIndexForTheWordAtTheCaret)
+{
+    const auto file = dir / "help.c";
+    WriteBytes(file, "int PORTA_bits = 1;\r\n");
+    EditorWindow* pane = Open(file);
+    struct Row {
+        int rights;
+        std::string key; // empty: no request
+    };
+    const Row rows[] = {{6, "PORTA_bits"}, {4, "PORTA_bits"}, {14, "PORTA_bits"}, {15, ""}, {30, ""}, {0, "int"}};
+    for (const Row& row : rows) {
+        ClearHelpRequests();
+        pane->doc.GotoLine(0);
+        pane->doc.GotoColumn(0, 1);
+        pane->doc.CursorRight(static_cast<uint32_t>(row.rights));
+        QTest::keyClick(pane, Qt::Key_F1, Qt::AltModifier);
+        if (row.key.empty()) {
+            EXPECT_TRUE(HelpRequests().empty()) << row.rights;
+            continue;
+        }
+        ASSERT_EQ(HelpRequests().size(), 1u) << row.rights;
+        EXPECT_EQ(HelpRequests()[0].command, static_cast<uint32_t>(HELP_PARTIALKEY));
+        EXPECT_EQ(HelpRequests()[0].key, row.key) << row.rights;
+    }
+    ClearHelpRequests();
 }
