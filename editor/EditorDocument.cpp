@@ -415,6 +415,7 @@ void EditorDocument::SetInsertMode(bool on)
     if (insertMode == on)
         return;
     insertMode = on;
+    host_->InsertModeChanged();
     host_->ViewChanged();
 }
 

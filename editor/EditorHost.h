@@ -16,6 +16,8 @@ public:
     virtual void RepaintRow(uint32_t /*row*/) {}
     // The view moved (top line or left column): scroll bars and caption follow.
     virtual void ViewChanged() {}
+    // Insert or overwrite mode changed: the caret and the editor toolbar's status field follow.
+    virtual void InsertModeChanged() {}
     // Condensed mode began or ended: the editor toolbar's "Condensed mode" button follows.
     virtual void CondensedChanged(bool /*on*/) {}
     // The prompt box; false on Cancel.

@@ -625,6 +625,13 @@ void EditorWindow::CopyToClipboard(bool cut)
     }
 }
 
+void EditorWindow::EvSetFocus()
+{
+    PWindow::EvSetFocus();
+    if (HControlBar* bar = EditorControlBar())
+        bar->update();
+}
+
 void EditorWindow::HelpOnWord()
 {
     const std::string word = doc.WordAtCaret();
@@ -704,6 +711,12 @@ void EditorWindow::RepaintRow(uint32_t /*row*/)
 void EditorWindow::ViewChanged()
 {
     UpdateCaption();
+}
+
+void EditorWindow::InsertModeChanged()
+{
+    if (HControlBar* bar = EditorControlBar())
+        bar->update();
 }
 
 void EditorWindow::CondensedChanged(bool on)

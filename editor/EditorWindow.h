@@ -61,6 +61,8 @@ public:
     bool GetWordAt(uint32_t column, uint32_t row, std::string& word, uint32_t size, uint32_t flags) override;
     // Alt+F1 and the local menu's "Help on word under cursor": the help file's index at the word.
     void ContextHelp() override { HelpOnWord(); }
+    // The editor toolbar's status field shows the focused window's insert mode.
+    void EvSetFocus() override;
     void HelpOnWord();
 
     // ---- EditorHost ----
@@ -70,6 +72,7 @@ public:
     void RepaintRow(uint32_t row) override;
     void ViewChanged() override;
     void CondensedChanged(bool on) override;
+    void InsertModeChanged() override;
     bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;
     bool EvalInteger(const std::string& text, uint32_t& value) override;
     int ChooseFromList(const std::string& title, const std::vector<std::string>& items) override;
