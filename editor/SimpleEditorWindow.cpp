@@ -86,6 +86,9 @@ EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags)
     if (EditorWindow* found = FindEditorWindow(fileName)) {
         if (!g_hidden)
             if (BaseWindow32* frame = found->Frame32()) {
+                // An iconic window comes back to its size.
+                if (frame->isMinimized())
+                    frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
                 if (QMdiArea* area = frame->mdiArea())
                     area->setActiveSubWindow(frame);
                 frame->raise();

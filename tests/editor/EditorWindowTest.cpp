@@ -504,3 +504,21 @@ TEST_F(EditorWindowTest, HelpOnWordAsksTheHelpIndexForTheWordAtTheCaret)
     }
     ClearHelpRequests();
 }
+
+TEST_F(EditorWindowTest, UndoAfterASaveRemovedTrailingBlanksKeepsTheTextWhole)
+{
+    const auto file = dir / "blanks.txt";
+    WriteBytes(file, "x\r\n");
+    EditorWindow* pane = Open(file);
+    QTest::keyClicks(pane, "ab   ");
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "cd  ");
+    ASSERT_TRUE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(file), "ab\r\ncd  x\r\n");
+    EXPECT_EQ(pane->doc.lines[0].text, "ab");
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane->doc.LineCount(), 1u);
+    EXPECT_EQ(pane->doc.lines[0].text, "x");
+    presenter.Answer(IDNO);
+}
