@@ -1047,6 +1047,7 @@ void EditorDocument::CmCondensedMode()
         return s;
     };
     const std::string wanted = CndnsCaseSens ? pattern : lower(pattern);
+    host_->Wait("Searching...");
     for (uint32_t i = 0; i < fullLines.Count(); ++i) {
         const std::string& text = fullLines[i].text;
         if ((CndnsCaseSens ? text : lower(text)).find(wanted) != std::string::npos) {
@@ -1054,6 +1055,7 @@ void EditorDocument::CmCondensedMode()
             lineMap.push_back(i);
         }
     }
+    host_->Wait("");
     if (lines.Empty()) {
         host_->Message(LoadResString(6452), true);
         LeaveCondensedMode();

@@ -713,6 +713,13 @@ void EditorWindow::ViewChanged()
     UpdateCaption();
 }
 
+void EditorWindow::Wait(const char* text)
+{
+    wait_.reset();
+    if (text && *text)
+        wait_ = std::make_unique<MSControl>(text, RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
+}
+
 void EditorWindow::InsertModeChanged()
 {
     if (HControlBar* bar = EditorControlBar())

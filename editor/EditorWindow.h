@@ -3,11 +3,13 @@
 #pragma once
 
 #include "editor/EditorDocument.h"
+#include "frame/BusyScope.h"
 #include "frame/PWindow.h"
 
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -73,6 +75,7 @@ public:
     void ViewChanged() override;
     void CondensedChanged(bool on) override;
     void InsertModeChanged() override;
+    void Wait(const char* text) override;
     bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;
     bool EvalInteger(const std::string& text, uint32_t& value) override;
     int ChooseFromList(const std::string& title, const std::vector<std::string>& items) override;
@@ -101,6 +104,7 @@ private:
     std::filesystem::file_time_type fileTime_{};
     bool lfOnly_ = false;
     QTimer autosave_;
+    std::unique_ptr<MSControl> wait_;
 };
 
 // The open editor window of the file (full paths compared without regard to case), or null.
