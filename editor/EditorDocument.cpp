@@ -85,6 +85,7 @@ void EditorDocument::SetLines(EditorLines&& text)
         condensed = false;
         fullLines.Clear();
         lineMap.clear();
+        host_->CondensedChanged(false);
     }
     lines = std::move(text);
     if (lines.Empty())
@@ -414,6 +415,7 @@ void EditorDocument::SetInsertMode(bool on)
     if (insertMode == on)
         return;
     insertMode = on;
+    host_->InsertModeChanged();
     host_->ViewChanged();
 }
 
@@ -1002,6 +1004,22 @@ void EditorDocument::CmGotoLine()
 
 // ---- Condensed mode ----------------------------------------------------------------------------
 
+std::string EditorDocument::WordAtCaret() const
+{
+    if (CaretLine() >= lines.Count())
+        return {};
+    const std::string& t = lines[CaretLine()].text;
+    const size_t column = CaretColumn();
+    if (column > t.size())
+        return {};
+    size_t start = column, end = column;
+    while (start > 0 && IsIdentChar(static_cast<unsigned char>(t[start - 1])))
+        --start;
+    while (end < t.size() && IsIdentChar(static_cast<unsigned char>(t[end])))
+        ++end;
+    return t.substr(start, end - start);
+}
+
 void EditorDocument::CmCondensedMode()
 {
     if (condensed) {
@@ -1014,6 +1032,7 @@ void EditorDocument::CmCondensedMode()
     savedCaretY = caretY;
     const uint32_t caretLine = CaretLine();
     condensed = true;
+    host_->CondensedChanged(true);
     fullLines.Clear();
     lineMap.clear();
     fullLines.Swap(lines);
@@ -1028,6 +1047,7 @@ void EditorDocument::CmCondensedMode()
         return s;
     };
     const std::string wanted = CndnsCaseSens ? pattern : lower(pattern);
+    host_->Wait("Searching...");
     for (uint32_t i = 0; i < fullLines.Count(); ++i) {
         const std::string& text = fullLines[i].text;
         if ((CndnsCaseSens ? text : lower(text)).find(wanted) != std::string::npos) {
@@ -1035,6 +1055,7 @@ void EditorDocument::CmCondensedMode()
             lineMap.push_back(i);
         }
     }
+    host_->Wait("");
     if (lines.Empty()) {
         host_->Message(LoadResString(6452), true);
         LeaveCondensedMode();
@@ -1066,6 +1087,7 @@ void EditorDocument::LeaveCondensedMode()
     lines.Clear();
     lines.Swap(fullLines);
     condensed = false;
+    host_->CondensedChanged(false);
     fullLines.Clear();
     lineMap.clear();
     top = savedTop;

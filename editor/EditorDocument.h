@@ -71,6 +71,8 @@ public:
     void CursorLeft(uint32_t count) { Presses(VkLeft, count); }
     void CmWordLeft();
     void CmWordRight();
+    // The identifier around the caret; empty past the end of the line or between words.
+    std::string WordAtCaret() const;
     void SetInsertMode(bool on);
     void CmInsertMode() { SetInsertMode(!insertMode); }
 

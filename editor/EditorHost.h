@@ -16,6 +16,12 @@ public:
     virtual void RepaintRow(uint32_t /*row*/) {}
     // The view moved (top line or left column): scroll bars and caption follow.
     virtual void ViewChanged() {}
+    // A wait box with the text while a long operation runs; an empty text takes it away.
+    virtual void Wait(const char* /*text*/) {}
+    // Insert or overwrite mode changed: the caret and the editor toolbar's status field follow.
+    virtual void InsertModeChanged() {}
+    // Condensed mode began or ended: the editor toolbar's "Condensed mode" button follows.
+    virtual void CondensedChanged(bool /*on*/) {}
     // The prompt box; false on Cancel.
     virtual bool Prompt(uint32_t /*titleId*/, uint32_t /*promptId*/, uint32_t /*historyId*/, std::string& /*text*/)
     {

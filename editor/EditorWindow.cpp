@@ -10,6 +10,7 @@
 #include "common/Str.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
+#include "editor/EditorQuestions.h"
 #include "editor/FileHistory.h"
 #include "editor/BlockBuffer.h"
 #include "frame/BaseWindow32.h"
@@ -21,11 +22,14 @@
 #include "frame/QtText.h"
 #include "frame/UtilityOps.h"
 #include "frame/WindowList.h"
+#include "frame/dialog/DialogServices.h"
 #include "frame/dialog/PromptBox.h"
 #include "platform/Presenter.h"
+#include "platform/help/HelpService.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 
@@ -74,6 +78,30 @@ std::string Visible(const std::string& text, uint32_t from, uint32_t count)
     return out;
 }
 
+// The editor frames' icon: a written page.
+QImage EditorIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter dc(&image);
+    dc.setPen(QColor(0, 0, 0));
+    dc.setBrush(QColor(255, 255, 255));
+    dc.drawRect(2, 0, 11, 15);
+    dc.setPen(QColor(0, 0, 128));
+    for (int y = 3; y <= 12; y += 3)
+        dc.drawLine(4, y, y == 9 ? 8 : 11, y);
+    return image;
+}
+
+// The icon resource exists before the first frame asks for it.
+uint32_t EditorIconId()
+{
+    constexpr uint32_t kEditorIcon = 209;
+    if (!HasBitmapResource(kEditorIcon))
+        RegisterBitmapResource(kEditorIcon, EditorIcon);
+    return kEditorIcon;
+}
+
 } // namespace
 
 void SetAutosaveMinuteForTests(int milliseconds)
@@ -109,6 +137,7 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x58, Qt::ControlModifier, 21463},   // Ctrl+X
             {0x2E, Qt::ControlModifier, 21463},   // Ctrl+Del
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
+            {0x70, Qt::AltModifier, 20611},       // Alt+F1
         };
     }
     autosave_.setSingleShot(false);
@@ -127,6 +156,9 @@ EditorWindow::~EditorWindow()
 void EditorWindow::SetupWindow()
 {
     PWindow::SetupWindow();
+    if (BaseWindow32* frame = Frame32())
+        frame->setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(EditorIconId()))));
+    CondensedChanged(doc.condensed);
     grid.marginLeft = std::max<uint32_t>(grid.charWidth, 11);
     grid.ComputeVisible();
     RestartAutosave();
@@ -206,7 +238,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         DecodedText text = DecodeEditorText(bytes, TabSize);
-        const uint32_t count = text.lines.Count();
+        // An empty file reads no line; the window still gets its one empty line.
+        const uint32_t count = bytes.empty() ? 0 : text.lines.Count();
         lfOnly_ = text.lfOnly;
         doc.SetLines(std::move(text.lines));
         if (text.splitLines)
@@ -230,12 +263,7 @@ bool EditorWindow::SaveFile()
     bool exists = false;
     const auto diskTime = DiskTime(exists);
     if (exists && diskTime != fileTime_) {
-        MessageBoxRequest box;
-        box.caption = "Confirm file save";
-        box.text = Format(LoadResString(6390), fileName_);
-        box.style = MB_YESNOCANCEL | MB_ICONQUESTION;
-        box.owner = this;
-        if (GetPresenter().MessageBox(box) != IDYES)
+        if (AskSaveQuestion(6390, fileName_, 0, this) != DlgSaveQuest::AnswerYes)
             return false;
     }
     const std::string path = ResolvePath(fullFileName_);
@@ -304,16 +332,9 @@ void EditorWindow::CheckFileChanged()
     const auto diskTime = DiskTime(exists);
     if (!exists || diskTime == fileTime_)
         return;
-    ListChoiceRequest request;
-    request.caption = "File modified: " +
-                      Format("File '%s' on disk has been modified by another application. Choose action below:", fileName_);
-    request.items = {"&Reload file from disk to window", "&Save file from window to disk"};
-    request.selected = DlgFCChoice ? 1 : 0;
-    request.owner = this;
-    const int choice = GetPresenter().ChooseFromList(request);
+    const int choice = AskFileChanged(fileName_, this);
     if (choice < 0)
         return;
-    DlgFCChoice = static_cast<uint8_t>(choice);
     if (choice == 0) {
         ReloadFile();
     } else {
@@ -372,15 +393,10 @@ bool EditorWindow::CanClose()
 {
     if (!doc.IsModified())
         return true;
-    MessageBoxRequest box;
-    box.caption = "Confirm file save";
-    box.text = Format(LoadResString(6394), fileName_);
-    box.style = MB_YESNOCANCEL | MB_ICONQUESTION;
-    box.owner = this;
-    switch (GetPresenter().MessageBox(box)) {
-    case IDYES:
+    switch (AskSaveQuestion(6394, fileName_, 0, this)) {
+    case DlgSaveQuest::AnswerYes:
         return SaveFile();
-    case IDNO:
+    case DlgSaveQuest::AnswerNo:
         doc.ForgetChanges();
         return true;
     default:
@@ -609,6 +625,20 @@ void EditorWindow::CopyToClipboard(bool cut)
     }
 }
 
+void EditorWindow::EvSetFocus()
+{
+    PWindow::EvSetFocus();
+    if (HControlBar* bar = EditorControlBar())
+        bar->update();
+}
+
+void EditorWindow::HelpOnWord()
+{
+    const std::string word = doc.WordAtCaret();
+    if (!word.empty() && word.size() <= 127)
+        ShowHelp(HelpFilePath(), HELP_PARTIALKEY, 0, word);
+}
+
 bool EditorWindow::Find(uint32_t id)
 {
     switch (id) {
@@ -681,6 +711,25 @@ void EditorWindow::RepaintRow(uint32_t /*row*/)
 void EditorWindow::ViewChanged()
 {
     UpdateCaption();
+}
+
+void EditorWindow::Wait(const char* text)
+{
+    wait_.reset();
+    if (text && *text)
+        wait_ = std::make_unique<MSControl>(text, RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
+}
+
+void EditorWindow::InsertModeChanged()
+{
+    if (HControlBar* bar = EditorControlBar())
+        bar->update();
+}
+
+void EditorWindow::CondensedChanged(bool on)
+{
+    if (HControlBar* bar = EditorControlBar())
+        bar->SetButtonDown(21804, on ? 1 : 0);
 }
 
 bool EditorWindow::Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text)

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "editor/EditorDocument.h"
+#include "frame/BusyScope.h"
 #include "frame/PWindow.h"
 
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +61,11 @@ public:
     bool FindEnabler(uint32_t id, bool& enabled) override;
     bool CanClose() override;
     bool GetWordAt(uint32_t column, uint32_t row, std::string& word, uint32_t size, uint32_t flags) override;
+    // Alt+F1 and the local menu's "Help on word under cursor": the help file's index at the word.
+    void ContextHelp() override { HelpOnWord(); }
+    // The editor toolbar's status field shows the focused window's insert mode.
+    void EvSetFocus() override;
+    void HelpOnWord();
 
     // ---- EditorHost ----
     void Status(const std::string& text) override;
@@ -66,6 +73,9 @@ public:
     void RepaintAll() override;
     void RepaintRow(uint32_t row) override;
     void ViewChanged() override;
+    void CondensedChanged(bool on) override;
+    void InsertModeChanged() override;
+    void Wait(const char* text) override;
     bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;
     bool EvalInteger(const std::string& text, uint32_t& value) override;
     int ChooseFromList(const std::string& title, const std::vector<std::string>& items) override;
@@ -94,6 +104,7 @@ private:
     std::filesystem::file_time_type fileTime_{};
     bool lfOnly_ = false;
     QTimer autosave_;
+    std::unique_ptr<MSControl> wait_;
 };
 
 // The open editor window of the file (full paths compared without regard to case), or null.

@@ -9,9 +9,11 @@
 #include "frame/WindowList.h"
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
+#include "frame/DoMessage.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/Toolbar.h"
 #include "frame/WindowKinds.h"
+#include "frame/dialog/PromptBox.h"
 #include "platform/ExitRoutines.h"
 #include "platform/Presenter.h"
 
@@ -84,6 +86,9 @@ EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags)
     if (EditorWindow* found = FindEditorWindow(fileName)) {
         if (!g_hidden)
             if (BaseWindow32* frame = found->Frame32()) {
+                // An iconic window comes back to its size.
+                if (frame->isMinimized())
+                    frame->setWindowState(frame->windowState() & ~Qt::WindowMinimized);
                 if (QMdiArea* area = frame->mdiArea())
                     area->setActiveSubWindow(frame);
                 frame->raise();
@@ -137,6 +142,37 @@ void RegisterEditor()
     RegisterExitRoutine(103, &SaveFileHistory);
 }
 
+void AddWatchPrompted()
+{
+    constexpr uint32_t kWatchesKind = 2;
+    const WindowKindDescr* watches = GetWindowKindDescr(kWatchesKind);
+    if (!watches || !watches->create) {
+        DoMessage("m", 5041u);
+        return;
+    }
+    PWindow* shown = nullptr;
+    for (PWindow* pane : ListedPanes())
+        if (pane->WindowKind() == kWatchesKind && pane->isVisible())
+            shown = pane;
+    if (!shown) {
+        watches->create();
+    } else if (BaseWindow32* frame = shown->Frame32()) {
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+        frame->raise();
+    }
+    bool exists = false;
+    for (PWindow* pane : ListedPanes())
+        exists = exists || pane->WindowKind() == kWatchesKind;
+    if (!exists)
+        return;
+    char expression[256] = "";
+    if (!PromptStringById(expression, 5210, 5211, 5210, ""))
+        return;
+    if (expression[0])
+        Neighbour::AddWatchText(expression, 1);
+}
+
 void RegisterEditorWindowKind()
 {
     WindowKindDescr kind;
@@ -158,6 +194,7 @@ void InstallEditorServices()
 {
     Neighbour::EditorServices& hooks = Neighbour::EditorHooks();
     hooks.newEditorFile = [] { NewEditorFileWindow(); };
+    hooks.addWatchWithPrompt = [] { AddWatchPrompted(); };
     hooks.openEditorFile = [](const char* fileName, bool noBringToTop) -> void* {
         return OpenFileInEditor(fileName ? fileName : "", noBringToTop ? 2u : 0u);
     };

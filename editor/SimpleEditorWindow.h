@@ -24,6 +24,9 @@ EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags);
 EditorWindow* NewEditorFileWindow();
 // Command 21448: the file to open is asked for, then opened.
 void CmEditorOpen();
+// The main window's add-watch operation: opens or activates the Watches window, asks for an
+// expression and adds a non-empty one as a watch.
+void AddWatchPrompted();
 
 // The option keys and the file-position history (read now, written at exit).
 void RegisterEditor();

@@ -2,7 +2,10 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "editor/EditorOptions.h"
 #include "editor/SimpleEditorWindow.h"
+#include "frame/BaseWindow32.h"
+#include "frame/ControlBars.h"
 #include "frame/ApWindow.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowKinds.h"
@@ -10,8 +13,10 @@
 #include "platform/StartupValues.h"
 
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -60,7 +65,7 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::string newCaption, openedLine;
-    bool newIsEditor = false, keptOpen = false;
+    bool newIsEditor = false, keptOpen = false, hasIcon = false, pressedInCondensed = false, releasedAfter = false;
     QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
@@ -71,8 +76,23 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
         newCaption = fresh->BuildCaption();
         presenter.AnswerFile(file);
         RouteCommand(*window, 21448);
-        if (EditorWindow* opened = FindEditorWindow(file))
+        if (EditorWindow* opened = FindEditorWindow(file)) {
             openedLine = opened->doc.lines[1].text;
+            hasIcon = !opened->Frame32()->windowIcon().isNull();
+            // The editor toolbar's "Condensed mode" button follows the mode.
+            CndnsType = 0;
+            std::strcpy(CndnsString, "second");
+            EditToolbar = 1;
+            RebuildBars(*window);
+            if (QToolButton* condensed = EditorControlBar() ? EditorControlBar()->Button(21804) : nullptr) {
+                opened->EvCommand(21804, false);
+                pressedInCondensed = opened->doc.condensed && condensed->isChecked();
+                opened->EvCommand(21808, false);
+                releasedAfter = !opened->doc.condensed && !condensed->isChecked();
+            }
+        }
+        // Add watch reaches the editor's operation, which finds no Watches window in this program.
+        window->AddWatchForActive();
         // Closing the program asks about unsaved changes; Cancel keeps it running.
         fresh->doc.CharTyped('x');
         presenter.Answer(IDCANCEL);
@@ -87,8 +107,16 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     EXPECT_TRUE(newIsEditor);
     EXPECT_EQ(newCaption, "?noname? (1,1)");
     EXPECT_EQ(openedLine, "second line");
+    EXPECT_TRUE(hasIcon);
+    EXPECT_TRUE(pressedInCondensed);
+    EXPECT_TRUE(releasedAfter);
     EXPECT_TRUE(keptOpen);
-    for (const std::string& line : presenter.Lines())
+    bool watchesReported = false;
+    for (const std::string& line : presenter.Lines()) {
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
+        watchesReported = watchesReported || line.find("Unable to open Watches window") != std::string::npos;
+    }
+    EXPECT_TRUE(watchesReported);
+    EditToolbar = 0;
     Reset();
 }

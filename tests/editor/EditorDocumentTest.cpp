@@ -12,7 +12,13 @@ namespace {
 class RecordingHost : public EditorHost {
 public:
     void Status(const std::string& text) override { status = text; }
-    void Message(const std::string& text, bool) override { messages.push_back(text); }
+    void Message(const std::string& text, bool) override
+    {
+        messages.push_back(text);
+        events.push_back("message");
+    }
+    void Wait(const char* text) override { events.push_back(std::string("wait:") + text); }
+    void CondensedChanged(bool on) override { events.push_back(on ? "condensed" : "full"); }
     bool Prompt(uint32_t, uint32_t, uint32_t, std::string& text) override
     {
         if (answers.empty())
@@ -24,6 +30,7 @@ public:
     std::string status;
     std::vector<std::string> messages;
     std::vector<std::string> answers;
+    std::vector<std::string> events;
 };
 
 // "ab|c" lines joined by '\n'; the caret marker gives the caret's line and column.
@@ -298,6 +305,23 @@ TEST_F(EditorDocumentTest, CondensedModeShowsMatchingLinesAndLeavesOnTheCaretLin
     EXPECT_FALSE(doc.condensed);
     EXPECT_EQ(doc.lines.Count(), 4u);
     EXPECT_EQ(doc.CaretLine(), 3u);
+    // The toolbar button follows the mode; the filtering shows its wait box.
+    EXPECT_EQ(host.events, (std::vector<std::string>{"condensed", "wait:Searching...", "wait:", "full"}));
+}
+
+TEST_F(EditorDocumentTest, CondensedModeWithoutAMatchSaysSoAndRestoresTheView)
+{
+    CndnsType = 0;
+    std::snprintf(CndnsString, sizeof CndnsString, "%s", "zzz");
+    ::SetUp(doc, "a\nb|c\nd");
+    doc.CmCondensedMode();
+    EXPECT_FALSE(doc.condensed);
+    EXPECT_EQ(doc.lines.Count(), 3u);
+    EXPECT_EQ(doc.CaretLine(), 1u);
+    EXPECT_EQ(doc.CaretColumn(), 1u);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Condensed mode: no occurences found"});
+    // The wait box is gone before the message comes.
+    EXPECT_EQ(host.events, (std::vector<std::string>{"condensed", "wait:Searching...", "wait:", "message", "full"}));
 }
 
 } // namespace

@@ -6,10 +6,18 @@
 #include "common/INIStream.h"
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
+#include "frame/NeighbourHooks.h"
 #include "frame/WindowKinds.h"
+#include "editor/EditorQuestions.h"
+#include "frame/dialog/ControlIds.h"
+#include "platform/QtPresenter.h"
+#include "platform/help/HelpService.h"
 #include "platform/RecordingPresenter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
@@ -93,6 +101,29 @@ protected:
     ScopedPresenter scope{&presenter};
 };
 
+// Runs action on the modal dialog once its loop has started.
+void OnModal(std::function<void(SDialog*)> action)
+{
+    QTimer::singleShot(0, qApp, [action = std::move(action)] {
+        auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        action(dialog);
+    });
+}
+
+std::string ItemText(SDialog* dialog, uint32_t id)
+{
+    auto* label = qobject_cast<QLabel*>(dialog->Item(id));
+    return label ? label->text().toStdString() : std::string();
+}
+
+void Click(SDialog* dialog, uint32_t id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
+}
+
 std::string Lines(int n)
 {
     std::string text;
@@ -116,6 +147,7 @@ TEST_F(EditorWindowTest, TypedTextIsSavedAndTheFileReopensWhereItWasLeft)
     QTest::keyClicks(pane, "y");
     EXPECT_TRUE(pane->IsModified());
     EXPECT_EQ(pane->BuildCaption(), "work.c (32,2)");
+    EXPECT_FALSE(pane->Frame32()->windowIcon().isNull());
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(pane->IsModified());
     std::string expected = Lines(40);
@@ -273,6 +305,12 @@ TEST_F(EditorWindowTest, AMissingFileOpensEmptyUnderItsName)
     EXPECT_EQ(FindEditorWindow(file.string()), pane);
     EXPECT_EQ(ShowEditorLine(file.string(), 1), pane);
     EXPECT_EQ(ShowEditorLine((dir / "other.txt").string(), 1), nullptr);
+
+    const auto blank = dir / "blank.txt";
+    WriteBytes(blank, "");
+    EditorWindow* empty = Open(blank);
+    EXPECT_EQ(empty->doc.LineCount(), 1u);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "File loaded: 0 lines, 0 bytes");
 }
 
 TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
@@ -296,4 +334,191 @@ TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
     EXPECT_EQ(restored->doc.bookmarks[3].Line(), 7u);
     EXPECT_EQ(restored->doc.bookmarks[3].owner, &restored->doc);
     EXPECT_EQ(restored->doc.bookmarks[0].owner, nullptr);
+}
+
+TEST_F(EditorWindowTest, TheSaveQuestionDialogDecidesTheClose)
+{
+    // The program's own boxes: the question is the real dialog.
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    struct Row {
+        uint32_t button;
+        bool closes;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {DlgSaveQuest::IdYes, true, "xabc\r\n"},
+        {DlgSaveQuest::IdNo, true, "abc\r\n"},
+        {DlgSaveQuest::IdCancel, false, "abc\r\n"},
+    };
+    for (const Row& row : rows) {
+        const auto file = dir / "answer.txt";
+        WriteBytes(file, "abc\r\n");
+        EditorWindow* pane = Open(file);
+        QTest::keyClicks(pane, "x");
+        std::string caption, text;
+        bool cancelEnabled = false;
+        OnModal([&](SDialog* dialog) {
+            caption = dialog->windowTitle().toStdString();
+            text = ItemText(dialog, DlgSaveQuest::IdText);
+            cancelEnabled = dialog->Item(DlgSaveQuest::IdCancel)->isEnabled();
+            Click(dialog, row.button);
+        });
+        EXPECT_EQ(Close(pane), row.closes) << row.button;
+        EXPECT_EQ(caption, "Confirm file save");
+        EXPECT_EQ(text, "File '" + file.string() + "' has been changed. Do you want to save it?");
+        EXPECT_TRUE(cancelEnabled);
+        EXPECT_EQ(ReadBytes(file), row.bytes) << row.button;
+        if (!row.closes) {
+            OnModal([](SDialog* dialog) { Click(dialog, DlgSaveQuest::IdNo); });
+            EXPECT_TRUE(Close(pane));
+        }
+    }
+    EXPECT_TRUE(presenter.Boxes().empty());
+}
+
+TEST_F(EditorWindowTest, ASaveQuestionWithoutCancelEndsOnlyWithYesOrNo)
+{
+    for (uint32_t flags : {0u, 1u}) {
+        DlgSaveQuest dialog(6394, "a.txt", flags);
+        bool cancelEnabled = true, openAfterClose = false, openAfterEscape = false;
+        OnModal([&](SDialog* d) {
+            cancelEnabled = d->Item(DlgSaveQuest::IdCancel)->isEnabled();
+            d->close();
+            openAfterClose = d->isVisible();
+            if (!openAfterClose)
+                return;
+            QTest::keyClick(d, Qt::Key_Escape);
+            openAfterEscape = d->isVisible();
+            if (openAfterEscape)
+                Click(d, DlgSaveQuest::IdNo);
+        });
+        const int answer = dialog.Execute();
+        if (flags) {
+            EXPECT_FALSE(cancelEnabled);
+            EXPECT_TRUE(openAfterClose);
+            EXPECT_TRUE(openAfterEscape);
+            EXPECT_EQ(answer, DlgSaveQuest::AnswerNo);
+        } else {
+            EXPECT_TRUE(cancelEnabled);
+            EXPECT_FALSE(openAfterClose);
+            EXPECT_EQ(answer, DlgSaveQuest::AnswerCancel);
+        }
+    }
+}
+
+TEST_F(EditorWindowTest, TheSaveQuestionGuardsAFileChangedOnDisk)
+{
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    const auto file = dir / "shared.txt";
+    WriteBytes(file, "mine\r\n");
+    EditorWindow* pane = Open(file);
+    QTest::keyClicks(pane, "x");
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    std::string text;
+    OnModal([&](SDialog* dialog) {
+        text = ItemText(dialog, DlgSaveQuest::IdText);
+        Click(dialog, DlgSaveQuest::IdCancel);
+    });
+    EXPECT_FALSE(pane->SaveFile());
+    EXPECT_EQ(text, "File " + file.string() +
+                        " on disk has been modified by another program. Do you want to save the file from the window?");
+    EXPECT_EQ(ReadBytes(file), "mine\r\n");
+    OnModal([](SDialog* dialog) { Click(dialog, DlgSaveQuest::IdYes); });
+    EXPECT_TRUE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(file), "xmine\r\n");
+}
+
+TEST_F(EditorWindowTest, TheFileChangedDialogReloadsSavesOrLeavesAlone)
+{
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    const auto file = dir / "changed.txt";
+    WriteBytes(file, "one\r\n");
+    EditorWindow* pane = Open(file);
+    auto touch = [&, seconds = 5]() mutable {
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(seconds));
+        seconds += 5;
+    };
+    // Cancel changes nothing, not even the remembered choice.
+    WriteBytes(file, "two\r\n");
+    touch();
+    std::string text;
+    bool blue = false;
+    OnModal([&](SDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "File modified");
+        text = ItemText(dialog, DlgFileChangedQuest::IdText);
+        auto* label = qobject_cast<QLabel*>(dialog->Item(DlgFileChangedQuest::IdText));
+        blue = label && label->palette().color(QPalette::WindowText) == QColor(0, 0, 255);
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(dialog->Item(DlgFileChangedQuest::IdReload))->isChecked());
+        Click(dialog, DlgFileChangedQuest::IdSave);
+        Click(dialog, IDCANCEL);
+    });
+    pane->CheckFileChanged();
+    EXPECT_EQ(text, "File '" + file.string() + "' on disk has been modified by another application. Choose action below:");
+    EXPECT_TRUE(blue);
+    EXPECT_EQ(DlgFCChoice, 0);
+    EXPECT_EQ(pane->doc.lines[0].text, "one");
+    // OK with "Reload" takes the disk's text.
+    OnModal([](SDialog* dialog) { Click(dialog, IDOK); });
+    pane->CheckFileChanged();
+    EXPECT_EQ(pane->doc.lines[0].text, "two");
+    // OK with "Save" writes the window's text over the disk's, and the choice is remembered.
+    QTest::keyClicks(pane, "x");
+    WriteBytes(file, "three\r\n");
+    touch();
+    OnModal([](SDialog* dialog) {
+        Click(dialog, DlgFileChangedQuest::IdSave);
+        Click(dialog, IDOK);
+    });
+    pane->CheckFileChanged();
+    EXPECT_EQ(ReadBytes(file), "xtwo\r\n");
+    EXPECT_EQ(DlgFCChoice, 1);
+    EXPECT_FALSE(pane->IsModified());
+}
+
+TEST_F(EditorWindowTest, HelpOnWordAsksTheHelpIndexForTheWordAtTheCaret)
+{
+    const auto file = dir / "help.c";
+    WriteBytes(file, "int PORTA_bits = 1;\r\n");
+    EditorWindow* pane = Open(file);
+    struct Row {
+        int rights;
+        std::string key; // empty: no request
+    };
+    const Row rows[] = {{6, "PORTA_bits"}, {4, "PORTA_bits"}, {14, "PORTA_bits"}, {15, ""}, {30, ""}, {0, "int"}};
+    for (const Row& row : rows) {
+        ClearHelpRequests();
+        pane->doc.GotoLine(0);
+        pane->doc.GotoColumn(0, 1);
+        pane->doc.CursorRight(static_cast<uint32_t>(row.rights));
+        QTest::keyClick(pane, Qt::Key_F1, Qt::AltModifier);
+        if (row.key.empty()) {
+            EXPECT_TRUE(HelpRequests().empty()) << row.rights;
+            continue;
+        }
+        ASSERT_EQ(HelpRequests().size(), 1u) << row.rights;
+        EXPECT_EQ(HelpRequests()[0].command, static_cast<uint32_t>(HELP_PARTIALKEY));
+        EXPECT_EQ(HelpRequests()[0].key, row.key) << row.rights;
+    }
+    ClearHelpRequests();
+}
+
+TEST_F(EditorWindowTest, UndoAfterASaveRemovedTrailingBlanksKeepsTheTextWhole)
+{
+    const auto file = dir / "blanks.txt";
+    WriteBytes(file, "x\r\n");
+    EditorWindow* pane = Open(file);
+    QTest::keyClicks(pane, "ab   ");
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "cd  ");
+    ASSERT_TRUE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(file), "ab\r\ncd  x\r\n");
+    EXPECT_EQ(pane->doc.lines[0].text, "ab");
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane->doc.LineCount(), 1u);
+    EXPECT_EQ(pane->doc.lines[0].text, "x");
+    presenter.Answer(IDNO);
 }
