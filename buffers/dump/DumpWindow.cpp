@@ -202,14 +202,15 @@ void DumpWindow::DrawContents(QPainter& dc, uint32_t, uint32_t)
     // The header: the file, then the checksum (kept until the sub-level is written).
     SetDCColors(dc, GetColor(ColorStatusText), GetColor(ColorStatusBackground));
     dc.fillRect(0, 0, viewport()->width(), static_cast<int>(grid.marginTop), ColorOf(GetColor(ColorStatusBackground)));
-    PutTextEx(dc, 0, 0, model.FileLine().c_str(), 0, PutNoTopMargin | PutNoLeftMargin | PutToRightEdge);
+    // Text goes into the character cells the caret and the mouse use.
+    const int width = viewport()->width(), cw = static_cast<int>(grid.charWidth), ch = static_cast<int>(grid.charHeight);
+    cells_.Draw(dc, grid.CellX(0, true), grid.CellY(0, true), width, cw, ch, {model.FileLine()});
     if (model.DisplayChecksum)
-        PutTextEx(dc, 0, 1, model.ChecksumLine().c_str(), 0, PutNoTopMargin | PutToRightEdge);
+        cells_.Draw(dc, grid.CellX(0), grid.CellY(1, true), width, cw, ch, {model.ChecksumLine()});
     UpdateThumb();
     SetDCColors(dc, GetColor(ColorText), GetColor(ColorBackground));
     const std::vector<std::string> rows = model.RowTexts();
-    for (uint32_t r = 0; r < rows.size(); ++r)
-        PutTextEx(dc, 0, r, rows[r].c_str(), 0, PutToRightEdge);
+    cells_.Draw(dc, grid.CellX(0), grid.CellY(0), width, cw, ch, rows);
     EraseBelow(dc, static_cast<uint32_t>(rows.size()));
     if (model.geometry.ascii) {
         const int x = grid.CellX(model.geometry.asciiStart - 1) + static_cast<int>(grid.charWidth) / 2;

@@ -2,6 +2,7 @@
 // with the ASCII field, edited in place; it paints its DumpModel and routes keys and commands.
 #pragma once
 
+#include "buffers/dump/DumpCells.h"
 #include "buffers/dump/DumpModel.h"
 #include "frame/PWindow.h"
 
@@ -72,6 +73,7 @@ private:
     void UpdateThumb();
 
     uint32_t resizeAsked_ = 0;
+    DumpCells cells_;
 };
 
 // Window kind 22 with its colour set "Buffer Dump window colors".

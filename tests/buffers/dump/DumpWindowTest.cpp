@@ -7,10 +7,13 @@
 #include "common/INIStream.h"
 #include "frame/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/QtText.h"
 #include "frame/WindowKinds.h"
 
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 
 namespace {
@@ -173,3 +176,51 @@ TEST_F(DumpWindowTest, DesktopStateRoundTripsAndTheSetupDialogWritesTheMembers)
 }
 
 } // namespace
+
+namespace {
+
+// The picture's pixels of one row of cells against the same text drawn character by character
+// into the same cells with Qt's text drawing: the fraction of pixels that differ.
+double RowDifference(DumpWindow& w, uint32_t row, bool header, const std::string& text, QRgb pen, QRgb background)
+{
+    const QImage picture = w.OffscreenPicture().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(background);
+    const int x0 = w.grid.CellX(0, header && row == 0), y0 = w.grid.CellY(row, header);
+    {
+        QPainter p(&expected);
+        p.setFont(w.font);
+        p.setPen(QColor::fromRgb(pen));
+        for (size_t i = 0; i < text.size(); ++i)
+            p.drawText(QPoint(x0 + static_cast<int>(i * w.grid.charWidth), y0 + QFontMetrics(w.font).ascent()),
+                       ToQ(std::string_view(&text[i], 1)));
+    }
+    const int right = std::min<int>(x0 + static_cast<int>(text.size() * w.grid.charWidth), picture.width() - 2);
+    int differ = 0, all = 0;
+    for (int y = y0; y < y0 + static_cast<int>(w.grid.charHeight); ++y)
+        for (int x = x0; x < right; ++x, ++all)
+            differ += picture.pixel(x, y) != expected.pixel(x, y);
+    return all ? static_cast<double>(differ) / all : 1.0;
+}
+
+} // namespace
+
+TEST_F(DumpWindowTest, RowsAndHeaderAreDrawnIntoTheCharacterCells)
+{
+    DumpWindow& w = *window_;
+    Put(0, 0, {'H', 'e', 'l', 'l', 'o', 0xAB, 0x00, 0x7E});
+    w.PaintOffscreen(w.viewport()->rect());
+    const std::vector<std::string> rows = w.model.RowTexts();
+    ASSERT_FALSE(rows.empty());
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), cyan = qRgb(0, 255, 255);
+    for (uint32_t r : {0u, 1u})
+        EXPECT_LT(RowDifference(w, r, false, rows[r], black, white), 0.01) << rows[r];
+    EXPECT_LT(RowDifference(w, 0, true, w.model.FileLine(), black, cyan), 0.01);
+    EXPECT_LT(RowDifference(w, 1, true, w.model.ChecksumLine(), black, cyan), 0.01);
+    // A text that is not the row's shows up as a difference.
+    EXPECT_GT(RowDifference(w, 0, false, "0008h: 11 22", black, white), 0.01);
+    // A scroll repaints from the same cells.
+    w.model.StartAddrVal = 8;
+    w.PaintOffscreen(w.viewport()->rect());
+    EXPECT_LT(RowDifference(w, 0, false, w.model.RowTexts()[0], black, white), 0.01);
+}
