@@ -1,5 +1,6 @@
-// The memory-block operations over a 256 MB sub-level against memset, memcpy and memcmp of the
-// same number of bytes, and the paint of a dump window over such a sub-level.
+// The memory-block operations over a 256 MB sub-level against memset, memcpy, memcmp, a summing
+// loop, memmem and memchr over the same number of bytes, and the paint of a dump window over
+// such a sub-level.
 #include "buffers/blockops/BlockOps.h"
 #include "buffers/dump/DumpWindow.h"
 #include "common/GlobalMemBlock.h"
@@ -129,6 +130,21 @@ void BM_BlockCompare(benchmark::State& state)
 }
 BENCHMARK(BM_BlockCompare)->Unit(benchmark::kMillisecond);
 
+// A plain summing loop over as many bytes as the sub-level holds, of the same value.
+void BM_SumLoop(benchmark::State& state)
+{
+    uint8_t* bytes = S().plain[0].get();
+    std::memset(bytes, 0x11, kSize);
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < kSize; ++i)
+            sum += bytes[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    Bytes(state);
+}
+BENCHMARK(BM_SumLoop)->Unit(benchmark::kMillisecond);
+
 void BM_BlockChecksum(benchmark::State& state)
 {
     BlockSpace a = S().Space(0);
@@ -137,6 +153,29 @@ void BM_BlockChecksum(benchmark::State& state)
     Bytes(state);
 }
 BENCHMARK(BM_BlockChecksum)->Unit(benchmark::kMillisecond);
+
+// The absent pattern of BM_BlockSearch in as many bytes of the same value.
+void BM_Memmem(benchmark::State& state)
+{
+    uint8_t* bytes = S().plain[0].get();
+    std::memset(bytes, 0x11, kSize);
+    const uint8_t pattern[] = {0x12, 0x34, 0x56, 0x78};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(memmem(bytes, kSize, pattern, sizeof pattern));
+    Bytes(state);
+}
+BENCHMARK(BM_Memmem)->Unit(benchmark::kMillisecond);
+
+// The first byte of that pattern, which the search looks for first.
+void BM_Memchr(benchmark::State& state)
+{
+    uint8_t* bytes = S().plain[0].get();
+    std::memset(bytes, 0x11, kSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::memchr(bytes, 0x12, kSize));
+    Bytes(state);
+}
+BENCHMARK(BM_Memchr)->Unit(benchmark::kMillisecond);
 
 void BM_BlockSearch(benchmark::State& state)
 {
