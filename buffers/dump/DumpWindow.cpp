@@ -20,6 +20,7 @@
 #include "programmer/Buffer.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
@@ -118,6 +119,8 @@ void DumpWindow::SetupWindow()
     model.caretX = model.geometry.addressWidth;
     model.caretY = 0;
     SyncCaret();
+    if (BaseWindow32* frame = Frame32())
+        frame->setWindowIcon(QIcon(DumpWindowIcon()));
     if (auto* bar = dynamic_cast<HControlBar*>(localToolbar))
         bar->SetButtonDown(CmDumpViewOnly, model.ViewOnly);
     Relayout();
@@ -488,6 +491,24 @@ bool DumpWindow::LoadState(INIStream& ini)
     if (auto* bar = dynamic_cast<HControlBar*>(localToolbar))
         bar->SetButtonDown(CmDumpViewOnly, model.ViewOnly);
     return true;
+}
+
+QPixmap DumpWindowIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 2, 23, 27);
+    // The address column, the units and the line before the character field.
+    for (int y = 6; y <= 24; y += 4) {
+        p.fillRect(7, y, 4, 2, QColor(0, 0, 160));
+        for (int x = 13; x <= 19; x += 3)
+            p.fillRect(x, y, 2, 2, QColor(40, 40, 40));
+    }
+    p.drawLine(22, 5, 22, 26);
+    return pixmap;
 }
 
 void RegisterDumpWindow()

@@ -6,6 +6,8 @@
 #include "buffers/dump/DumpModel.h"
 #include "frame/PWindow.h"
 
+#include <QPixmap>
+
 #include <functional>
 
 enum : uint32_t {
@@ -76,6 +78,8 @@ private:
     DumpCells cells_;
 };
 
+// Icon resource 208: the dump frame's icon, a page of hexadecimal rows.
+QPixmap DumpWindowIcon();
 // Window kind 22 with its colour set "Buffer Dump window colors".
 void RegisterDumpWindow();
 // A new dump window (command 20549 and the kind's create function).

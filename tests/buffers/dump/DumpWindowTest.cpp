@@ -7,7 +7,9 @@
 #include "common/INIStream.h"
 #include "frame/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/BaseWindow32.h"
 #include "frame/QtText.h"
+#include "frame/ToolbarIcons.h"
 #include "frame/WindowKinds.h"
 
 #include <QListWidget>
@@ -223,4 +225,16 @@ TEST_F(DumpWindowTest, RowsAndHeaderAreDrawnIntoTheCharacterCells)
     w.model.StartAddrVal = 8;
     w.PaintOffscreen(w.viewport()->rect());
     EXPECT_LT(RowDifference(w, 0, false, w.model.RowTexts()[0], black, white), 0.01);
+}
+
+TEST_F(DumpWindowTest, TheFrameShowsTheDumpIcon)
+{
+    const WindowKindDescr* descr = GetWindowKindDescr(DumpWindowKind);
+    auto frame = std::make_unique<BaseWindow32>(descr);
+    auto* pane = new DumpWindow(descr);
+    frame->SplitPane(pane, nullptr, SplitNone, 50);
+    frame->Display(true);
+    ASSERT_EQ(pane->Frame32(), frame.get());
+    EXPECT_EQ(frame->windowIcon().pixmap(32, 32).toImage(), DumpWindowIcon().toImage());
+    EXPECT_NE(DumpWindowIcon().toImage(), ProgramIcon().toImage());
 }
