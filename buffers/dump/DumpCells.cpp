@@ -21,6 +21,33 @@ QString CharText(uint8_t code)
     return ToQ(std::string_view(&ch, 1));
 }
 
+// One scan line of n cells: the line y of each character's cell, side by side. Common cell widths
+// get a copy of fixed size.
+template <int W>
+void CopyCellsOf(QRgb* out, const std::vector<std::vector<QRgb>>& cells, const char* text, int n, int y)
+{
+    for (int i = 0; i < n; ++i, out += W)
+        std::memcpy(out, cells[static_cast<uint8_t>(text[i])].data() + y * W, W * sizeof(QRgb));
+}
+
+void CopyCells(int width, QRgb* out, const std::vector<std::vector<QRgb>>& cells, const char* text, int n, int y)
+{
+    switch (width) {
+    case 5: return CopyCellsOf<5>(out, cells, text, n, y);
+    case 6: return CopyCellsOf<6>(out, cells, text, n, y);
+    case 7: return CopyCellsOf<7>(out, cells, text, n, y);
+    case 8: return CopyCellsOf<8>(out, cells, text, n, y);
+    case 9: return CopyCellsOf<9>(out, cells, text, n, y);
+    case 10: return CopyCellsOf<10>(out, cells, text, n, y);
+    case 11: return CopyCellsOf<11>(out, cells, text, n, y);
+    case 12: return CopyCellsOf<12>(out, cells, text, n, y);
+    default:
+        for (int i = 0; i < n; ++i, out += width)
+            std::memcpy(out, cells[static_cast<uint8_t>(text[i])].data() + y * width,
+                        static_cast<size_t>(width) * sizeof(QRgb));
+    }
+}
+
 } // namespace
 
 const DumpCells::Tiles& DumpCells::TilesFor(const QPainter& dc, int cellWidth, int cellHeight)
@@ -41,12 +68,15 @@ const DumpCells::Tiles& DumpCells::TilesFor(const QPainter& dc, int cellWidth, i
     t.text = text;
     t.background = background;
     t.cellWidth = cellWidth;
+    // Room for the widest glyph on either side of the middle cell.
+    t.margin = std::max(cellWidth, QFontMetrics(t.font, device).maxWidth() + 2);
+    const int m = t.margin, tileWidth = cellWidth + 2 * m;
     t.cellHeight = cellHeight;
     t.tile.resize(256);
     t.overhangs.assign(256, false);
     for (int code = 1; code < 256; ++code) {
         QImage& tile = t.tile[static_cast<size_t>(code)];
-        tile = QImage(3 * cellWidth, cellHeight, QImage::Format_RGB32);
+        tile = QImage(tileWidth, cellHeight, QImage::Format_RGB32);
         // Rendered at the resolution of the device the cells go to.
         tile.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
         tile.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
@@ -55,19 +85,19 @@ const DumpCells::Tiles& DumpCells::TilesFor(const QPainter& dc, int cellWidth, i
             QPainter p(&tile);
             p.setFont(t.font);
             p.setPen(QColor::fromRgb(text));
-            p.drawText(QPointF(cellWidth, QFontMetrics(p.font()).ascent()), CharText(static_cast<uint8_t>(code)));
+            p.drawText(QPointF(m, QFontMetrics(p.font()).ascent()), CharText(static_cast<uint8_t>(code)));
         }
         for (int y = 0; y < cellHeight && !t.overhangs[static_cast<size_t>(code)]; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
-            for (int x = 0; x < 3 * cellWidth; ++x)
-                if ((x < cellWidth || x >= 2 * cellWidth) && line[x] != background) {
+            for (int x = 0; x < tileWidth; ++x)
+                if ((x < m || x >= m + cellWidth) && line[x] != background) {
                     t.overhangs[static_cast<size_t>(code)] = true;
                     break;
                 }
         }
     }
     // Code 0 ends a line's text; it gets an empty cell.
-    t.tile[0] = QImage(3 * cellWidth, cellHeight, QImage::Format_RGB32);
+    t.tile[0] = QImage(tileWidth, cellHeight, QImage::Format_RGB32);
     t.tile[0].fill(background);
     // The middle cells in one piece each, for copying scan lines.
     t.cells.resize(256);
@@ -75,7 +105,7 @@ const DumpCells::Tiles& DumpCells::TilesFor(const QPainter& dc, int cellWidth, i
         t.cells[code].resize(static_cast<size_t>(cellWidth * cellHeight));
         for (int y = 0; y < cellHeight; ++y)
             std::memcpy(t.cells[code].data() + y * cellWidth,
-                        reinterpret_cast<const QRgb*>(t.tile[code].constScanLine(y)) + cellWidth,
+                        reinterpret_cast<const QRgb*>(t.tile[code].constScanLine(y)) + m,
                         static_cast<size_t>(cellWidth) * sizeof(QRgb));
     }
     return t;
@@ -126,13 +156,7 @@ void DumpCells::Draw(QPainter& dc, int left, int top, int width, int cellWidth, 
         for (int y = 0; y < cellHeight; ++y) {
             QRgb* line = out(y0 + y);
             std::fill(line, line + std::max(left, 0), t.background);
-            QRgb* o = line + left;
-            for (int i = 0; i < shown; ++i) {
-                const QRgb* source = t.cells[static_cast<uint8_t>(text[static_cast<size_t>(i)])].data() + y * cellWidth;
-                for (int k = 0; k < cellWidth; ++k)
-                    o[k] = source[k];
-                o += cellWidth;
-            }
+            CopyCells(cellWidth, line + left, t.cells, text.data(), shown, y);
             std::fill(line + std::max(end, std::max(left, 0)), line + width, t.background);
         }
         int x = left;
@@ -145,9 +169,9 @@ void DumpCells::Draw(QPainter& dc, int left, int top, int width, int cellWidth, 
                 for (int y = 0; y < cellHeight; ++y) {
                     QRgb* line = out(y0 + y);
                     const auto* source = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
-                    for (int tx = 0; tx < 3 * cellWidth; ++tx) {
-                        const int bx = x - cellWidth + tx;
-                        if ((tx < cellWidth || tx >= 2 * cellWidth) && bx >= 0 && bx < width && source[tx] != t.background)
+                    for (int tx = 0; tx < tile.width(); ++tx) {
+                        const int bx = x - t.margin + tx;
+                        if ((tx < t.margin || tx >= t.margin + cellWidth) && bx >= 0 && bx < width && source[tx] != t.background)
                             line[bx] = source[tx];
                     }
                 }

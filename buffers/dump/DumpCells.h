@@ -20,13 +20,13 @@ public:
               const std::vector<std::string>& lines);
 
 private:
-    // Every character code drawn as text in the middle cell of a tile three cells wide, on the
-    // background; ink left or right of the middle cell reaches into the neighbouring cells.
+    // Every character code drawn as text in the middle cell of a tile with a margin on either
+    // side, on the background; ink in the margins reaches into the neighbouring cells.
     struct Tiles {
         QFont font;
         int dpiX = 0, dpiY = 0;
         QRgb text = 0, background = 0;
-        int cellWidth = 0, cellHeight = 0;
+        int cellWidth = 0, cellHeight = 0, margin = 0;
         std::vector<QImage> tile;
         std::vector<bool> overhangs;
         std::vector<std::vector<QRgb>> cells; // the middle cell of each tile, line after line

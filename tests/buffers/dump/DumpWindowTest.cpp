@@ -1,5 +1,6 @@
 // The dump window and its setup dialog on the offscreen platform: keys, commands, prompts, the
 // header and title, desktop state.
+#include "buffers/dump/DumpCells.h"
 #include "buffers/dump/DumpDialog.h"
 #include "buffers/dump/DumpWindow.h"
 #include "buffers/ViewsTestSupport.h"
@@ -237,4 +238,39 @@ TEST_F(DumpWindowTest, TheFrameShowsTheDumpIcon)
     ASSERT_EQ(pane->Frame32(), frame.get());
     EXPECT_EQ(frame->windowIcon().pixmap(32, 32).toImage(), DumpWindowIcon().toImage());
     EXPECT_NE(DumpWindowIcon().toImage(), ProgramIcon().toImage());
+}
+
+TEST(DumpCells, GlyphsWiderThanTheirCellsAndPicturesWithMoreDevicePixels)
+{
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(16);
+    const int cw = 4, ch = 20;
+    auto paint = [&](qreal ratio, bool cells) {
+        QImage image(static_cast<int>(40 * ratio), static_cast<int>(ch * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.setBackground(Qt::white);
+        const std::string text = "W  W";
+        if (cells) {
+            DumpCells().Draw(p, 2, 0, 40, cw, ch, {text});
+        } else {
+            for (size_t i = 0; i < text.size(); ++i)
+                p.drawText(QPoint(2 + static_cast<int>(i) * cw, QFontMetrics(p.font()).ascent()),
+                           QString(QChar(text[i])));
+        }
+        return image;
+    };
+    // The ink that leaves a cell reaches the blank cells beside it as the text drawing puts it.
+    const QImage drawn = paint(1, true);
+    EXPECT_EQ(drawn, paint(1, false));
+    bool inkBeside = false;
+    for (int y = 0; y < ch; ++y)
+        inkBeside = inkBeside || drawn.pixel(2 + cw, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inkBeside) << "the W is wider than its cell";
+    // A picture with two device pixels per logical pixel gets the text drawn directly, at the
+    // same logical places.
+    EXPECT_EQ(paint(2, true), paint(2, false));
 }
