@@ -152,12 +152,14 @@ void DumpCells::Draw(QPainter& dc, int left, int top, int width, int cellWidth, 
         // The cells themselves, scan line by scan line; the rest of the band is background.
         const int shown = static_cast<int>(std::min<size_t>(
             std::strlen(text.c_str()), left >= 0 && left < width ? static_cast<size_t>((width - left) / cellWidth) : 0));
-        const int end = shown ? left + shown * cellWidth : 0;
+        const int start = std::clamp(left, 0, width);
+        const int end = shown ? left + shown * cellWidth : start;
         for (int y = 0; y < cellHeight; ++y) {
             QRgb* line = out(y0 + y);
-            std::fill(line, line + std::max(left, 0), t.background);
-            CopyCells(cellWidth, line + left, t.cells, text.data(), shown, y);
-            std::fill(line + std::max(end, std::max(left, 0)), line + width, t.background);
+            std::fill(line, line + start, t.background);
+            if (shown)
+                CopyCells(cellWidth, line + left, t.cells, text.data(), shown, y);
+            std::fill(line + end, line + width, t.background);
         }
         int x = left;
         for (const char ch : text) {

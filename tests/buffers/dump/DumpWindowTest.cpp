@@ -273,4 +273,18 @@ TEST(DumpCells, GlyphsWiderThanTheirCellsAndPicturesWithMoreDevicePixels)
     // A picture with two device pixels per logical pixel gets the text drawn directly, at the
     // same logical places.
     EXPECT_EQ(paint(2, true), paint(2, false));
+    // Cells starting past the picture's right edge leave it blank (and left of it, stay inside it).
+    QImage image(40, ch, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackground(Qt::white);
+    DumpCells cells;
+    for (int left : {-10, 40, 100})
+        cells.Draw(p, left, 0, 40, cw, ch, {"WWW"}); // each draws the band's background first
+    p.end();
+    QImage blank(40, ch, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(image, blank);
 }
