@@ -10,6 +10,9 @@
 #include "programmer/KernelData.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -218,6 +221,38 @@ void BM_DumpRowTexts(benchmark::State& state)
         benchmark::DoNotOptimize(model.RowTexts());
 }
 BENCHMARK(BM_DumpRowTexts)->Unit(benchmark::kMicrosecond);
+
+// The peer of the tall paint: the same rows drawn as text a row at a time with Qt's text drawing
+// (fill the row, draw its text), the way the window painted before it drew from its cells.
+void BM_DumpRowsAsText(benchmark::State& state)
+{
+    S();
+    if (!GetWindowKindDescr(DumpWindowKind))
+        RegisterDumpWindow();
+    DumpWindow window(GetWindowKindDescr(DumpWindowKind));
+    window.resize(800, 1000);
+    window.show();
+    window.model.StartAddrVal = kSize / 2;
+    window.PaintOffscreen(window.viewport()->rect());
+    QPixmap picture(window.viewport()->size());
+    for (auto _ : state) {
+        picture.fill(Qt::white);
+        QPainter dc(&picture);
+        dc.setFont(window.font);
+        dc.setBackground(Qt::white);
+        dc.setBackgroundMode(Qt::OpaqueMode);
+        const QFontMetrics fm(dc.font());
+        const std::vector<std::string> rows = window.model.RowTexts();
+        for (uint32_t r = 0; r < rows.size(); ++r) {
+            const QString text = QString::fromLatin1(rows[r].c_str());
+            const int y = window.grid.CellY(r);
+            dc.fillRect(QRect(window.grid.CellX(0), y, picture.width(), fm.height()), Qt::white);
+            dc.drawText(QPoint(window.grid.CellX(0), y + fm.ascent()), text);
+        }
+    }
+    state.counters["rows"] = window.model.rows;
+}
+BENCHMARK(BM_DumpRowsAsText)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
