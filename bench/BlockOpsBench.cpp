@@ -1,5 +1,6 @@
-// The memory-block operations over a 256 MB sub-level against memset, memcpy and memcmp of the
-// same number of bytes, and the paint of a dump window over such a sub-level.
+// The memory-block operations over a 256 MB sub-level against memset, memcpy, memcmp, a summing
+// loop, memmem and memchr over the same number of bytes, and the paint of a dump window over
+// such a sub-level.
 #include "buffers/blockops/BlockOps.h"
 #include "buffers/dump/DumpWindow.h"
 #include "common/GlobalMemBlock.h"
@@ -9,6 +10,9 @@
 #include "programmer/KernelData.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -129,6 +133,21 @@ void BM_BlockCompare(benchmark::State& state)
 }
 BENCHMARK(BM_BlockCompare)->Unit(benchmark::kMillisecond);
 
+// A plain summing loop over as many bytes as the sub-level holds, of the same value.
+void BM_SumLoop(benchmark::State& state)
+{
+    uint8_t* bytes = S().plain[0].get();
+    std::memset(bytes, 0x11, kSize);
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < kSize; ++i)
+            sum += bytes[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    Bytes(state);
+}
+BENCHMARK(BM_SumLoop)->Unit(benchmark::kMillisecond);
+
 void BM_BlockChecksum(benchmark::State& state)
 {
     BlockSpace a = S().Space(0);
@@ -137,6 +156,29 @@ void BM_BlockChecksum(benchmark::State& state)
     Bytes(state);
 }
 BENCHMARK(BM_BlockChecksum)->Unit(benchmark::kMillisecond);
+
+// The absent pattern of BM_BlockSearch in as many bytes of the same value.
+void BM_Memmem(benchmark::State& state)
+{
+    uint8_t* bytes = S().plain[0].get();
+    std::memset(bytes, 0x11, kSize);
+    const uint8_t pattern[] = {0x12, 0x34, 0x56, 0x78};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(memmem(bytes, kSize, pattern, sizeof pattern));
+    Bytes(state);
+}
+BENCHMARK(BM_Memmem)->Unit(benchmark::kMillisecond);
+
+// The first byte of that pattern, which the search looks for first.
+void BM_Memchr(benchmark::State& state)
+{
+    uint8_t* bytes = S().plain[0].get();
+    std::memset(bytes, 0x11, kSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::memchr(bytes, 0x12, kSize));
+    Bytes(state);
+}
+BENCHMARK(BM_Memchr)->Unit(benchmark::kMillisecond);
 
 void BM_BlockSearch(benchmark::State& state)
 {
@@ -179,6 +221,38 @@ void BM_DumpRowTexts(benchmark::State& state)
         benchmark::DoNotOptimize(model.RowTexts());
 }
 BENCHMARK(BM_DumpRowTexts)->Unit(benchmark::kMicrosecond);
+
+// The peer of the tall paint: the same rows drawn as text a row at a time with Qt's text drawing
+// (fill the row, draw its text), the way the window painted before it drew from its cells.
+void BM_DumpRowsAsText(benchmark::State& state)
+{
+    S();
+    if (!GetWindowKindDescr(DumpWindowKind))
+        RegisterDumpWindow();
+    DumpWindow window(GetWindowKindDescr(DumpWindowKind));
+    window.resize(800, 1000);
+    window.show();
+    window.model.StartAddrVal = kSize / 2;
+    window.PaintOffscreen(window.viewport()->rect());
+    QPixmap picture(window.viewport()->size());
+    for (auto _ : state) {
+        picture.fill(Qt::white);
+        QPainter dc(&picture);
+        dc.setFont(window.font);
+        dc.setBackground(Qt::white);
+        dc.setBackgroundMode(Qt::OpaqueMode);
+        const QFontMetrics fm(dc.font());
+        const std::vector<std::string> rows = window.model.RowTexts();
+        for (uint32_t r = 0; r < rows.size(); ++r) {
+            const QString text = QString::fromLatin1(rows[r].c_str());
+            const int y = window.grid.CellY(r);
+            dc.fillRect(QRect(window.grid.CellX(0), y, picture.width(), fm.height()), Qt::white);
+            dc.drawText(QPoint(window.grid.CellX(0), y + fm.ascent()), text);
+        }
+    }
+    state.counters["rows"] = window.model.rows;
+}
+BENCHMARK(BM_DumpRowsAsText)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

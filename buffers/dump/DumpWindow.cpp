@@ -20,6 +20,7 @@
 #include "programmer/Buffer.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
@@ -118,6 +119,8 @@ void DumpWindow::SetupWindow()
     model.caretX = model.geometry.addressWidth;
     model.caretY = 0;
     SyncCaret();
+    if (BaseWindow32* frame = Frame32())
+        frame->setWindowIcon(QIcon(DumpWindowIcon()));
     if (auto* bar = dynamic_cast<HControlBar*>(localToolbar))
         bar->SetButtonDown(CmDumpViewOnly, model.ViewOnly);
     Relayout();
@@ -202,14 +205,15 @@ void DumpWindow::DrawContents(QPainter& dc, uint32_t, uint32_t)
     // The header: the file, then the checksum (kept until the sub-level is written).
     SetDCColors(dc, GetColor(ColorStatusText), GetColor(ColorStatusBackground));
     dc.fillRect(0, 0, viewport()->width(), static_cast<int>(grid.marginTop), ColorOf(GetColor(ColorStatusBackground)));
-    PutTextEx(dc, 0, 0, model.FileLine().c_str(), 0, PutNoTopMargin | PutNoLeftMargin | PutToRightEdge);
+    // Text goes into the character cells the caret and the mouse use.
+    const int width = viewport()->width(), cw = static_cast<int>(grid.charWidth), ch = static_cast<int>(grid.charHeight);
+    cells_.Draw(dc, grid.CellX(0, true), grid.CellY(0, true), width, cw, ch, {model.FileLine()});
     if (model.DisplayChecksum)
-        PutTextEx(dc, 0, 1, model.ChecksumLine().c_str(), 0, PutNoTopMargin | PutToRightEdge);
+        cells_.Draw(dc, grid.CellX(0), grid.CellY(1, true), width, cw, ch, {model.ChecksumLine()});
     UpdateThumb();
     SetDCColors(dc, GetColor(ColorText), GetColor(ColorBackground));
     const std::vector<std::string> rows = model.RowTexts();
-    for (uint32_t r = 0; r < rows.size(); ++r)
-        PutTextEx(dc, 0, r, rows[r].c_str(), 0, PutToRightEdge);
+    cells_.Draw(dc, grid.CellX(0), grid.CellY(0), width, cw, ch, rows);
     EraseBelow(dc, static_cast<uint32_t>(rows.size()));
     if (model.geometry.ascii) {
         const int x = grid.CellX(model.geometry.asciiStart - 1) + static_cast<int>(grid.charWidth) / 2;
@@ -487,6 +491,24 @@ bool DumpWindow::LoadState(INIStream& ini)
     if (auto* bar = dynamic_cast<HControlBar*>(localToolbar))
         bar->SetButtonDown(CmDumpViewOnly, model.ViewOnly);
     return true;
+}
+
+QPixmap DumpWindowIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 2, 23, 27);
+    // The address column, the units and the line before the character field.
+    for (int y = 6; y <= 24; y += 4) {
+        p.fillRect(7, y, 4, 2, QColor(0, 0, 160));
+        for (int x = 13; x <= 19; x += 3)
+            p.fillRect(x, y, 2, 2, QColor(40, 40, 40));
+    }
+    p.drawLine(22, 5, 22, 26);
+    return pixmap;
 }
 
 void RegisterDumpWindow()

@@ -2,8 +2,11 @@
 // with the ASCII field, edited in place; it paints its DumpModel and routes keys and commands.
 #pragma once
 
+#include "buffers/dump/DumpCells.h"
 #include "buffers/dump/DumpModel.h"
 #include "frame/PWindow.h"
+
+#include <QPixmap>
 
 #include <functional>
 
@@ -72,8 +75,11 @@ private:
     void UpdateThumb();
 
     uint32_t resizeAsked_ = 0;
+    DumpCells cells_;
 };
 
+// Icon resource 208: the dump frame's icon, a page of hexadecimal rows.
+QPixmap DumpWindowIcon();
 // Window kind 22 with its colour set "Buffer Dump window colors".
 void RegisterDumpWindow();
 // A new dump window (command 20549 and the kind's create function).

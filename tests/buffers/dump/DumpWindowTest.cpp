@@ -1,5 +1,6 @@
 // The dump window and its setup dialog on the offscreen platform: keys, commands, prompts, the
 // header and title, desktop state.
+#include "buffers/dump/DumpCells.h"
 #include "buffers/dump/DumpDialog.h"
 #include "buffers/dump/DumpWindow.h"
 #include "buffers/ViewsTestSupport.h"
@@ -7,10 +8,15 @@
 #include "common/INIStream.h"
 #include "frame/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/BaseWindow32.h"
+#include "frame/QtText.h"
+#include "frame/ToolbarIcons.h"
 #include "frame/WindowKinds.h"
 
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
 
 namespace {
@@ -173,3 +179,112 @@ TEST_F(DumpWindowTest, DesktopStateRoundTripsAndTheSetupDialogWritesTheMembers)
 }
 
 } // namespace
+
+namespace {
+
+// The picture's pixels of one row of cells against the same text drawn character by character
+// into the same cells with Qt's text drawing: the fraction of pixels that differ.
+double RowDifference(DumpWindow& w, uint32_t row, bool header, const std::string& text, QRgb pen, QRgb background)
+{
+    const QImage picture = w.OffscreenPicture().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(background);
+    const int x0 = w.grid.CellX(0, header && row == 0), y0 = w.grid.CellY(row, header);
+    {
+        QPainter p(&expected);
+        p.setFont(w.font);
+        p.setPen(QColor::fromRgb(pen));
+        for (size_t i = 0; i < text.size(); ++i)
+            p.drawText(QPoint(x0 + static_cast<int>(i * w.grid.charWidth), y0 + QFontMetrics(w.font).ascent()),
+                       ToQ(std::string_view(&text[i], 1)));
+    }
+    const int right = std::min<int>(x0 + static_cast<int>(text.size() * w.grid.charWidth), picture.width() - 2);
+    int differ = 0, all = 0;
+    for (int y = y0; y < y0 + static_cast<int>(w.grid.charHeight); ++y)
+        for (int x = x0; x < right; ++x, ++all)
+            differ += picture.pixel(x, y) != expected.pixel(x, y);
+    return all ? static_cast<double>(differ) / all : 1.0;
+}
+
+} // namespace
+
+TEST_F(DumpWindowTest, RowsAndHeaderAreDrawnIntoTheCharacterCells)
+{
+    DumpWindow& w = *window_;
+    Put(0, 0, {'H', 'e', 'l', 'l', 'o', 0xAB, 0x00, 0x7E});
+    w.PaintOffscreen(w.viewport()->rect());
+    const std::vector<std::string> rows = w.model.RowTexts();
+    ASSERT_FALSE(rows.empty());
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), cyan = qRgb(0, 255, 255);
+    for (uint32_t r : {0u, 1u})
+        EXPECT_LT(RowDifference(w, r, false, rows[r], black, white), 0.01) << rows[r];
+    EXPECT_LT(RowDifference(w, 0, true, w.model.FileLine(), black, cyan), 0.01);
+    EXPECT_LT(RowDifference(w, 1, true, w.model.ChecksumLine(), black, cyan), 0.01);
+    // A text that is not the row's shows up as a difference.
+    EXPECT_GT(RowDifference(w, 0, false, "0008h: 11 22", black, white), 0.01);
+    // A scroll repaints from the same cells.
+    w.model.StartAddrVal = 8;
+    w.PaintOffscreen(w.viewport()->rect());
+    EXPECT_LT(RowDifference(w, 0, false, w.model.RowTexts()[0], black, white), 0.01);
+}
+
+TEST_F(DumpWindowTest, TheFrameShowsTheDumpIcon)
+{
+    const WindowKindDescr* descr = GetWindowKindDescr(DumpWindowKind);
+    auto frame = std::make_unique<BaseWindow32>(descr);
+    auto* pane = new DumpWindow(descr);
+    frame->SplitPane(pane, nullptr, SplitNone, 50);
+    frame->Display(true);
+    ASSERT_EQ(pane->Frame32(), frame.get());
+    EXPECT_EQ(frame->windowIcon().pixmap(32, 32).toImage(), DumpWindowIcon().toImage());
+    EXPECT_NE(DumpWindowIcon().toImage(), ProgramIcon().toImage());
+}
+
+TEST(DumpCells, GlyphsWiderThanTheirCellsAndPicturesWithMoreDevicePixels)
+{
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(16);
+    const int cw = 4, ch = 20;
+    auto paint = [&](qreal ratio, bool cells) {
+        QImage image(static_cast<int>(40 * ratio), static_cast<int>(ch * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.setBackground(Qt::white);
+        const std::string text = "W  W";
+        if (cells) {
+            DumpCells().Draw(p, 2, 0, 40, cw, ch, {text});
+        } else {
+            for (size_t i = 0; i < text.size(); ++i)
+                p.drawText(QPoint(2 + static_cast<int>(i) * cw, QFontMetrics(p.font()).ascent()),
+                           QString(QChar(text[i])));
+        }
+        return image;
+    };
+    // The ink that leaves a cell reaches the blank cells beside it as the text drawing puts it.
+    const QImage drawn = paint(1, true);
+    EXPECT_EQ(drawn, paint(1, false));
+    bool inkBeside = false;
+    for (int y = 0; y < ch; ++y)
+        inkBeside = inkBeside || drawn.pixel(2 + cw, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inkBeside) << "the W is wider than its cell";
+    // A picture with two device pixels per logical pixel gets the text drawn directly, at the
+    // same logical places.
+    EXPECT_EQ(paint(2, true), paint(2, false));
+    // Cells starting past the picture's right edge leave it blank (and left of it, stay inside it).
+    QImage image(40, ch, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackground(Qt::white);
+    DumpCells cells;
+    for (int left : {-10, 40, 100})
+        cells.Draw(p, left, 0, 40, cw, ch, {"WWW"}); // each draws the band's background first
+    p.end();
+    QImage blank(40, ch, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(image, blank);
+}
