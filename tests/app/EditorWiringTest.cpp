@@ -1,4 +1,5 @@
 // The running program reaches the text editor: the New and Open commands give editor windows.
+#include "FreshProgram.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -40,20 +41,12 @@ private:
     std::filesystem::path dir_;
 };
 
-void Reset()
-{
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
-}
 
 } // namespace
 
 TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
 {
-    RegisterAll();
-    Reset();
+    StartFresh();
     ScratchDirectory scratch;
     const std::string file = (scratch.Path() / "notes.txt").string();
     std::ofstream(file, std::ios::binary) << "first line\r\nsecond line\r\n";
@@ -90,5 +83,5 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     EXPECT_TRUE(keptOpen);
     for (const std::string& line : presenter.Lines())
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
-    Reset();
+    StartFresh();
 }

@@ -275,7 +275,7 @@ std::vector<uint32_t> MenuCommands(ApWindow& frame)
 
 TEST(Wiring, EveryBuiltServiceIsInstalledAtStartUp)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::vector<std::string> missing, early;
@@ -298,7 +298,7 @@ TEST(Wiring, EveryBuiltServiceIsInstalledAtStartUp)
 
 TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     RunProgram([](ApWindow&) {
@@ -336,7 +336,7 @@ TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
 
 TEST(Wiring, EveryMenuItemOfABuiltPartReachesItsHandler)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     SetOpener([](const std::vector<std::string>&) { return true; });
