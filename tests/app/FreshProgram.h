@@ -9,6 +9,7 @@
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/InputHistory.h"
+#include "frame/TermSubTask.h"
 #include "platform/StartupValues.h"
 #include "programmer/Buffer.h"
 #include "programmer/ChipDriverHost.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // A fresh program in this process. Main's registrations run once a process; the tests before
 // this one, start-ups and fixtures of single parts alike, may have replaced or cleared the
@@ -39,6 +41,7 @@ inline void StartFresh()
         OwlMainHooks startup;
         ChipDriverHost::DialogRunner driverDialog;
         std::function<DriverPane*()> driverPane;
+        std::vector<TermCallback> termTasks;
     };
     static std::optional<Installed> installed;
     if (!installed) {
@@ -49,10 +52,13 @@ inline void StartFresh()
         ProgramWindowHooks() = ProgramWindowServices{};
         TheChipDriverHost().dialog = nullptr;
         TheChipDriverHost().pane = nullptr;
+        TermSubTasks().Flush();
         RegisterAll();
         installed = Installed{FrameHooks(),        DeviceSelectionHooks(), ProgrammerHooks(),
                               ProgramWindowHooks(), ZentaFrameHooks(),      StartupHooks(),
-                              TheChipDriverHost().dialog, TheChipDriverHost().pane};
+                              TheChipDriverHost().dialog, TheChipDriverHost().pane, {}};
+        for (uint32_t i = 0; i < TermSubTasks().count; ++i)
+            installed->termTasks.push_back(TermSubTasks()[i]->callback);
     }
     // No programmer, device, buffers or histories from an earlier start-up or fixture.
     ResetStartupValues();
@@ -79,6 +85,10 @@ inline void StartFresh()
     TheChipDriverHost().dialog = installed->driverDialog;
     TheChipDriverHost().pane = installed->driverPane;
     SetDriverHost(&TheChipDriverHost());
+    // An earlier close ran the termination tasks and dropped them.
+    TermSubTasks().Flush();
+    for (TermCallback task : installed->termTasks)
+        RegisterTermSubTask(task);
     InstallExpressionEvaluator();
     InstallChipMemory();
     // The test program keeps its own fault handling.
