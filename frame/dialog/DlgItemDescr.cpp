@@ -44,10 +44,16 @@ void SetRadio(QAbstractButton* button, bool on)
 {
     if (!button || button->isChecked() == on)
         return;
+    QButtonGroup* group = button->group();
+    const bool groupExclusive = group && group->exclusive();
+    if (group)
+        group->setExclusive(false);
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(false);
     button->setChecked(on);
     button->setAutoExclusive(exclusive);
+    if (group)
+        group->setExclusive(groupExclusive);
 }
 
 // The arrow keys move to the group's next or previous button and check it, as in an
@@ -118,9 +124,11 @@ void DIRadioButtons::CreateControl()
     for (uint16_t i : ids)
         buttons_.push_back(std::make_unique<ARadioButton>(dialog, i));
     // Qt would make every radio button of a parent one group; the descriptor's list is the
-    // group here, and the rule is applied below.
+    // group here. The group is exclusive, so a click on the checked button leaves it checked
+    // (it is never turned off, not even for a moment that a command handler could see);
+    // showing none checked lifts the exclusivity meanwhile (SetRadio).
     group_ = std::make_unique<QButtonGroup>();
-    group_->setExclusive(false);
+    group_->setExclusive(true);
     auto* arrows = new RadioArrows(group_.get());
     for (uint16_t i : ids) {
         auto* button = qobject_cast<QAbstractButton*>(dialog->Item(i));
@@ -132,11 +140,6 @@ void DIRadioButtons::CreateControl()
         QObject::connect(button, &QAbstractButton::toggled, group_.get(), [this, button](bool on) {
             if (on)
                 Checked(button);
-        });
-        // A click never turns a radio button off.
-        QObject::connect(button, &QAbstractButton::clicked, group_.get(), [button] {
-            if (!button->isChecked())
-                button->setChecked(true);
         });
     }
 }

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
+#include "FreshProgram.h"
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
 #include "frame/InputHistory.h"
@@ -43,10 +44,7 @@ private:
 
 inline int RunProgram(const std::function<void(ApWindow&)>& check)
 {
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
+    StartFresh();
     ScratchDirectory scratch;
     QTimer::singleShot(300, [check] {
         ApWindow* frame = MainWindow();

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "common/FrameOptions.h"
+#include "common/ProgramName.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
@@ -44,6 +45,10 @@ const std::string kLong(300, 'x');
 
 TEST(CommandLine, TableOfCommandLines)
 {
+    // The command line is read before a programmer is chosen: the messages carry the product
+    // word, whatever an earlier start-up in this process selected.
+    ResetStartupValues();
+    SetCurrentProgramName("ZENTA");
     const std::vector<Case> cases = {
         {{}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFormat, LoadFormatUnknown); }},
         // Load file and its format.

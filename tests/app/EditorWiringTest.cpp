@@ -1,4 +1,5 @@
 // The running program reaches the text editor: the New and Open commands give editor windows.
+#include "FreshProgram.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -9,6 +10,7 @@
 #include "frame/ApWindow.h"
 #include "frame/MainMenu.h"
 #include "frame/WindowKinds.h"
+#include "frame/WindowList.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 
@@ -45,20 +47,12 @@ private:
     std::filesystem::path dir_;
 };
 
-void Reset()
-{
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
-}
 
 } // namespace
 
 TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
 {
-    RegisterAll();
-    Reset();
+    StartFresh();
     ScratchDirectory scratch;
     const std::string file = (scratch.Path() / "notes.txt").string();
     std::ofstream(file, std::ios::binary) << "first line\r\nsecond line\r\n";
@@ -66,6 +60,7 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     ScopedPresenter scope(&presenter);
     std::string newCaption, openedLine;
     bool newIsEditor = false, keptOpen = false, hasIcon = false, pressedInCondensed = false, releasedAfter = false;
+    bool watchesOpened = false;
     QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
@@ -91,8 +86,10 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
                 releasedAfter = !opened->doc.condensed && !condensed->isChecked();
             }
         }
-        // Add watch reaches the editor's operation, which finds no Watches window in this program.
+        // Add watch reaches the editor's operation, which opens the Watches window and asks.
         window->AddWatchForActive();
+        for (PWindow* pane : ListedPanes())
+            watchesOpened = watchesOpened || pane->WindowKind() == 2;
         // Closing the program asks about unsaved changes; Cancel keeps it running.
         fresh->doc.CharTyped('x');
         presenter.Answer(IDCANCEL);
@@ -111,12 +108,10 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     EXPECT_TRUE(pressedInCondensed);
     EXPECT_TRUE(releasedAfter);
     EXPECT_TRUE(keptOpen);
-    bool watchesReported = false;
     for (const std::string& line : presenter.Lines()) {
         EXPECT_EQ(line.find("not available"), std::string::npos) << line;
-        watchesReported = watchesReported || line.find("Unable to open Watches window") != std::string::npos;
     }
-    EXPECT_TRUE(watchesReported);
+    EXPECT_TRUE(watchesOpened);
     EditToolbar = 0;
-    Reset();
+    StartFresh();
 }

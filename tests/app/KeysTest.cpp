@@ -95,7 +95,7 @@ bool MenuItemEnabled(ApWindow& frame, uint32_t id)
 
 TEST(Keys, TheProgramPageHandsKeysToTheFrameAndTheModesPageKeepsThem)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::vector<uint32_t> fromProgramPage, fromModesPage, enterAndEsc;
@@ -129,7 +129,7 @@ TEST(Keys, TheProgramPageHandsKeysToTheFrameAndTheModesPageKeepsThem)
 // and the toolbar button of each locked command all follow the command's one enabler.
 TEST(Keys, ARunningFunctionLocksEveryWayIntoItsCommands)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     bool running = false, checked = false, menuOpened = false;

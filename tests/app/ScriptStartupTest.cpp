@@ -1,5 +1,6 @@
 // The script engine in the running program: START.CMD of the start-up directory is compiled and
 // run once the window is up, and a script can write its results and end the program.
+#include "FreshProgram.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -74,7 +75,7 @@ private:
 
 TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
 {
-    RegisterAll();
+    StartFresh();
     EXPECT_NE(Neighbour::ScriptHooks().runCommandFile, nullptr);
     EXPECT_NE(Neighbour::ScriptHooks().pollWaitingScripts, nullptr);
     ASSERT_NE(SystemScript(), nullptr);
@@ -110,7 +111,7 @@ TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
 
 TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram)
 {
-    RegisterAll();
+    StartFresh();
     StartupHooks().installInternalErrorHandler = nullptr;
     ResetCommandLineForTests();
     RegisterCmdLineOptions();

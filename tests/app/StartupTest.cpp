@@ -1,3 +1,4 @@
+#include "FreshProgram.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -64,31 +65,11 @@ int RunOwlMain(std::vector<const char*> args)
     return OwlMain(static_cast<int>(argv.size() - 1), argv.data());
 }
 
-void Reset()
-{
-    // A fresh program: no programmer, device or buffers from a start-up earlier in this process.
-    ResetStartupValues();
-    ResetDeviceSelectionForTests();
-    ResetProgrammerForTests();
-    DemoProgName[0] = 0;
-    BufferList().clear();
-    AreaList().clear();
-    // The test program keeps its own fault handling.
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
-    // An earlier start-up in this process may have selected a programmer, whose name captions
-    // the messages; a fresh program starts with the product word.
-    SetCurrentProgramName("ZENTA");
-}
-
 } // namespace
 
 TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
 {
-    RegisterAll();
-    Reset();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     bool wasVisible = false;
@@ -109,27 +90,25 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
     // The demonstration list comes after the warning, once the main window selects the device.
     ASSERT_GE(presenter.Boxes().size(), 1u);
     EXPECT_EQ(presenter.Lines()[0], "ZENTA Warning: Unknown command-line option:\n/Unknown");
-    Reset();
+    StartFresh();
 }
 
 TEST(Startup, ClosesThroughACloseRequest)
 {
-    RegisterAll();
-    Reset();
+    StartFresh();
     QTimer::singleShot(300, [] {
         ASSERT_NE(MainWindow(), nullptr);
         MainWindow()->close();
     });
     EXPECT_EQ(RunOwlMain({"zenta", "/M1"}), 0);
-    Reset();
+    StartFresh();
 }
 
 // The guards of the running program: a selection or an options load asks whether a run goes
 // on, the load commands follow the same answer, and a normal exit passes the frame's clean-up.
 TEST(Startup, TheRunningProgramGuardsSelectionLoadsAndExit)
 {
-    RegisterAll();
-    Reset();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::vector<std::string> trace;
@@ -153,7 +132,7 @@ TEST(Startup, TheRunningProgramGuardsSelectionLoadsAndExit)
     EXPECT_TRUE(loadsEnabled);
     EXPECT_TRUE(loadsGreyed);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "ApWindow::CleanupWindow()"), 1);
-    Reset();
+    StartFresh();
 }
 
 // The real program on the offscreen platform: a termination signal is a close request.
@@ -180,7 +159,7 @@ TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
 // whose name the code page lacks opens again.
 TEST(Startup, NamesFromDialogsKeepEveryCharacter)
 {
-    RegisterAll();
+    StartFresh();
     const std::string name = "\xE4\xB8\xAD\xE6\x96\x87.hex"; // 中文.hex
     EXPECT_EQ(PresenterFromQt(QString::fromUtf8(name.c_str())), NativeToSystem(name));
     EXPECT_EQ(PresenterToQt(NativeToSystem(name)), QString::fromUtf8(name.c_str()));

@@ -1,6 +1,7 @@
 // The running program reaches the buffer views: the Buffer Dump command opens a dump window, the
 // buffer id of the Program window's and Buffers dialog's view buttons finds it again, and the
 // Load, Save and Re-load commands are the dialogs.
+#include "FreshProgram.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -39,7 +40,7 @@ std::vector<DumpWindow*> DumpWindows()
 
 TEST(ViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
 {
-    RegisterAll();
+    StartFresh();
     const Neighbour::BufferFileServices& services = Neighbour::BufferFileHooks();
     EXPECT_EQ(services.cmLoad, &CmLoad);
     EXPECT_EQ(services.cmSave, &CmSave);

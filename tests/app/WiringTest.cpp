@@ -40,11 +40,10 @@
 namespace {
 
 // Who fills a hook that is not installed yet.
-constexpr const char* kBufferViews = "buffer views: load and save dialogs, dump window";
-constexpr const char* kScriptEngine = "script engine: loader, interpreter, built-in tables";
+constexpr const char* kScriptWindows = "script windows: script source window, Script Files dialog";
+constexpr const char* kProgrammerBuiltins = "programmer built-ins: their tables and the buffer address check";
 constexpr const char* kSymbolsInUse = "symbols in use: SFR lists, value text, calculator, watches";
-constexpr const char* kEditor = "text editor";
-constexpr const char* kCloseSequence = "close sequence: children asked before any closes";
+constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
 struct HookRow {
@@ -74,7 +73,7 @@ std::vector<HookRow> HookTable()
         {"startup.closeTraceLog", [&] { return Set(o.closeTraceLog); }},
         // The main window.
         {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
-        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditor},
+        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditorColors},
         {"frame.sortWindowKinds", [&] { return Set(f.sortWindowKinds); }},
         {"frame.sortColorSets", [&] { return Set(f.sortColorSets); }},
         {"frame.registerChipTermTasks", [&] { return Set(f.registerChipTermTasks); }},
@@ -89,13 +88,14 @@ std::vector<HookRow> HookTable()
         {"frame.showQueuedMessages", [&] { return Set(f.showQueuedMessages); }},
         {"frame.windowsIdle", [&] { return Set(f.windowsIdle); }},
         {"frame.barsIdle", [&] { return Set(f.barsIdle); }},
-        {"frame.childrenCanClose", [&] { return Set(f.childrenCanClose); }, kCloseSequence},
+        {"frame.childrenCanClose", [&] { return Set(f.childrenCanClose); }},
         {"frame.saveSessionFile", [&] { return Set(f.saveSessionFile); }},
         {"frame.autosaveOn", [&] { return Set(f.autosaveOn); }},
         {"frame.toggleAutosave", [&] { return Set(f.toggleAutosave); }},
         {"frame.saveDesktopFile", [&] { return Set(f.saveDesktopFile); }},
         {"frame.saveOptionsFile", [&] { return Set(f.saveOptionsFile); }},
         {"frame.cancelDialogs", [&] { return Set(f.cancelDialogs); }},
+        {"frame.forgetDialogs", [&] { return Set(f.forgetDialogs); }},
         {"frame.forgetBusyScopes", [&] { return Set(f.forgetBusyScopes); }},
         {"frame.runtimeCommand", [&] { return Set(f.runtimeCommand); }},
         {"frame.globalCommand", [&] { return Set(f.globalCommand); }},
@@ -142,8 +142,8 @@ std::vector<HookRow> HookTable()
         {"buffers.cmReload", [&] { return b.cmReload != nullptr; }},
         {"buffers.saveDriverData", [&] { return b.saveDriverData != nullptr; }},
         {"buffers.installBufferSaveHook", [&] { return b.installBufferSaveHook != nullptr; }},
-        {"buffers.showBufferDumpWindow", [&] { return b.showBufferDumpWindow != nullptr; }, kBufferViews},
-        {"buffers.createDumpWindow", [&] { return b.createDumpWindow != nullptr; }, kBufferViews},
+        {"buffers.showBufferDumpWindow", [&] { return b.showBufferDumpWindow != nullptr; }},
+        {"buffers.createDumpWindow", [&] { return b.createDumpWindow != nullptr; }},
         // Symbols and expressions.
         {"symbols.globalSymbols", [&] { return y.globalSymbols != nullptr; }},
         {"symbols.collectSymbolNames", [&] { return y.collectSymbolNames != nullptr; }},
@@ -168,27 +168,27 @@ std::vector<HookRow> HookTable()
              return refused && Neighbour::ExprErrorFlag == 0;
          }},
         // The text editor.
-        {"editor.newEditorFile", [&] { return e.newEditorFile != nullptr; }, kEditor},
-        {"editor.openEditorFile", [&] { return e.openEditorFile != nullptr; }, kEditor},
-        {"editor.addWatchWithPrompt", [&] { return e.addWatchWithPrompt != nullptr; }, kEditor},
-        {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }, kEditor},
-        {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }, kEditor},
-        {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }, kEditor},
+        {"editor.newEditorFile", [&] { return e.newEditorFile != nullptr; }},
+        {"editor.openEditorFile", [&] { return e.openEditorFile != nullptr; }},
+        {"editor.addWatchWithPrompt", [&] { return e.addWatchWithPrompt != nullptr; }, kSymbolsInUse},
+        {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
+        {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
+        {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
         // The script language.
-        {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }, kScriptEngine},
-        {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }, kScriptEngine},
-        {"script.openEProcWindow", [&] { return c.openEProcWindow != nullptr; }, kScriptEngine},
-        {"script.systemCommandFile", [&] { return c.systemCommandFile != nullptr; }, kScriptEngine},
-        {"script.registerVariables", [&] { return c.registerVariables != nullptr; }, kScriptEngine},
-        {"script.registerFunctions", [&] { return c.registerFunctions != nullptr; }, kScriptEngine},
-        {"script.sortFunctionIndex", [&] { return c.sortFunctionIndex != nullptr; }, kScriptEngine},
-        {"script.argWord", [&] { return c.argWord != nullptr; }, kScriptEngine},
-        {"script.argPointer", [&] { return c.argPointer != nullptr; }, kScriptEngine},
-        {"script.checkStringArg", [&] { return c.checkStringArg != nullptr; }, kScriptEngine},
-        {"script.raiseBuiltinError", [&] { return c.raiseBuiltinError != nullptr; }, kScriptEngine},
-        {"script.formatScriptArgs", [&] { return c.formatScriptArgs != nullptr; }, kScriptEngine},
+        {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }},
+        {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }},
+        {"script.openEProcWindow", [&] { return c.openEProcWindow != nullptr; }, kScriptWindows},
+        {"script.systemCommandFile", [&] { return c.systemCommandFile != nullptr; }},
+        {"script.registerVariables", [&] { return c.registerVariables != nullptr; }},
+        {"script.registerFunctions", [&] { return c.registerFunctions != nullptr; }},
+        {"script.sortFunctionIndex", [&] { return c.sortFunctionIndex != nullptr; }},
+        {"script.argWord", [&] { return c.argWord != nullptr; }},
+        {"script.argPointer", [&] { return c.argPointer != nullptr; }},
+        {"script.checkStringArg", [&] { return c.checkStringArg != nullptr; }},
+        {"script.raiseBuiltinError", [&] { return c.raiseBuiltinError != nullptr; }},
+        {"script.formatScriptArgs", [&] { return c.formatScriptArgs != nullptr; }},
         {"script.addressCheck", [] { return Neighbour::ScriptAddressCheck != &Neighbour::CheckTargetAddress; },
-         kScriptEngine},
+         kProgrammerBuiltins},
     };
 }
 
@@ -203,15 +203,15 @@ const MenuRow kMenuTable[] = {
     {20792}, {20791}, {20793}, {20794}, {20795}, {20796}, {20797}, // session files, autosave
     {21061}, {21841}, {21855}, {21864},               // device, history, buffers, Program window
     {22076}, {22078}, {21513}, {22077}, {20540}, {21603}, // the programming functions
-    {20549, kBufferViews},                            // Buffer Dump
+    {20549},                                          // Buffer Dump
     {21326}, {22070},                                 // Chip Information, Console
-    {20550, kScriptEngine},                           // Script Source
+    {20550, kScriptWindows},                          // Script Source
     {22071, kSymbolsInUse},                           // Watches
     {20691, kSymbolsInUse},                           // Add watch
     {20697, kSymbolsInUse},                           // Calculator
     {20790},                                          // Local menu
     {20561}, {20871}, {20868},                        // Preferences, Display options, Colors
-    {20889, kScriptEngine},                           // Script Files
+    {20889, kScriptWindows},                          // Script Files
     {21444},                                          // Help on this menu
     {24362}, {24363}, {24361}, {24364}, {24365},      // windows
     {20994}, {21063}, {22218}, {22036},               // help, help control, e-mail
@@ -275,7 +275,7 @@ std::vector<uint32_t> MenuCommands(ApWindow& frame)
 
 TEST(Wiring, EveryBuiltServiceIsInstalledAtStartUp)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::vector<std::string> missing, early;
@@ -292,13 +292,13 @@ TEST(Wiring, EveryBuiltServiceIsInstalledAtStartUp)
     });
     EXPECT_TRUE(missing.empty()) << "not installed at start-up: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(early.empty()) << "installed now, take the pending mark away: " << ::testing::PrintToString(early);
-    // TermStopChip, KillRunTimer and KillAuxTimer.
-    EXPECT_EQ(termTasks, 3);
+    // TermStopChip, KillRunTimer and KillAuxTimer, and the script engine's TerminateAllCommandFiles.
+    EXPECT_EQ(termTasks, 4);
 }
 
 TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     RunProgram([](ApWindow&) {
@@ -336,7 +336,7 @@ TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
 
 TEST(Wiring, EveryMenuItemOfABuiltPartReachesItsHandler)
 {
-    RegisterAll();
+    StartFresh();
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     SetOpener([](const std::vector<std::string>&) { return true; });

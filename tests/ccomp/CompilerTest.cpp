@@ -349,9 +349,15 @@ TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator{}), 1);
 }
 
+// The library and the front end are built next to the test program, wherever it is run from.
+std::string BinFile(const char* name)
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 TEST(CompilerFile, LibraryExportsCompileAndSl)
 {
-    void* lib = dlopen("./CCOMP32.DLL", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(BinFile("CCOMP32.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     using CompileFn = uint16_t (*)(void (*)(const char*), const char*, const char*, const char*);
     using SlFn = void (*)(uint8_t);
@@ -552,10 +558,10 @@ TEST(CompilerTool, CompilesAndListsTheSampleOfEveryFeature)
     std::filesystem::copy(std::string(ZENTA_TEST_DIR) + "/scripts", dir.Path(), std::filesystem::copy_options::recursive);
     std::string source = dir.Path() + "/EVERYTHING.CMD";
     int status = -1;
-    std::string out = RunTool({"./zccomp", "-D", "__ZENTA;__WIN32__", "-I", dir.Path(), source}, status);
+    std::string out = RunTool({BinFile("zccomp"), "-D", "__ZENTA;__WIN32__", "-I", dir.Path(), source}, status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(out, "");
-    std::string listing = RunTool({"./zccomp", "-l", dir.Path() + "/EVERYTHING.PRO"}, status);
+    std::string listing = RunTool({BinFile("zccomp"), "-l", dir.Path() + "/EVERYTHING.PRO"}, status);
     ASSERT_EQ(status, 0) << listing;
     const char* const fields[] = {"defines: \"__ZENTA;__WIN32__\"\n", "includes: \"", "source files: 2\n",
                                   "global symbols: ", "file-static symbols: 2\n", "shell variables: 1\n",
@@ -573,11 +579,11 @@ TEST(CompilerTool, CompilesAndListsTheSampleOfEveryFeature)
 
     // Wrong use: a message naming the line, exit status 1, and no pseudo-code file.
     std::string bad = dir.Write("BAD.CMD", "void main()\n{\n    undefined = 1;\n}\n");
-    out = RunTool({"./zccomp", bad}, status);
+    out = RunTool({BinFile("zccomp"), bad}, status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "Error " + bad + "(3): Undefined symbol 'undefined'\n");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/BAD.PRO"));
-    RunTool({"./zccomp", "-x"}, status);
+    RunTool({BinFile("zccomp"), "-x"}, status);
     EXPECT_EQ(status, 2);
 }
 

@@ -164,6 +164,37 @@ TEST_F(DescriptorTest, RadioSetValueAndGetValue)
     EXPECT_EQ(group->GetValue(), 2);
 }
 
+// A click on the checked button leaves it checked, also while the dialog hears of the click:
+// a handler that asks which button is checked never finds none.
+TEST_F(DescriptorTest, AClickOnTheCheckedRadioKeepsItCheckedForTheClickHandler)
+{
+    class ClickDialog : public BoundDialog {
+    public:
+        using BoundDialog::BoundDialog;
+        std::vector<bool> seen;
+
+    protected:
+        bool Find(uint32_t id, uint32_t notifyCode) override
+        {
+            if (id == 102 && notifyCode == BN_CLICKED)
+                seen.push_back(IsItemChecked(102));
+            return BoundDialog::Find(id, notifyCode);
+        }
+    };
+    uint8_t radio = 1;
+    ClickDialog dialog([&] { return new SSChildren{new DIRadioButtons(&radio, {101, 102, 103})}; });
+    dialog.show();
+    auto* checked = Control<QRadioButton>(&dialog, 102);
+    ASSERT_TRUE(checked->isChecked());
+    checked->click();
+    checked->click();
+    EXPECT_EQ(dialog.seen, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(checked->isChecked());
+    Control<QRadioButton>(&dialog, 103)->click();
+    EXPECT_FALSE(checked->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(&dialog, 103)->isChecked());
+}
+
 struct ComboCheck {
     const char* name;
     uint16_t flags;
