@@ -14,6 +14,7 @@
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -87,6 +88,10 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
             }
         }
         // Add watch reaches the editor's operation, which opens the Watches window and asks.
+        QTimer::singleShot(0, [] {
+            if (QWidget* prompt = QApplication::activeModalWidget())
+                prompt->close();
+        });
         window->AddWatchForActive();
         for (PWindow* pane : ListedPanes())
             watchesOpened = watchesOpened || pane->WindowKind() == 2;
