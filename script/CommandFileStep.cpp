@@ -126,11 +126,11 @@ void SetCodeOwner(CommandFile* script, uint16_t ownerId)
     script->codeLimit = owner ? owner->CodeSize() : 0;
 }
 
-void CommandFile::Step(CommandFile* script)
+namespace {
+
+// One step: the instructions up to the first that ends a step. The caller holds a StepGuard.
+[[gnu::always_inline]] inline void StepOnce(CommandFile* script)
 {
-    if (!script || script->destroyed || script->pc == 0xFFFF || !script->active)
-        return;
-    StepGuard guard;
     InterpreterContext& ctx = Interp();
     ctx.currentId = script->id;
     CommandFile* owner = CodeOwner(script);
@@ -265,4 +265,36 @@ void CommandFile::Step(CommandFile* script)
     }
     if (script->stopRequest)
         script->pc = 0xFFFF;
+}
+
+} // namespace
+
+void CommandFile::Step(CommandFile* script)
+{
+    if (!script || script->destroyed || script->pc == 0xFFFF || !script->active)
+        return;
+    StepGuard guard;
+    StepOnce(script);
+}
+
+RunStop RunSteps(CommandFile* script, uint32_t& counter)
+{
+    // The same tests, in the same order, as a run makes around each single step.
+    while (counter % kPumpEvery != 0) {
+        if (script->state == ScriptState::Stopped || script->state == ScriptState::Cancelled ||
+            script->stopRequest || !script->active || script->pc == 0xFFFF)
+            return RunStop::Ended;
+        if (script->lineStep && OwnerLineStart(script))
+            return RunStop::Stopped;
+        if (!script->destroyed)
+            StepOnce(script);
+        if (script->destroyed)
+            return RunStop::Destroyed;
+        if (!script->breakpoints.empty() && script->IsBreakpoint(script->Position()))
+            return RunStop::Stopped;
+        if (script->state == ScriptState::Waiting)
+            return RunStop::Waiting;
+        ++counter;
+    }
+    return RunStop::Pump;
 }

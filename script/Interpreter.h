@@ -69,5 +69,21 @@ inline CommandFile* CodeOwner(CommandFile* script)
 // Points the script's code at the code of the script with this id.
 void SetCodeOwner(CommandFile* script, uint16_t ownerId);
 
+// The line-table entry of the script's position in the code that executes now.
+inline bool OwnerLineStart(CommandFile* script)
+{
+    CommandFile* owner = script->codeOwnerId == script->id ? script : FindCommandFileById(script->codeOwnerId);
+    return owner && owner->IsLineStart(script->pc);
+}
+
+// A run gives the message pump its turn after this many steps.
+constexpr uint32_t kPumpEvery = 400;
+
+// Why RunSteps returned: the step counter reached a pump, the script ended, stopped at a line
+// or breakpoint, was destroyed, or waits.
+enum class RunStop : uint8_t { Pump, Ended, Stopped, Destroyed, Waiting };
+// A run's steps up to the next pump (the caller holds a StepGuard); `counter` counts the steps.
+RunStop RunSteps(CommandFile* script, uint32_t& counter);
+
 // Deepest call stack a script may build before a call is refused.
 constexpr size_t kMaxCallDepth = 4096;
