@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 class StackFrame;
 
@@ -50,6 +51,21 @@ public:
     // A copy of the symbol with a fresh copy of its class (built-in functions stay what they are).
     virtual std::unique_ptr<CFSymbol> Clone() const { return std::make_unique<CFSymbol>(*this); }
 };
+
+// The accessors the interpreter calls on every step: a symbol of the base class answers from
+// its own fields without a virtual call, every other class through its overrides.
+inline bool IsPlainSymbol(const CFSymbol& symbol)
+{
+    return typeid(symbol) == typeid(CFSymbol);
+}
+inline uint32_t ValueOf(CFSymbol& symbol)
+{
+    return IsPlainSymbol(symbol) ? symbol.value : symbol.GetValue();
+}
+inline uint16_t CountOf(CFSymbol& symbol)
+{
+    return IsPlainSymbol(symbol) ? symbol.count : symbol.GetCount();
+}
 
 // A script variable standing for a symbol of the shell's symbol table.
 class CFShellVar : public CFSymbol {

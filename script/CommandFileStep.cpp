@@ -22,6 +22,35 @@ inline uint32_t Word32(const uint8_t* p)
 }
 
 // PUSH of a symbol operand from one of the lists of the current script for symbol lookups.
+void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, const uint8_t* at);
+
+// PUSH of a symbol: a local or an own global inline, every other list through PushSymbol.
+[[gnu::always_inline]] inline void PushSymbolFast(CommandFile* script, CommandFile* owner, StackFrame& frame,
+                                                  const uint8_t* at)
+{
+    const uint8_t selector = at[2];
+    const uint16_t index = Word16(at + 5);
+    std::vector<std::unique_ptr<CFSymbol>>* list;
+    if (selector == pro::LS_LOCAL)
+        list = &script->callStack.back()->locals;
+    else if (selector == pro::LS_GLOBAL)
+        list = &owner->globals;
+    else
+        return PushSymbol(script, owner, frame, at);
+    if (index >= list->size())
+        return PushSymbol(script, owner, frame, at);
+    CFSymbol* symbol = (*list)[index].get();
+    if (symbol->storageClass == pro::ST_EXTERNAL && selector == pro::LS_GLOBAL)
+        return PushSymbol(script, owner, frame, at);
+    OperandInStack operand;
+    operand.kind = static_cast<uint8_t>(symbol->cls);
+    operand.type = symbol->type;
+    operand.symbol = symbol;
+    if (operand.kind == 1 || operand.kind == 2)
+        operand.value = ValueOf(*symbol);
+    frame.operands.push_back(operand);
+}
+
 void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, const uint8_t* at)
 {
     uint8_t selector = at[2];
@@ -57,7 +86,7 @@ void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, cons
     operand.type = symbol->type;
     operand.symbol = symbol;
     if (operand.kind == 1 || operand.kind == 2)
-        operand.value = symbol->GetValue();
+        operand.value = ValueOf(*symbol);
     frame.operands.push_back(operand);
 }
 
@@ -154,7 +183,7 @@ namespace {
         case OP_PUSH: {
             StackFrame& frame = *script->callStack.back();
             if (at[1] == pro::OK_SYMBOL) {
-                PushSymbol(script, owner, frame, at);
+                PushSymbolFast(script, owner, frame, at);
             } else {
                 OperandInStack operand;
                 operand.kind = at[1];

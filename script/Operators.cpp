@@ -65,6 +65,28 @@ inline void FloatTruthIsInt(OperandInStack& l)
         l.type = 6;
 }
 
+// A scalar's store: a plain symbol that may be written takes the value in place.
+inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
+{
+    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != 2)
+        symbol.value = value;
+    else
+        symbol.Set(index, value);
+}
+
+// An element's load, read from a plain symbol's storage as CFSymbol::GetElement does.
+inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
+{
+    if (!IsPlainSymbol(symbol))
+        return symbol.GetElement(index);
+    uint32_t size = GetBaseTypeSize(symbol.type);
+    uint64_t offset = uint64_t(size) * index;
+    uint32_t result = 0;
+    if (symbol.data && offset + size <= symbol.dataBytes && size <= 4)
+        std::memcpy(&result, symbol.data + offset, size);
+    return result;
+}
+
 // The binary handlers: the left operand takes the result.
 void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 {
@@ -186,7 +208,7 @@ constexpr uint8_t kCompoundOf[10] = {OPR_MUL, OPR_DIV, OPR_MOD, OPR_ADD, OPR_SUB
 void Assign(OperandInStack& l, const OperandInStack& r)
 {
     if (l.kind == 1 && l.symbol) {
-        l.symbol->Set(0, r.value);
+        StoreValue(*l.symbol, 0, r.value);
         l.value = r.value;
     } else if (l.kind == 2 && l.symbol) {
         if (r.kind == pro::kOperandLiteral) {
@@ -217,7 +239,7 @@ void IncDec(uint8_t code, OperandInStack& o)
     bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
     uint32_t old = o.value;
     uint32_t fresh = o.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
-    o.symbol->Set(o.kind == 2 ? o.index : 0, fresh);
+    StoreValue(*o.symbol, o.kind == 2 ? o.index : 0, fresh);
     o.value = code == OPR_PRE_INC || code == OPR_PRE_DEC ? fresh : old;
 }
 
@@ -258,10 +280,10 @@ bool Call(CommandFile* script, StackFrame& caller);
 void LoadOperandValue(OperandInStack& o)
 {
     if (o.kind == 1 && o.symbol) {
-        o.value = o.symbol->GetValue();
+        o.value = ValueOf(*o.symbol);
         o.type = o.symbol->type;
     } else if (o.kind == 2 && o.symbol && o.index != 0xFFFF) {
-        uint16_t count = o.symbol->GetCount();
+        uint16_t count = CountOf(*o.symbol);
         if (count == 0) {
             ReportScriptMessage(6802, o.symbol->name);
             o.value = 0;
@@ -271,7 +293,7 @@ void LoadOperandValue(OperandInStack& o)
             ReportScriptMessage(5287, unsigned(o.index), o.symbol->name, unsigned(count - 1));
             o.index = 0;
         }
-        o.value = o.symbol->GetElement(o.index);
+        o.value = ElementOf(*o.symbol, o.index);
         o.type = o.symbol->type;
     }
 }
