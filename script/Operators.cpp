@@ -327,6 +327,10 @@ bool ApplyOperator(CommandFile* script)
         // Equal types other than the char types need no conversion.
         if (l->type == r.type && l->type >= 3)
             break;
+        if (l->type >= 1 && l->type <= 8 && r.type >= 1 && r.type <= 8) {
+            ConvertIntegerPair(l->type, l->value, r.type, r.value);
+            break;
+        }
         OperandPair pair;
         pair.leftType = l->type;
         pair.left = l->value;
