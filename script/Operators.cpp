@@ -275,9 +275,8 @@ void Negate(OperandInStack& o)
 
 bool Call(CommandFile* script, StackFrame& caller);
 
-} // namespace
-
-void LoadOperandValue(OperandInStack& o)
+// The value an operand stands for: a scalar's, or an indexed element's (with the bounds test).
+[[gnu::always_inline]] inline void LoadValue(OperandInStack& o)
 {
     if (o.kind == 1 && o.symbol) {
         o.value = ValueOf(*o.symbol);
@@ -296,6 +295,13 @@ void LoadOperandValue(OperandInStack& o)
         o.value = ElementOf(*o.symbol, o.index);
         o.type = o.symbol->type;
     }
+}
+
+} // namespace
+
+void LoadOperandValue(OperandInStack& o)
+{
+    LoadValue(o);
 }
 
 bool ApplyOperator(CommandFile* script)
@@ -370,7 +376,7 @@ bool ApplyOperator(CommandFile* script)
             break;
         }
         l->index = static_cast<uint16_t>(r.value);
-        LoadOperandValue(*l);
+        LoadValue(*l);
         break;
     case OPR_NOT: {
         uint32_t mask = TestMask(r.type);
