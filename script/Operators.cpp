@@ -88,7 +88,7 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
 }
 
 // The binary handlers: the left operand takes the result.
-void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
+[[gnu::always_inline]] inline void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 {
     const uint16_t t = l.type;
     const uint32_t a = l.value, b = r.value;
@@ -205,7 +205,7 @@ void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 constexpr uint8_t kCompoundOf[10] = {OPR_MUL, OPR_DIV, OPR_MOD, OPR_ADD, OPR_SUB,
                                      OPR_SHL, OPR_SHR, OPR_BIT_AND, OPR_BIT_XOR, OPR_BIT_OR};
 
-void Assign(OperandInStack& l, const OperandInStack& r)
+[[gnu::always_inline]] inline void Assign(OperandInStack& l, const OperandInStack& r)
 {
     if (l.kind == 1 && l.symbol) {
         StoreValue(*l.symbol, 0, r.value);
@@ -230,7 +230,7 @@ void Assign(OperandInStack& l, const OperandInStack& r)
     }
 }
 
-void IncDec(uint8_t code, OperandInStack& o)
+[[gnu::always_inline]] inline void IncDec(uint8_t code, OperandInStack& o)
 {
     if (!o.symbol || (o.kind != 1 && o.kind != 2)) {
         ReportScriptMessage(5284, unsigned(o.kind));
