@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -51,6 +52,17 @@ public:
     // A copy of the symbol with a fresh copy of its class (built-in functions stay what they are).
     virtual std::unique_ptr<CFSymbol> Clone() const { return std::make_unique<CFSymbol>(*this); }
 };
+
+// Copies one element of `size` bytes; the sizes of the base types as copies of fixed length.
+inline void CopyElement(void* to, const void* from, uint32_t size)
+{
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    default: std::memcpy(to, from, size); break;
+    }
+}
 
 // The accessors the interpreter calls on every step: a symbol of the base class answers from
 // its own fields without a virtual call, every other class through its overrides.
