@@ -34,6 +34,8 @@ public:
     uint16_t minCount = 0;
     uint8_t* data = nullptr;   // array storage (owned when ownsStorage)
     uint32_t dataBytes = 0;    // bytes behind data
+    // Whether the object is of this class itself (-1: not known yet); never copied.
+    mutable int8_t plainClass = -1;
 
     // Gives the symbol zeroed storage of `bytes` bytes (the old one is released).
     void Allocate(uint32_t bytes);
@@ -68,7 +70,9 @@ inline void CopyElement(void* to, const void* from, uint32_t size)
 // its own fields without a virtual call, every other class through its overrides.
 inline bool IsPlainSymbol(const CFSymbol& symbol)
 {
-    return typeid(symbol) == typeid(CFSymbol);
+    if (symbol.plainClass < 0)
+        symbol.plainClass = typeid(symbol) == typeid(CFSymbol) ? 1 : 0;
+    return symbol.plainClass != 0;
 }
 inline uint32_t ValueOf(CFSymbol& symbol)
 {
