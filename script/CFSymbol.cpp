@@ -98,7 +98,7 @@ void CFSymbol::SetElement(const void* source, uint16_t index)
         ReportScriptMessage(5287, unsigned(index), name, unsigned(count ? count - 1 : 0));
         return;
     }
-    std::memcpy(data + offset, source, size);
+    CopyElement(data + offset, source, size);
 }
 
 void CFSymbol::SetBlock(uint16_t bytes, const void* source)
@@ -114,7 +114,7 @@ uint32_t CFSymbol::GetElement(uint16_t index)
     uint64_t offset = uint64_t(size) * index;
     uint32_t result = 0;
     if (data && offset + size <= dataBytes && size <= 4)
-        std::memcpy(&result, data + offset, size);
+        CopyElement(&result, data + offset, size);
     return result;
 }
 

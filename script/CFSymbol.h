@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 class StackFrame;
 
@@ -32,6 +34,8 @@ public:
     uint16_t minCount = 0;
     uint8_t* data = nullptr;   // array storage (owned when ownsStorage)
     uint32_t dataBytes = 0;    // bytes behind data
+    // Whether the object is of this class itself (-1: not known yet); never copied.
+    mutable int8_t plainClass = -1;
 
     // Gives the symbol zeroed storage of `bytes` bytes (the old one is released).
     void Allocate(uint32_t bytes);
@@ -50,6 +54,34 @@ public:
     // A copy of the symbol with a fresh copy of its class (built-in functions stay what they are).
     virtual std::unique_ptr<CFSymbol> Clone() const { return std::make_unique<CFSymbol>(*this); }
 };
+
+// Copies one element of `size` bytes; the sizes of the base types as copies of fixed length.
+inline void CopyElement(void* to, const void* from, uint32_t size)
+{
+    switch (size) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    default: std::memcpy(to, from, size); break;
+    }
+}
+
+// The accessors the interpreter calls on every step: a symbol of the base class answers from
+// its own fields without a virtual call, every other class through its overrides.
+inline bool IsPlainSymbol(const CFSymbol& symbol)
+{
+    if (symbol.plainClass < 0)
+        symbol.plainClass = typeid(symbol) == typeid(CFSymbol) ? 1 : 0;
+    return symbol.plainClass != 0;
+}
+inline uint32_t ValueOf(CFSymbol& symbol)
+{
+    return IsPlainSymbol(symbol) ? symbol.value : symbol.GetValue();
+}
+inline uint16_t CountOf(CFSymbol& symbol)
+{
+    return IsPlainSymbol(symbol) ? symbol.count : symbol.GetCount();
+}
 
 // A script variable standing for a symbol of the shell's symbol table.
 class CFShellVar : public CFSymbol {

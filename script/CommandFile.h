@@ -219,4 +219,15 @@ inline InterpreterContext& Interp()
 uint16_t StorageSize(uint16_t type);
 uint16_t GetBaseTypeSize(uint16_t type);
 // Narrows a value to its type's width (sign- or zero-extending).
-uint32_t NormalizeValue(uint16_t type, uint32_t value);
+inline uint32_t NormalizeValue(uint16_t type, uint32_t value)
+{
+    switch (type) {
+    case 1: return value & 0xFF;
+    case 2: return uint32_t(int32_t(int8_t(value & 0xFF)));
+    case 3:
+    case 5: return value & 0xFFFF;
+    case 4:
+    case 6: return uint32_t(int32_t(int16_t(value & 0xFFFF)));
+    default: return value;
+    }
+}

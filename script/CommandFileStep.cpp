@@ -22,6 +22,35 @@ inline uint32_t Word32(const uint8_t* p)
 }
 
 // PUSH of a symbol operand from one of the lists of the current script for symbol lookups.
+void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, const uint8_t* at);
+
+// PUSH of a symbol: a local or an own global inline, every other list through PushSymbol.
+[[gnu::always_inline]] inline void PushSymbolFast(CommandFile* script, CommandFile* owner, StackFrame& frame,
+                                                  const uint8_t* at)
+{
+    const uint8_t selector = at[2];
+    const uint16_t index = Word16(at + 5);
+    std::vector<std::unique_ptr<CFSymbol>>* list;
+    if (selector == pro::LS_LOCAL)
+        list = &script->callStack.back()->locals;
+    else if (selector == pro::LS_GLOBAL)
+        list = &owner->globals;
+    else
+        return PushSymbol(script, owner, frame, at);
+    if (index >= list->size())
+        return PushSymbol(script, owner, frame, at);
+    CFSymbol* symbol = (*list)[index].get();
+    if (symbol->storageClass == pro::ST_EXTERNAL && selector == pro::LS_GLOBAL)
+        return PushSymbol(script, owner, frame, at);
+    OperandInStack operand;
+    operand.kind = static_cast<uint8_t>(symbol->cls);
+    operand.type = symbol->type;
+    operand.symbol = symbol;
+    if (operand.kind == 1 || operand.kind == 2)
+        operand.value = ValueOf(*symbol);
+    frame.operands.push_back(operand);
+}
+
 void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, const uint8_t* at)
 {
     uint8_t selector = at[2];
@@ -57,7 +86,7 @@ void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, cons
     operand.type = symbol->type;
     operand.symbol = symbol;
     if (operand.kind == 1 || operand.kind == 2)
-        operand.value = symbol->GetValue();
+        operand.value = ValueOf(*symbol);
     frame.operands.push_back(operand);
 }
 
@@ -126,11 +155,112 @@ void SetCodeOwner(CommandFile* script, uint16_t ownerId)
     script->codeLimit = owner ? owner->CodeSize() : 0;
 }
 
-void CommandFile::Step(CommandFile* script)
+namespace {
+
+// Executes the instruction at `at`; answers whether it ends the step.
+[[gnu::always_inline]] inline bool Execute(uint8_t opcode, CommandFile* script, CommandFile* owner, const uint8_t* at)
 {
-    if (!script || script->destroyed || script->pc == 0xFFFF || !script->active)
-        return;
-    StepGuard guard;
+    bool endsStep = true;
+    switch (opcode) {
+    case OP_PUSH: {
+        StackFrame& frame = *script->callStack.back();
+        if (at[1] == pro::OK_SYMBOL) {
+            PushSymbolFast(script, owner, frame, at);
+        } else {
+            OperandInStack operand;
+            operand.kind = at[1];
+            if (at[1] == pro::OK_CONSTANT) {
+                operand.type = at[2];
+                operand.value = Word32(at + 3);
+            } else {
+                operand.type = Word16(at + 2);
+                operand.literalOwner = owner;
+            }
+            frame.operands.push_back(operand);
+        }
+        script->pc += 7;
+        break;
+    }
+    case OP_OPERATOR:
+        script->callStack.back()->operators.push_back(at[1]);
+        script->pc += 2;
+        break;
+    case OP_APPLY:
+        if (!ApplyOperator(script) && !script->destroyed)
+            script->pc += 1;
+        break;
+    case OP_CLEAR: {
+        StackFrame& frame = *script->callStack.back();
+        frame.operands.clear();
+        frame.operators.clear();
+        script->pc += 1;
+        endsStep = false;
+        break;
+    }
+    case OP_RETURN:
+        ReturnFromFrame(script);
+        break;
+    case OP_JUMP:
+        script->pc = Word16(at + 1);
+        endsStep = script->pc == 0xFFFF;
+        break;
+    case OP_JUMP_END:
+        script->pc = Word16(at + 1);
+        if (script->pc == 0xFFFF)
+            script->state = ScriptState::Stopped;
+        break;
+    case OP_JUMP_TRUE:
+    case OP_JUMP_FALSE: {
+        bool ok;
+        bool taken = TopIsTrue(*script->callStack.back(), ok) == (opcode == OP_JUMP_TRUE);
+        if (!ok)
+            break;
+        if (taken) {
+            script->pc = Word16(at + 1);
+            if (script->pc == 0xFFFF)
+                script->state = ScriptState::Stopped;
+        } else {
+            script->pc += 3;
+        }
+        break;
+    }
+    case OP_POP: {
+        StackFrame& frame = *script->callStack.back();
+        if (!frame.operands.empty())
+            frame.operands.pop_back();
+        script->pc += 1;
+        endsStep = false;
+        break;
+    }
+    case OP_DUP: {
+        StackFrame& frame = *script->callStack.back();
+        if (frame.operands.empty()) {
+            ReportScriptMessage(6805);
+            break;
+        }
+        frame.operands.push_back(frame.operands.back());
+        script->pc += 1;
+        endsStep = false;
+        break;
+    }
+    case OP_MARK:
+        script->markOwnerId = script->codeOwnerId;
+        script->markPosition = script->pc;
+        script->pc += 1;
+        break;
+    case OP_SWITCH:
+        Switch(script, *script->callStack.back(), at);
+        break;
+    default:
+        ReportScriptMessage(5288, unsigned(at[0]));
+        break;
+    }
+    return endsStep;
+}
+
+// One step: the instructions up to the first that ends a step. The caller holds a StepGuard.
+[[gnu::always_inline]] inline void StepOnce(CommandFile* script)
+{
     InterpreterContext& ctx = Interp();
     ctx.currentId = script->id;
     CommandFile* owner = CodeOwner(script);
@@ -149,101 +279,7 @@ void CommandFile::Step(CommandFile* script)
             break;
         }
         const uint8_t* at = script->code + script->pc;
-        bool endsStep = true;
-        switch (at[0]) {
-        case OP_PUSH: {
-            StackFrame& frame = *script->callStack.back();
-            if (at[1] == pro::OK_SYMBOL) {
-                PushSymbol(script, owner, frame, at);
-            } else {
-                OperandInStack operand;
-                operand.kind = at[1];
-                if (at[1] == pro::OK_CONSTANT) {
-                    operand.type = at[2];
-                    operand.value = Word32(at + 3);
-                } else {
-                    operand.type = Word16(at + 2);
-                    operand.literalOwner = owner;
-                }
-                frame.operands.push_back(operand);
-            }
-            script->pc += 7;
-            break;
-        }
-        case OP_OPERATOR:
-            script->callStack.back()->operators.push_back(at[1]);
-            script->pc += 2;
-            break;
-        case OP_APPLY:
-            if (!ApplyOperator(script) && !script->destroyed)
-                script->pc += 1;
-            break;
-        case OP_CLEAR: {
-            StackFrame& frame = *script->callStack.back();
-            frame.operands.clear();
-            frame.operators.clear();
-            script->pc += 1;
-            endsStep = false;
-            break;
-        }
-        case OP_RETURN:
-            ReturnFromFrame(script);
-            break;
-        case OP_JUMP:
-            script->pc = Word16(at + 1);
-            endsStep = script->pc == 0xFFFF;
-            break;
-        case OP_JUMP_END:
-            script->pc = Word16(at + 1);
-            if (script->pc == 0xFFFF)
-                script->state = ScriptState::Stopped;
-            break;
-        case OP_JUMP_TRUE:
-        case OP_JUMP_FALSE: {
-            bool ok;
-            bool taken = TopIsTrue(*script->callStack.back(), ok) == (at[0] == OP_JUMP_TRUE);
-            if (!ok)
-                break;
-            if (taken) {
-                script->pc = Word16(at + 1);
-                if (script->pc == 0xFFFF)
-                    script->state = ScriptState::Stopped;
-            } else {
-                script->pc += 3;
-            }
-            break;
-        }
-        case OP_POP: {
-            StackFrame& frame = *script->callStack.back();
-            if (!frame.operands.empty())
-                frame.operands.pop_back();
-            script->pc += 1;
-            endsStep = false;
-            break;
-        }
-        case OP_DUP: {
-            StackFrame& frame = *script->callStack.back();
-            if (frame.operands.empty()) {
-                ReportScriptMessage(6805);
-                break;
-            }
-            frame.operands.push_back(frame.operands.back());
-            script->pc += 1;
-            endsStep = false;
-            break;
-        }
-        case OP_MARK:
-            script->markOwnerId = script->codeOwnerId;
-            script->markPosition = script->pc;
-            script->pc += 1;
-            break;
-        case OP_SWITCH:
-            Switch(script, *script->callStack.back(), at);
-            break;
-        default:
-            ReportScriptMessage(5288, unsigned(at[0]));
-            break;
-        }
+        const bool endsStep = Execute(at[0], script, owner, at);
         if (script->destroyed)
             return;
         if (endsStep || !script->active)
@@ -265,4 +301,138 @@ void CommandFile::Step(CommandFile* script)
     }
     if (script->stopRequest)
         script->pc = 0xFFFF;
+}
+
+} // namespace
+
+void CommandFile::Step(CommandFile* script)
+{
+    if (!script || script->destroyed || script->pc == 0xFFFF || !script->active)
+        return;
+    StepGuard guard;
+    StepOnce(script);
+}
+
+RunStop RunSteps(CommandFile* script, uint32_t& counter)
+{
+    // The same tests, in the same order, as a run makes around each single step, and within
+    // a step the same as StepOnce. Each instruction dispatches the next one itself when the
+    // step it ended leaves nothing to test (the script runs on, no pump, line step or
+    // breakpoint is due); any other case goes through the complete tests below.
+    InterpreterContext& ctx = Interp();
+    CommandFile* owner = nullptr;
+    const uint8_t* at = nullptr;
+    bool endsStep = true;
+    const void* dispatch[OP_SWITCH + 2];
+    for (auto& target : dispatch)
+        target = &&op_other;
+    dispatch[OP_PUSH] = &&op_push;
+    dispatch[OP_OPERATOR] = &&op_operator;
+    dispatch[OP_APPLY] = &&op_apply;
+    dispatch[OP_CLEAR] = &&op_clear;
+    dispatch[OP_JUMP] = &&op_jump;
+    dispatch[OP_JUMP_END] = &&op_jump_end;
+    dispatch[OP_JUMP_FALSE] = &&op_jump_false;
+    dispatch[OP_MARK] = &&op_mark;
+
+#define ZENTA_DISPATCH() goto* dispatch[at[0] <= OP_SWITCH ? at[0] : OP_SWITCH + 1]
+    // After an instruction: when it ended the step and nothing is due, the next step starts
+    // here at once with its next instruction.
+#define ZENTA_NEXT(opcode)                                                                            \
+    endsStep = Execute(opcode, script, owner, at);                                                    \
+    if (script->destroyed)                                                                            \
+        return RunStop::Destroyed;                                                                    \
+    if (endsStep && script->active && !script->stopRequest && script->breakpoints.empty() &&          \
+        script->state == ScriptState::Running && !script->lineStep && script->pc != 0xFFFF &&         \
+        (counter + 1) % kPumpEvery != 0) {                                                            \
+        ++counter;                                                                                    \
+        ctx.currentId = script->id;                                                                   \
+        owner = CodeOwner(script);                                                                    \
+        ctx.currentPosition = script->pc;                                                             \
+        if (owner && script->pc < script->codeLimit && !script->callStack.empty()) {                  \
+            at = script->code + script->pc;                                                           \
+            ZENTA_DISPATCH();                                                                         \
+        }                                                                                             \
+        goto instruction;                                                                             \
+    }                                                                                                 \
+    goto executed
+
+step:
+    if (counter % kPumpEvery == 0)
+        return RunStop::Pump;
+    if (script->state == ScriptState::Stopped || script->state == ScriptState::Cancelled || script->stopRequest ||
+        !script->active || script->pc == 0xFFFF)
+        return RunStop::Ended;
+    if (script->lineStep && OwnerLineStart(script))
+        return RunStop::Stopped;
+    if (script->destroyed)
+        return RunStop::Destroyed;
+    ctx.currentId = script->id;
+    owner = CodeOwner(script);
+    ctx.currentPosition = script->pc;
+
+instruction:
+    if (script->destroyed)
+        return RunStop::Destroyed;
+    if (!owner || script->pc >= script->codeLimit) {
+        if (script->pc != 0xFFFF)
+            ReportScriptMessage(6804, unsigned(script->pc));
+        goto stepEnd;
+    }
+    if (script->callStack.empty() && script->code[script->pc] != OP_RETURN) {
+        ReportScriptErrorText(0, "Caller stack underflow");
+        goto stepEnd;
+    }
+    at = script->code + script->pc;
+    ZENTA_DISPATCH();
+
+op_push:
+    ZENTA_NEXT(OP_PUSH);
+op_operator:
+    ZENTA_NEXT(OP_OPERATOR);
+op_apply:
+    ZENTA_NEXT(OP_APPLY);
+op_clear:
+    ZENTA_NEXT(OP_CLEAR);
+op_jump:
+    ZENTA_NEXT(OP_JUMP);
+op_jump_end:
+    ZENTA_NEXT(OP_JUMP_END);
+op_jump_false:
+    ZENTA_NEXT(OP_JUMP_FALSE);
+op_mark:
+    ZENTA_NEXT(OP_MARK);
+op_other:
+    endsStep = Execute(at[0], script, owner, at);
+    if (script->destroyed)
+        return RunStop::Destroyed;
+
+executed:
+    if (endsStep || !script->active)
+        goto stepEnd;
+    owner = CodeOwner(script);
+    if ((script->lineStep && owner && owner->IsLineStart(script->pc)) ||
+        (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())))
+        goto stepEnd;
+    goto instruction;
+
+stepEnd:
+    ctx.currentPosition = script->pc;
+    if (!script->active) {
+        SetCodeOwner(script, script->markOwnerId);
+        script->pc = script->markPosition;
+        ctx.currentPosition = script->pc;
+    }
+    if (script->stopRequest)
+        script->pc = 0xFFFF;
+    if (script->destroyed)
+        return RunStop::Destroyed;
+    if (!script->breakpoints.empty() && script->IsBreakpoint(script->Position()))
+        return RunStop::Stopped;
+    if (script->state == ScriptState::Waiting)
+        return RunStop::Waiting;
+    ++counter;
+    goto step;
+#undef ZENTA_NEXT
+#undef ZENTA_DISPATCH
 }

@@ -69,5 +69,59 @@ inline CommandFile* CodeOwner(CommandFile* script)
 // Points the script's code at the code of the script with this id.
 void SetCodeOwner(CommandFile* script, uint16_t ownerId);
 
+// The line-table entry of the script's position in the code that executes now.
+inline bool OwnerLineStart(CommandFile* script)
+{
+    CommandFile* owner = script->codeOwnerId == script->id ? script : FindCommandFileById(script->codeOwnerId);
+    return owner && owner->IsLineStart(script->pc);
+}
+
+// A run gives the message pump its turn after this many steps.
+constexpr uint32_t kPumpEvery = 400;
+
+// Why RunSteps returned: the step counter reached a pump, the script ended, stopped at a line
+// or breakpoint, was destroyed, or waits.
+enum class RunStop : uint8_t { Pump, Ended, Stopped, Destroyed, Waiting };
+// A run's steps up to the next pump (the caller holds a StepGuard); `counter` counts the steps.
+RunStop RunSteps(CommandFile* script, uint32_t& counter);
+
+// The usual arithmetic conversions of two operands of the integer types (1-8) as
+// ConvertOperandPair makes them, without its table: a char becomes an unsigned int or an int,
+// then the operand of the lower rank takes the other's type; a short meeting an int, or the
+// reverse, stays as it is.
+inline void ConvertIntegerPair(uint16_t& leftType, uint32_t& left, uint16_t& rightType, uint32_t& right)
+{
+    auto widenChar = [](uint16_t& type, uint32_t& value) {
+        if (type == 1) {
+            value &= 0xFF;
+            type = 5;
+        } else if (type == 2) {
+            value = uint32_t(int32_t(int8_t(value & 0xFF))) & 0xFFFF;
+            type = 6;
+        }
+    };
+    widenChar(leftType, left);
+    widenChar(rightType, right);
+    if (leftType == rightType)
+        return;
+    auto convert = [](uint16_t from, uint16_t to, uint32_t value) -> uint32_t {
+        if (to <= 6) // to a 16-bit type
+            return value & 0xFFFF;
+        if (from == 4 || (to == 8 && from == 6)) // short, and int to long, sign-extend
+            return uint32_t(int32_t(int16_t(value & 0xFFFF)));
+        return from <= 6 ? value & 0xFFFF : value;
+    };
+    const bool toLeft = leftType == 7 || (rightType != 7 && (leftType == 8 || (rightType != 8 &&
+                                                                              (leftType == 3 || leftType == 5))));
+    const bool toRight = !toLeft && (rightType == 7 || rightType == 8 || rightType == 3 || rightType == 5);
+    if (toLeft) {
+        right = convert(rightType, leftType, right);
+        rightType = leftType;
+    } else if (toRight) {
+        left = convert(leftType, rightType, left);
+        leftType = rightType;
+    }
+}
+
 // Deepest call stack a script may build before a call is refused.
 constexpr size_t kMaxCallDepth = 4096;

@@ -65,8 +65,30 @@ inline void FloatTruthIsInt(OperandInStack& l)
         l.type = 6;
 }
 
+// A scalar's store: a plain symbol that may be written takes the value in place.
+inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
+{
+    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != 2)
+        symbol.value = value;
+    else
+        symbol.Set(index, value);
+}
+
+// An element's load, read from a plain symbol's storage as CFSymbol::GetElement does.
+inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
+{
+    if (!IsPlainSymbol(symbol))
+        return symbol.GetElement(index);
+    uint32_t size = GetBaseTypeSize(symbol.type);
+    uint64_t offset = uint64_t(size) * index;
+    uint32_t result = 0;
+    if (symbol.data && offset + size <= symbol.dataBytes && size <= 4)
+        CopyElement(&result, symbol.data + offset, size);
+    return result;
+}
+
 // The binary handlers: the left operand takes the result.
-void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
+[[gnu::always_inline]] inline void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 {
     const uint16_t t = l.type;
     const uint32_t a = l.value, b = r.value;
@@ -183,10 +205,10 @@ void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 constexpr uint8_t kCompoundOf[10] = {OPR_MUL, OPR_DIV, OPR_MOD, OPR_ADD, OPR_SUB,
                                      OPR_SHL, OPR_SHR, OPR_BIT_AND, OPR_BIT_XOR, OPR_BIT_OR};
 
-void Assign(OperandInStack& l, const OperandInStack& r)
+[[gnu::always_inline]] inline void Assign(OperandInStack& l, const OperandInStack& r)
 {
     if (l.kind == 1 && l.symbol) {
-        l.symbol->Set(0, r.value);
+        StoreValue(*l.symbol, 0, r.value);
         l.value = r.value;
     } else if (l.kind == 2 && l.symbol) {
         if (r.kind == pro::kOperandLiteral) {
@@ -208,7 +230,7 @@ void Assign(OperandInStack& l, const OperandInStack& r)
     }
 }
 
-void IncDec(uint8_t code, OperandInStack& o)
+[[gnu::always_inline]] inline void IncDec(uint8_t code, OperandInStack& o)
 {
     if (!o.symbol || (o.kind != 1 && o.kind != 2)) {
         ReportScriptMessage(5284, unsigned(o.kind));
@@ -217,7 +239,7 @@ void IncDec(uint8_t code, OperandInStack& o)
     bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
     uint32_t old = o.value;
     uint32_t fresh = o.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
-    o.symbol->Set(o.kind == 2 ? o.index : 0, fresh);
+    StoreValue(*o.symbol, o.kind == 2 ? o.index : 0, fresh);
     o.value = code == OPR_PRE_INC || code == OPR_PRE_DEC ? fresh : old;
 }
 
@@ -253,15 +275,14 @@ void Negate(OperandInStack& o)
 
 bool Call(CommandFile* script, StackFrame& caller);
 
-} // namespace
-
-void LoadOperandValue(OperandInStack& o)
+// The value an operand stands for: a scalar's, or an indexed element's (with the bounds test).
+[[gnu::always_inline]] inline void LoadValue(OperandInStack& o)
 {
     if (o.kind == 1 && o.symbol) {
-        o.value = o.symbol->GetValue();
+        o.value = ValueOf(*o.symbol);
         o.type = o.symbol->type;
     } else if (o.kind == 2 && o.symbol && o.index != 0xFFFF) {
-        uint16_t count = o.symbol->GetCount();
+        uint16_t count = CountOf(*o.symbol);
         if (count == 0) {
             ReportScriptMessage(6802, o.symbol->name);
             o.value = 0;
@@ -271,9 +292,16 @@ void LoadOperandValue(OperandInStack& o)
             ReportScriptMessage(5287, unsigned(o.index), o.symbol->name, unsigned(count - 1));
             o.index = 0;
         }
-        o.value = o.symbol->GetElement(o.index);
+        o.value = ElementOf(*o.symbol, o.index);
         o.type = o.symbol->type;
     }
+}
+
+} // namespace
+
+void LoadOperandValue(OperandInStack& o)
+{
+    LoadValue(o);
 }
 
 bool ApplyOperator(CommandFile* script)
@@ -305,6 +333,10 @@ bool ApplyOperator(CommandFile* script)
         // Equal types other than the char types need no conversion.
         if (l->type == r.type && l->type >= 3)
             break;
+        if (l->type >= 1 && l->type <= 8 && r.type >= 1 && r.type <= 8) {
+            ConvertIntegerPair(l->type, l->value, r.type, r.value);
+            break;
+        }
         OperandPair pair;
         pair.leftType = l->type;
         pair.left = l->value;
@@ -344,7 +376,7 @@ bool ApplyOperator(CommandFile* script)
             break;
         }
         l->index = static_cast<uint16_t>(r.value);
-        LoadOperandValue(*l);
+        LoadValue(*l);
         break;
     case OPR_NOT: {
         uint32_t mask = TestMask(r.type);

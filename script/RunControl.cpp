@@ -11,7 +11,6 @@
 namespace {
 
 uint32_t g_stepCounter = 0;
-constexpr uint32_t kPumpEvery = 400;
 constexpr uint32_t kLineStepPass = 10000;
 
 ScriptWindowHooks g_windows;
@@ -34,12 +33,6 @@ void RunEnded()
         g_windows.runEnded();
     else
         PollWaitingScripts();
-}
-
-bool OwnerLineStart(CommandFile* script)
-{
-    CommandFile* owner = script->codeOwnerId == script->id ? script : FindCommandFileById(script->codeOwnerId);
-    return owner && owner->IsLineStart(script->pc);
 }
 
 } // namespace
@@ -65,26 +58,12 @@ bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
     ++g_stepCounter;
     bool stopped = false;
     for (;;) {
-        while (g_stepCounter % kPumpEvery != 0) {
-            if (script->state == ScriptState::Stopped || script->state == ScriptState::Cancelled ||
-                script->stopRequest || !script->active || script->pc == 0xFFFF)
-                goto finish;
-            if (script->lineStep && OwnerLineStart(script)) {
-                stopped = true;
-                goto finish;
-            }
-            Step(script);
-            if (script->destroyed)
-                return false;
-            if (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())) {
-                stopped = true;
-                goto finish;
-            }
-            if (script->state == ScriptState::Waiting) {
-                ScheduleWaitPoll();
-                return true;
-            }
-            ++g_stepCounter;
+        switch (RunSteps(script, g_stepCounter)) {
+        case RunStop::Pump: break;
+        case RunStop::Ended: goto finish;
+        case RunStop::Stopped: stopped = true; goto finish;
+        case RunStop::Destroyed: return false;
+        case RunStop::Waiting: ScheduleWaitPoll(); return true;
         }
         if (refreshPending) {
             RefreshSourceWindows();

@@ -43,19 +43,6 @@ uint16_t GetBaseTypeSize(uint16_t type)
     return BaseTypeSize(type);
 }
 
-uint32_t NormalizeValue(uint16_t type, uint32_t value)
-{
-    switch (type) {
-    case 1: return value & 0xFF;
-    case 2: return uint32_t(int32_t(int8_t(value & 0xFF)));
-    case 3:
-    case 5: return value & 0xFFFF;
-    case 4:
-    case 6: return uint32_t(int32_t(int16_t(value & 0xFFFF)));
-    default: return value;
-    }
-}
-
 // ---- CommandFile basics -----------------------------------------------------------------
 
 CommandFile::CommandFile() = default;

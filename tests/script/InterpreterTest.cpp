@@ -3,6 +3,7 @@
 #include "ScriptTestSupport.h"
 
 #include "script/Interpreter.h"
+#include "symbols/ArithTables.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -87,6 +88,33 @@ INSTANTIATE_TEST_SUITE_P(Types, ArithTest,
         ArithCase{"long 3 - 5", 8, 3, 20, 8, 5, 8, 0xFFFFFFFE},
         ArithCase{"1 << 33 shifts by 1", 7, 1, 21, 7, 33, 7, 2},
         ArithCase{"float && of 0.5 and 2", 9, Bits(0.5f), 32, 9, Bits(2.0f), 6, 1}));
+
+// The interpreter's own conversion of two integer operands against the shared table's, for
+// every pair of the integer types and values at the edges of their widths.
+TEST(IntegerPairConversion, MatchesTheUsualArithmeticConversions)
+{
+    const uint32_t values[] = {0,          1,          0x7F,       0x80,       0xFF,       0x7FFF,     0x8000,
+                               0xFFFF,     0x10000,    0x12345678, 0x7FFFFFFF, 0x80000000, 0xFFFF8000, 0xFFFFFFFF};
+    for (uint16_t lt = 1; lt <= 8; ++lt)
+        for (uint16_t rt = 1; rt <= 8; ++rt)
+            for (uint32_t lv : values)
+                for (uint32_t rv : values) {
+                    OperandPair pair;
+                    pair.leftType = lt;
+                    pair.left = lv;
+                    pair.rightType = rt;
+                    pair.right = rv;
+                    ConvertOperandPair(pair);
+                    uint16_t leftType = lt, rightType = rt;
+                    uint32_t left = lv, right = rv;
+                    ConvertIntegerPair(leftType, left, rightType, right);
+                    SCOPED_TRACE(testing::Message() << lt << " " << std::hex << lv << " / " << rt << " " << rv);
+                    EXPECT_EQ(leftType, pair.leftType);
+                    EXPECT_EQ(rightType, pair.rightType);
+                    EXPECT_EQ(left, uint32_t(pair.left));
+                    EXPECT_EQ(right, uint32_t(pair.right));
+                }
+}
 
 class Interpreter : public ::testing::Test {
 protected:
