@@ -42,7 +42,6 @@ namespace {
 // Who fills a hook that is not installed yet.
 constexpr const char* kScriptWindows = "script windows: script source window, Script Files dialog";
 constexpr const char* kProgrammerBuiltins = "programmer built-ins: their tables and the buffer address check";
-constexpr const char* kSymbolsInUse = "symbols in use: SFR lists, value text, calculator, watches";
 constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
@@ -148,17 +147,17 @@ std::vector<HookRow> HookTable()
         {"symbols.globalSymbols", [&] { return y.globalSymbols != nullptr; }},
         {"symbols.collectSymbolNames", [&] { return y.collectSymbolNames != nullptr; }},
         {"symbols.resetSymbolTable", [&] { return y.resetSymbolTable != nullptr; }},
-        {"symbols.buildSfrList", [&] { return y.buildSfrList != nullptr; }, kSymbolsInUse},
-        {"symbols.clearSymbolInfo", [&] { return y.clearSymbolInfo != nullptr; }, kSymbolsInUse},
-        {"symbols.findLineByAddress", [&] { return y.findLineByAddress != nullptr; }, kSymbolsInUse},
+        {"symbols.buildSfrList", [&] { return y.buildSfrList != nullptr; }},
+        {"symbols.clearSymbolInfo", [&] { return y.clearSymbolInfo != nullptr; }},
+        {"symbols.findLineByAddress", [&] { return y.findLineByAddress != nullptr; }},
         {"symbols.lookupSymbol", [&] { return y.lookupSymbol != nullptr; }},
         {"symbols.readSymbolValue", [&] { return y.readSymbolValue != nullptr; }},
         {"symbols.writeSymbolValue", [&] { return y.writeSymbolValue != nullptr; }},
-        {"symbols.formatSymbolValue", [&] { return y.formatSymbolValue != nullptr; }, kSymbolsInUse},
-        {"symbols.getSymbolFormatFlags", [&] { return y.getSymbolFormatFlags != nullptr; }, kSymbolsInUse},
-        {"symbols.runCalculator", [&] { return y.runCalculator != nullptr; }, kSymbolsInUse},
-        {"symbols.createWatchWindow", [&] { return y.createWatchWindow != nullptr; }, kSymbolsInUse},
-        {"symbols.addWatchText", [&] { return y.addWatchText != nullptr; }, kSymbolsInUse},
+        {"symbols.formatSymbolValue", [&] { return y.formatSymbolValue != nullptr; }},
+        {"symbols.getSymbolFormatFlags", [&] { return y.getSymbolFormatFlags != nullptr; }},
+        {"symbols.runCalculator", [&] { return y.runCalculator != nullptr; }},
+        {"symbols.createWatchWindow", [&] { return y.createWatchWindow != nullptr; }},
+        {"symbols.addWatchText", [&] { return y.addWatchText != nullptr; }},
         {"symbols.targetMemory", [] { return GetTargetMemory() != nullptr; }},
         {"symbols.addressValidator", [] {
              // Past the last address of buffer 0's first sub-level.
@@ -170,7 +169,7 @@ std::vector<HookRow> HookTable()
         // The text editor.
         {"editor.newEditorFile", [&] { return e.newEditorFile != nullptr; }},
         {"editor.openEditorFile", [&] { return e.openEditorFile != nullptr; }},
-        {"editor.addWatchWithPrompt", [&] { return e.addWatchWithPrompt != nullptr; }, kSymbolsInUse},
+        {"editor.addWatchWithPrompt", [&] { return e.addWatchWithPrompt != nullptr; }},
         {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
         {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
         {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
@@ -206,9 +205,9 @@ const MenuRow kMenuTable[] = {
     {20549},                                          // Buffer Dump
     {21326}, {22070},                                 // Chip Information, Console
     {20550, kScriptWindows},                          // Script Source
-    {22071, kSymbolsInUse},                           // Watches
-    {20691, kSymbolsInUse},                           // Add watch
-    {20697, kSymbolsInUse},                           // Calculator
+    {22071},                           // Watches
+    {20691},                           // Add watch
+    {20697},                           // Calculator
     {20790},                                          // Local menu
     {20561}, {20871}, {20868},                        // Preferences, Display options, Colors
     {20889, kScriptWindows},                          // Script Files
