@@ -1,6 +1,7 @@
 // The chip as target memory: forwarding, access flags, and no chip at all.
 #include "symbols/ChipMemory.h"
 
+#include "frame/UtilityOps.h"
 #include "programmer/Chip.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/SSymbol.h"
@@ -52,6 +53,7 @@ protected:
     {
         SetTheChip(old);
         SetTargetMemory(nullptr);
+        Neighbour::SetAddressValidator(nullptr);
     }
     Chip* old = nullptr;
     FakeChip chip;

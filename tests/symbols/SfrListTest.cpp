@@ -4,6 +4,7 @@
 
 #include "MemoryDouble.h"
 #include "common/Message.h"
+#include "frame/UtilityOps.h"
 #include "platform/Directories.h"
 #include "programmer/Chip.h"
 #include "programmer/DeviceSelection.h"
@@ -253,6 +254,7 @@ TEST(SfrSampleTest, ShippedDescriptionsOfTheSampleDevicesReadAndWriteTheImage)
         ResetSymbolTable(GlobalSymbols(), true);
         SetTheChip(old);
         SetTargetMemory(nullptr);
+        Neighbour::SetAddressValidator(nullptr);
     }
     SetMessageHandler(previous);
     SetProgramDir(saved);
