@@ -340,7 +340,7 @@ bool Parser::StartsDeclaration()
     return sym && sym->kind == Symbol::Kind::Typedef;
 }
 
-bool Parser::ParseSpecifiers(Spec& spec, bool allowStorage)
+bool Parser::ParseSpecifiers(DeclSpecifiers& specifiers, bool allowStorage)
 {
     int sign = 0, shorts = 0, longs = 0;
     enum { None, Void, Char, Int, Float, Double, Named } base = None;
@@ -354,10 +354,10 @@ bool Parser::ParseSpecifiers(Spec& spec, bool allowStorage)
         if (w == "static" || w == "extern" || w == "public" || w == "shell" || w == "typedef") {
             if (!allowStorage)
                 diag_.Error(t.pos, "'" + w + "' is not allowed here");
-            (w == "static" ? spec.isStatic : w == "extern" ? spec.isExtern : w == "public" ? spec.isPublic
-                             : w == "shell" ? spec.isShell : spec.isTypedef) = true;
+            (w == "static" ? specifiers.isStatic : w == "extern" ? specifiers.isExtern : w == "public" ? specifiers.isPublic
+                             : w == "shell" ? specifiers.isShell : specifiers.isTypedef) = true;
         } else if (w == "const") {
-            spec.type.isConst = true;
+            specifiers.type.isConst = true;
         } else if (w == "volatile" || w == "register" || w == "auto") {
         } else if (w == "signed" || w == "unsigned") {
             if (sign)
@@ -384,14 +384,14 @@ bool Parser::ParseSpecifiers(Spec& spec, bool allowStorage)
             if (!sym || sym->kind != Symbol::Kind::Typedef)
                 break;
             base = Named;
-            bool isConst = spec.type.isConst;
-            spec.type = sym->type;
-            spec.type.isConst = spec.type.isConst || isConst;
+            bool isConst = specifiers.type.isConst;
+            specifiers.type = sym->type;
+            specifiers.type.isConst = specifiers.type.isConst || isConst;
         }
         Take();
         any = true;
     }
-    spec.any = any;
+    specifiers.any = any;
     if (!any)
         return false;
     if ((shorts && longs) || shorts > 1 || longs > 1 ||
@@ -413,7 +413,7 @@ bool Parser::ParseSpecifiers(Spec& spec, bool allowStorage)
         else
             t = sign == 2 ? BT_UINT : BT_INT;
     }
-    spec.type.base = t;
+    specifiers.type.base = t;
     return true;
 }
 
@@ -458,9 +458,9 @@ void Parser::ExternalDeclaration()
 {
     if (Accept(";"))
         return;
-    Spec spec;
+    DeclSpecifiers specifiers;
     SourcePos pos = Pos();
-    if (!ParseSpecifiers(spec, true)) {
+    if (!ParseSpecifiers(specifiers, true)) {
         if (Peek().kind == Tok::Ident && At("(", 1))
             diag_.Error(pos, "Type expected before function '" + Peek().text + "'");
         Unexpected();
@@ -474,7 +474,7 @@ void Parser::ExternalDeclaration()
         SourcePos fpos = Pos();
         std::string name = Ident();
         Take(); // (
-        if (spec.isShell || spec.isTypedef || (spec.isExtern && spec.isPublic))
+        if (specifiers.isShell || specifiers.isTypedef || (specifiers.isExtern && specifiers.isPublic))
             diag_.Error(fpos, "Invalid storage class for function '" + name + "'");
         Symbol probe;
         ParseParams(probe, false);
@@ -486,23 +486,23 @@ void Parser::ExternalDeclaration()
         auto it = globals_.find(name);
         if (it != globals_.end() && !(it->second->builtin && !it->second->used)) {
             fn = it->second;
-            if (fn->kind != Symbol::Kind::Function || fn->type.base != spec.type.base ||
+            if (fn->kind != Symbol::Kind::Function || fn->type.base != specifiers.type.base ||
                 fn->params.size() != probe.params.size() || fn->variadic != probe.variadic)
                 diag_.Error(fpos, "Declaration of '" + name + "' does not match an earlier one");
             for (size_t i = 0; i < fn->params.size(); ++i)
                 if (fn->params[i].type.array != probe.params[i].type.array ||
                     fn->params[i].type.base != probe.params[i].type.base)
                     diag_.Error(fpos, "Declaration of '" + name + "' does not match an earlier one");
-            if (spec.isPublic)
+            if (specifiers.isPublic)
                 fn->storage = ST_PUBLIC;
         } else {
             fn = NewSymbol(Symbol::Kind::Function, name, fpos);
-            fn->type = spec.type;
+            fn->type = specifiers.type;
             fn->type.isConst = false;
             fn->params = probe.params;
             fn->variadic = probe.variadic;
-            fn->storage = spec.isPublic ? ST_PUBLIC : spec.isExtern ? ST_EXTERNAL : ST_STATIC;
-            if (spec.isStatic)
+            fn->storage = specifiers.isPublic ? ST_PUBLIC : specifiers.isExtern ? ST_EXTERNAL : ST_STATIC;
+            if (specifiers.isStatic)
                 fn->index = -2;
             DeclareGlobal(fn);
         }
@@ -521,7 +521,7 @@ void Parser::ExternalDeclaration()
         Expect(";");
         return;
     }
-    Declarators(spec, false, nullptr);
+    Declarators(specifiers, false, nullptr);
 }
 
 void Parser::ParseParams(Symbol& fn, bool definition)
@@ -541,11 +541,11 @@ void Parser::ParseParams(Symbol& fn, bool definition)
             Expect(")");
             return;
         }
-        Spec spec;
-        if (!ParseSpecifiers(spec, false))
+        DeclSpecifiers specifiers;
+        if (!ParseSpecifiers(specifiers, false))
             diag_.Error(pos, "Parameter type expected");
         Param p;
-        p.type = spec.type;
+        p.type = specifiers.type;
         if (Peek().kind == Tok::Ident && !IsKeyword(Peek().text))
             p.name = Ident();
         else if (definition)
@@ -732,12 +732,12 @@ NodeP Parser::Initializer(Symbol* var, SourcePos pos)
     return st;
 }
 
-void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
+void Parser::Declarators(const DeclSpecifiers& specifiers, bool local, std::vector<NodeP>* out)
 {
     for (;;) {
         SourcePos pos = Pos();
         std::string name = Ident();
-        CType t = spec.type;
+        CType t = specifiers.type;
         if (Accept("[")) {
             if (t.array)
                 diag_.Error(pos, "Arrays have one dimension");
@@ -747,17 +747,17 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
         }
         if (At("("))
             diag_.Error(pos, "A function cannot be declared here");
-        if (t.base == BT_VOID && !spec.isTypedef)
+        if (t.base == BT_VOID && !specifiers.isTypedef)
             diag_.Error(pos, "Variable '" + name + "' of type void");
         bool hasInit = Accept("=");
-        if (spec.isTypedef) {
+        if (specifiers.isTypedef) {
             if (hasInit)
                 diag_.Error(pos, "A typedef has no initialiser");
             Symbol* s = NewSymbol(Symbol::Kind::Typedef, name, pos);
             s->type = t;
             local ? DeclareLocal(s) : DeclareGlobal(s);
-        } else if (spec.isShell) {
-            if (local || t.array || hasInit || spec.isStatic || spec.isExtern || spec.isPublic)
+        } else if (specifiers.isShell) {
+            if (local || t.array || hasInit || specifiers.isStatic || specifiers.isExtern || specifiers.isPublic)
                 diag_.Error(pos, "A shell variable is a scalar declared at file level without initialiser");
             Symbol* s = NewSymbol(Symbol::Kind::Variable, name, pos);
             s->type = t;
@@ -765,9 +765,9 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
             DeclareGlobal(s);
             List(s);
         } else {
-            if (spec.isExtern && (hasInit || spec.isPublic || spec.isStatic))
+            if (specifiers.isExtern && (hasInit || specifiers.isPublic || specifiers.isStatic))
                 diag_.Error(pos, "An external variable has no initialiser and no other storage class");
-            if (spec.isPublic && (local || spec.isStatic))
+            if (specifiers.isPublic && (local || specifiers.isStatic))
                 diag_.Error(pos, "Only file-level variables can be public");
             // A const scalar with a constant initialiser is a compile-time constant.
             if (hasInit && t.isConst && !t.array) {
@@ -794,13 +794,13 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
                 a->op = 34;
                 NodeP target = MakeNode(NK::Var, pos, t);
                 target->sym = s;
-                if (local && !spec.isStatic) {
+                if (local && !specifiers.isStatic) {
                     AddLocalRecord(s, ST_LOCAL, recordScopes_.back());
                     DeclareLocal(s);
                 } else {
-                    if (spec.isStatic)
+                    if (specifiers.isStatic)
                         s->index = -2;
-                    s->storage = spec.isPublic ? ST_PUBLIC : ST_STATIC;
+                    s->storage = specifiers.isPublic ? ST_PUBLIC : ST_STATIC;
                     local ? DeclareLocal(s) : DeclareGlobal(s);
                     List(s);
                 }
@@ -809,7 +809,7 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
                 Adopt(*a, std::move(value));
                 NodeP st = MakeNode(NK::ExprStmt, pos, {});
                 Adopt(*st, std::move(a));
-                if (local && !spec.isStatic)
+                if (local && !specifiers.isStatic)
                     out->push_back(std::move(st));
                 else
                     program_.init.push_back(std::move(st));
@@ -819,10 +819,10 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
             }
             Symbol* s = NewSymbol(Symbol::Kind::Variable, name, pos);
             s->type = t;
-            if (t.array && t.count == 0 && !hasInit && !spec.isExtern)
+            if (t.array && t.count == 0 && !hasInit && !specifiers.isExtern)
                 diag_.Error(pos, "Size of array '" + name + "' unknown");
             NodeP init;
-            if (local && !spec.isStatic && !spec.isExtern) {
+            if (local && !specifiers.isStatic && !specifiers.isExtern) {
                 if (hasInit)
                     init = Initializer(s, pos);
                 AddLocalRecord(s, ST_LOCAL, recordScopes_.back());
@@ -830,8 +830,8 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
                 if (init)
                     out->push_back(std::move(init));
             } else {
-                s->storage = spec.isExtern ? ST_EXTERNAL : spec.isPublic ? ST_PUBLIC : ST_STATIC;
-                if (spec.isStatic)
+                s->storage = specifiers.isExtern ? ST_EXTERNAL : specifiers.isPublic ? ST_PUBLIC : ST_STATIC;
+                if (specifiers.isStatic)
                     s->index = -2;
                 if (hasInit)
                     init = Initializer(s, pos);
@@ -839,7 +839,7 @@ void Parser::Declarators(const Spec& spec, bool local, std::vector<NodeP>* out)
                     DeclareLocal(s);
                 else
                     DeclareGlobal(s);
-                if (!spec.isExtern)
+                if (!specifiers.isExtern)
                     List(s);
                 if (init)
                     program_.init.push_back(std::move(init));
@@ -886,15 +886,15 @@ NodeP Parser::Block(bool functionBody)
         if (StartsDeclaration() && !(Peek(1).Is(":"))) {
             if (!functionBody)
                 OpenRecordScope(*block);
-            Spec spec;
+            DeclSpecifiers specifiers;
             SourcePos dpos = Pos();
-            ParseSpecifiers(spec, true);
-            if (spec.isPublic || spec.isShell)
+            ParseSpecifiers(specifiers, true);
+            if (specifiers.isPublic || specifiers.isShell)
                 diag_.Error(dpos, "Only file-level variables can be public or shell variables");
             if (Accept(";"))
                 continue;
             std::vector<NodeP> inits;
-            Declarators(spec, true, &inits);
+            Declarators(specifiers, true, &inits);
             for (NodeP& n : inits)
                 Adopt(*block, std::move(n));
             continue;
@@ -975,12 +975,12 @@ NodeP Parser::Statement()
             blocks_.emplace_back();
             recordScopes_.push_back(-1);
             OpenRecordScope(*outer);
-            Spec spec;
-            ParseSpecifiers(spec, true);
-            if (spec.isPublic || spec.isShell || spec.isExtern || spec.isTypedef || spec.isStatic)
+            DeclSpecifiers specifiers;
+            ParseSpecifiers(specifiers, true);
+            if (specifiers.isPublic || specifiers.isShell || specifiers.isExtern || specifiers.isTypedef || specifiers.isStatic)
                 diag_.Error(pos, "Only plain variables can be declared in a for statement");
             std::vector<NodeP> inits;
-            Declarators(spec, true, &inits);
+            Declarators(specifiers, true, &inits);
             for (NodeP& n : inits)
                 Adopt(*outer, std::move(n));
             Adopt(*s, MakeNode(NK::Block, pos, {}));
@@ -1322,9 +1322,9 @@ NodeP Parser::Unary()
         if (paren) {
             // sizeof(type) or sizeof(expression)
             Take();
-            Spec spec;
-            if (StartsDeclaration() && ParseSpecifiers(spec, false)) {
-                CType ty = spec.type;
+            DeclSpecifiers specifiers;
+            if (StartsDeclaration() && ParseSpecifiers(specifiers, false)) {
+                CType ty = specifiers.type;
                 if (Accept("[")) {
                     ty.array = true;
                     ty.count = ArraySize();
@@ -1367,14 +1367,14 @@ NodeP Parser::Unary()
                    return isType;
                }()) {
         Take();
-        Spec spec;
-        ParseSpecifiers(spec, false);
-        if (spec.type.array || spec.type.base == BT_VOID)
+        DeclSpecifiers specifiers;
+        ParseSpecifiers(specifiers, false);
+        if (specifiers.type.array || specifiers.type.base == BT_VOID)
             diag_.Error(pos, "Invalid cast");
         Expect(")");
         NodeP e = Unary();
         CheckScalar(*e, "Cast operand");
-        CType type = spec.type;
+        CType type = specifiers.type;
         type.isConst = false;
         result = MakeNode(NK::Cast, pos, type);
         Adopt(*result, std::move(e));

@@ -31,7 +31,7 @@ public:
     static std::optional<ConstValue> EvalConst(const Node& n);
 
 private:
-    struct Spec {
+    struct DeclSpecifiers {
         bool isStatic = false, isExtern = false, isPublic = false, isShell = false, isTypedef = false;
         bool any = false;
         CType type;
@@ -57,12 +57,12 @@ private:
 
     // declarations
     bool StartsDeclaration();
-    bool ParseSpecifiers(Spec& spec, bool allowStorage);
+    bool ParseSpecifiers(DeclSpecifiers& specifiers, bool allowStorage);
     void ParseEnum();
     void ExternalDeclaration();
     void ParseParams(Symbol& fn, bool definition);
     void FunctionDefinition(Symbol* fn, std::vector<Param> params, SourcePos pos);
-    void Declarators(const Spec& spec, bool local, std::vector<NodeP>* out);
+    void Declarators(const DeclSpecifiers& specifiers, bool local, std::vector<NodeP>* out);
     uint16_t ArraySize();
     NodeP Initializer(Symbol* var, SourcePos pos);
     int InitDataOf(const CType& arrayType, std::vector<NodeP>& elements, SourcePos pos);

@@ -235,7 +235,7 @@ FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
                     return FormatOutcome::Done;
                 }
                 break;
-            default: // design specification and fields this system does not use
+            default: // the design note and fields this system does not use
                 break;
             }
         }

@@ -180,17 +180,17 @@ private:
             if (fmt[i] != '%') { s += fmt[i]; continue; }
             size_t j = i + 1;
             while (j < fmt.size() && std::strchr("-+ #0123456789.l", fmt[j])) ++j;
-            std::string spec = fmt.substr(i, j - i + 1);
+            std::string conversion = fmt.substr(i, j - i + 1);
             char conv = j < fmt.size() ? fmt[j] : '%';
             char buf[256];
             if (conv == '%') { s += '%'; i = j; continue; }
             const Operand& a = args.at(next++);
-            std::string cspec = spec;
-            cspec.erase(std::remove(cspec.begin(), cspec.end(), 'l'), cspec.end());
-            if (conv == 's') snprintf(buf, sizeof buf, cspec.c_str(), text(a).c_str());
-            else if (conv == 'f' || conv == 'g' || conv == 'e') snprintf(buf, sizeof buf, cspec.c_str(), static_cast<double>(F(a.value)));
-            else if (conv == 'u' || conv == 'x' || conv == 'X') snprintf(buf, sizeof buf, cspec.c_str(), static_cast<unsigned>(a.value));
-            else snprintf(buf, sizeof buf, cspec.c_str(), static_cast<int>(a.value));
+            std::string cconversion = conversion;
+            cconversion.erase(std::remove(cconversion.begin(), cconversion.end(), 'l'), cconversion.end());
+            if (conv == 's') snprintf(buf, sizeof buf, cconversion.c_str(), text(a).c_str());
+            else if (conv == 'f' || conv == 'g' || conv == 'e') snprintf(buf, sizeof buf, cconversion.c_str(), static_cast<double>(F(a.value)));
+            else if (conv == 'u' || conv == 'x' || conv == 'X') snprintf(buf, sizeof buf, cconversion.c_str(), static_cast<unsigned>(a.value));
+            else snprintf(buf, sizeof buf, cconversion.c_str(), static_cast<int>(a.value));
             s += buf;
             i = j;
         }
