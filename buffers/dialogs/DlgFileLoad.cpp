@@ -122,10 +122,7 @@ void DlgFileLoad::SetupWindow()
 
 uint16_t DlgFileLoad::CheckedFormat() const
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        if (IsItemChecked(kFormatButton0 + i))
-            return i;
-    return 0;
+    return CheckedFormatButton(*this, kFormats);
 }
 
 void DlgFileLoad::UpdateAddressFields()
@@ -141,9 +138,7 @@ void DlgFileLoad::UpdateAddressFields()
 
 void DlgFileLoad::Restore(const FileLoadHistoryItem& entry)
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        UncheckItem(kFormatButton0 + i);
-    CheckItem(kFormatButton0 + (FormatOffered(entry.Format) && entry.Format < kFormats ? entry.Format : 0));
+    CheckFormatButton(*this, entry.Format, kFormats);
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
     FillBufferList(buffers_->data, id);
     buffers_->PutData();
@@ -166,24 +161,9 @@ void DlgFileLoad::FileChosen()
         Restore(*entry);
 }
 
-void DlgFileLoad::ReadCombos()
-{
-    ComboBoxData data;
-    for (uint32_t id : {IdFile, IdStart, IdOffset})
-        if (HComboBox* box = GetComboBox(id))
-            box->Transfer(data, tdGetData);
-}
-
 void DlgFileLoad::CmBrowse()
 {
-    // Reading the controls gives the file name's entry the default fields, as OK does.
-    ReadCombos();
-    HComboBox* box = GetComboBox(IdFile);
-    std::string chosen = BrowseDataFile(false, CheckedFormat(), box ? box->WindowText() : std::string(), this);
-    // The chosen name keeps its case: file names differ by case here.
-    if (box && !chosen.empty())
-        box->SetWindowText(chosen);
-    FocusItem(IdFile);
+    BrowseIntoFileBox(*this, this, false, CheckedFormat(), IdFile, {IdFile, IdStart, IdOffset});
 }
 
 bool DlgFileLoad::Find(uint32_t id, uint32_t notifyCode)

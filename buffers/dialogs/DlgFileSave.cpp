@@ -133,10 +133,7 @@ void DlgFileSave::SetupWindow()
 
 uint16_t DlgFileSave::CheckedFormat() const
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        if (IsItemChecked(kFormatButton0 + i))
-            return i;
-    return 0;
+    return CheckedFormatButton(*this, kFormats);
 }
 
 void DlgFileSave::CmAll()
@@ -162,9 +159,7 @@ void DlgFileSave::SelectionChanged()
 
 void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        UncheckItem(kFormatButton0 + i);
-    CheckItem(kFormatButton0 + (FormatOffered(entry.Format) && entry.Format < kFormats ? entry.Format : 0));
+    CheckFormatButton(*this, entry.Format, kFormats);
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
     {
         QSignalBlocker a(Item(IdBuffers)), b(Item(IdLevels));
@@ -191,16 +186,7 @@ void DlgFileSave::FileChosen()
 
 void DlgFileSave::CmBrowse()
 {
-    ComboBoxData data;
-    for (uint32_t id : {IdFile, IdStart, IdEnd})
-        if (HComboBox* box = GetComboBox(id))
-            box->Transfer(data, tdGetData);
-    HComboBox* box = GetComboBox(IdFile);
-    std::string chosen = BrowseDataFile(true, CheckedFormat(), box ? box->WindowText() : std::string(), this);
-    // The chosen name keeps its case: file names differ by case here.
-    if (box && !chosen.empty())
-        box->SetWindowText(chosen);
-    FocusItem(IdFile);
+    BrowseIntoFileBox(*this, this, true, CheckedFormat(), IdFile, {IdFile, IdStart, IdEnd});
 }
 
 bool DlgFileSave::Find(uint32_t id, uint32_t notifyCode)
