@@ -109,12 +109,7 @@ DlgFileLoad::DlgFileLoad(QWidget* parent)
 void DlgFileLoad::SetupWindow()
 {
     SDialog::SetupWindow();
-    for (uint16_t i = 0; i < kFormats; ++i)
-        EnableItem(kFormatButton0 + i, FormatOffered(i));
-    if (!FormatOffered(CheckedFormat())) {
-        UncheckItem(kFormatButton0 + CheckedFormat());
-        CheckItem(kFormatButton0);
-    }
+    OfferFormatButtons(*this, kFormats);
     if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
         QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
     UpdateAddressFields();
@@ -153,11 +148,7 @@ void DlgFileLoad::Restore(const FileLoadHistoryItem& entry)
 
 void DlgFileLoad::FileChosen()
 {
-    HComboBox* box = GetComboBox(IdFile);
-    if (!box)
-        return;
-    if (auto* entry = dynamic_cast<FileLoadHistoryItem*>(
-            TheInputHistory().FindItem(kLoadHistoryList, box->WindowText().c_str())))
+    if (auto* entry = dynamic_cast<FileLoadHistoryItem*>(FileHistoryEntry(*this, IdFile, kLoadHistoryList)))
         Restore(*entry);
 }
 

@@ -118,12 +118,7 @@ DlgFileSave::DlgFileSave(QWidget* parent) : SDialog(EnsureBilingualDialogLayout(
 void DlgFileSave::SetupWindow()
 {
     SDialog::SetupWindow();
-    for (uint16_t i = 0; i < kFormats; ++i)
-        EnableItem(kFormatButton0 + i, FormatOffered(i));
-    if (!FormatOffered(CheckedFormat())) {
-        UncheckItem(kFormatButton0 + CheckedFormat());
-        CheckItem(kFormatButton0);
-    }
+    OfferFormatButtons(*this, kFormats);
     if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
         QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
     for (uint32_t id : {IdBuffers, IdLevels})
@@ -176,11 +171,7 @@ void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
 
 void DlgFileSave::FileChosen()
 {
-    HComboBox* box = GetComboBox(IdFile);
-    if (!box)
-        return;
-    if (auto* entry = dynamic_cast<FileSaveHistoryItem*>(
-            TheInputHistory().FindItem(kSaveHistoryList, box->WindowText().c_str())))
+    if (auto* entry = dynamic_cast<FileSaveHistoryItem*>(FileHistoryEntry(*this, IdFile, kSaveHistoryList)))
         Restore(*entry);
 }
 

@@ -5,6 +5,7 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "frame/InputHistory.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/POpenSaveDialog.h"
 #include "frame/dialog/SIDialog.h"
@@ -141,4 +142,23 @@ void BrowseIntoFileBox(SIDialog& dialog, QWidget* parent, bool save, uint16_t fo
     if (box && !chosen.empty())
         box->SetWindowText(chosen);
     dialog.FocusItem(fileId);
+}
+
+void OfferFormatButtons(SIDialog& dialog, uint16_t formats)
+{
+    for (uint16_t i = 0; i < formats; ++i)
+        dialog.EnableItem(kFormatButton0 + i, FormatOffered(i));
+    const uint16_t checked = CheckedFormatButton(dialog, formats);
+    if (!FormatOffered(checked)) {
+        dialog.UncheckItem(kFormatButton0 + checked);
+        dialog.CheckItem(kFormatButton0);
+    }
+}
+
+HistoryItem* FileHistoryEntry(const SIDialog& dialog, uint32_t fileId, uint16_t listId)
+{
+    HComboBox* box = dialog.GetComboBox(fileId);
+    if (!box)
+        return nullptr;
+    return TheInputHistory().FindItem(listId, box->WindowText().c_str());
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+class HistoryItem;
 class QWidget;
 class SIDialog;
 
@@ -40,3 +41,7 @@ void CheckFormatButton(SIDialog& dialog, uint16_t format, uint16_t formats);
 // runs the standard dialog preset from the file box, puts a chosen name there and focuses it.
 void BrowseIntoFileBox(SIDialog& dialog, QWidget* parent, bool save, uint16_t format, uint32_t fileId,
                        std::initializer_list<uint32_t> combos);
+// Enables the buttons of the formats offered; a withheld format checked gives way to the first.
+void OfferFormatButtons(SIDialog& dialog, uint16_t formats);
+// The entry of the history list whose text is the file box's name; nullptr when there is none.
+HistoryItem* FileHistoryEntry(const SIDialog& dialog, uint32_t fileId, uint16_t listId);
