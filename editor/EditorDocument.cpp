@@ -42,14 +42,6 @@ uint32_t LeadingBlanks(const std::string& text)
     return n;
 }
 
-bool AllIdent(std::string_view t)
-{
-    for (unsigned char c : t)
-        if (!IsIdentChar(c))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void BookMark::Shift(uint32_t line, bool inserted)
@@ -463,7 +455,7 @@ void EditorDocument::InsertText(std::string_view t)
             return;
         if (!CheckLineLength(std::max<size_t>(line.text.size(), c) + len))
             return;
-        const bool ident = AllIdent(t);
+        const bool ident = AllIdentChars(t);
         UndoItem* last = undo.empty() ? nullptr : undo.back().get();
         auto* prev = last && last->kind == UndoInsertTextKind ? static_cast<UndoInsertText*>(last) : nullptr;
         if (prev && prev->line == L && prev->column + prev->length == c && prev->allIdent == ident)
@@ -630,7 +622,7 @@ void EditorDocument::DeleteChars(uint32_t n)
             RemoveLineAt(L + 1);
             GroupWithNext();
         }
-        AddUndo(std::make_unique<UndoInsertText>(*this, static_cast<uint32_t>(next.size()), c, L, AllIdent(next)));
+        AddUndo(std::make_unique<UndoInsertText>(*this, static_cast<uint32_t>(next.size()), c, L, AllIdentChars(next)));
         lines[L].InsertAt(c, next);
         joined = true;
     }

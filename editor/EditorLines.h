@@ -85,3 +85,12 @@ inline bool IsIdentChar(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0xC0;
 }
+
+// Whether every character of t is an identifier character (true for an empty t).
+inline bool AllIdentChars(std::string_view t)
+{
+    for (unsigned char c : t)
+        if (!IsIdentChar(c))
+            return false;
+    return true;
+}

@@ -70,25 +70,13 @@ void UndoInsertText::Undo(EditorDocument& doc)
     Restore(doc);
 }
 
-namespace {
-
-bool AllIdent(std::string_view t)
-{
-    for (unsigned char c : t)
-        if (!IsIdentChar(c))
-            return false;
-    return true;
-}
-
-} // namespace
-
 UndoOverwriteText::UndoOverwriteText(const EditorDocument& doc, std::string_view written, uint32_t col, uint32_t ln)
     : UndoItem(UndoOverwriteTextKind, doc)
     , line(ln)
     , column(col)
     , length(static_cast<uint32_t>(written.size()))
     , oldLength(doc.lines[ln].Length())
-    , allIdent(AllIdent(written))
+    , allIdent(AllIdentChars(written))
 {
     const std::string& text = doc.lines[ln].text;
     if (col < text.size())

@@ -258,6 +258,28 @@ namespace {
     return endsStep;
 }
 
+// A line step and a breakpoint stop where their position is reached, also when an
+// instruction that does not end the step (CLEAR, JUMP) leads there.
+[[gnu::always_inline]] inline bool StopsAtPosition(CommandFile* script, CommandFile* owner)
+{
+    return (script->lineStep && owner && owner->IsLineStart(script->pc)) ||
+           (!script->breakpoints.empty() && script->IsBreakpoint(script->Position()));
+}
+
+// The end of a step: the position it reached, or the start of the failing statement where the
+// script rests after an error; a stop request ends the script.
+[[gnu::always_inline]] inline void EndStep(CommandFile* script, InterpreterContext& ctx)
+{
+    ctx.currentPosition = script->pc;
+    if (!script->active) {
+        SetCodeOwner(script, script->markOwnerId);
+        script->pc = script->markPosition;
+        ctx.currentPosition = script->pc;
+    }
+    if (script->stopRequest)
+        script->pc = 0xFFFF;
+}
+
 // One step: the instructions up to the first that ends a step. The caller holds a StepGuard.
 [[gnu::always_inline]] inline void StepOnce(CommandFile* script)
 {
@@ -285,22 +307,10 @@ namespace {
         if (endsStep || !script->active)
             break;
         owner = CodeOwner(script);
-        // A line step and a breakpoint stop where their position is reached, also when an
-        // instruction that does not end the step (CLEAR, JUMP) leads there.
-        if ((script->lineStep && owner && owner->IsLineStart(script->pc)) ||
-            (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())))
+        if (StopsAtPosition(script, owner))
             break;
     }
-
-    ctx.currentPosition = script->pc;
-    if (!script->active) {
-        // The script rests at the start of the failing statement.
-        SetCodeOwner(script, script->markOwnerId);
-        script->pc = script->markPosition;
-        ctx.currentPosition = script->pc;
-    }
-    if (script->stopRequest)
-        script->pc = 0xFFFF;
+    EndStep(script, ctx);
 }
 
 } // namespace
@@ -411,20 +421,12 @@ executed:
     if (endsStep || !script->active)
         goto stepEnd;
     owner = CodeOwner(script);
-    if ((script->lineStep && owner && owner->IsLineStart(script->pc)) ||
-        (!script->breakpoints.empty() && script->IsBreakpoint(script->Position())))
+    if (StopsAtPosition(script, owner))
         goto stepEnd;
     goto instruction;
 
 stepEnd:
-    ctx.currentPosition = script->pc;
-    if (!script->active) {
-        SetCodeOwner(script, script->markOwnerId);
-        script->pc = script->markPosition;
-        ctx.currentPosition = script->pc;
-    }
-    if (script->stopRequest)
-        script->pc = 0xFFFF;
+    EndStep(script, ctx);
     if (script->destroyed)
         return RunStop::Destroyed;
     if (!script->breakpoints.empty() && script->IsBreakpoint(script->Position()))

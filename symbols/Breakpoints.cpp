@@ -8,6 +8,7 @@
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"
 #include "programmer/Chip.h"
+#include "symbols/AddressRanges.h"
 #include "symbols/Evaluator.h"
 #include "symbols/SymbolFormat.h"
 #include "symbols/SymbolTable.h"
@@ -36,20 +37,7 @@ MABreakPointList& DataBreakPoints()
 
 void CodeBreakRanges::AddRange(uint32_t low, uint32_t high)
 {
-    if (high < low)
-        std::swap(low, high);
-    std::vector<std::pair<uint32_t, uint32_t>> kept;
-    for (const auto& r : ranges_) {
-        bool touches = static_cast<uint64_t>(r.second) + 1 >= low && r.first <= static_cast<uint64_t>(high) + 1;
-        if (touches) {
-            low = std::min(low, r.first);
-            high = std::max(high, r.second);
-        } else {
-            kept.push_back(r);
-        }
-    }
-    kept.emplace_back(low, high);
-    ranges_ = std::move(kept);
+    AddAddressRange(ranges_, low, high);
 }
 
 void CodeBreakRanges::RemoveRange(uint32_t low, uint32_t high)
@@ -72,10 +60,7 @@ void CodeBreakRanges::RemoveRange(uint32_t low, uint32_t high)
 
 bool CodeBreakRanges::Contains(uint32_t address) const
 {
-    for (const auto& r : ranges_)
-        if (address >= r.first && address <= r.second)
-            return true;
-    return false;
+    return AddressRangesHold(ranges_, address);
 }
 
 void CodeBreakRanges::Toggle(uint32_t address)

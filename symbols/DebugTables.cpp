@@ -13,6 +13,7 @@
 #include "frame/NeighbourHooks.h"
 #include "frame/UtilityOps.h"
 #include "programmer/Chip.h"
+#include "symbols/AddressRanges.h"
 #include "symbols/SSymbol.h"
 #include "symbols/SymbolFormat.h"
 #include "symbols/SymbolTable.h"
@@ -35,29 +36,13 @@ DebugTables& TheDebugTables()
 
 void SModuleAreas::Add(uint32_t low, uint32_t high)
 {
-    if (high < low)
-        std::swap(low, high);
-    std::vector<std::pair<uint32_t, uint32_t>> kept;
-    for (const auto& r : ranges_) {
-        bool touches = !(static_cast<uint64_t>(r.second) + 1 < low || static_cast<uint64_t>(high) + 1 < r.first);
-        if (touches) {
-            low = std::min(low, r.first);
-            high = std::max(high, r.second);
-        } else {
-            kept.push_back(r);
-        }
-    }
-    kept.emplace_back(low, high);
-    std::sort(kept.begin(), kept.end());
-    ranges_ = std::move(kept);
+    AddAddressRange(ranges_, low, high);
+    std::sort(ranges_.begin(), ranges_.end());
 }
 
 bool SModuleAreas::Holds(uint32_t address) const
 {
-    for (const auto& r : ranges_)
-        if (address >= r.first && address <= r.second)
-            return true;
-    return false;
+    return AddressRangesHold(ranges_, address);
 }
 
 // ---- raw record reading -------------------------------------------------------------------------

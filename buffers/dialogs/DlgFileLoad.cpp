@@ -109,12 +109,7 @@ DlgFileLoad::DlgFileLoad(QWidget* parent)
 void DlgFileLoad::SetupWindow()
 {
     SDialog::SetupWindow();
-    for (uint16_t i = 0; i < kFormats; ++i)
-        EnableItem(kFormatButton0 + i, FormatOffered(i));
-    if (!FormatOffered(CheckedFormat())) {
-        UncheckItem(kFormatButton0 + CheckedFormat());
-        CheckItem(kFormatButton0);
-    }
+    OfferFormatButtons(*this, kFormats);
     if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
         QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
     UpdateAddressFields();
@@ -122,10 +117,7 @@ void DlgFileLoad::SetupWindow()
 
 uint16_t DlgFileLoad::CheckedFormat() const
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        if (IsItemChecked(kFormatButton0 + i))
-            return i;
-    return 0;
+    return CheckedFormatButton(*this, kFormats);
 }
 
 void DlgFileLoad::UpdateAddressFields()
@@ -141,9 +133,7 @@ void DlgFileLoad::UpdateAddressFields()
 
 void DlgFileLoad::Restore(const FileLoadHistoryItem& entry)
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        UncheckItem(kFormatButton0 + i);
-    CheckItem(kFormatButton0 + (FormatOffered(entry.Format) && entry.Format < kFormats ? entry.Format : 0));
+    CheckFormatButton(*this, entry.Format, kFormats);
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
     FillBufferList(buffers_->data, id);
     buffers_->PutData();
@@ -158,32 +148,13 @@ void DlgFileLoad::Restore(const FileLoadHistoryItem& entry)
 
 void DlgFileLoad::FileChosen()
 {
-    HComboBox* box = GetComboBox(IdFile);
-    if (!box)
-        return;
-    if (auto* entry = dynamic_cast<FileLoadHistoryItem*>(
-            TheInputHistory().FindItem(kLoadHistoryList, box->WindowText().c_str())))
+    if (auto* entry = dynamic_cast<FileLoadHistoryItem*>(FileHistoryEntry(*this, IdFile, kLoadHistoryList)))
         Restore(*entry);
-}
-
-void DlgFileLoad::ReadCombos()
-{
-    ComboBoxData data;
-    for (uint32_t id : {IdFile, IdStart, IdOffset})
-        if (HComboBox* box = GetComboBox(id))
-            box->Transfer(data, tdGetData);
 }
 
 void DlgFileLoad::CmBrowse()
 {
-    // Reading the controls gives the file name's entry the default fields, as OK does.
-    ReadCombos();
-    HComboBox* box = GetComboBox(IdFile);
-    std::string chosen = BrowseDataFile(false, CheckedFormat(), box ? box->WindowText() : std::string(), this);
-    // The chosen name keeps its case: file names differ by case here.
-    if (box && !chosen.empty())
-        box->SetWindowText(chosen);
-    FocusItem(IdFile);
+    BrowseIntoFileBox(*this, this, false, CheckedFormat(), IdFile, {IdFile, IdStart, IdOffset});
 }
 
 bool DlgFileLoad::Find(uint32_t id, uint32_t notifyCode)

@@ -34,7 +34,6 @@ public:
 
 private:
     void Restore(const FileLoadHistoryItem& entry);
-    void ReadCombos();
 
     uint16_t format_ = 0;
     std::string fileName_, start_, offset_;

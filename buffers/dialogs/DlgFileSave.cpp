@@ -118,12 +118,7 @@ DlgFileSave::DlgFileSave(QWidget* parent) : SDialog(EnsureBilingualDialogLayout(
 void DlgFileSave::SetupWindow()
 {
     SDialog::SetupWindow();
-    for (uint16_t i = 0; i < kFormats; ++i)
-        EnableItem(kFormatButton0 + i, FormatOffered(i));
-    if (!FormatOffered(CheckedFormat())) {
-        UncheckItem(kFormatButton0 + CheckedFormat());
-        CheckItem(kFormatButton0);
-    }
+    OfferFormatButtons(*this, kFormats);
     if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
         QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
     for (uint32_t id : {IdBuffers, IdLevels})
@@ -133,10 +128,7 @@ void DlgFileSave::SetupWindow()
 
 uint16_t DlgFileSave::CheckedFormat() const
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        if (IsItemChecked(kFormatButton0 + i))
-            return i;
-    return 0;
+    return CheckedFormatButton(*this, kFormats);
 }
 
 void DlgFileSave::CmAll()
@@ -162,9 +154,7 @@ void DlgFileSave::SelectionChanged()
 
 void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
 {
-    for (uint16_t i = 0; i < kFormats; ++i)
-        UncheckItem(kFormatButton0 + i);
-    CheckItem(kFormatButton0 + (FormatOffered(entry.Format) && entry.Format < kFormats ? entry.Format : 0));
+    CheckFormatButton(*this, entry.Format, kFormats);
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
     {
         QSignalBlocker a(Item(IdBuffers)), b(Item(IdLevels));
@@ -181,26 +171,13 @@ void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
 
 void DlgFileSave::FileChosen()
 {
-    HComboBox* box = GetComboBox(IdFile);
-    if (!box)
-        return;
-    if (auto* entry = dynamic_cast<FileSaveHistoryItem*>(
-            TheInputHistory().FindItem(kSaveHistoryList, box->WindowText().c_str())))
+    if (auto* entry = dynamic_cast<FileSaveHistoryItem*>(FileHistoryEntry(*this, IdFile, kSaveHistoryList)))
         Restore(*entry);
 }
 
 void DlgFileSave::CmBrowse()
 {
-    ComboBoxData data;
-    for (uint32_t id : {IdFile, IdStart, IdEnd})
-        if (HComboBox* box = GetComboBox(id))
-            box->Transfer(data, tdGetData);
-    HComboBox* box = GetComboBox(IdFile);
-    std::string chosen = BrowseDataFile(true, CheckedFormat(), box ? box->WindowText() : std::string(), this);
-    // The chosen name keeps its case: file names differ by case here.
-    if (box && !chosen.empty())
-        box->SetWindowText(chosen);
-    FocusItem(IdFile);
+    BrowseIntoFileBox(*this, this, true, CheckedFormat(), IdFile, {IdFile, IdStart, IdEnd});
 }
 
 bool DlgFileSave::Find(uint32_t id, uint32_t notifyCode)

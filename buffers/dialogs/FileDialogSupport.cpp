@@ -5,7 +5,10 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "frame/InputHistory.h"
+#include "frame/dialog/HComboBox.h"
 #include "frame/dialog/POpenSaveDialog.h"
+#include "frame/dialog/SIDialog.h"
 #include "buffers/formats/DataFormat.h"
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"
@@ -109,4 +112,53 @@ bool CheckFileCreatable(const std::string& fullPath)
     if (!ok)
         DoMessage("m", kMsgCannotCreate, fullPath);
     return ok;
+}
+
+uint16_t CheckedFormatButton(const SIDialog& dialog, uint16_t formats)
+{
+    for (uint16_t i = 0; i < formats; ++i)
+        if (dialog.IsItemChecked(kFormatButton0 + i))
+            return i;
+    return 0;
+}
+
+void CheckFormatButton(SIDialog& dialog, uint16_t format, uint16_t formats)
+{
+    for (uint16_t i = 0; i < formats; ++i)
+        dialog.UncheckItem(kFormatButton0 + i);
+    dialog.CheckItem(kFormatButton0 + (FormatOffered(format) && format < formats ? format : 0));
+}
+
+void BrowseIntoFileBox(SIDialog& dialog, QWidget* parent, bool save, uint16_t format, uint32_t fileId,
+                       std::initializer_list<uint32_t> combos)
+{
+    ComboBoxData data;
+    for (uint32_t id : combos)
+        if (HComboBox* box = dialog.GetComboBox(id))
+            box->Transfer(data, tdGetData);
+    HComboBox* box = dialog.GetComboBox(fileId);
+    std::string chosen = BrowseDataFile(save, format, box ? box->WindowText() : std::string(), parent);
+    // The chosen name keeps its case: file names differ by case here.
+    if (box && !chosen.empty())
+        box->SetWindowText(chosen);
+    dialog.FocusItem(fileId);
+}
+
+void OfferFormatButtons(SIDialog& dialog, uint16_t formats)
+{
+    for (uint16_t i = 0; i < formats; ++i)
+        dialog.EnableItem(kFormatButton0 + i, FormatOffered(i));
+    const uint16_t checked = CheckedFormatButton(dialog, formats);
+    if (!FormatOffered(checked)) {
+        dialog.UncheckItem(kFormatButton0 + checked);
+        dialog.CheckItem(kFormatButton0);
+    }
+}
+
+HistoryItem* FileHistoryEntry(const SIDialog& dialog, uint32_t fileId, uint16_t listId)
+{
+    HComboBox* box = dialog.GetComboBox(fileId);
+    if (!box)
+        return nullptr;
+    return TheInputHistory().FindItem(listId, box->WindowText().c_str());
 }

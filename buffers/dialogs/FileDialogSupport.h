@@ -5,9 +5,12 @@
 #include "frame/dialog/TransferData.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
+class HistoryItem;
 class QWidget;
+class SIDialog;
 
 // A buffer index beyond the buffer list becomes 0, then a sub-level index beyond that buffer's
 // sub-levels becomes 0.
@@ -29,3 +32,16 @@ bool FormatOffered(uint16_t format);
 
 // Whether the file may be written (it exists and is writable, or its directory is); 5230 when not.
 bool CheckFileCreatable(const std::string& fullPath);
+
+// The format of the checked radio button among the first formats buttons; 0 when none is checked.
+uint16_t CheckedFormatButton(const SIDialog& dialog, uint16_t formats);
+// Checks only the button of format, or the first when format is not offered or not among them.
+void CheckFormatButton(SIDialog& dialog, uint16_t format, uint16_t formats);
+// Browse: reads the combo boxes (so the file name's entry gets the default fields, as OK does),
+// runs the standard dialog preset from the file box, puts a chosen name there and focuses it.
+void BrowseIntoFileBox(SIDialog& dialog, QWidget* parent, bool save, uint16_t format, uint32_t fileId,
+                       std::initializer_list<uint32_t> combos);
+// Enables the buttons of the formats offered; a withheld format checked gives way to the first.
+void OfferFormatButtons(SIDialog& dialog, uint16_t formats);
+// The entry of the history list whose text is the file box's name; nullptr when there is none.
+HistoryItem* FileHistoryEntry(const SIDialog& dialog, uint32_t fileId, uint16_t listId);

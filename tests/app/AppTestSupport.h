@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
 #include "frame/InputHistory.h"
@@ -19,33 +20,10 @@
 #include <string>
 #include <unistd.h>
 
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-        : old_(std::filesystem::current_path())
-        , dir_(std::filesystem::temp_directory_path() / ("zenta-wiring-" + std::to_string(getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "SIM");
-        std::filesystem::current_path(dir_);
-        setenv("ZENTA_SIM_DIR", (dir_ / "SIM").c_str(), 1);
-    }
-    ~ScratchDirectory()
-    {
-        unsetenv("ZENTA_SIM_DIR");
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
-};
-
 inline int RunProgram(const std::function<void(ApWindow&)>& check)
 {
     StartFresh();
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("zenta-wiring-", true);
     QTimer::singleShot(300, [check] {
         ApWindow* frame = MainWindow();
         ASSERT_NE(frame, nullptr);

@@ -1,5 +1,6 @@
 // The running program reaches the text editor: the New and Open commands give editor windows.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -24,37 +25,10 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
-
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-        : old_(std::filesystem::current_path())
-        , dir_(std::filesystem::temp_directory_path() / ("zenta-editor-wiring-" + std::to_string(getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-    }
-    ~ScratchDirectory()
-    {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    const std::filesystem::path& Path() const { return dir_; }
-
-private:
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
-};
-
-
-} // namespace
-
 TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
 {
     StartFresh();
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("zenta-editor-wiring-");
     const std::string file = (scratch.Path() / "notes.txt").string();
     std::ofstream(file, std::ios::binary) << "first line\r\nsecond line\r\n";
     RecordingPresenter presenter;

@@ -1,4 +1,5 @@
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -31,33 +32,9 @@ extern char** environ;
 
 namespace {
 
-// The program writes its session, options and desktop files into the current directory: each
-// start-up runs in a scratch directory of its own.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-        : old_(std::filesystem::current_path())
-        , dir_(std::filesystem::temp_directory_path() / ("zenta-startup-" + std::to_string(getpid())))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-    }
-    ~ScratchDirectory()
-    {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    const std::filesystem::path& Path() const { return dir_; }
-
-private:
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
-};
-
 int RunOwlMain(std::vector<const char*> args)
 {
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("zenta-startup-");
     std::vector<char*> argv;
     for (const char* a : args)
         argv.push_back(const_cast<char*>(a));
@@ -142,7 +119,7 @@ TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
     if (!std::filesystem::exists(program))
         GTEST_SKIP() << "zenta is not built in the program directory";
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ScratchDirectory scratch;
+    ScratchDirectory scratch("zenta-startup-");
     pid_t pid = 0;
     char demo[] = "/M1";
     char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};

@@ -2,6 +2,7 @@
 // scripts, the pseudo-code file on disk, and hostile input.
 #include "CompileHelpers.h"
 #include "StepContract.h"
+#include "ccomp/DifferentialPrograms.h"
 
 #include "ccomp/Builtins.h"
 #include "ccomp/ProLister.h"
@@ -520,34 +521,10 @@ TEST(Compiler, EveryBuiltinCanBeUsed)
 
 namespace {
 
+// Runs the tool and gives what it writes to standard output and error.
 std::string RunTool(const std::vector<std::string>& args, int& status)
 {
-    std::string out;
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
-        return out;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        dup2(pipefd[1], 2);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    waitpid(pid, &status, 0);
-    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return difftest::RunCaptured(args, true, status);
 }
 
 // The sample that uses every feature compiles with the command-line front end into a file that

@@ -2,59 +2,18 @@
 // compiler library, loaded and run by the engine, and compiled by the C compiler as C with
 // int16_t, int32_t and float; both must print the same.
 #include "ScriptTestSupport.h"
+#include "ccomp/DifferentialPrograms.h"
 
 #include "script/CompilePath.h"
 #include "script/RunControl.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 using namespace scripttest;
+using namespace difftest;
 
 namespace {
-
-const char kScriptPrelude[] =
-    "typedef int i16; typedef unsigned int u16; typedef long i32; typedef unsigned long u32;\n"
-    "typedef char i8; typedef unsigned char u8; typedef float f32;\n"
-    "#define P(x) printf(\"%ld\\n\", (i32)(x))\n#define PF(x) printf(\"%.3f\\n\", (f32)(x))\n";
-const char kCPrelude[] =
-    "#include <stdio.h>\n#include <stdint.h>\n"
-    "typedef int16_t i16; typedef uint16_t u16; typedef int32_t i32; typedef uint32_t u32;\n"
-    "typedef int8_t i8; typedef uint8_t u8; typedef float f32;\n"
-    "#define P(x) printf(\"%ld\\n\", (long)(i32)(x))\n#define PF(x) printf(\"%.3f\\n\", (double)(f32)(x))\n";
-
-// Runs argv (no shell) and gives its standard output; ok when it exited with 0.
-std::string RunProgram(const std::vector<std::string>& args, bool& ok)
-{
-    int pipefd[2];
-    ok = false;
-    if (pipe(pipefd) != 0)
-        return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return out;
-}
 
 class Differential : public ::testing::Test {
 protected:
@@ -67,11 +26,7 @@ protected:
     {
         auto src = fixture.Dir() / "prog.c";
         std::ofstream(src) << kCPrelude << body;
-        std::string exe = (fixture.Dir() / "prog").string();
-        RunProgram({"gcc", "-w", "-O0", "-fwrapv", "-o", exe, src.string()}, ok);
-        if (!ok)
-            return "C compile failed";
-        return RunProgram({exe}, ok);
+        return BuildAndRunC(src.string(), (fixture.Dir() / "prog").string(), ok);
     }
     std::string AsScript(const std::string& body)
     {
@@ -83,58 +38,6 @@ protected:
         return fixture.Output() + fixture.Errors();
     }
     ScriptFixture fixture;
-};
-
-const char* const kPrograms[] = {
-    // recursion, calls, returns cast to the result type
-    "i16 fact(i16 n) { if (n <= 1) return 1; return n * fact(n - 1); }\n"
-    "i32 fib(i32 n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\n"
-    "i16 narrow(i32 v) { return v; }\n"
-    "i16 counter() { static i16 n = 5; n++; return n; }\n"
-    "i32 seeded = 1000L * 70;\n"
-    "i16 twice(i16 v) { i16 r = v; { i16 v = 3; r += v; } return r * 2; }\n"
-    "int main() { P(fact(7)); P(fib(15)); P(narrow(70000)); P(narrow(-3));\n"
-    "  P(counter()); P(counter()); P(counter()); P(seeded); P(twice(4)); return 0; }\n",
-    // loops, break, continue, goto, switch with fall-through
-    "int main() { i16 i, s = 0;\n"
-    "  for (i = 0; i < 20; i++) { if (i % 3 == 0) continue; if (i > 15) break; s += i; }\n P(s);\n"
-    "  i = 0; do { s -= i; i += 2; } while (i < 10 && s > 0);\n P(s); P(i);\n"
-    "  while (1) { if (++i >= 15) break; }\n P(i);\n"
-    "  i = 0; again: i++; if (i < 5) goto again;\n P(i);\n"
-    "  for (i16 k = 0, m = 10; k < 4; k++) { i16 t = k * m; s += t; } P(s);\n"
-    "  for (i = 0; i < 6; i++) switch (i) { case 0: s = 1; case 1: s += 10; break; case 4: s = 400; break;\n"
-    "    default: s = -i; } P(s);\n"
-    "  return 0; }\n",
-    // arrays by reference, brace and string initialisers, whole-array assignment
-    "i16 sum(i16 a[], i16 n) { i16 i, s = 0; for (i = 0; i < n; i++) s += a[i]; return s; }\n"
-    "void fill(i16 a[], i16 n, i16 v) { i16 i; for (i = 0; i < n; i++) a[i] = v + i; }\n"
-    "i16 g[5] = {3, -4, 5, 6, 7};\nchar text[8] = \"abc\";\n"
-    "int main() { i16 loc[4] = {1, 2, 3, 4}; i16 i; char t[6];\n"
-    "  P(sum(g, 5)); P(sum(loc, 4)); fill(loc, 4, 10); P(sum(loc, 4)); P(loc[3]);\n"
-    "  P(text[0]); P(text[3]); P(sizeof(loc)); P(sizeof(text));\n"
-    "  printf(\"%s\\n\", text); t[0] = 'x'; t[1] = 0; printf(\"%s\\n\", t);\n"
-    "  for (i = 0; i < 5; i++) g[i] *= 2; P(g[1] + g[4]); return 0; }\n",
-    // operators: short-circuit side effects, conditional, compound assignments, increments
-    "int main() { i16 a = 5, b = 0, c = -7; i32 l = 100000; u16 u = 65535; u8 ch = 250; i8 sc = 120;\n"
-    "  P(a && b); P(a || b); P(!a); P(!b); P(a > b && c < 0); P(b || c);\n"
-    "  if (b && ++a) P(99); P(a); if (a || ++b) P(1); P(b);\n"
-    "  P(a ? c : b); P(b ? c : a + 1);\n"
-    "  a += 3; P(a); a -= 10; P(a); a *= -3; P(a); a /= 2; P(a); a %= 4; P(a);\n"
-    "  a = 12; a <<= 2; P(a); a >>= 3; P(a); a &= 5; P(a); a |= 8; P(a); a ^= 3; P(a);\n"
-    "  P(a++); P(a); P(--a); P(a--); P(a);\n"
-    "  P(c / 2); P(c % 3); P(-c); P(~c); P(c & 0x0F); P(c | 1); P(c ^ 2);\n"
-    "  l = l * 3 + 7; P(l); l = l / 7; P(l); P(l > 40000); P(l - 50000L);\n"
-    "  u = u + 1; P(u); u = u - 2; P(u); ch = ch + 10; P(ch); sc = sc + 10; P(sc);\n"
-    "  return 0; }\n",
-    // floats, and comparisons and ! of floats used as values
-    "f32 half(f32 v) { return v / 2; }\n"
-    "int main() { f32 f = 1.5, g = -0.25; i16 r; i32 big;\n"
-    "  PF(f * g); PF(f + g); PF(f - g); PF(f / g); PF(half(f)); PF(-f);\n"
-    "  r = f > g; P(r); r = f < g; P(r); r = !g; P(r); r = !(g * 0); P(r); r = f == 1.5; P(r);\n"
-    "  P(f > 1 && g < 0); P(f < 1 || g > 0);\n"
-    "  r = f * 10; P(r); big = g * -400; P(big); f = r; PF(f); f = 7 / 2; PF(f); f = 7.0 / 2; PF(f);\n"
-    "  if (g) P(1); else P(0); if (g * 0) P(1); else P(0);\n"
-    "  return 0; }\n",
 };
 
 TEST_F(Differential, HandWrittenProgramsPrintWhatCPrints)
@@ -150,38 +53,7 @@ TEST_F(Differential, HandWrittenProgramsPrintWhatCPrints)
 // Random integer expressions over small values: no intermediate result leaves 16 bits.
 TEST_F(Differential, GeneratedExpressionsPrintWhatCPrints)
 {
-    uint32_t seed = 2024;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    const char* const vars[] = {"a", "b", "c", "d"};
-    auto leaf = [&]() -> std::string {
-        if (next(3) == 0)
-            return std::to_string(static_cast<int>(next(19)) - 9);
-        return vars[next(4)];
-    };
-    auto small = [&]() -> std::string {
-        static const char* const ops[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<", ">=", "==", "!=", "&&", "||"};
-        std::string op = ops[next(14)];
-        std::string right = (op == "/" || op == "%") ? std::to_string(1 + next(9)) : leaf();
-        return "(" + leaf() + " " + op + " " + right + ")";
-    };
-    std::string body = "int main() { i16 a = 7, b = -3, c = 12, d = 0, r;\n";
-    for (int i = 0; i < 150; ++i) {
-        static const char* const top[] = {"+", "-", "<", ">", "==", "&&", "||", "&", "|", "^"};
-        std::string e;
-        switch (next(4)) {
-        case 0: e = small() + " " + top[next(10)] + " " + small(); break;
-        case 1: e = "!" + small() + " ? " + small() + " : " + leaf(); break;
-        case 2: e = "-" + small() + " " + top[next(10)] + " ~" + leaf(); break;
-        default: e = small(); break;
-        }
-        body += "  r = " + e + "; P(r);\n";
-        if (next(4) == 0)
-            body += std::string("  ") + vars[next(4)] + " = " + std::to_string(static_cast<int>(next(21)) - 10) + ";\n";
-    }
-    body += "  return 0; }\n";
+    std::string body = GeneratedExpressionsBody();
     bool ok = false;
     std::string expected = AsC(body, ok);
     ASSERT_TRUE(ok) << expected;

@@ -1,7 +1,7 @@
 // The sample devices' failure test option through the real driver library and worker: each
 // choice fails programming with its action, and the report does what the action asks.
 #include "../ProgrammerTestSupport.h"
-#include "programmer/program/ProgramFixture.h"
+#include "programmer/program/ProgramWindowFixture.h"
 
 #include "common/Message.h"
 #include "frame/DoMessage.h"
@@ -137,31 +137,14 @@ TEST_F(FailureTest, EachChoiceFailsProgrammingWithItsAction)
 
 // The same failures as the operator meets them: F9 and F12 in the Program window. A new
 // selection inside the run (action 3) frees the module whose functions the run was given.
-class FailureInTheProgramWindow : public ProgramFixture {
+class FailureInTheProgramWindow : public ChipProgramWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        savedFrame_ = FrameHooks();
-        InstallChipFrameHooks();
-        InstallProgramWindow();
-    }
-    void TearDown() override
-    {
-        delete TheProgramWindow();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramWindowHooks() = ProgramWindowServices{};
-        FrameHooks() = savedFrame_;
-        SetDriverHost(nullptr);
-        ProgramFixture::TearDown();
-    }
     void Choose(int choice)
     {
         for (ProgOption* o = Selection().driver->options.GetValue(); o; o = o->next.GetValue())
             if (o->role == "fail")
                 static_cast<ComboOption*>(o)->current.SetDerefValue(choice);
     }
-    ApWindowHooks savedFrame_;
 };
 
 TEST_F(FailureInTheProgramWindow, EveryActionEndsTheRunCleanly)

@@ -1,6 +1,6 @@
 // A device change and an edit of the buffers reach every listed window: the Program window
 // rebuilds its pages and stays, a window that depends on the old device closes.
-#include "ProgramFixture.h"
+#include "ProgramWindowFixture.h"
 
 #include "frame/ApWindow.h"
 #include "frame/PWindow.h"
@@ -38,24 +38,8 @@ private:
     bool closes_;
 };
 
-class DeviceChange : public ProgramFixture {
+class DeviceChange : public ChipProgramWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        savedFrame_ = FrameHooks();
-        InstallChipFrameHooks();
-        InstallProgramWindow();
-    }
-    void TearDown() override
-    {
-        delete TheProgramWindow();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProgramWindowHooks() = ProgramWindowServices{};
-        FrameHooks() = savedFrame_;
-        SetDriverHost(nullptr);
-        ProgramFixture::TearDown();
-    }
     // The top-level function names the Program page shows.
     static std::vector<std::string> Functions(ProgramWindow& w)
     {
@@ -65,7 +49,6 @@ protected:
             names.push_back(tree->topLevelItem(i)->text(0).toStdString());
         return names;
     }
-    ApWindowHooks savedFrame_;
 };
 
 TEST_F(DeviceChange, EveryWindowHearsOfANewDeviceAndOfEditedBuffers)

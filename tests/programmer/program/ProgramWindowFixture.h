@@ -8,6 +8,8 @@
 #include "frame/Application.h"
 #include "frame/ColorSet.h"
 #include "frame/WindowKinds.h"
+#include "programmer/ChipFrameHooks.h"
+#include "programmer/driver/DriverHost.h"
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramWindow.h"
 
@@ -38,6 +40,29 @@ protected:
         w->DeviceChanged();
         return *w;
     }
+};
+
+// The Program window installed over the chip's frame hooks, as the running program has them;
+// the frame's hooks go back and the driver host goes afterwards.
+class ChipProgramWindowFixture : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        savedFrame_ = FrameHooks();
+        InstallChipFrameHooks();
+        InstallProgramWindow();
+    }
+    void TearDown() override
+    {
+        delete TheProgramWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramWindowHooks() = ProgramWindowServices{};
+        FrameHooks() = savedFrame_;
+        SetDriverHost(nullptr);
+        ProgramFixture::TearDown();
+    }
+    ApWindowHooks savedFrame_;
 };
 
 // A main window whose window kinds are only those that registerKinds registers; the frame's
