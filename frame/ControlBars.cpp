@@ -219,6 +219,12 @@ void HControlBar::EnableButtons()
     }
 }
 
+bool HControlBar::IdleAction(long /*count*/)
+{
+    EnableButtons();
+    return false;
+}
+
 void HControlBar::CalcButtonsWidth()
 {
     int width = 1;
@@ -476,7 +482,7 @@ void InstallControlBars()
     };
     FrameHooks().barsIdle = [] {
         if (g_mainBar)
-            g_mainBar->EnableButtons();
+            g_mainBar->IdleAction(0);
     };
     SessionHooks().rebuildBars = &RebuildBars;
     SessionHooks().rebuildControlBars = &RebuildControlBars;

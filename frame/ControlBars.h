@@ -35,6 +35,8 @@ public:
     // Each button enabled as its command's enabler says: the frame's for the main and editor
     // bars (the same that the menu and the keys ask), the pane's own for a local bar.
     void EnableButtons();
+    // The bar's share of each idle pass: its buttons follow their enablers. Wants no further pass.
+    bool IdleAction(long count);
     void CalcButtonsWidth();
     void SetMargins(int top, int bottom);
 

@@ -4,6 +4,7 @@
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/BaseWindow32.h"
+#include "frame/ControlBars.h"
 #include "frame/PWindow.h"
 
 #include <QMdiSubWindow>
@@ -64,9 +65,16 @@ void UpdateListedWindows(uint16_t reason)
     });
 }
 
+// Each window's idle work, then its local toolbar's: the buttons follow the pane's own enablers.
 void ListedWindowsIdle()
 {
-    ForEachPane([](PWindow& w) { w.IdleAction(0); });
+    ForEachPane([](PWindow& w) {
+        const QPointer<PWindow> alive(&w);
+        w.IdleAction(0);
+        if (alive)
+            if (auto* bar = dynamic_cast<HControlBar*>(w.localToolbar))
+                bar->IdleAction(0);
+    });
 }
 
 bool AnyHoverPopup()

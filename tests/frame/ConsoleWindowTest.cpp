@@ -453,3 +453,49 @@ TEST_F(ConsoleWindowTest, LinesListedWhileMinimisedAreReachedAtTheNextIdlePass)
     Paint(console);
     EXPECT_TRUE(RowShows(console, rows - 1, "while away 19", kWhite, kBlack));
 }
+
+TEST_F(ConsoleWindowTest, TheIdlePassGreysTheToolbarButtonsAnEmptyConsoleDisables)
+{
+    // The program's own hooks: the window list's idle work and the local toolbar factory.
+    InstallWindowListHooks();
+    InstallControlBars();
+    DoMessage("nm", 5043u);
+    ConsoleWindow* console = Open();
+    ASSERT_NE(console, nullptr);
+    auto* bar = dynamic_cast<HControlBar*>(console->localToolbar);
+    ASSERT_NE(bar, nullptr);
+    QToolButton* help = bar->Button(CM_CONSOLE_HELP);
+    QToolButton* clear = bar->Button(CM_CONSOLE_CLEAR);
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(clear, nullptr);
+
+    window->IdleAction(0);
+    EXPECT_TRUE(help->isEnabled());
+    EXPECT_TRUE(clear->isEnabled());
+
+    console->EvCommand(CM_CONSOLE_CLEAR, false);
+    ASSERT_TRUE(TheConsoleList().Empty());
+    window->IdleAction(0);
+    EXPECT_FALSE(help->isEnabled());
+    EXPECT_FALSE(clear->isEnabled());
+    // A greyed button's click reaches nobody: the bar's command path never hears of it.
+    int heard = 0;
+    for (QToolButton* b : {help, clear}) {
+        QObject::connect(b, &QToolButton::clicked, [&heard] { ++heard; });
+        b->click();
+        SendMouse(b, QEvent::MouseButtonPress, b->rect().center());
+        SendMouse(b, QEvent::MouseButtonRelease, b->rect().center());
+    }
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(HelpRequests().empty());
+
+    // A new line enables both again at the next pass, and the button asks for its help.
+    DoMessage("nm", 5002u);
+    window->IdleAction(0);
+    EXPECT_TRUE(help->isEnabled());
+    EXPECT_TRUE(clear->isEnabled());
+    help->click();
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(HelpRequests().size(), 1u);
+    EXPECT_EQ(HelpRequests()[0].context, 5002u);
+}
