@@ -114,7 +114,7 @@ uint32_t CFSymbol::GetElement(uint16_t index)
     uint64_t offset = uint64_t(size) * index;
     uint32_t result = 0;
     if (data && offset + size <= dataBytes && size <= 4)
-        CopyElement(&result, data + offset, size);
+        result = LoadElement(data + offset, size);
     return result;
 }
 

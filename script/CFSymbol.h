@@ -66,6 +66,34 @@ inline void CopyElement(void* to, const void* from, uint32_t size)
     }
 }
 
+// An element of up to four bytes read as a value: loaded at its own width, so that no narrow
+// store into a wider local has to be read back through memory.
+inline uint32_t LoadElement(const void* from, uint32_t size)
+{
+    switch (size) {
+    case 1: {
+        uint8_t v;
+        std::memcpy(&v, from, 1);
+        return v;
+    }
+    case 2: {
+        uint16_t v;
+        std::memcpy(&v, from, 2);
+        return v;
+    }
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, from, 4);
+        return v;
+    }
+    default: {
+        uint32_t v = 0;
+        std::memcpy(&v, from, size);
+        return v;
+    }
+    }
+}
+
 // The accessors the interpreter calls on every step: a symbol of the base class answers from
 // its own fields without a virtual call, every other class through its overrides.
 inline bool IsPlainSymbol(const CFSymbol& symbol)

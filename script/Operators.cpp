@@ -83,7 +83,7 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     uint64_t offset = uint64_t(size) * index;
     uint32_t result = 0;
     if (symbol.data && offset + size <= symbol.dataBytes && size <= 4)
-        CopyElement(&result, symbol.data + offset, size);
+        result = LoadElement(symbol.data + offset, size);
     return result;
 }
 
