@@ -465,6 +465,27 @@ private:
     Generator literals_;
 };
 
+// The evaluator against the reference on one text: a division by zero is an error, anything
+// else the same type and bits (any NaN for a NaN). True when a value was compared.
+bool EvaluatesAsReference(const std::string& text, const Ref& expected)
+{
+    const ExprValue* r = EvaluateExpression(text.c_str(), '\0');
+    if (expected.divZero) {
+        EXPECT_EQ(r->error, ErrDivideByZero);
+        return false;
+    }
+    // A refused expression ends the test (the caller looks for the fatal failure).
+    [&] { ASSERT_EQ(r->error, 0); }();
+    if (r->error != 0)
+        return false;
+    EXPECT_EQ(r->type, expected.type);
+    if (expected.type == TypeFloat && std::isnan(expected.Fl()))
+        EXPECT_TRUE(std::isnan(std::bit_cast<float>(static_cast<uint32_t>(r->value))));
+    else
+        EXPECT_EQ(r->value, expected.bits);
+    return true;
+}
+
 TEST(EvaluatorDifferentialTest, PrecedenceAndAssociativityMatchC)
 {
     TypeTable().clear();
@@ -478,18 +499,10 @@ TEST(EvaluatorDifferentialTest, PrecedenceAndAssociativityMatchC)
             continue;
         }
         SCOPED_TRACE(text);
-        const ExprValue* r = EvaluateExpression(text.c_str(), '\0');
-        if (expected.divZero) {
-            EXPECT_EQ(r->error, ErrDivideByZero);
-            continue;
-        }
-        ASSERT_EQ(r->error, 0);
-        EXPECT_EQ(r->type, expected.type);
-        if (expected.type == TypeFloat && std::isnan(expected.Fl()))
-            EXPECT_TRUE(std::isnan(std::bit_cast<float>(static_cast<uint32_t>(r->value))));
-        else
-            EXPECT_EQ(r->value, expected.bits);
-        ++compared;
+        if (EvaluatesAsReference(text, expected))
+            ++compared;
+        if (testing::Test::HasFatalFailure())
+            return;
     }
     EXPECT_GT(compared, 2000) << refused << " chains left out";
 }
@@ -562,18 +575,10 @@ TEST(EvaluatorDifferentialTest, RandomExpressionsMatchCArithmetic)
         if (text.size() > 256)
             continue;
         SCOPED_TRACE(text);
-        const ExprValue* r = EvaluateExpression(text.c_str(), '\0');
-        if (expected.divZero) {
-            EXPECT_EQ(r->error, ErrDivideByZero);
-            continue;
-        }
-        ASSERT_EQ(r->error, 0);
-        EXPECT_EQ(r->type, expected.type);
-        if (expected.type == TypeFloat && std::isnan(expected.Fl()))
-            EXPECT_TRUE(std::isnan(std::bit_cast<float>(static_cast<uint32_t>(r->value))));
-        else
-            EXPECT_EQ(r->value, expected.bits);
-        ++compared;
+        if (EvaluatesAsReference(text, expected))
+            ++compared;
+        if (testing::Test::HasFatalFailure())
+            return;
     }
     EXPECT_GT(compared, 3000);
 }
