@@ -12,6 +12,7 @@
 #include <memory>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 class EditorWindow : public PWindow, public EditorHost {
 public:
@@ -84,6 +85,14 @@ public:
     bool GetClipboard(std::string& text, std::string& privateForm) override;
 
     EditorDocument doc;
+
+    // A document operation asked for from outside the window's own commands (the scripts'
+    // editor variables): the view follows it as it follows a command.
+    template <class F>
+    void Perform(F&& operation)
+    {
+        Run(std::forward<F>(operation));
+    }
 
 private:
     // The view's size from the grid before a command; the document's view into the grid after.

@@ -6,11 +6,13 @@
 #include "frame/ApWindow.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/TermSubTask.h"
+#include "programmer/Chip.h"
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"
 #include "script/RunControl.h"
 #include "script/builtins/ArgChecks.h"
 #include "script/builtins/Builtins.h"
+#include "script/builtins/ShellVariables.h"
 
 #include <cstring>
 
@@ -155,15 +157,19 @@ void InstallNeighbourServices()
     };
 }
 
-void RunEndedInMainWindow()
+} // namespace
+
+void ScriptRunEnded()
 {
-    if (ApWindow* window = MainWindow())
+    // A device operation still running is stopped; the windows are redrawn and the waiting
+    // scripts polled otherwise.
+    if (Chip* chip = TheChip(); chip && chip->IsRunning())
+        chip->Stop();
+    else if (ApWindow* window = MainWindow())
         window->EvRunned(1);
     else
         ::PollWaitingScripts();
 }
-
-} // namespace
 
 void RegisterFunctions(SystemCommandFile* system, const BuiltinFunction* table)
 {
@@ -189,6 +195,7 @@ void RegisterVariables(SystemCommandFile* system, const BuiltinVariable* table)
 void RegisterBuiltins()
 {
     SystemCommandFile* system = SystemScript();
+    RegisterVariables(system, ShellBuiltinVariables());
     RegisterFunctions(system, ShellBuiltinFunctions());
     if (system)
         system->SortFunctionIndex();
@@ -214,7 +221,7 @@ void InitScriptEngine()
     InstallNeighbourServices();
     ScriptWindowHooks& windows = ScriptWindows();
     windows.pump = &ShowRunningState;
-    windows.runEnded = &RunEndedInMainWindow;
+    windows.runEnded = &ScriptRunEnded;
 }
 
 void ExitScriptEngine()

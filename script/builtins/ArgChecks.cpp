@@ -1,9 +1,13 @@
 #include "script/builtins/ArgChecks.h"
 
 #include "common/Format.h"
+#include "editor/SimpleEditorWindow.h"
+#include "frame/ActiveWindows.h"
+#include "frame/WindowList.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
 
+#include <QPointer>
 #include <cstring>
 #include <vector>
 
@@ -71,4 +75,63 @@ std::string FormatScriptArgs(uint16_t formatIndex, StackFrame& frame)
     if (text.size() > 8192)
         text.resize(8192);
     return text;
+}
+
+uint32_t StringElement(uint32_t index, std::string_view text)
+{
+    if (index > text.size()) {
+        RaiseBuiltinError(5260, unsigned(index), unsigned(text.size()));
+        return 0;
+    }
+    return index < text.size() ? uint8_t(text[index]) : 0;
+}
+
+namespace {
+
+// The simple editor window the editor built-ins used last; it forgets a closed window by itself.
+QPointer<EditorWindow>& LastScriptEditor()
+{
+    static QPointer<EditorWindow> last;
+    return last;
+}
+
+EditorWindow* AsSimpleEditor(KindedWindow* window)
+{
+    return window && window->WindowKind() == SimpleEditorKind ? dynamic_cast<EditorWindow*>(window) : nullptr;
+}
+
+} // namespace
+
+EditorWindow* FindScriptEditorWindow()
+{
+    QPointer<EditorWindow>& last = LastScriptEditor();
+    EditorWindow* found = AsSimpleEditor(GetActivePWindow());
+    if (!found) {
+        EditorWindow* first = nullptr;
+        for (PWindow* pane : ListedPanes()) {
+            EditorWindow* editor = AsSimpleEditor(pane);
+            if (!editor)
+                continue;
+            if (editor == last.data()) {
+                found = editor;
+                break;
+            }
+            if (!first)
+                first = editor;
+        }
+        if (!found)
+            found = first;
+        if (found)
+            found->BringFrameToTop();
+    }
+    last = found;
+    return found;
+}
+
+EditorWindow* FindScriptEditor()
+{
+    EditorWindow* editor = FindScriptEditorWindow();
+    if (!editor)
+        RaiseBuiltinError(6456);
+    return editor;
 }

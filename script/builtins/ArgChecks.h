@@ -8,6 +8,7 @@
 #include <string_view>
 
 class CFSymbol;
+class EditorWindow;
 class StackFrame;
 
 bool CheckArrayLength(uint32_t bytesNeeded, CFSymbol& array);
@@ -21,3 +22,13 @@ std::string_view StringArg(uint16_t index, StackFrame& frame);
 // printf-style formatting of the local at formatIndex with the locals after it (at most 8,192
 // characters).
 std::string FormatScriptArgs(uint16_t formatIndex, StackFrame& frame);
+
+// The byte at that index of the text; the terminator may be read. A larger index reports 5260
+// with the index and the text's length and answers 0.
+uint32_t StringElement(uint32_t index, std::string_view text);
+
+// The editor window the editor built-ins act on: the active simple editor window, else the one
+// used last while it is still open, else the first open one; its frame comes to the top. Null
+// when there is none (FindScriptEditor reports 6456, FindScriptEditorWindow reports nothing).
+EditorWindow* FindScriptEditorWindow();
+EditorWindow* FindScriptEditor();

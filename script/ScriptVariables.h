@@ -1,0 +1,23 @@
+// Script variables for the rest of the program: a named variable described, read by byte
+// offset, and tested for being a text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CFSymbol;
+
+struct ScriptVariableDescriptor {
+    CFSymbol* symbol = nullptr;
+    uint16_t count = 0;
+    uint16_t cls = 0;  // 1 scalar, 2 array, 3 function
+    uint16_t type = 0;
+};
+
+// Finds the variable: a public symbol of any script when scriptText is empty, else a symbol as
+// the current script sees it. False (descriptor unchanged) when there is none.
+bool DescribeScriptVariable(ScriptVariableDescriptor& descriptor, const std::string& name, const std::string& scriptText);
+// A scalar's value, or the element at byteOffset / element size of an array (0 past its end).
+uint32_t ReadScriptVariable(uint32_t byteOffset, CFSymbol& symbol);
+// "#script#name": whether that variable is a char or unsigned char array.
+bool IsScriptString(const std::string& text);
