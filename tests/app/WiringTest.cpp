@@ -6,6 +6,7 @@
 // installs it, the row fails until its mark is taken away, so the tables stay current.
 #include "AppTestSupport.h"
 #include "app/Registrations.h"
+#include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/CommandIds.h"
@@ -16,14 +17,17 @@
 #include "frame/SessionFiles.h"
 #include "frame/TermSubTask.h"
 #include "frame/UtilityOps.h"
+#include "frame/WindowList.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"
 #include "programmer/Chip.h"
+#include "script/CompilePath.h"
 #include "symbols/TargetMemory.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
@@ -31,6 +35,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -331,6 +336,30 @@ TEST(Wiring, ExpressionsReadAndWriteTheBuffersOfTheRunningProgram)
         Neighbour::EvalAddress("0x7FFFFFF0", 0, 1);
         EXPECT_EQ(Neighbour::ExprErrorFlag, 1u);
     });
+}
+
+TEST(Wiring, AScriptInTheRunningProgramReadsTheShellsVariables)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::string expected, printed;
+    RunProgram([&](ApWindow& frame) {
+        // The variables as the program knows them, before the script's output opens the console.
+        const auto& demo = ZentaFrameHooks().demonstration;
+        expected = Format("shell: %s %u %d %d %d %u", CurrentProgramName(), WindowList().count,
+                          demo && demo() ? 1 : 0, TheChip() ? TheChip()->hardware : 0,
+                          frame.Client()->viewport()->width(), frame.Client()->viewport()->height());
+        std::ofstream("SHELLVAR.CMD") << "void main() { printf(\"shell: %s %d %d %d %u %u\", ApplName, NumWindows,\n"
+                                         " Demo, Hardware, WorkFieldWidth, WorkFieldHeight); }\n";
+        const size_t before = TheConsoleList().Count();
+        RunCommandFile("SHELLVAR", "", "", 0);
+        for (size_t i = before; i < TheConsoleList().Count(); ++i)
+            if (TheConsoleList()[i].text.rfind("shell: ", 0) == 0)
+                printed = TheConsoleList()[i].text;
+    });
+    EXPECT_EQ(printed, expected) << ::testing::PrintToString(presenter.Lines());
+    EXPECT_NE(expected.find("shell: ZP48"), std::string::npos) << "the demonstration programmer's name";
 }
 
 TEST(Wiring, EveryMenuItemOfABuiltPartReachesItsHandler)
