@@ -18,25 +18,38 @@ struct DataPacket {
     uint16_t flags = 0;
 };
 
-// Reads count fuses; false when the file ends first (the unfinished run is dropped).
+// Reads count fuses; false when the file ends first. The fuses go to the store in whole runs of
+// 64 counted from the packet's first fuse, and the last run at the packet's end: a run that the
+// file ends inside is dropped.
 bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
 {
-    FuseRun run(store, packet.first);
-    uint64_t left = packet.count;
-    uint8_t byte = 0;
     if (packet.flags & kPofPacked) {
-        while (left > 0) {
-            if (!src.Get(byte))
+        // Straight from the read buffer: eight fuses a byte, so a run is eight bytes.
+        constexpr size_t kRunBytes = FuseRun::kRunFuses / 8;
+        const uint64_t bytes = (packet.count + 7) / 8;
+        for (uint64_t done = 0; done < bytes;) {
+            const auto want = static_cast<size_t>(std::min<uint64_t>(bytes - done, kRunBytes));
+            size_t available = 0;
+            const uint8_t* data = src.Peek(want, available);
+            if (available < want)
                 return false;
-            for (int bit = 0; bit < 8 && left > 0; ++bit, --left)
-                run.Add((byte >> bit) & 1);
+            uint64_t take = std::min<uint64_t>(available, bytes - done);
+            if (take < bytes - done)
+                take = take / kRunBytes * kRunBytes;
+            store.WriteFuseBits(data, packet.first + done * 8, std::min(take * 8, packet.count - done * 8));
+            src.Skip(static_cast<size_t>(take));
+            done += take;
         }
-    } else {
-        for (; left > 0; --left) {
-            if (!src.Get(byte))
-                return false;
-            run.Add(byte != '0');
+        return true;
+    }
+    FuseRun run(store, packet.first);
+    uint8_t byte = 0;
+    for (uint64_t left = packet.count; left > 0; --left) {
+        if (!src.Get(byte)) {
+            run.StoreWholeRuns();
+            return false;
         }
+        run.Add(byte != '0');
     }
     run.Flush();
     return true;

@@ -252,6 +252,34 @@ TEST_P(PofRoundTrip, ReadsBackWhatWasSaved)
 INSTANTIATE_TEST_SUITE_P(Cases, PofRoundTrip, testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A packet that the file ends inside keeps the whole runs of 64 fuses from its first fuse.
+TEST(PofRead, APacketCutShortKeepsItsWholeRuns)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bits; // fuses 0..999
+    };
+    const Case cases[] = {
+        // 1000 packed fuses asked, 800 present.
+        {"Packed", Header(1) + Fuses32(5, 1000, kPofPacked, std::string(100, '\xFF')),
+         std::string(5, '0') + std::string(768, '1') + std::string(227, '0')},
+        // 200 fuses a byte each asked, 130 present.
+        {"Unpacked", Header(1) + Fuses32(0, 200, 0, std::string(130, '1')), std::string(128, '1') + std::string(872, '0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        WriteFile(dir.File("cut.pof"), c.file);
+        MemoryStore store(125, Area::Bit, 0xFF);
+        MessageCapture capture;
+        FormatReport report;
+        EXPECT_FALSE(ReadPofFile(OpenRead(dir.File("cut.pof")), store, report));
+        EXPECT_EQ(capture.ids(), std::vector<unsigned>{5005});
+        EXPECT_EQ(Bits(store, 0, 1000), c.bits);
+    }
+}
+
 // Cut at every byte: a message or a quiet end, never a crash, never a fuse beyond what the file holds.
 TEST(PofRead, EveryTruncationEndsCleanly)
 {
