@@ -59,19 +59,33 @@ bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
 
 uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count)
 {
-    // A byte at a time: the table holds what eight shifts of the polynomial do to each value.
-    static const auto kTable = [] {
-        std::array<uint16_t, 256> table{};
+    // Table k holds what a byte does to the CRC when k more bytes follow it: eight bytes make
+    // one step of eight lookups, the CRC's two bytes folded into the first two.
+    static const auto kTables = [] {
+        std::array<std::array<uint16_t, 256>, 8> tables{};
         for (unsigned value = 0; value < 256; ++value) {
             uint16_t c = static_cast<uint16_t>(value);
             for (int bit = 0; bit < 8; ++bit)
                 c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0x8408) : static_cast<uint16_t>(c >> 1);
-            table[value] = c;
+            tables[0][value] = c;
         }
-        return table;
+        for (unsigned k = 1; k < 8; ++k)
+            for (unsigned value = 0; value < 256; ++value) {
+                const uint16_t c = tables[k - 1][value];
+                tables[k][value] = static_cast<uint16_t>((c >> 8) ^ tables[0][c & 0xFF]);
+            }
+        return tables;
     }();
-    for (size_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>((crc >> 8) ^ kTable[(crc ^ data[i]) & 0xFF]);
+    const auto& t = kTables;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* d = data + i;
+        const unsigned c = crc ^ (d[0] | d[1] << 8);
+        crc = static_cast<uint16_t>(t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][d[2]] ^ t[4][d[3]] ^ t[3][d[4]] ^
+                                    t[2][d[5]] ^ t[1][d[6]] ^ t[0][d[7]]);
+    }
+    for (; i < count; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 

@@ -252,6 +252,31 @@ TEST_P(PofRoundTrip, ReadsBackWhatWasSaved)
 INSTANTIATE_TEST_SUITE_P(Cases, PofRoundTrip, testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The CRC eight bytes a step is the CRC a bit at a time, for any length and however the bytes
+// are split between calls.
+TEST(PofCrc, EqualsTheBitwiseCrc)
+{
+    const auto bitwise = [](uint16_t crc, const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            crc ^= bytes[i];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
+        }
+        return crc;
+    };
+    const auto bytes = RandomBytes(1000, 21);
+    for (size_t length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 999, 1000}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(PofCrcUpdate(0xFFFF, bytes.data(), length), bitwise(0xFFFF, bytes, 0, length));
+        for (size_t split : {size_t{1}, size_t{3}, length / 2}) {
+            if (split > length)
+                continue;
+            const uint16_t head = PofCrcUpdate(0x1234, bytes.data(), split);
+            EXPECT_EQ(PofCrcUpdate(head, bytes.data() + split, length - split), bitwise(0x1234, bytes, 0, length));
+        }
+    }
+}
+
 // A packet that the file ends inside keeps the whole runs of 64 fuses from its first fuse.
 TEST(PofRead, APacketCutShortKeepsItsWholeRuns)
 {
