@@ -23,6 +23,13 @@ uint64_t LoadLittle64(const uint8_t* p)
     return x;
 }
 
+[[maybe_unused]] void StoreLittle64(uint8_t* p, uint64_t x)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        x = __builtin_bswap64(x);
+    std::memcpy(p, &x, 8);
+}
+
 // The sum of (byte & mask) over count bytes: two bytes a 16-bit lane, folded before a lane can overflow.
 uint64_t ByteSum(const uint8_t* p, size_t count, uint8_t mask)
 {
@@ -30,6 +37,17 @@ uint64_t ByteSum(const uint8_t* p, size_t count, uint8_t mask)
     const uint64_t wide = mask * kEveryByte;
     uint64_t sum = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i masks = _mm_set1_epi8(static_cast<char>(mask));
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), masks);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
+    sum = lanes[0] + lanes[1];
+#endif
     while (i + 8 <= count) {
         // 128 words add at most 128 x 510 to a lane.
         uint64_t lanes = 0;
@@ -169,27 +187,27 @@ size_t FuseDigitRun(const uint8_t* text, size_t size, uint8_t* packed, uint64_t&
 {
     size_t n = 0;
 #if defined(__SSE2__)
-    // 64 characters a step: the bytes equal to '1' are the fuses, those equal to '0' or '1' the
-    // digits, and the sums of absolute differences from zero add up the characters.
-    const __m128i zero = _mm_set1_epi8('0');
+    // 64 characters a step: a byte is a digit when it is '1' with its bit 0 set, and bit 0 moved
+    // to the top of each byte marks the '1's. The sums of absolute differences from zero add up
+    // the characters.
     const __m128i one = _mm_set1_epi8('1');
+    const __m128i low = _mm_set1_epi8(1);
     __m128i sums = _mm_setzero_si128();
     for (; n + 64 <= size; n += 64) {
         uint64_t ones = 0, digits = 0;
         __m128i v[4];
         for (unsigned k = 0; k < 4; ++k) {
             v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n + 16 * k));
-            const auto o = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], one))));
-            const auto z = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], zero))));
-            ones |= o << (16 * k);
-            digits |= (o | z) << (16 * k);
+            const auto d = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v[k], low), one)));
+            const auto o = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v[k], 7)));
+            digits |= static_cast<uint64_t>(d) << (16 * k);
+            ones |= static_cast<uint64_t>(o) << (16 * k);
         }
         if (digits != ~uint64_t{0})
             break; // the rest of the run goes character by character
         for (unsigned k = 0; k < 4; ++k)
             sums = _mm_add_epi64(sums, _mm_sad_epu8(v[k], _mm_setzero_si128()));
-        for (unsigned b = 0; b < 8; ++b)
-            packed[n / 8 + b] = static_cast<uint8_t>(ones >> (8 * b));
+        StoreLittle64(packed + n / 8, ones);
     }
     uint64_t lanes[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
