@@ -30,6 +30,15 @@ uint64_t LoadLittle64(const uint8_t* p)
     std::memcpy(p, &x, 8);
 }
 
+// The ones of a word by halves, nibbles and bytes: the processor's own count is not always there.
+uint64_t Ones(uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return (x * kEveryByte) >> 56;
+}
+
 // The sum of (byte & mask) over count bytes: two bytes a 16-bit lane, folded before a lane can overflow.
 uint64_t ByteSum(const uint8_t* p, size_t count, uint8_t mask)
 {
@@ -125,12 +134,12 @@ uint64_t CountOnes(const uint8_t* packed, uint64_t count)
     for (; i + 8 <= bytes; i += 8) {
         uint64_t x;
         std::memcpy(&x, packed + i, 8);
-        ones += static_cast<uint64_t>(std::popcount(x));
+        ones += Ones(x);
     }
     for (; i < bytes; ++i)
-        ones += static_cast<uint64_t>(std::popcount(packed[i]));
+        ones += Ones(packed[i]);
     if (count % 8 != 0)
-        ones += static_cast<uint64_t>(std::popcount(static_cast<uint8_t>(packed[bytes] & ((1u << (count % 8)) - 1))));
+        ones += Ones(packed[bytes] & ((1u << (count % 8)) - 1));
     return ones;
 }
 
@@ -221,7 +230,7 @@ size_t FuseDigitRun(const uint8_t* text, size_t size, uint8_t* packed, uint64_t&
             break;
         const auto bits = static_cast<uint8_t>(((x & kEveryByte) * 0x0102040810204080ull) >> 56);
         packed[n / 8] = bits;
-        sum += 8 * '0' + static_cast<unsigned>(std::popcount(bits));
+        sum += 8 * '0' + Ones(bits);
     }
     for (; n < size && (text[n] == '0' || text[n] == '1'); ++n) {
         const uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
