@@ -197,25 +197,29 @@ size_t FuseDigitRun(const uint8_t* text, size_t size, uint8_t* packed, uint64_t&
     size_t n = 0;
 #if defined(__SSE2__)
     // 64 characters a step: a byte is a digit when it is '1' with its bit 0 set, and bit 0 moved
-    // to the top of each byte marks the '1's. The sums of absolute differences from zero add up
-    // the characters.
+    // to the top of each byte marks the '1's. A step that is not all digits is left to the
+    // steps below. Four digits add up to at most 196 in a byte, so one sum of absolute
+    // differences from zero adds up the step's characters.
     const __m128i one = _mm_set1_epi8('1');
     const __m128i low = _mm_set1_epi8(1);
     __m128i sums = _mm_setzero_si128();
     for (; n + 64 <= size; n += 64) {
-        uint64_t ones = 0, digits = 0;
         __m128i v[4];
-        for (unsigned k = 0; k < 4; ++k) {
-            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n + 16 * k));
-            const auto d = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v[k], low), one)));
-            const auto o = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v[k], 7)));
-            digits |= static_cast<uint64_t>(d) << (16 * k);
-            ones |= static_cast<uint64_t>(o) << (16 * k);
-        }
-        if (digits != ~uint64_t{0})
-            break; // the rest of the run goes character by character
         for (unsigned k = 0; k < 4; ++k)
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(v[k], _mm_setzero_si128()));
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n + 16 * k));
+        const __m128i digits =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v[0], low), one),
+                                        _mm_cmpeq_epi8(_mm_or_si128(v[1], low), one)),
+                          _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v[2], low), one),
+                                        _mm_cmpeq_epi8(_mm_or_si128(v[3], low), one)));
+        if (_mm_movemask_epi8(digits) != 0xFFFF)
+            break;
+        uint64_t ones = 0;
+        for (unsigned k = 0; k < 4; ++k)
+            ones |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(v[k], 7))))
+                    << (16 * k);
+        const __m128i bytes = _mm_add_epi8(_mm_add_epi8(v[0], v[1]), _mm_add_epi8(v[2], v[3]));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
         StoreLittle64(packed + n / 8, ones);
     }
     uint64_t lanes[2];
