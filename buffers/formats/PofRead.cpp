@@ -59,17 +59,18 @@ bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
 
 uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count)
 {
-    // Table k holds what a byte does to the CRC when k more bytes follow it: eight bytes make
-    // one step of eight lookups, the CRC's two bytes folded into the first two.
+    // Table k holds what a byte does to the CRC when k more bytes follow it: sixteen bytes make
+    // one step of sixteen lookups, the CRC's two bytes folded into the first two.
+    constexpr unsigned kStep = 16;
     static const auto kTables = [] {
-        std::array<std::array<uint16_t, 256>, 8> tables{};
+        std::array<std::array<uint16_t, 256>, kStep> tables{};
         for (unsigned value = 0; value < 256; ++value) {
             uint16_t c = static_cast<uint16_t>(value);
             for (int bit = 0; bit < 8; ++bit)
                 c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0x8408) : static_cast<uint16_t>(c >> 1);
             tables[0][value] = c;
         }
-        for (unsigned k = 1; k < 8; ++k)
+        for (unsigned k = 1; k < kStep; ++k)
             for (unsigned value = 0; value < 256; ++value) {
                 const uint16_t c = tables[k - 1][value];
                 tables[k][value] = static_cast<uint16_t>((c >> 8) ^ tables[0][c & 0xFF]);
@@ -78,11 +79,13 @@ uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count)
     }();
     const auto& t = kTables;
     size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i + kStep <= count; i += kStep) {
         const uint8_t* d = data + i;
         const unsigned c = crc ^ (d[0] | d[1] << 8);
-        crc = static_cast<uint16_t>(t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][d[2]] ^ t[4][d[3]] ^ t[3][d[4]] ^
-                                    t[2][d[5]] ^ t[1][d[6]] ^ t[0][d[7]]);
+        unsigned next = t[kStep - 1][c & 0xFF] ^ t[kStep - 2][c >> 8];
+        for (unsigned k = 2; k < kStep; ++k)
+            next ^= t[kStep - 1 - k][d[k]];
+        crc = static_cast<uint16_t>(next);
     }
     for (; i < count; ++i)
         crc = static_cast<uint16_t>((crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF]);
