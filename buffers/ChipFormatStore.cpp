@@ -1,6 +1,8 @@
 // The chip's sub-levels as a data-file store, and the driver's data calls on the worker thread.
 #include "buffers/ChipFormatStore.h"
 
+#include "buffers/formats/FuseBits.h"
+
 #include "common/ProgramName.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
@@ -11,11 +13,21 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 // One chip call carries a 16-bit count; whole pages of bytes keep the calls few.
 constexpr uint32_t kRunUnits = 0x4000;
+
+// A bulk fuse call moves at most a page of memory bytes at a time.
+constexpr uint64_t kChunkFuses = 8ull * GlobalMemBlock::kPageSize;
+
+// The memory of a sub-level whose units are bits, or null.
+GlobalMemBlock* BitMemory(SubLevel* s)
+{
+    return s && s->memory && s->size > 0 && AreaUnit(s->area) == UnitBit ? s->memory.get() : nullptr;
+}
 
 struct SaveDataBlock {
     DRIVER* driver;
@@ -123,6 +135,57 @@ bool ChipFormatStore::WriteUnits(const uint8_t* src, uint32_t unitAddress, uint3
         done += run;
     }
     return whole;
+}
+
+bool ChipFormatStore::WriteFuseBits(const uint8_t* packed, uint64_t firstFuse, uint64_t count)
+{
+    GlobalMemBlock* memory = chip_ ? BitMemory(FindSubLevel(id_)) : nullptr;
+    if (!memory)
+        return FormatStore::WriteFuseBits(packed, firstFuse, count);
+    const uint64_t total = UnitCount();
+    const uint64_t inside = firstFuse >= total ? 0 : std::min<uint64_t>(count, total - firstFuse);
+    std::vector<uint8_t> bytes;
+    bool whole = true;
+    for (uint64_t done = 0; done < inside;) {
+        const uint64_t bit = firstFuse + done;
+        const uint64_t n = std::min<uint64_t>(inside - done, kChunkFuses - bit % 8);
+        const auto at = static_cast<uint32_t>(bit / 8);
+        const auto m = static_cast<uint32_t>((bit % 8 + n + 7) / 8);
+        bytes.resize(m);
+        // The bytes at either end keep their bits outside the run.
+        if (bit % 8 != 0)
+            memory->Read(bytes.data(), 1, at);
+        if ((bit + n) % 8 != 0)
+            memory->Read(bytes.data() + m - 1, 1, at + m - 1);
+        CopyBits(bytes.data(), bit % 8, packed, done, n);
+        // The chip's short-write flag tells of the last write, as after its own unit calls.
+        chip_->shortWrite = memory->Write(bytes.data(), m, at) < m ? 1 : 0;
+        if (chip_->shortWrite)
+            whole = false;
+        done += n;
+    }
+    return whole;
+}
+
+bool ChipFormatStore::ReadFuseBits(uint8_t* packed, uint64_t firstFuse, uint64_t count)
+{
+    GlobalMemBlock* memory = chip_ ? BitMemory(FindSubLevel(id_)) : nullptr;
+    if (!memory)
+        return FormatStore::ReadFuseBits(packed, firstFuse, count);
+    std::memset(packed, 0, static_cast<size_t>((count + 7) / 8));
+    const uint64_t total = UnitCount();
+    const uint64_t inside = firstFuse >= total ? 0 : std::min<uint64_t>(count, total - firstFuse);
+    std::vector<uint8_t> bytes;
+    for (uint64_t done = 0; done < inside;) {
+        const uint64_t bit = firstFuse + done;
+        const uint64_t n = std::min<uint64_t>(inside - done, kChunkFuses - bit % 8);
+        const auto m = static_cast<uint32_t>((bit % 8 + n + 7) / 8);
+        bytes.resize(m);
+        memory->Read(bytes.data(), m, static_cast<uint32_t>(bit / 8));
+        CopyBits(packed, done, bytes.data(), bit % 8, n);
+        done += n;
+    }
+    return inside == count;
 }
 
 unsigned ChipFormatStore::FillSaveFrames(StoreFrameTable& table, bool bindAreas)

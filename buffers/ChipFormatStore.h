@@ -43,6 +43,10 @@ public:
     uint64_t UnitCount() const override;
     bool ReadUnits(uint8_t* dest, uint32_t unitAddress, uint32_t count) override;
     bool WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t count) override;
+    // A bit area (also one whose units are taken as bits) moves packed fuses to and from its
+    // memory directly, in the layout the chip's unit calls keep: bit n in bit n mod 8 of byte n / 8.
+    bool WriteFuseBits(const uint8_t* packed, uint64_t firstFuse, uint64_t count) override;
+    bool ReadFuseBits(uint8_t* packed, uint64_t firstFuse, uint64_t count) override;
     unsigned FillSaveFrames(StoreFrameTable& table, bool bindAreas) override;
     uint32_t LastAddress() const override;
     uint32_t BlankValue() const override;

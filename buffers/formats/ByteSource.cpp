@@ -52,6 +52,29 @@ bool ByteSource::Read(void* dest, size_t count)
     return true;
 }
 
+const uint8_t* ByteSource::Peek(size_t want, size_t& available)
+{
+    if (end_ - pos_ < want && !failed_) {
+        // The unread bytes move to the front, and the buffer fills up behind them.
+        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+        bufferStart_ += pos_;
+        end_ -= pos_;
+        pos_ = 0;
+        while (end_ < want) {
+            ssize_t n = ::read(fd_, buffer_.get() + end_, kBufferBytes - end_);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failed_ = true;
+            if (n <= 0)
+                break;
+            end_ += static_cast<size_t>(n);
+        }
+    }
+    available = end_ - pos_;
+    return buffer_.get() + pos_;
+}
+
 bool ByteSource::ReadU16(uint16_t& value)
 {
     uint8_t b[2] = {};

@@ -9,6 +9,8 @@
 // are told apart by ReadFailed.
 class ByteSource {
 public:
+    static constexpr size_t kBufferBytes = 65536;
+
     explicit ByteSource(int fd);
     ~ByteSource();
     ByteSource(const ByteSource&) = delete;
@@ -28,6 +30,10 @@ public:
     bool Read(void* dest, size_t count);
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
+    // The buffered bytes from the read position on, at least want of them (want at most 64 KB)
+    // unless the file ends or fails first: available says how many. Skip moves past them.
+    const uint8_t* Peek(size_t want, size_t& available);
+    void Skip(size_t count) { pos_ += count; }
 
     uint64_t Tell() const { return bufferStart_ + pos_; }
     // Places the next read anywhere, also past the end (reads there give nothing).
@@ -39,7 +45,6 @@ public:
 private:
     bool Fill();
 
-    static constexpr size_t kBufferBytes = 65536;
     int fd_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t pos_ = 0;

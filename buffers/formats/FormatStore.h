@@ -66,6 +66,14 @@ public:
     // The sub-level's security-fuse flag.
     virtual void SetSecurityFuse(bool on) = 0;
     virtual StoreDescription Describe() const { return {}; }
+    // Fuses in bulk, packed eight a byte with the fuse at firstFuse in bit 0 of packed[0]. A fuse
+    // is the unit at its address: 1 when the unit is not 0. Stores count fuses, each unit taking
+    // its fuse's state (a unit wider than a byte in its first byte); fuses past LastAddress() are
+    // not stored. False after a short write. The default goes through WriteUnits.
+    virtual bool WriteFuseBits(const uint8_t* packed, uint64_t firstFuse, uint64_t count);
+    // Reads count fuses into packed; the bits of its last byte past them are 0, and so are fuses
+    // past the sub-level (the answer is then false). The default goes through ReadUnits.
+    virtual bool ReadFuseBits(uint8_t* packed, uint64_t firstFuse, uint64_t count);
     // Takes the area's units as bits until RestoreUnit: every unit address is then a fuse number.
     virtual void UseBitUnits() = 0;
     virtual void RestoreUnit() = 0;

@@ -14,7 +14,7 @@ constexpr char kJedecEtx = 0x03;
 // A number field is a run of at most this many digit characters.
 constexpr size_t kJedecMaxDigits = 47;
 // The writer reads the fuses in blocks of this many.
-constexpr uint32_t kJedecBlockFuses = 512;
+constexpr uint32_t kJedecBlockFuses = 65536;
 
 // The fuse checksum of qf fuses all in the default state: 0 for zeros; for ones, 255 for every
 // whole byte and the low qf mod 8 bits of the last.

@@ -1,6 +1,7 @@
 // How a JEDEC file is read into a sub-level.
 #include "buffers/formats/ByteSource.h"
 #include "buffers/formats/FormatReport.h"
+#include "buffers/formats/FuseBits.h"
 #include "buffers/formats/FuseRun.h"
 #include "buffers/formats/Jedec.h"
 #include "buffers/formats/TextRecords.h"
@@ -56,6 +57,44 @@ public:
         }
         return c;
     }
+    // The fuse characters of an L field, handed on as each(packed, n) with n states packed from
+    // bit 0, up to the "*", which is left for the next Get: '0' is 0 and any other character that
+    // is not a blank 1. Runs of '0' and '1' go in bulk.
+    template <typename Each>
+    void Fuses(Each each)
+    {
+        for (;;) {
+            size_t available = 0;
+            const uint8_t* text = src_.Peek(64, available);
+            if (available == 0)
+                Fail(kMsgReadError);
+            uint64_t sum = 0;
+            size_t used = 0;
+            bool star = false;
+            while (used < available) {
+                if (const size_t n = FuseDigitRun(text + used, available - used, packed_, sum); n > 0) {
+                    each(static_cast<const uint8_t*>(packed_), n);
+                    used += n;
+                    continue;
+                }
+                const uint8_t c = text[used];
+                if (c == '*') {
+                    star = true;
+                    break;
+                }
+                sum += c;
+                ++used;
+                if (!IsBlank(c)) {
+                    const uint8_t one = 1;
+                    each(&one, 1);
+                }
+            }
+            src_.Skip(used);
+            sum_ = static_cast<uint16_t>(sum_ + sum);
+            if (star)
+                return;
+        }
+    }
     // A run of at most 47 hexadecimal-digit characters in base 10 or 16; an empty run is 0. The
     // character after the run is put back.
     uint32_t Number(int base)
@@ -90,28 +129,40 @@ private:
     FormatReport& report_;
     uint16_t sum_ = 0;
     uint8_t last_ = 0;
+    uint8_t packed_[ByteSource::kBufferBytes / 8 + 8]; // the states of one bulk run of characters
 };
 
 // The fuse checksum of the map as it stands: the default state for QF fuses, and every fuse that
 // an L field set since the last F in the state of the last field that set it. Fuses past the
-// sub-level count as well.
+// sub-level count as well. The states are kept packed, each field starting at the bit place of
+// its first fuse's number, so that a byte of them adds to the checksum as the byte it is.
 class FuseMap {
 public:
     void Clear()
     {
         fields_.clear();
-        states_.clear();
+        bits_.clear();
+        used_ = 0;
     }
-    void Begin(uint64_t first) { fields_.push_back({first, states_.size(), 0}); }
-    void Add(uint8_t state)
+    void Begin(uint64_t first)
     {
-        states_.push_back(state);
-        ++fields_.back().count;
+        used_ = (used_ + 7) / 8 * 8 + first % 8;
+        fields_.push_back({first, used_, 0});
+    }
+    // count states packed from bit 0 of packed.
+    void Add(const uint8_t* packed, uint64_t count)
+    {
+        const auto bytes = static_cast<size_t>((used_ + count + 7) / 8);
+        if (bits_.size() < bytes)
+            bits_.resize(std::max(bits_.size() * 2, bytes));
+        CopyBits(bits_.data(), used_, packed, 0, count);
+        used_ += count;
+        fields_.back().count += count;
     }
 
     uint16_t Checksum(uint32_t qf, uint8_t defaultState) const
     {
-        uint16_t sum = JedecDefaultChecksum(qf, defaultState != 0);
+        uint64_t sum = JedecDefaultChecksum(qf, defaultState != 0);
         // Later fields win: walk them from the last, each adding only what no later one covered.
         std::map<uint64_t, uint64_t> covered; // start -> end (exclusive), disjoint
         for (auto field = fields_.rbegin(); field != fields_.rend(); ++field) {
@@ -122,10 +173,11 @@ public:
                 from = std::prev(next)->second;
             while (from < to) {
                 const uint64_t until = next == covered.end() ? to : std::min(to, next->first);
-                for (uint64_t n = from; n < until; ++n) {
+                if (from < until) {
                     // Plus the fuse's weight for a 1 over a default 0, minus it for a 0 over a 1.
-                    const int state = states_[field->offset + (n - field->start)];
-                    sum = static_cast<uint16_t>(sum + (state - defaultState) * (1 << (n % 8)));
+                    sum += BitWeights(bits_.data(), field->offset + (from - field->start), until - from);
+                    if (defaultState)
+                        sum -= FuseWeightOfAll(from, until - from);
                 }
                 if (next == covered.end())
                     break;
@@ -134,13 +186,13 @@ public:
             }
             Cover(covered, field->start, to);
         }
-        return sum;
+        return static_cast<uint16_t>(sum);
     }
 
 private:
     struct Field {
         uint64_t start;
-        size_t offset;
+        uint64_t offset; // bit of bits_ that holds the first fuse
         uint64_t count;
     };
 
@@ -161,7 +213,8 @@ private:
     }
 
     std::vector<Field> fields_;
-    std::vector<uint8_t> states_;
+    std::vector<uint8_t> bits_;
+    uint64_t used_ = 0;
 };
 
 } // namespace
@@ -197,14 +250,16 @@ FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
             case 'L': { // L number, blanks, fuse characters up to "*"
                 FuseRun run(store, in.Number(10));
                 map.Begin(run.Next());
-                for (uint8_t c; (c = in.Get()) != '*';)
-                    if (!IsBlank(c)) {
-                        const uint8_t state = c != '0';
-                        map.Add(state);
-                        run.Add(state);
-                    }
+                try {
+                    in.Fuses([&](const uint8_t* packed, uint64_t n) {
+                        map.Add(packed, n);
+                        run.Add(packed, n);
+                    });
+                } catch (const Abandon&) {
+                    run.StoreWholeRuns();
+                    throw;
+                }
                 run.Flush();
-                in.Unget();
                 break;
             }
             case 'Q': // QF number of fuses; QP, QV and the like are skipped

@@ -2,10 +2,11 @@
 #include "buffers/formats/FormatReport.h"
 #include "buffers/formats/Jedec.h"
 #include "buffers/formats/TextRecords.h"
-#include "buffers/formats/UnitBlocks.h"
+#include "buffers/formats/FuseBits.h"
 
 #include "common/Format.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,6 +22,8 @@ public:
             sum_ = static_cast<uint16_t>(sum_ + static_cast<uint8_t>(c));
         sink_.Put(text);
     }
+    // Characters written through Records() count here.
+    void AddToSum(uint64_t sum) { sum_ = static_cast<uint16_t>(sum_ + sum); }
     uint16_t Sum() const { return sum_; }
     RecordSink& Records() { return sink_; }
 
@@ -52,26 +55,25 @@ bool WriteJedecFile(const std::string& path, FormatStore& store, uint32_t first,
                    static_cast<unsigned long>(first)));
 
     // All fuse characters on one line, block after block; each fuse that differs from the
-    // default moves the checksum.
-    uint16_t checksum = JedecDefaultChecksum(qf, defaultState != 0);
-    const unsigned unitSize = store.UnitSize();
-    std::string line;
-    ForEachUnitBlock(store, out.Records(), first, last, kJedecBlockFuses,
-                     [&](const uint8_t* data, uint64_t firstFuse, uint32_t units) {
-                         line.resize(units);
-                         for (uint32_t i = 0; i < units; ++i) {
-                             uint8_t any = 0;
-                             for (unsigned b = 0; b < unitSize; ++b)
-                                 any |= data[static_cast<size_t>(i) * unitSize + b];
-                             const int state = any != 0;
-                             line[i] = static_cast<char>('0' + state);
-                             // Plus the fuse's weight for a 1 over a default 0, minus it for a 0 over a 1.
-                             const int weight = 1 << ((firstFuse + i) % 8);
-                             checksum = static_cast<uint16_t>(checksum + (state - defaultState) * weight);
-                         }
-                         out.Put(line);
-                     });
-    out.Put(Format("*\r\nC%04X*\r\n", static_cast<unsigned>(checksum)));
+    // default moves the checksum: plus its weight for a 1 over a default 0, minus it for a 0 over
+    // a 1. The characters go straight into the sink, and into the sum as 48 for every '0' and 49
+    // for every '1'.
+    uint64_t checksum = JedecDefaultChecksum(qf, defaultState != 0);
+    std::vector<uint8_t> packed(kJedecBlockFuses / 8);
+    const uint64_t fuses = last >= first ? static_cast<uint64_t>(last) - first + 1 : 0;
+    for (uint64_t done = 0; done < fuses && !out.Records().Failed();) {
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(fuses - done, kJedecBlockFuses));
+        const uint64_t fuse = first + done;
+        store.ReadFuseBits(packed.data(), fuse, n);
+        checksum += FuseWeightOfOnes(packed.data(), fuse, n);
+        if (defaultState)
+            checksum -= FuseWeightOfAll(fuse, n);
+        FuseCharacters(out.Records().Reserve(n), packed.data(), n);
+        out.Records().Advance(n);
+        out.AddToSum(static_cast<uint64_t>(n) * '0' + CountOnes(packed.data(), n));
+        done += n;
+    }
+    out.Put(Format("*\r\nC%04X*\r\n", static_cast<unsigned>(static_cast<uint16_t>(checksum))));
     out.Put("\x03");
     // The transmission checksum stands outside the sum, with no line end after it.
     out.Records().Put(Format("%04X", static_cast<unsigned>(out.Sum())));

@@ -1,6 +1,8 @@
 // A sub-level in a byte vector, with bit areas packed eight bits to a byte.
 #include "buffers/formats/MemoryStore.h"
 
+#include "buffers/formats/FuseBits.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -101,6 +103,35 @@ bool MemoryStore::WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t 
         std::memcpy(memory_.data() + static_cast<size_t>(unitAddress) * unitSize_, src,
                     static_cast<size_t>(inside) * unitSize_);
     }
+    return inside == count;
+}
+
+bool MemoryStore::WriteFuseBits(const uint8_t* packed, uint64_t firstFuse, uint64_t count)
+{
+    if (area_ != Area::Bit)
+        return FormatStore::WriteFuseBits(packed, firstFuse, count);
+    const uint64_t total = UnitCount();
+    const uint64_t inside = firstFuse >= total ? 0 : std::min<uint64_t>(count, total - firstFuse);
+    if (inside == 0)
+        return true;
+    if (logWrites)
+        writes.push_back({static_cast<uint32_t>(firstFuse), static_cast<uint32_t>(inside)});
+    CopyBits(memory_.data(), firstFuse, packed, 0, inside);
+    return true;
+}
+
+bool MemoryStore::ReadFuseBits(uint8_t* packed, uint64_t firstFuse, uint64_t count)
+{
+    if (area_ != Area::Bit)
+        return FormatStore::ReadFuseBits(packed, firstFuse, count);
+    const uint64_t total = UnitCount();
+    const uint64_t inside = firstFuse >= total ? 0 : std::min<uint64_t>(count, total - firstFuse);
+    // What the copy leaves alone is 0: the bytes past the fuses inside, and the bits past them.
+    const size_t insideBytes = static_cast<size_t>((inside + 7) / 8);
+    std::memset(packed + insideBytes, 0, static_cast<size_t>((count + 7) / 8) - insideBytes);
+    if (inside % 8 != 0)
+        packed[inside / 8] = 0;
+    CopyBits(packed, 0, memory_.data(), firstFuse, inside);
     return inside == count;
 }
 

@@ -16,6 +16,9 @@ public:
     uint32_t LastUnit() const override;
     bool ReadUnits(uint8_t* dest, uint32_t unitAddress, uint32_t count) override;
     bool WriteUnits(const uint8_t* src, uint32_t unitAddress, uint32_t count) override;
+    // A bit area copies the packed fuses straight into its memory.
+    bool WriteFuseBits(const uint8_t* packed, uint64_t firstFuse, uint64_t count) override;
+    bool ReadFuseBits(uint8_t* packed, uint64_t firstFuse, uint64_t count) override;
     unsigned FillSaveFrames(StoreFrameTable& table, bool bindAreas) override;
     uint32_t LastAddress() const override;
     uint32_t BlankValue() const override { return blank_; }

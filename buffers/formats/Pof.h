@@ -29,7 +29,7 @@ constexpr uint16_t kPofPacked = 1; // eight fuses a byte, the first in bit 0; el
 constexpr uint16_t kPofFillOnes = 2; // the first data packet fills the sub-level with 1, not 0
 
 // The writer reads the fuses in blocks of this many.
-constexpr uint32_t kPofBlockFuses = 512;
+constexpr uint32_t kPofBlockFuses = 1 << 19;
 
 // Reflected CRC-16 with polynomial 0x8408 from 0xFFFF, no final complement.
 uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count);

@@ -18,25 +18,38 @@ struct DataPacket {
     uint16_t flags = 0;
 };
 
-// Reads count fuses; false when the file ends first (the unfinished run is dropped).
+// Reads count fuses; false when the file ends first. The fuses go to the store in whole runs of
+// 64 counted from the packet's first fuse, and the last run at the packet's end: a run that the
+// file ends inside is dropped.
 bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
 {
-    FuseRun run(store, packet.first);
-    uint64_t left = packet.count;
-    uint8_t byte = 0;
     if (packet.flags & kPofPacked) {
-        while (left > 0) {
-            if (!src.Get(byte))
+        // Straight from the read buffer: eight fuses a byte, so a run is eight bytes.
+        constexpr size_t kRunBytes = FuseRun::kRunFuses / 8;
+        const uint64_t bytes = (packet.count + 7) / 8;
+        for (uint64_t done = 0; done < bytes;) {
+            const auto want = static_cast<size_t>(std::min<uint64_t>(bytes - done, kRunBytes));
+            size_t available = 0;
+            const uint8_t* data = src.Peek(want, available);
+            if (available < want)
                 return false;
-            for (int bit = 0; bit < 8 && left > 0; ++bit, --left)
-                run.Add((byte >> bit) & 1);
+            uint64_t take = std::min<uint64_t>(available, bytes - done);
+            if (take < bytes - done)
+                take = take / kRunBytes * kRunBytes;
+            store.WriteFuseBits(data, packet.first + done * 8, std::min(take * 8, packet.count - done * 8));
+            src.Skip(static_cast<size_t>(take));
+            done += take;
         }
-    } else {
-        for (; left > 0; --left) {
-            if (!src.Get(byte))
-                return false;
-            run.Add(byte != '0');
+        return true;
+    }
+    FuseRun run(store, packet.first);
+    uint8_t byte = 0;
+    for (uint64_t left = packet.count; left > 0; --left) {
+        if (!src.Get(byte)) {
+            run.StoreWholeRuns();
+            return false;
         }
+        run.Add(byte != '0');
     }
     run.Flush();
     return true;
@@ -46,19 +59,36 @@ bool ReadFuses(ByteSource& src, FormatStore& store, const DataPacket& packet)
 
 uint16_t PofCrcUpdate(uint16_t crc, const uint8_t* data, size_t count)
 {
-    // A byte at a time: the table holds what eight shifts of the polynomial do to each value.
-    static const auto kTable = [] {
-        std::array<uint16_t, 256> table{};
+    // Table k holds what a byte does to the CRC when k more bytes follow it: sixteen bytes make
+    // one step of sixteen lookups, the CRC's two bytes folded into the first two.
+    constexpr unsigned kStep = 16;
+    static const auto kTables = [] {
+        std::array<std::array<uint16_t, 256>, kStep> tables{};
         for (unsigned value = 0; value < 256; ++value) {
             uint16_t c = static_cast<uint16_t>(value);
             for (int bit = 0; bit < 8; ++bit)
                 c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0x8408) : static_cast<uint16_t>(c >> 1);
-            table[value] = c;
+            tables[0][value] = c;
         }
-        return table;
+        for (unsigned k = 1; k < kStep; ++k)
+            for (unsigned value = 0; value < 256; ++value) {
+                const uint16_t c = tables[k - 1][value];
+                tables[k][value] = static_cast<uint16_t>((c >> 8) ^ tables[0][c & 0xFF]);
+            }
+        return tables;
     }();
-    for (size_t i = 0; i < count; ++i)
-        crc = static_cast<uint16_t>((crc >> 8) ^ kTable[(crc ^ data[i]) & 0xFF]);
+    const auto& t = kTables;
+    size_t i = 0;
+    for (; i + kStep <= count; i += kStep) {
+        const uint8_t* d = data + i;
+        const unsigned c = crc ^ (d[0] | d[1] << 8);
+        unsigned next = t[kStep - 1][c & 0xFF] ^ t[kStep - 2][c >> 8];
+        for (unsigned k = 2; k < kStep; ++k)
+            next ^= t[kStep - 1 - k][d[k]];
+        crc = static_cast<uint16_t>(next);
+    }
+    for (; i < count; ++i)
+        crc = static_cast<uint16_t>((crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 

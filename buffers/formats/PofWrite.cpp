@@ -2,10 +2,10 @@
 #include "buffers/formats/FormatReport.h"
 #include "buffers/formats/Pof.h"
 #include "buffers/formats/TextRecords.h"
-#include "buffers/formats/UnitBlocks.h"
 
 #include "common/Format.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -95,17 +95,14 @@ bool WritePofFile(const std::string& path, FormatStore& store, uint32_t first, u
     out.U32(count);
     out.U16(static_cast<uint16_t>(kPofPacked | fill));
 
-    // Blocks of 512 fuses, packed eight a byte with the first in bit 0.
-    if (count > 0) {
-        std::vector<uint8_t> packed(kPofBlockFuses / 8);
-        ForEachUnitBlock(store, out.Records(), static_cast<uint32_t>(firstFuse64),
-                         static_cast<uint32_t>(firstFuse64 + count - 1), kPofBlockFuses,
-                         [&](const uint8_t* data, uint64_t, uint32_t units) {
-                             std::fill(packed.begin(), packed.end(), 0);
-                             for (uint32_t i = 0; i < units; ++i)
-                                 packed[i / 8] = static_cast<uint8_t>(packed[i / 8] | (data[i] != 0) << (i % 8));
-                             out.Put(packed.data(), (units + 7) / 8);
-                         });
+    // Blocks of fuses packed eight a byte with the first in bit 0, the last byte holding the
+    // remaining fuses in its low bits.
+    std::vector<uint8_t> packed(kPofBlockFuses / 8);
+    for (uint64_t done = 0; done < count && !out.Records().Failed();) {
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(count - done, kPofBlockFuses));
+        store.ReadFuseBits(packed.data(), firstFuse64 + done, n);
+        out.Put(packed.data(), (n + 7) / 8);
+        done += n;
     }
 
     out.Crc(finalCount, 4);

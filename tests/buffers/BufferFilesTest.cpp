@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -221,6 +222,49 @@ TEST_F(BufferFiles, StoreStopsAtTheSubLevelEnd)
     ChipFormatStore words(chip_.get(), 0);
     EXPECT_EQ(words.UnitSize(), 2u);
     EXPECT_EQ(words.LastUnit(), 0xFFFFu);
+}
+
+// The bulk fuse calls leave a real sub-level and read back exactly what the chip's unit calls
+// do: the GAL's bit area, a word area taken as bits across its page boundary at bit 0x80000,
+// and a byte area, from any first fuse up to and past the end.
+TEST_F(BufferFiles, BulkFusesMatchTheChipsUnitCalls)
+{
+    struct Case {
+        const char* device;
+        bool asBits;
+        uint64_t first, count;
+    };
+    const Case cases[] = {
+        {"Lattice^GAL16V8", false, 0, 2194},     {"Lattice^GAL16V8", false, 3, 700},
+        {"Lattice^GAL16V8", false, 2150, 100},   {"Lattice^GAL16V8", false, 2200, 5},
+        {"AMD^AM27C1024", true, 0x80000 - 3, 1000}, {"AMD^AM27C1024", true, 0x7FFF8, 16},
+        {"AMD^AM27C1024", true, 0, 0x100000},    {"AMD^AM27C1024", true, 0x100000 - 5, 20},
+        {"Atmel^AT89C51", false, 4000, 200},     {"Atmel^AT89C51", false, 1, 9},
+    };
+    unsigned seed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.first << "+" << c.count);
+        Select(c.device);
+        ChipFormatStore store(chip_.get(), 0);
+        const auto packed = formattest::RandomBytes(c.count / 8 + 1, ++seed);
+        const std::vector<uint8_t> pattern = Pattern(0);
+        std::optional<BitUnitScope> bits;
+        if (c.asBits)
+            bits.emplace(store);
+        chip_->shortWrite = 1;
+        EXPECT_TRUE(store.WriteFuseBits(packed.data(), c.first, c.count));
+        EXPECT_EQ(chip_->shortWrite, c.count > 0 && c.first < store.UnitCount() ? 0 : 1);
+        const std::vector<uint8_t> bulk = Memory(0, 0, Level(0).size);
+        Put(0, 0, pattern);
+        formattest::WriteFusesOneByOne(store, packed.data(), c.first, c.count);
+        EXPECT_TRUE(Memory(0, 0, Level(0).size) == bulk);
+
+        std::vector<uint8_t> got((c.count + 7) / 8 + 1, 0xA5);
+        EXPECT_EQ(store.ReadFuseBits(got.data(), c.first, c.count), c.first + c.count <= store.UnitCount());
+        EXPECT_EQ(got.back(), 0xA5);
+        got.pop_back();
+        EXPECT_TRUE(got == formattest::ReadFusesOneByOne(store, c.first, c.count));
+    }
 }
 
 TEST_F(BufferFiles, BitAreaTravelsOneBytePerBit)

@@ -1,6 +1,7 @@
 // The store's byte runs over word and double-word units, and the memory store's edges.
 #include "buffers/formats/DataFormat.h"
 #include "buffers/formats/MemoryStore.h"
+#include "FormatTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,50 @@ TEST(MemoryStore, BitAreaTravelsAsOneBytePerBit)
     EXPECT_FALSE(store.ReadUnits(back, 0, 18)); // two units past the sixteen bits
     EXPECT_EQ(back[2], 1);
     EXPECT_EQ(back[16], 0);
+}
+
+// The bulk fuse calls leave the store and read back exactly what the unit calls do, one fuse a
+// unit: every area as it is and taken as bits, from any first fuse, up to and past the end.
+TEST(MemoryStore, BulkFusesMatchTheUnitCalls)
+{
+    struct Kind {
+        Area area;
+        bool asBits;
+    };
+    const Kind kinds[] = {{Area::Bit, false},  {Area::Byte, false},       {Area::Bit, true},
+                          {Area::Byte, true},  {Area::Word, true},        {Area::DoubleWord, true}};
+    struct Range {
+        uint64_t first, count;
+    };
+    // 40 bytes: 320 fuses as bits, 40 as bytes.
+    const Range ranges[] = {{0, 320}, {3, 100}, {8, 64},  {77, 200}, {1, 7},  {5, 1},
+                            {300, 50}, {36, 9}, {320, 10}, {5, 0},   {0, 41}, {9, 2000}};
+    unsigned seed = 1;
+    for (const Kind& kind : kinds) {
+        for (const Range& r : ranges) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(kind.area) << (kind.asBits ? " as bits " : " ")
+                                            << r.first << "+" << r.count);
+            const auto memory = formattest::RandomBytes(40, ++seed);
+            const auto packed = formattest::RandomBytes(r.count / 8 + 1, ++seed);
+            MemoryStore bulk(40, kind.area), single(40, kind.area);
+            bulk.Memory() = single.Memory() = memory;
+            if (kind.asBits) {
+                bulk.UseBitUnits();
+                single.UseBitUnits();
+            }
+            EXPECT_TRUE(bulk.WriteFuseBits(packed.data(), r.first, r.count));
+            formattest::WriteFusesOneByOne(single, packed.data(), r.first, r.count);
+            EXPECT_EQ(bulk.Memory(), single.Memory());
+
+            // Reading never writes past the last byte of the fuses, and clears the bits after them.
+            std::vector<uint8_t> got((r.count + 7) / 8 + 1, 0xA5);
+            const bool inside = r.first + r.count <= static_cast<FormatStore&>(bulk).UnitCount();
+            EXPECT_EQ(bulk.ReadFuseBits(got.data(), r.first, r.count), inside);
+            EXPECT_EQ(got.back(), 0xA5);
+            got.pop_back();
+            EXPECT_EQ(got, formattest::ReadFusesOneByOne(bulk, r.first, r.count));
+        }
+    }
 }
 
 TEST(DataFormat, ExtendedHexFromTheLastUnitsByteAddress)

@@ -4,6 +4,7 @@
 #include "buffers/formats/MemoryStore.h"
 #include "common/Message.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
@@ -80,6 +81,35 @@ inline std::vector<uint8_t> UnitBytes(FormatStore& store, uint32_t unit, uint32_
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * store.UnitSize());
     store.ReadUnits(bytes.data(), unit, count);
     return bytes;
+}
+
+// Fuses through the store's unit calls, one byte a fuse in runs of 64 up to its last address:
+// what the bulk fuse calls must match.
+inline void WriteFusesOneByOne(FormatStore& store, const uint8_t* packed, uint64_t first, uint64_t count)
+{
+    const uint64_t last = store.LastAddress();
+    for (uint64_t done = 0; done < count; done += 64) {
+        uint8_t run[64];
+        const uint64_t n = std::min<uint64_t>(64, count - done);
+        for (uint64_t i = 0; i < n; ++i)
+            run[i] = (packed[(done + i) / 8] >> ((done + i) % 8)) & 1;
+        const uint64_t start = first + done;
+        if (start <= last)
+            store.WriteUnits(run, static_cast<uint32_t>(start), static_cast<uint32_t>(std::min(n, last - start + 1)));
+    }
+}
+
+// count fuses read through the store's unit calls, packed from bit 0.
+inline std::vector<uint8_t> ReadFusesOneByOne(FormatStore& store, uint64_t first, uint64_t count)
+{
+    std::vector<uint8_t> units(count * store.UnitSize() + 1);
+    store.ReadUnits(units.data(), static_cast<uint32_t>(first), static_cast<uint32_t>(count));
+    std::vector<uint8_t> packed((count + 7) / 8);
+    const unsigned size = store.UnitSize();
+    for (uint64_t i = 0; i < count; ++i)
+        if (std::any_of(&units[i * size], &units[i * size] + size, [](uint8_t b) { return b != 0; }))
+            packed[i / 8] = static_cast<uint8_t>(packed[i / 8] | 1u << (i % 8));
+    return packed;
 }
 
 inline std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)

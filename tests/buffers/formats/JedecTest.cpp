@@ -219,6 +219,8 @@ const RoundTrip kRoundTrips[] = {
     {"GalMap", Area::Bit, 275, 0xFF, 0, 2193},
     {"SeveralBlocksFromAnOffset", Area::Bit, 300, 0, 77, 2300},
     {"ByteUnits", Area::Byte, 1200, 0, 0, 1199},
+    // Past the reader's buffer and the fuses it stores in one call.
+    {"LargeMapFromAnOffset", Area::Bit, 50000, 0xFF, 77, 399000},
 };
 
 class JedecRoundTrip : public testing::TestWithParam<RoundTrip> {};
@@ -252,6 +254,40 @@ TEST_P(JedecRoundTrip, ReadsBackWithBothChecksums)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JedecRoundTrip, testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A word area takes one fuse a word, its state in the word's first byte, and saves a word that
+// is not 0 as a 1.
+TEST(JedecRead, AWordAreaTakesAFuseAWord)
+{
+    ScratchDir dir;
+    WriteFile(dir.File("in.jed"), Transmission("*F0*L1 101*"));
+    MemoryStore store(8, Area::Word, 0xFF);
+    MessageCapture capture;
+    FormatReport report;
+    EXPECT_EQ(ReadJedecFile(OpenRead(dir.File("in.jed")), store, report), FormatOutcome::Done);
+    EXPECT_TRUE(capture.ids().empty());
+    EXPECT_EQ(store.Memory(), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 1, 0}));
+
+    store.Memory() = {0, 0, 0, 1, 0, 0, 9, 0};
+    store.description.chipEnd = 3;
+    ASSERT_TRUE(WriteJedecFile(dir.File("out.jed"), store, 0, 3, report));
+    const std::string text = ReadFile(dir.File("out.jed"));
+    EXPECT_NE(text.find("L0\r\n0101*\r\nC000A*"), std::string::npos) << text;
+}
+
+// A file that ends inside an L field keeps the whole runs of 64 fuses from the field's first
+// fuse; line ends inside the field take no fuse.
+TEST(JedecRead, AFileEndingInsideAFieldKeepsItsWholeRuns)
+{
+    ScratchDir dir;
+    WriteFile(dir.File("cut.jed"), "\x02*F0*L3 " + std::string(500, '1') + "\r\n" + std::string(500, '1'));
+    MemoryStore store(200, Area::Bit, 0);
+    MessageCapture capture;
+    FormatReport report;
+    EXPECT_EQ(ReadJedecFile(OpenRead(dir.File("cut.jed")), store, report), FormatOutcome::Abandoned);
+    EXPECT_EQ(capture.ids(), std::vector<unsigned>{5005});
+    EXPECT_EQ(Bits(store, 1600), std::string(3, '0') + std::string(960, '1') + std::string(637, '0'));
+}
 
 TEST(JedecRead, EveryTruncationEndsCleanly)
 {

@@ -252,6 +252,59 @@ TEST_P(PofRoundTrip, ReadsBackWhatWasSaved)
 INSTANTIATE_TEST_SUITE_P(Cases, PofRoundTrip, testing::ValuesIn(kRoundTrips),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The CRC eight bytes a step is the CRC a bit at a time, for any length and however the bytes
+// are split between calls.
+TEST(PofCrc, EqualsTheBitwiseCrc)
+{
+    const auto bitwise = [](uint16_t crc, const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            crc ^= bytes[i];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
+        }
+        return crc;
+    };
+    const auto bytes = RandomBytes(1000, 21);
+    for (size_t length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 999, 1000}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(PofCrcUpdate(0xFFFF, bytes.data(), length), bitwise(0xFFFF, bytes, 0, length));
+        for (size_t split : {size_t{1}, size_t{3}, length / 2}) {
+            if (split > length)
+                continue;
+            const uint16_t head = PofCrcUpdate(0x1234, bytes.data(), split);
+            EXPECT_EQ(PofCrcUpdate(head, bytes.data() + split, length - split), bitwise(0x1234, bytes, 0, length));
+        }
+    }
+}
+
+// A packet that the file ends inside keeps the whole runs of 64 fuses from its first fuse.
+TEST(PofRead, APacketCutShortKeepsItsWholeRuns)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bits; // fuses 0..999
+    };
+    const Case cases[] = {
+        // 1000 packed fuses asked, 800 present.
+        {"Packed", Header(1) + Fuses32(5, 1000, kPofPacked, std::string(100, '\xFF')),
+         std::string(5, '0') + std::string(768, '1') + std::string(227, '0')},
+        // 200 fuses a byte each asked, 130 present.
+        {"Unpacked", Header(1) + Fuses32(0, 200, 0, std::string(130, '1')), std::string(128, '1') + std::string(872, '0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        WriteFile(dir.File("cut.pof"), c.file);
+        MemoryStore store(125, Area::Bit, 0xFF);
+        MessageCapture capture;
+        FormatReport report;
+        EXPECT_FALSE(ReadPofFile(OpenRead(dir.File("cut.pof")), store, report));
+        EXPECT_EQ(capture.ids(), std::vector<unsigned>{5005});
+        EXPECT_EQ(Bits(store, 0, 1000), c.bits);
+    }
+}
+
 // Cut at every byte: a message or a quiet end, never a crash, never a fuse beyond what the file holds.
 TEST(PofRead, EveryTruncationEndsCleanly)
 {
