@@ -3,7 +3,31 @@
 
 #include "script/CFSymbol.h"
 
+#include <vector>
+
 class SystemCommandFile;
+
+// The shell's rows of the built-in table (script/builtins/BuiltinTable.inc) in table order, with
+// their handlers by name.
+struct ShellTable {
+    struct FunctionRow {
+        const char* name;
+        uint16_t result;
+        const char* handler;
+        std::vector<BuiltinParameter> parameters;
+    };
+    struct VariableRow {
+        const char* name;
+        uint8_t cls;
+        uint8_t type;
+        uint16_t count;
+        const char* handler;
+        uint8_t access;
+    };
+    std::vector<FunctionRow> functions;
+    std::vector<VariableRow> variables;
+};
+const ShellTable& ShellTableRows();
 
 // The shell's function rows, in table order, ended by a row without a name.
 const BuiltinFunction* ShellBuiltinFunctions();

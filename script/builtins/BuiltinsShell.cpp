@@ -104,28 +104,25 @@ BuiltinHandler HandlerNamed(const char* name)
     return &NotAvailable;
 }
 
-struct TableRow {
-    const char* name;
-    uint16_t result;
-    const char* handler;
-    std::vector<BuiltinParameter> parameters;
-};
+} // namespace
 
-const std::vector<TableRow>& ShellRows()
+const ShellTable& ShellTableRows()
 {
     using namespace pro;
+    static const ShellTable table = [] {
+        ShellTable t;
 #define VAL(type) BuiltinParameter{1, BT_##type, 0, 0}
 #define ARR(type, minimum) BuiltinParameter{2, BT_##type, 0, minimum}
 #define WARR(type, minimum) BuiltinParameter{2, BT_##type, 1, minimum}
 #define OFF BuiltinParameter{1, BT_INT, 0, 0}
 #define MORE BuiltinParameter{1, BT_VARARGS, 0, 0}
-#define BUILTIN_VARIABLE(name, cls, type, count, handler, access)
 #define PROGRAMMER_FUNCTION(name, result, handler, ...)
 #define PROGRAMMER_VARIABLE(name, cls, type, count, handler, access)
-#define BUILTIN_FUNCTION(name, result, handler, ...) {#name, BT_##result, #handler, {__VA_ARGS__}},
-    static const std::vector<TableRow> rows = {
+#define BUILTIN_FUNCTION(name, result, handler, ...) \
+    t.functions.push_back({#name, BT_##result, #handler, {__VA_ARGS__}});
+#define BUILTIN_VARIABLE(name, cls, type, count, handler, access) \
+    t.variables.push_back({#name, SC_##cls, BT_##type, count, #handler, static_cast<uint8_t>(access)});
 #include "script/builtins/BuiltinTable.inc"
-    };
 #undef BUILTIN_VARIABLE
 #undef BUILTIN_FUNCTION
 #undef VAL
@@ -133,19 +130,19 @@ const std::vector<TableRow>& ShellRows()
 #undef WARR
 #undef OFF
 #undef MORE
-    return rows;
+        return t;
+    }();
+    return table;
 }
-
-} // namespace
 
 const BuiltinFunction* ShellBuiltinFunctions()
 {
     static std::vector<std::vector<BuiltinParameter>> parameters;
     static std::vector<BuiltinFunction> functions;
     if (functions.empty()) {
-        const auto& rows = ShellRows();
+        const auto& rows = ShellTableRows().functions;
         parameters.reserve(rows.size());
-        for (const TableRow& row : rows) {
+        for (const ShellTable::FunctionRow& row : rows) {
             parameters.push_back(row.parameters);
             parameters.back().push_back({0, 0, 0, 0});
             functions.push_back({row.name, row.result, HandlerNamed(row.handler), parameters.back().data()});

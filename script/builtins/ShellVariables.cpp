@@ -18,6 +18,7 @@
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
 #include "script/builtins/ArgChecks.h"
+#include "script/builtins/Builtins.h"
 #include "script/pcode/ProFormat.h"
 
 #include <QMdiArea>
@@ -413,48 +414,13 @@ const VariableHandlers* HandlersNamed(const char* name)
     return nullptr;
 }
 
-struct VariableRow {
-    const char* name;
-    uint8_t cls;
-    uint8_t type;
-    uint16_t count;
-    const char* handler;
-    uint8_t access;
-};
-
-const std::vector<VariableRow>& ShellVariableRows()
-{
-    using namespace pro;
-#define VAL(type)
-#define ARR(type, minimum)
-#define WARR(type, minimum)
-#define OFF
-#define MORE
-#define PROGRAMMER_VARIABLE(name, cls, type, count, handler, access)
-#define PROGRAMMER_FUNCTION(name, result, handler, ...)
-#define BUILTIN_FUNCTION(name, result, handler, ...)
-#define BUILTIN_VARIABLE(name, cls, type, count, handler, access) \
-    {#name, SC_##cls, BT_##type, count, #handler, static_cast<uint8_t>(access)},
-    static const std::vector<VariableRow> rows = {
-#include "script/builtins/BuiltinTable.inc"
-    };
-#undef BUILTIN_VARIABLE
-#undef BUILTIN_FUNCTION
-#undef VAL
-#undef ARR
-#undef WARR
-#undef OFF
-#undef MORE
-    return rows;
-}
-
 } // namespace
 
 const BuiltinVariable* ShellBuiltinVariables()
 {
     static std::vector<BuiltinVariable> variables;
     if (variables.empty()) {
-        for (const VariableRow& row : ShellVariableRows()) {
+        for (const ShellTable::VariableRow& row : ShellTableRows().variables) {
             BuiltinVariable v{row.name, row.cls, row.type, row.count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
             if (const VariableHandlers* h = HandlersNamed(row.handler)) {
                 // The table's access column decides which handlers the row has.

@@ -16,32 +16,7 @@ using namespace scripttest;
 
 namespace {
 
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ScriptWindows().pump = [] { QCoreApplication::processEvents(); };
-        ScriptWindows().runEnded = nullptr;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(fixture.Dir());
-    }
-    void TearDown() override { std::filesystem::current_path(old_); }
-
-    void Write(const std::string& name, const std::string& source)
-    {
-        std::ofstream(fixture.Dir() / name) << source;
-    }
-    // Compiles, loads and runs; the printed output.
-    std::string Run(const std::string& source, const std::string& name = "T")
-    {
-        Write(name + ".CMD", source);
-        RunCommandFile((fixture.Dir() / name).string(), "", "", 0);
-        return fixture.Output();
-    }
-
-    ScriptFixture fixture;
-    std::filesystem::path old_;
-};
+using EndToEnd = CompiledScriptTest;
 
 struct ScriptCase {
     const char* what;

@@ -5,16 +5,19 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "script/CommandFile.h"
+#include "script/CompilePath.h"
 #include "script/RunControl.h"
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
 #include "script/pcode/ProFormat.h"
 
+#include <QCoreApplication>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace scripttest {
@@ -257,4 +260,36 @@ private:
     std::filesystem::path dir_;
 };
 
+// Compiles and runs script sources in the fixture's directory, which is the current directory
+// while the test runs; runs pump messages and report their end to nobody.
+class CompiledScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptWindows().pump = [] { QCoreApplication::processEvents(); };
+        ScriptWindows().runEnded = nullptr;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(fixture.Dir());
+    }
+    void TearDown() override { std::filesystem::current_path(old_); }
+
+    void Write(const std::string& name, const std::string& source)
+    {
+        std::ofstream(fixture.Dir() / name) << source;
+    }
+    // Compiles, loads and runs; the printed output.
+    std::string Run(const std::string& source, const std::string& name = "T")
+    {
+        Write(name + ".CMD", source);
+        RunCommandFile((fixture.Dir() / name).string(), "", "", 0);
+        return fixture.Output();
+    }
+
+    ScriptFixture fixture;
+
+private:
+    std::filesystem::path old_;
+};
+
 } // namespace scripttest
+

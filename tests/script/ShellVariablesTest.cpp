@@ -30,27 +30,13 @@ using namespace scripttest;
 
 namespace {
 
-class ShellVariables : public ::testing::Test {
+class ShellVariables : public CompiledScriptTest {
 protected:
     void SetUp() override
     {
-        ScriptWindows().pump = [] { QCoreApplication::processEvents(); };
-        ScriptWindows().runEnded = nullptr;
+        CompiledScriptTest::SetUp();
         SetCurrentProgramName("ZENTA");
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(fixture.Dir());
     }
-    void TearDown() override { std::filesystem::current_path(old_); }
-
-    // Compiles, loads and runs the source as script T; the printed output.
-    std::string Run(const std::string& source, const std::string& name = "T")
-    {
-        std::ofstream(fixture.Dir() / (name + ".CMD")) << source;
-        RunCommandFile((fixture.Dir() / name).string(), "", "", 0);
-        return fixture.Output();
-    }
-    ScriptFixture fixture;
-    std::filesystem::path old_;
 };
 
 struct Row {
