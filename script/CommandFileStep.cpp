@@ -1,5 +1,6 @@
 // Step: the dispatch loop of the pseudo-code machine, one case per opcode in table order.
 #include "script/Interpreter.h"
+#include "script/OperatorCore.h"
 #include "script/RunControl.h"
 
 #include "script/pcode/ProFormat.h"
@@ -313,6 +314,213 @@ namespace {
     EndStep(script, ctx);
 }
 
+// Plain steps: the common instructions on plain symbols and integer values, run one after the
+// other while nothing makes a step end differently. Entered only where the complete tests found
+// the script running on with no stop request, line step or breakpoint and no pump due; none of
+// the instructions run here can change that (none calls out of the interpreter, fails, calls,
+// returns or stops the script), so the only test left between steps is the pump's count. Every
+// other instruction, and every case where a precondition does not hold, is left untouched for
+// the complete path: on return script->pc is the next instruction, ctx.currentPosition the start
+// of its step and `counter` counts the steps ended here.
+void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
+{
+    using namespace script_ops;
+    StackFrame& frame = *script->callStack.back();
+    auto& operands = frame.operands;
+    auto& operators = frame.operators;
+    auto& locals = frame.locals;
+    auto& globals = owner->globals;
+    const uint8_t* const code = script->code;
+    const uint32_t limit = script->codeLimit;
+    uint32_t pc = script->pc;
+    uint32_t stepStart = pc;
+    // Steps that may end here before the one that reaches the pump, which the complete path ends.
+    const uint32_t allowed = (kPumpEvery - 1) - counter % kPumpEvery;
+    uint32_t stepsLeft = allowed;
+
+    while (stepsLeft != 0 && pc < limit) {
+        const uint8_t* at = code + pc;
+        switch (at[0]) {
+        case OP_PUSH: {
+            OperandInStack operand;
+            operand.kind = at[1];
+            if (at[1] == pro::OK_SYMBOL) {
+                const uint8_t selector = at[2];
+                const uint16_t index = Word16(at + 5);
+                CFSymbol* symbol;
+                if (selector == pro::LS_LOCAL && index < locals.size())
+                    symbol = locals[index].get();
+                else if (selector == pro::LS_GLOBAL && index < globals.size() &&
+                         globals[index]->storageClass != pro::ST_EXTERNAL)
+                    symbol = globals[index].get();
+                else
+                    goto out;
+                operand.kind = static_cast<uint8_t>(symbol->cls);
+                operand.type = symbol->type;
+                operand.symbol = symbol;
+                if (operand.kind == 1 || operand.kind == 2) {
+                    if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
+                        goto out;
+                    operand.value = symbol->value;
+                }
+            } else if (at[1] == pro::OK_CONSTANT) {
+                operand.type = at[2];
+                operand.value = Word32(at + 3);
+            } else {
+                operand.type = Word16(at + 2);
+                operand.literalOwner = owner;
+            }
+            operands.push_back(operand);
+            pc += 7;
+            break;
+        }
+        case OP_OPERATOR:
+            operators.push_back(at[1]);
+            pc += 2;
+            break;
+        case OP_APPLY: {
+            if (operators.empty() || operands.empty())
+                goto out;
+            const uint8_t op = operators.back();
+            OperandInStack& r = operands.back();
+            if (op >= OPR_MUL && op <= OPR_LOGICAL_OR) {
+                if (operands.size() < 2)
+                    goto out;
+                OperandInStack& l = operands[operands.size() - 2];
+                if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)
+                    goto out;
+                ConvertIntegerPair(l.type, l.value, r.type, r.value);
+                Binary(op, l, r);
+                operands.pop_back();
+            } else if (op == OPR_INDEX) {
+                if (operands.size() < 2)
+                    goto out;
+                OperandInStack& l = operands[operands.size() - 2];
+                CFSymbol* symbol = l.symbol;
+                if (l.kind != 2 || !symbol || !IsPlainSymbol(*symbol))
+                    goto out;
+                const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
+                if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
+                    goto out;
+                l.index = index;
+                l.value = ElementOf(*symbol, index);
+                l.type = symbol->type;
+                operands.pop_back();
+            } else if (op == OPR_ASSIGN || (op >= OPR_MUL_ASSIGN && op <= OPR_OR_ASSIGN)) {
+                if (operands.size() < 2 || r.kind == pro::kOperandLiteral)
+                    goto out;
+                OperandInStack& l = operands[operands.size() - 2];
+                CFSymbol* symbol = l.symbol;
+                if (!symbol || !IsPlainSymbol(*symbol))
+                    goto out;
+                uint32_t size = 0;
+                if (l.kind == 1) {
+                    if (symbol->readOnly || symbol->cls == 2)
+                        goto out;
+                } else if (l.kind == 2) {
+                    size = GetBaseTypeSize(symbol->type);
+                    if (!symbol->data || uint64_t(size) * l.index + size > symbol->dataBytes)
+                        goto out;
+                } else {
+                    goto out;
+                }
+                const uint16_t t = l.type;
+                r.value = t == r.type ? (t <= 2 ? r.value & 0xFF : t <= 6 ? r.value & 0xFFFF : r.value)
+                                      : ConvertScalar(t, r.type, r.value);
+                r.type = t;
+                if (op != OPR_ASSIGN) {
+                    OperandInStack result = l;
+                    Binary(kCompoundOf[op - OPR_MUL_ASSIGN], result, r);
+                    r.value = result.value;
+                }
+                if (l.kind == 1)
+                    symbol->value = r.value;
+                else
+                    CopyElement(symbol->data + size * l.index, &r.value, size);
+                l.value = r.value;
+                operands.pop_back();
+            } else if (op >= OPR_PRE_INC && op <= OPR_POST_DEC) {
+                CFSymbol* symbol = r.symbol;
+                if (!symbol || (r.kind != 1 && r.kind != 2) || !IsPlainSymbol(*symbol) || symbol->readOnly ||
+                    symbol->cls == 2)
+                    goto out;
+                const bool up = op == OPR_PRE_INC || op == OPR_POST_INC;
+                const uint32_t old = NormalizeValue(r.type, r.value);
+                const uint32_t fresh =
+                    r.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
+                symbol->value = fresh;
+                r.value = op == OPR_PRE_INC || op == OPR_PRE_DEC ? fresh : old;
+            } else {
+                goto out;
+            }
+            operators.pop_back();
+            pc += 1;
+            break;
+        }
+        case OP_JUMP_TRUE:
+        case OP_JUMP_FALSE: {
+            if (operands.empty())
+                goto out;
+            const OperandInStack& top = operands.back();
+            if ((NormalizeValue(top.type, top.value) != 0) == (at[0] == OP_JUMP_TRUE)) {
+                const uint16_t target = Word16(at + 1);
+                if (target == 0xFFFF)
+                    goto out;
+                pc = target;
+            } else {
+                pc += 3;
+            }
+            break;
+        }
+        case OP_JUMP_END: {
+            const uint16_t target = Word16(at + 1);
+            if (target == 0xFFFF)
+                goto out;
+            pc = target;
+            break;
+        }
+        case OP_MARK:
+            script->markOwnerId = script->codeOwnerId;
+            script->markPosition = static_cast<uint16_t>(pc);
+            pc += 1;
+            break;
+        // The instructions that do not end a step.
+        case OP_CLEAR:
+            operands.clear();
+            operators.clear();
+            pc += 1;
+            continue;
+        case OP_JUMP: {
+            const uint16_t target = Word16(at + 1);
+            if (target == 0xFFFF)
+                goto out;
+            pc = target;
+            continue;
+        }
+        case OP_POP:
+            if (!operands.empty())
+                operands.pop_back();
+            pc += 1;
+            continue;
+        case OP_DUP:
+            if (operands.empty())
+                goto out;
+            operands.push_back(operands.back());
+            pc += 1;
+            continue;
+        default:
+            goto out;
+        }
+        // The instruction ended its step.
+        --stepsLeft;
+        stepStart = pc;
+    }
+out:
+    script->pc = static_cast<uint16_t>(pc);
+    Interp().currentPosition = static_cast<uint16_t>(stepStart);
+    counter += allowed - stepsLeft;
+}
+
 } // namespace
 
 void CommandFile::Step(CommandFile* script)
@@ -359,10 +567,9 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter)
         ctx.currentId = script->id;                                                                   \
         owner = CodeOwner(script);                                                                    \
         ctx.currentPosition = script->pc;                                                             \
-        if (owner && script->pc < script->codeLimit && !script->callStack.empty()) {                  \
-            at = script->code + script->pc;                                                           \
-            ZENTA_DISPATCH();                                                                         \
-        }                                                                                             \
+        if (owner && script->pc < script->codeLimit && !script->callStack.empty() &&                  \
+            counter < UINT32_MAX - kPumpEvery)                                                        \
+            RunPlainSteps(script, owner, counter);                                                    \
         goto instruction;                                                                             \
     }                                                                                                 \
     goto executed
