@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/CFSymbol.h"
+#include "symbols/BaseTypes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -217,7 +218,11 @@ inline InterpreterContext& Interp()
 
 // The storage size of a base type in script storage (types 0-12) and its element size.
 uint16_t StorageSize(uint16_t type);
-uint16_t GetBaseTypeSize(uint16_t type);
+// The element size is read straight from the size table for the codes it holds.
+inline uint16_t GetBaseTypeSize(uint16_t type)
+{
+    return type < BaseTypeCount ? g_BaseTypeSizes[type] : BaseTypeSize(type);
+}
 // Narrows a value to its type's width (sign- or zero-extending).
 inline uint32_t NormalizeValue(uint16_t type, uint32_t value)
 {

@@ -322,7 +322,7 @@ namespace {
 // other instruction, and every case where a precondition does not hold, is left untouched for
 // the complete path: on return script->pc is the next instruction, ctx.currentPosition the start
 // of its step and `counter` counts the steps ended here.
-void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
+[[gnu::optimize("no-crossjumping", "no-gcse")]] void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
 {
     using namespace script_ops;
     StackFrame& frame = *script->callStack.back();
@@ -338,10 +338,30 @@ void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
     const uint32_t allowed = (kPumpEvery - 1) - counter % kPumpEvery;
     uint32_t stepsLeft = allowed;
 
-    while (stepsLeft != 0 && pc < limit) {
-        const uint8_t* at = code + pc;
-        switch (at[0]) {
-        case OP_PUSH: {
+    // Each instruction dispatches the next one itself.
+    static const void* const kTargets[] = {&&op_push, &&op_operator, &&op_apply, &&op_clear, &&out, &&op_jump,
+                                           &&op_jump_end, &&op_jump_if, &&op_jump_if, &&op_pop, &&op_dup,
+                                           &&op_mark, &&out, &&out};
+    static_assert(OP_SWITCH == 12);
+    const uint8_t* at;
+#define ZENTA_NEXT_INSTRUCTION()                                                                       \
+    do {                                                                                              \
+        if (stepsLeft == 0 || pc >= limit)                                                            \
+            goto out;                                                                                 \
+        at = code + pc;                                                                               \
+        goto* kTargets[at[0] <= OP_SWITCH ? at[0] : OP_SWITCH + 1];                                   \
+    } while (false)
+    // The instruction ended its step.
+#define ZENTA_STEP_ENDED()                                                                            \
+    do {                                                                                              \
+        --stepsLeft;                                                                                  \
+        stepStart = pc;                                                                               \
+        ZENTA_NEXT_INSTRUCTION();                                                                     \
+    } while (false)
+
+    ZENTA_NEXT_INSTRUCTION();
+    {
+        op_push: {
             OperandInStack operand;
             operand.kind = at[1];
             if (at[1] == pro::OK_SYMBOL) {
@@ -372,13 +392,13 @@ void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
             }
             operands.push_back(operand);
             pc += 7;
-            break;
+            ZENTA_STEP_ENDED();
         }
-        case OP_OPERATOR:
+        op_operator:
             operators.push_back(at[1]);
             pc += 2;
-            break;
-        case OP_APPLY: {
+            ZENTA_STEP_ENDED();
+        op_apply: {
             if (operators.empty() || operands.empty())
                 goto out;
             const uint8_t op = operators.back();
@@ -425,8 +445,7 @@ void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
                     goto out;
                 }
                 const uint16_t t = l.type;
-                r.value = t == r.type ? (t <= 2 ? r.value & 0xFF : t <= 6 ? r.value & 0xFFFF : r.value)
-                                      : ConvertScalar(t, r.type, r.value);
+                r.value = ConvertToType(t, r.type, r.value);
                 r.type = t;
                 if (op != OPR_ASSIGN) {
                     OperandInStack result = l;
@@ -455,10 +474,9 @@ void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
             }
             operators.pop_back();
             pc += 1;
-            break;
+            ZENTA_STEP_ENDED();
         }
-        case OP_JUMP_TRUE:
-        case OP_JUMP_FALSE: {
+        op_jump_if: {
             if (operands.empty())
                 goto out;
             const OperandInStack& top = operands.back();
@@ -470,51 +488,47 @@ void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
             } else {
                 pc += 3;
             }
-            break;
+            ZENTA_STEP_ENDED();
         }
-        case OP_JUMP_END: {
+        op_jump_end: {
             const uint16_t target = Word16(at + 1);
             if (target == 0xFFFF)
                 goto out;
             pc = target;
-            break;
+            ZENTA_STEP_ENDED();
         }
-        case OP_MARK:
+        op_mark:
             script->markOwnerId = script->codeOwnerId;
             script->markPosition = static_cast<uint16_t>(pc);
             pc += 1;
-            break;
+            ZENTA_STEP_ENDED();
         // The instructions that do not end a step.
-        case OP_CLEAR:
+        op_clear:
             operands.clear();
             operators.clear();
             pc += 1;
-            continue;
-        case OP_JUMP: {
+            ZENTA_NEXT_INSTRUCTION();
+        op_jump: {
             const uint16_t target = Word16(at + 1);
             if (target == 0xFFFF)
                 goto out;
             pc = target;
-            continue;
+            ZENTA_NEXT_INSTRUCTION();
         }
-        case OP_POP:
+        op_pop:
             if (!operands.empty())
                 operands.pop_back();
             pc += 1;
-            continue;
-        case OP_DUP:
+            ZENTA_NEXT_INSTRUCTION();
+        op_dup:
             if (operands.empty())
                 goto out;
             operands.push_back(operands.back());
             pc += 1;
-            continue;
-        default:
-            goto out;
-        }
-        // The instruction ended its step.
-        --stepsLeft;
-        stepStart = pc;
+            ZENTA_NEXT_INSTRUCTION();
     }
+#undef ZENTA_STEP_ENDED
+#undef ZENTA_NEXT_INSTRUCTION
 out:
     script->pc = static_cast<uint16_t>(pc);
     Interp().currentPosition = static_cast<uint16_t>(stepStart);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/CommandFile.h"
+#include "symbols/ArithTables.h"
 
 #include <cstring>
 
@@ -40,6 +41,16 @@ inline void FloatTruthIsInt(OperandInStack& l)
 {
     if (l.type == 9)
         l.type = 6;
+}
+
+// ConvertScalar for the conversions to a type of the same width or to a char type, which keep
+// the value's low bits; every other through ConvertScalar.
+inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
+{
+    if (to == from || (to >= 1 && to <= 2 && from <= 8) || (Is16(to) && Is16(from)) ||
+        ((to == 7 || to == 8) && (from == 7 || from == 8)))
+        return to <= 2 ? value & 0xFF : to <= 6 ? value & 0xFFFF : value;
+    return ConvertScalar(to, from, value);
 }
 
 // A scalar's store: a plain symbol that may be written takes the value in place.
