@@ -344,6 +344,8 @@ namespace {
                                            &&op_mark, &&out, &&out};
     static_assert(OP_SWITCH == 12);
     const uint8_t* at;
+    uint8_t op;
+    bool fused;
 #define ZENTA_NEXT_INSTRUCTION()                                                                       \
     do {                                                                                              \
         if (stepsLeft == 0 || pc >= limit)                                                            \
@@ -394,55 +396,64 @@ namespace {
             pc += 7;
             ZENTA_STEP_ENDED();
         }
+        // An OPERATOR that the APPLY after it takes again at once runs with it as one handler
+        // (two steps), without the operator stack.
         op_operator:
-            operators.push_back(at[1]);
+            op = at[1];
+            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && !operands.empty()) {
+                fused = true;
+                goto apply;
+            }
+            operators.push_back(op);
             pc += 2;
             ZENTA_STEP_ENDED();
-        op_apply: {
+        op_apply:
             if (operators.empty() || operands.empty())
                 goto out;
-            const uint8_t op = operators.back();
+            op = operators.back();
+            fused = false;
+        apply: {
             OperandInStack& r = operands.back();
             if (op >= OPR_MUL && op <= OPR_LOGICAL_OR) {
                 if (operands.size() < 2)
-                    goto out;
+                    goto applyOut;
                 OperandInStack& l = operands[operands.size() - 2];
                 if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)
-                    goto out;
+                    goto applyOut;
                 ConvertIntegerPair(l.type, l.value, r.type, r.value);
                 Binary(op, l, r);
                 operands.pop_back();
             } else if (op == OPR_INDEX) {
                 if (operands.size() < 2)
-                    goto out;
+                    goto applyOut;
                 OperandInStack& l = operands[operands.size() - 2];
                 CFSymbol* symbol = l.symbol;
                 if (l.kind != 2 || !symbol || !IsPlainSymbol(*symbol))
-                    goto out;
+                    goto applyOut;
                 const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
                 if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
-                    goto out;
+                    goto applyOut;
                 l.index = index;
                 l.value = ElementOf(*symbol, index);
                 l.type = symbol->type;
                 operands.pop_back();
             } else if (op == OPR_ASSIGN || (op >= OPR_MUL_ASSIGN && op <= OPR_OR_ASSIGN)) {
                 if (operands.size() < 2 || r.kind == pro::kOperandLiteral)
-                    goto out;
+                    goto applyOut;
                 OperandInStack& l = operands[operands.size() - 2];
                 CFSymbol* symbol = l.symbol;
                 if (!symbol || !IsPlainSymbol(*symbol))
-                    goto out;
+                    goto applyOut;
                 uint32_t size = 0;
                 if (l.kind == 1) {
                     if (symbol->readOnly || symbol->cls == 2)
-                        goto out;
+                        goto applyOut;
                 } else if (l.kind == 2) {
                     size = GetBaseTypeSize(symbol->type);
                     if (!symbol->data || uint64_t(size) * l.index + size > symbol->dataBytes)
-                        goto out;
+                        goto applyOut;
                 } else {
-                    goto out;
+                    goto applyOut;
                 }
                 const uint16_t t = l.type;
                 r.value = ConvertToType(t, r.type, r.value);
@@ -462,7 +473,7 @@ namespace {
                 CFSymbol* symbol = r.symbol;
                 if (!symbol || (r.kind != 1 && r.kind != 2) || !IsPlainSymbol(*symbol) || symbol->readOnly ||
                     symbol->cls == 2)
-                    goto out;
+                    goto applyOut;
                 const bool up = op == OPR_PRE_INC || op == OPR_POST_INC;
                 const uint32_t old = NormalizeValue(r.type, r.value);
                 const uint32_t fresh =
@@ -470,11 +481,25 @@ namespace {
                 symbol->value = fresh;
                 r.value = op == OPR_PRE_INC || op == OPR_PRE_DEC ? fresh : old;
             } else {
-                goto out;
+                goto applyOut;
             }
-            operators.pop_back();
+            if (fused) {
+                --stepsLeft;
+                pc += 2;
+            } else {
+                operators.pop_back();
+            }
             pc += 1;
             ZENTA_STEP_ENDED();
+        applyOut:
+            // The complete path applies it: a fused OPERATOR has ended its step.
+            if (fused) {
+                operators.push_back(op);
+                pc += 2;
+                --stepsLeft;
+                stepStart = pc;
+            }
+            goto out;
         }
         op_jump_if: {
             if (operands.empty())
@@ -501,7 +526,15 @@ namespace {
             script->markOwnerId = script->codeOwnerId;
             script->markPosition = static_cast<uint16_t>(pc);
             pc += 1;
-            ZENTA_STEP_ENDED();
+            --stepsLeft;
+            stepStart = pc;
+            // The CLEAR that starts the next step, which does not end it, with it.
+            if (pc < limit && code[pc] == OP_CLEAR) {
+                operands.clear();
+                operators.clear();
+                pc += 1;
+            }
+            ZENTA_NEXT_INSTRUCTION();
         // The instructions that do not end a step.
         op_clear:
             operands.clear();
