@@ -326,7 +326,11 @@ namespace {
 {
     using namespace script_ops;
     StackFrame& frame = *script->callStack.back();
+    // The operand stack's top lives here until the end (see FrameOperands).
     auto& operands = frame.operands;
+    OperandInStack* const base = operands.Base();
+    OperandInStack* const spLimit = operands.Limit();
+    OperandInStack* sp = operands.Top();
     auto& operators = frame.operators;
     auto& locals = frame.locals;
     auto& globals = owner->globals;
@@ -392,7 +396,12 @@ namespace {
                 operand.type = Word16(at + 2);
                 operand.literalOwner = owner;
             }
-            operands.push_back(operand);
+            if (sp == spLimit) {
+                operands.SetTop(sp);
+                operands.push_back(operand);
+                goto grown;
+            }
+            *sp++ = operand;
             pc += 7;
             ZENTA_STEP_ENDED();
         }
@@ -400,7 +409,7 @@ namespace {
         // (two steps), without the operator stack.
         op_operator:
             op = at[1];
-            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && !operands.empty()) {
+            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && sp != base) {
                 fused = true;
                 goto apply;
             }
@@ -408,25 +417,25 @@ namespace {
             pc += 2;
             ZENTA_STEP_ENDED();
         op_apply:
-            if (operators.empty() || operands.empty())
+            if (operators.empty() || sp == base)
                 goto out;
             op = operators.back();
             fused = false;
         apply: {
-            OperandInStack& r = operands.back();
+            OperandInStack& r = sp[-1];
             if (op >= OPR_MUL && op <= OPR_LOGICAL_OR) {
-                if (operands.size() < 2)
+                if (sp - base < 2)
                     goto applyOut;
-                OperandInStack& l = operands[operands.size() - 2];
+                OperandInStack& l = sp[-2];
                 if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)
                     goto applyOut;
                 ConvertIntegerPair(l.type, l.value, r.type, r.value);
                 Binary(op, l, r);
-                operands.pop_back();
+                --sp;
             } else if (op == OPR_INDEX) {
-                if (operands.size() < 2)
+                if (sp - base < 2)
                     goto applyOut;
-                OperandInStack& l = operands[operands.size() - 2];
+                OperandInStack& l = sp[-2];
                 CFSymbol* symbol = l.symbol;
                 if (l.kind != 2 || !symbol || !IsPlainSymbol(*symbol))
                     goto applyOut;
@@ -436,11 +445,11 @@ namespace {
                 l.index = index;
                 l.value = ElementOf(*symbol, index);
                 l.type = symbol->type;
-                operands.pop_back();
+                --sp;
             } else if (op == OPR_ASSIGN || (op >= OPR_MUL_ASSIGN && op <= OPR_OR_ASSIGN)) {
-                if (operands.size() < 2 || r.kind == pro::kOperandLiteral)
+                if (sp - base < 2 || r.kind == pro::kOperandLiteral)
                     goto applyOut;
-                OperandInStack& l = operands[operands.size() - 2];
+                OperandInStack& l = sp[-2];
                 CFSymbol* symbol = l.symbol;
                 if (!symbol || !IsPlainSymbol(*symbol))
                     goto applyOut;
@@ -468,7 +477,7 @@ namespace {
                 else
                     CopyElement(symbol->data + size * l.index, &r.value, size);
                 l.value = r.value;
-                operands.pop_back();
+                --sp;
             } else if (op >= OPR_PRE_INC && op <= OPR_POST_DEC) {
                 CFSymbol* symbol = r.symbol;
                 if (!symbol || (r.kind != 1 && r.kind != 2) || !IsPlainSymbol(*symbol) || symbol->readOnly ||
@@ -502,9 +511,9 @@ namespace {
             goto out;
         }
         op_jump_if: {
-            if (operands.empty())
+            if (sp == base)
                 goto out;
-            const OperandInStack& top = operands.back();
+            const OperandInStack& top = sp[-1];
             if ((NormalizeValue(top.type, top.value) != 0) == (at[0] == OP_JUMP_TRUE)) {
                 const uint16_t target = Word16(at + 1);
                 if (target == 0xFFFF)
@@ -530,14 +539,14 @@ namespace {
             stepStart = pc;
             // The CLEAR that starts the next step, which does not end it, with it.
             if (pc < limit && code[pc] == OP_CLEAR) {
-                operands.clear();
+                sp = base;
                 operators.clear();
                 pc += 1;
             }
             ZENTA_NEXT_INSTRUCTION();
         // The instructions that do not end a step.
         op_clear:
-            operands.clear();
+            sp = base;
             operators.clear();
             pc += 1;
             ZENTA_NEXT_INSTRUCTION();
@@ -549,20 +558,28 @@ namespace {
             ZENTA_NEXT_INSTRUCTION();
         }
         op_pop:
-            if (!operands.empty())
-                operands.pop_back();
+            if (sp != base)
+                --sp;
             pc += 1;
             ZENTA_NEXT_INSTRUCTION();
         op_dup:
-            if (operands.empty())
+            if (sp == base || sp == spLimit)
                 goto out;
-            operands.push_back(operands.back());
+            sp[0] = sp[-1];
+            ++sp;
             pc += 1;
             ZENTA_NEXT_INSTRUCTION();
     }
 #undef ZENTA_STEP_ENDED
 #undef ZENTA_NEXT_INSTRUCTION
+grown:
+    // The stack moved to larger storage: the complete path goes on after the PUSH.
+    pc += 7;
+    --stepsLeft;
+    stepStart = pc;
+    sp = operands.Top();
 out:
+    operands.SetTop(sp);
     script->pc = static_cast<uint16_t>(pc);
     Interp().currentPosition = static_cast<uint16_t>(stepStart);
     counter += allowed - stepsLeft;
