@@ -347,9 +347,22 @@ namespace {
                                            &&op_jump_end, &&op_jump_if, &&op_jump_if, &&op_pop, &&op_dup,
                                            &&op_mark, &&out, &&out};
     static_assert(OP_SWITCH == 12);
+    // The handlers of the operators by their code (the operand stack holds what they need).
+    static const void* const kApplyTargets[] = {
+        &&applyOut, &&applyOut, &&apply_INDEX, &&applyOut, &&applyOut, &&applyOut, &&applyOut, &&applyOut,
+        &&applyOut, &&applyOut, &&apply_INC_DEC, &&apply_INC_DEC, &&apply_INC_DEC, &&apply_INC_DEC, &&applyOut,
+        &&applyOut, &&apply_MUL, &&apply_DIV, &&apply_MOD, &&apply_ADD, &&apply_SUB, &&apply_SHL, &&apply_SHR,
+        &&apply_LESS, &&apply_LESS_EQ, &&apply_GREATER, &&apply_GREATER_EQ, &&apply_EQUAL, &&apply_NOT_EQUAL,
+        &&apply_BIT_AND, &&apply_BIT_XOR, &&apply_BIT_OR, &&apply_LOGICAL_AND, &&apply_LOGICAL_OR,
+        &&apply_ASSIGN, &&apply_MUL_ASSIGN, &&apply_DIV_ASSIGN, &&apply_MOD_ASSIGN, &&apply_ADD_ASSIGN,
+        &&apply_SUB_ASSIGN, &&apply_SHL_ASSIGN, &&apply_SHR_ASSIGN, &&apply_AND_ASSIGN, &&apply_XOR_ASSIGN,
+        &&apply_OR_ASSIGN, &&applyOut};
+    constexpr uint8_t kApplyCount = sizeof kApplyTargets / sizeof kApplyTargets[0];
+    static_assert(kApplyCount == OPR_NOP + 1 && OPR_INDEX == 2 && OPR_PRE_INC == 10 && OPR_POST_DEC == 13 &&
+                  OPR_MUL == 16 && OPR_LOGICAL_OR == 33 && OPR_ASSIGN == 34 && OPR_OR_ASSIGN == 44);
     const uint8_t* at;
-    uint8_t op;
-    bool fused;
+    uint8_t op = 0;
+    bool fused = false;
 #define ZENTA_NEXT_INSTRUCTION()                                                                       \
     do {                                                                                              \
         if (stepsLeft == 0 || pc >= limit)                                                            \
@@ -411,7 +424,7 @@ namespace {
             op = at[1];
             if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && sp != base) {
                 fused = true;
-                goto apply;
+                goto* kApplyTargets[op < kApplyCount ? op : 0];
             }
             operators.push_back(op);
             pc += 2;
@@ -421,85 +434,136 @@ namespace {
                 goto out;
             op = operators.back();
             fused = false;
-        apply: {
-            OperandInStack& r = sp[-1];
-            if (op >= OPR_MUL && op <= OPR_LOGICAL_OR) {
-                if (sp - base < 2)
-                    goto applyOut;
-                OperandInStack& l = sp[-2];
-                if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)
-                    goto applyOut;
-                ConvertIntegerPair(l.type, l.value, r.type, r.value);
-                Binary(op, l, r);
-                --sp;
-            } else if (op == OPR_INDEX) {
-                if (sp - base < 2)
-                    goto applyOut;
-                OperandInStack& l = sp[-2];
-                CFSymbol* symbol = l.symbol;
-                if (l.kind != 2 || !symbol || !IsPlainSymbol(*symbol))
-                    goto applyOut;
-                const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
-                if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
-                    goto applyOut;
-                l.index = index;
-                l.value = ElementOf(*symbol, index);
-                l.type = symbol->type;
-                --sp;
-            } else if (op == OPR_ASSIGN || (op >= OPR_MUL_ASSIGN && op <= OPR_OR_ASSIGN)) {
-                if (sp - base < 2 || r.kind == pro::kOperandLiteral)
-                    goto applyOut;
-                OperandInStack& l = sp[-2];
-                CFSymbol* symbol = l.symbol;
-                if (!symbol || !IsPlainSymbol(*symbol))
-                    goto applyOut;
-                uint32_t size = 0;
-                if (l.kind == 1) {
-                    if (symbol->readOnly || symbol->cls == 2)
-                        goto applyOut;
-                } else if (l.kind == 2) {
-                    size = GetBaseTypeSize(symbol->type);
-                    if (!symbol->data || uint64_t(size) * l.index + size > symbol->dataBytes)
-                        goto applyOut;
-                } else {
-                    goto applyOut;
-                }
-                const uint16_t t = l.type;
-                r.value = ConvertToType(t, r.type, r.value);
-                r.type = t;
-                if (op != OPR_ASSIGN) {
-                    OperandInStack result = l;
-                    Binary(kCompoundOf[op - OPR_MUL_ASSIGN], result, r);
-                    r.value = result.value;
-                }
-                if (l.kind == 1)
-                    symbol->value = r.value;
-                else
-                    CopyElement(symbol->data + size * l.index, &r.value, size);
-                l.value = r.value;
-                --sp;
-            } else if (op >= OPR_PRE_INC && op <= OPR_POST_DEC) {
-                CFSymbol* symbol = r.symbol;
-                if (!symbol || (r.kind != 1 && r.kind != 2) || !IsPlainSymbol(*symbol) || symbol->readOnly ||
-                    symbol->cls == 2)
-                    goto applyOut;
-                const bool up = op == OPR_PRE_INC || op == OPR_POST_INC;
-                const uint32_t old = NormalizeValue(r.type, r.value);
-                const uint32_t fresh =
-                    r.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
-                symbol->value = fresh;
-                r.value = op == OPR_PRE_INC || op == OPR_PRE_DEC ? fresh : old;
-            } else {
+            goto* kApplyTargets[op < kApplyCount ? op : 0];
+
+        // The operators, one handler each; any operand they do not take goes to applyOut.
+#define ZENTA_APPLIED()                                                                               \
+    do {                                                                                              \
+        if (fused) {                                                                                  \
+            --stepsLeft;                                                                              \
+            pc += 2;                                                                                  \
+        } else {                                                                                      \
+            operators.pop_back();                                                                     \
+        }                                                                                             \
+        pc += 1;                                                                                      \
+        ZENTA_STEP_ENDED();                                                                           \
+    } while (false)
+#define ZENTA_APPLY_BINARY(name)                                                                      \
+    apply_##name:                                                                                     \
+    {                                                                                                 \
+        if (sp - base < 2)                                                                            \
+            goto applyOut;                                                                            \
+        OperandInStack& r = sp[-1];                                                                   \
+        OperandInStack& l = sp[-2];                                                                   \
+        if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)                                     \
+            goto applyOut;                                                                            \
+        ConvertIntegerPair(l.type, l.value, r.type, r.value);                                         \
+        Binary(OPR_##name, l, r);                                                                     \
+        --sp;                                                                                         \
+        ZENTA_APPLIED();                                                                              \
+    }
+        ZENTA_APPLY_BINARY(MUL)
+        ZENTA_APPLY_BINARY(DIV)
+        ZENTA_APPLY_BINARY(MOD)
+        ZENTA_APPLY_BINARY(ADD)
+        ZENTA_APPLY_BINARY(SUB)
+        ZENTA_APPLY_BINARY(SHL)
+        ZENTA_APPLY_BINARY(SHR)
+        ZENTA_APPLY_BINARY(LESS)
+        ZENTA_APPLY_BINARY(LESS_EQ)
+        ZENTA_APPLY_BINARY(GREATER)
+        ZENTA_APPLY_BINARY(GREATER_EQ)
+        ZENTA_APPLY_BINARY(EQUAL)
+        ZENTA_APPLY_BINARY(NOT_EQUAL)
+        ZENTA_APPLY_BINARY(BIT_AND)
+        ZENTA_APPLY_BINARY(BIT_XOR)
+        ZENTA_APPLY_BINARY(BIT_OR)
+        ZENTA_APPLY_BINARY(LOGICAL_AND)
+        ZENTA_APPLY_BINARY(LOGICAL_OR)
+#undef ZENTA_APPLY_BINARY
+
+        // An assignment, plain or compound (with the operator `compound` of its row).
+#define ZENTA_APPLY_ASSIGN(name, compound)                                                            \
+    apply_##name:                                                                                     \
+    {                                                                                                 \
+        if (sp - base < 2 || sp[-1].kind == pro::kOperandLiteral)                                     \
+            goto applyOut;                                                                            \
+        OperandInStack& r = sp[-1];                                                                   \
+        OperandInStack& l = sp[-2];                                                                   \
+        CFSymbol* symbol = l.symbol;                                                                  \
+        if (!symbol || !IsPlainSymbol(*symbol))                                                       \
+            goto applyOut;                                                                            \
+        uint32_t size = 0;                                                                            \
+        if (l.kind == 1) {                                                                            \
+            if (symbol->readOnly || symbol->cls == 2)                                                 \
+                goto applyOut;                                                                        \
+        } else if (l.kind == 2) {                                                                     \
+            size = GetBaseTypeSize(symbol->type);                                                     \
+            if (!symbol->data || uint64_t(size) * l.index + size > symbol->dataBytes)                 \
+                goto applyOut;                                                                        \
+        } else {                                                                                      \
+            goto applyOut;                                                                            \
+        }                                                                                             \
+        r.value = ConvertToType(l.type, r.type, r.value);                                             \
+        r.type = l.type;                                                                              \
+        if (compound != 0) {                                                                          \
+            OperandInStack result = l;                                                                \
+            Binary(compound, result, r);                                                              \
+            r.value = result.value;                                                                   \
+        }                                                                                             \
+        if (l.kind == 1)                                                                              \
+            symbol->value = r.value;                                                                  \
+        else                                                                                          \
+            CopyElement(symbol->data + size * l.index, &r.value, size);                               \
+        l.value = r.value;                                                                            \
+        --sp;                                                                                         \
+        ZENTA_APPLIED();                                                                              \
+    }
+        ZENTA_APPLY_ASSIGN(ASSIGN, 0)
+        ZENTA_APPLY_ASSIGN(MUL_ASSIGN, OPR_MUL)
+        ZENTA_APPLY_ASSIGN(DIV_ASSIGN, OPR_DIV)
+        ZENTA_APPLY_ASSIGN(MOD_ASSIGN, OPR_MOD)
+        ZENTA_APPLY_ASSIGN(ADD_ASSIGN, OPR_ADD)
+        ZENTA_APPLY_ASSIGN(SUB_ASSIGN, OPR_SUB)
+        ZENTA_APPLY_ASSIGN(SHL_ASSIGN, OPR_SHL)
+        ZENTA_APPLY_ASSIGN(SHR_ASSIGN, OPR_SHR)
+        ZENTA_APPLY_ASSIGN(AND_ASSIGN, OPR_BIT_AND)
+        ZENTA_APPLY_ASSIGN(XOR_ASSIGN, OPR_BIT_XOR)
+        ZENTA_APPLY_ASSIGN(OR_ASSIGN, OPR_BIT_OR)
+#undef ZENTA_APPLY_ASSIGN
+
+        apply_INDEX: {
+            if (sp - base < 2)
                 goto applyOut;
-            }
-            if (fused) {
-                --stepsLeft;
-                pc += 2;
-            } else {
-                operators.pop_back();
-            }
-            pc += 1;
-            ZENTA_STEP_ENDED();
+            OperandInStack& r = sp[-1];
+            OperandInStack& l = sp[-2];
+            CFSymbol* symbol = l.symbol;
+            if (l.kind != 2 || !symbol || !IsPlainSymbol(*symbol))
+                goto applyOut;
+            const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
+            if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
+                goto applyOut;
+            l.index = index;
+            l.value = ElementOf(*symbol, index);
+            l.type = symbol->type;
+            --sp;
+            ZENTA_APPLIED();
+        }
+        apply_INC_DEC: {
+            OperandInStack& r = sp[-1];
+            CFSymbol* symbol = r.symbol;
+            if (!symbol || (r.kind != 1 && r.kind != 2) || !IsPlainSymbol(*symbol) || symbol->readOnly ||
+                symbol->cls == 2)
+                goto applyOut;
+            const bool up = op == OPR_PRE_INC || op == OPR_POST_INC;
+            const uint32_t old = NormalizeValue(r.type, r.value);
+            const uint32_t fresh =
+                r.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
+            symbol->value = fresh;
+            r.value = op == OPR_PRE_INC || op == OPR_PRE_DEC ? fresh : old;
+            ZENTA_APPLIED();
+        }
+#undef ZENTA_APPLIED
         applyOut:
             // The complete path applies it: a fused OPERATOR has ended its step.
             if (fused) {
@@ -509,7 +573,6 @@ namespace {
                 stepStart = pc;
             }
             goto out;
-        }
         op_jump_if: {
             if (sp == base)
                 goto out;
