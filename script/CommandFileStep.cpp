@@ -332,8 +332,12 @@ namespace {
     OperandInStack* const spLimit = operands.Limit();
     OperandInStack* sp = operands.Top();
     auto& operators = frame.operators;
-    auto& locals = frame.locals;
-    auto& globals = owner->globals;
+    // The symbol lists and the code owner do not change while plain steps run.
+    const std::unique_ptr<CFSymbol>* const locals = frame.locals.data();
+    const size_t localCount = frame.locals.size();
+    const std::unique_ptr<CFSymbol>* const globals = owner->globals.data();
+    const size_t globalCount = owner->globals.size();
+    const uint16_t codeOwnerId = script->codeOwnerId;
     const uint8_t* const code = script->code;
     const uint32_t limit = script->codeLimit;
     uint32_t pc = script->pc;
@@ -387,9 +391,9 @@ namespace {
                 const uint8_t selector = at[2];
                 const uint16_t index = Word16(at + 5);
                 CFSymbol* symbol;
-                if (selector == pro::LS_LOCAL && index < locals.size())
+                if (selector == pro::LS_LOCAL && index < localCount)
                     symbol = locals[index].get();
-                else if (selector == pro::LS_GLOBAL && index < globals.size() &&
+                else if (selector == pro::LS_GLOBAL && index < globalCount &&
                          globals[index]->storageClass != pro::ST_EXTERNAL)
                     symbol = globals[index].get();
                 else
@@ -595,7 +599,7 @@ namespace {
             ZENTA_STEP_ENDED();
         }
         op_mark:
-            script->markOwnerId = script->codeOwnerId;
+            script->markOwnerId = codeOwnerId;
             script->markPosition = static_cast<uint16_t>(pc);
             pc += 1;
             --stepsLeft;
@@ -695,7 +699,7 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter)
         owner = CodeOwner(script);                                                                    \
         ctx.currentPosition = script->pc;                                                             \
         if (owner && script->pc < script->codeLimit && !script->callStack.empty() &&                  \
-            counter < UINT32_MAX - kPumpEvery)                                                        \
+            counter < UINT32_MAX - kPumpEvery)                                             \
             RunPlainSteps(script, owner, counter);                                                    \
         goto instruction;                                                                             \
     }                                                                                                 \
