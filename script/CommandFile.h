@@ -76,7 +76,7 @@ public:
     {
         if (top_ == end_) {
             OperandInStack copy = operand; // the operand may be one of the stack's own
-            Reserve(2 * size());
+            Reserve(size() < 16 ? 32 : 2 * size());
             *top_++ = copy;
             return;
         }

@@ -347,9 +347,16 @@ namespace {
     uint32_t stepsLeft = allowed;
 
     // Each instruction dispatches the next one itself.
-    static const void* const kTargets[] = {&&op_push, &&op_operator, &&op_apply, &&op_clear, &&out, &&op_jump,
-                                           &&op_jump_end, &&op_jump_if, &&op_jump_if, &&op_pop, &&op_dup,
-                                           &&op_mark, &&out, &&out};
+    // Every byte value has its entry: the codes past SWITCH lead to the complete path too.
+#define ZENTA_OUT4 &&out, &&out, &&out, &&out
+#define ZENTA_OUT16 ZENTA_OUT4, ZENTA_OUT4, ZENTA_OUT4, ZENTA_OUT4
+    static const void* const kTargets[256] = {
+        &&op_push, &&op_operator, &&op_apply, &&op_clear, &&out, &&op_jump, &&op_jump_end, &&op_jump_if,
+        &&op_jump_if, &&op_pop, &&op_dup, &&op_mark, &&out, &&out, &&out, &&out, ZENTA_OUT16, ZENTA_OUT16,
+        ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16,
+        ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16};
+#undef ZENTA_OUT16
+#undef ZENTA_OUT4
     static_assert(OP_SWITCH == 12);
     // The handlers of the operators by their code (the operand stack holds what they need).
     static const void* const kApplyTargets[] = {
@@ -372,7 +379,7 @@ namespace {
         if (stepsLeft == 0 || pc >= limit)                                                            \
             goto out;                                                                                 \
         at = code + pc;                                                                               \
-        goto* kTargets[at[0] <= OP_SWITCH ? at[0] : OP_SWITCH + 1];                                   \
+        goto* kTargets[at[0]];                                                                        \
     } while (false)
     // The instruction ended its step.
 #define ZENTA_STEP_ENDED()                                                                            \
