@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/CFSymbol.h"
+#include "symbols/BaseTypes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,67 @@ struct OperandInStack {
     CommandFile* literalOwner = nullptr; // the script whose init data a literal indexes
 };
 
+// The operand stack of a frame, with a vector's interface. The step loop's plain steps keep its
+// top in a local and give it back with SetTop before anything else can look at the stack.
+class FrameOperands {
+public:
+    FrameOperands() { Reserve(32); }
+    FrameOperands(const FrameOperands&) = delete;
+    FrameOperands& operator=(const FrameOperands&) = delete;
+
+    bool empty() const { return top_ == base_; }
+    size_t size() const { return size_t(top_ - base_); }
+    OperandInStack& back() { return top_[-1]; }
+    const OperandInStack& back() const { return top_[-1]; }
+    OperandInStack& operator[](size_t i) { return base_[i]; }
+    const OperandInStack& operator[](size_t i) const { return base_[i]; }
+    void push_back(const OperandInStack& operand)
+    {
+        if (top_ == end_) {
+            OperandInStack copy = operand; // the operand may be one of the stack's own
+            Reserve(size() < 16 ? 32 : 2 * size());
+            *top_++ = copy;
+            return;
+        }
+        *top_++ = operand;
+    }
+    void pop_back() { --top_; }
+    void clear() { top_ = base_; }
+    // Shrinks, or grows with default operands.
+    void resize(size_t n)
+    {
+        Reserve(n);
+        while (size() < n)
+            *top_++ = OperandInStack{};
+        top_ = base_ + n;
+    }
+    // Room for at least n operands.
+    void Reserve(size_t n)
+    {
+        if (n <= size_t(end_ - base_))
+            return;
+        auto storage = std::make_unique<OperandInStack[]>(n);
+        const size_t count = size();
+        for (size_t i = 0; i < count; ++i)
+            storage[i] = base_[i];
+        storage_ = std::move(storage);
+        base_ = storage_.get();
+        top_ = base_ + count;
+        end_ = base_ + n;
+    }
+
+    OperandInStack* Base() const { return base_; }
+    OperandInStack* Top() const { return top_; }
+    OperandInStack* Limit() const { return end_; }
+    void SetTop(OperandInStack* top) { top_ = top; }
+
+private:
+    std::unique_ptr<OperandInStack[]> storage_;
+    OperandInStack* base_ = nullptr;
+    OperandInStack* top_ = nullptr;
+    OperandInStack* end_ = nullptr;
+};
+
 // One call: the function's locals, its operand stack and its operator stack.
 class StackFrame {
 public:
@@ -69,10 +131,10 @@ public:
     const uint8_t* savedCode = nullptr;
     uint16_t savedCodeSize = 0;
     std::vector<std::unique_ptr<CFSymbol>> locals;
-    std::vector<OperandInStack> operands;
+    FrameOperands operands;
     std::vector<uint8_t> operators;
 
-    StackFrame() { operands.reserve(32); operators.reserve(32); }
+    StackFrame() { operators.reserve(32); }
     // Binds one argument as the next local (see the call operator).
     void BindArgument(const OperandInStack& argument, const CFSymbol& parameter);
     // The scope's symbols from position `from` on (not the variable-argument ones), with fresh storage.
@@ -217,7 +279,11 @@ inline InterpreterContext& Interp()
 
 // The storage size of a base type in script storage (types 0-12) and its element size.
 uint16_t StorageSize(uint16_t type);
-uint16_t GetBaseTypeSize(uint16_t type);
+// The element size is read straight from the size table for the codes it holds.
+inline uint16_t GetBaseTypeSize(uint16_t type)
+{
+    return type < BaseTypeCount ? g_BaseTypeSizes[type] : BaseTypeSize(type);
+}
 // Narrows a value to its type's width (sign- or zero-extending).
 inline uint32_t NormalizeValue(uint16_t type, uint32_t value)
 {

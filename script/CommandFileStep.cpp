@@ -1,5 +1,6 @@
 // Step: the dispatch loop of the pseudo-code machine, one case per opcode in table order.
 #include "script/Interpreter.h"
+#include "script/OperatorCore.h"
 #include "script/RunControl.h"
 
 #include "script/pcode/ProFormat.h"
@@ -313,6 +314,351 @@ namespace {
     EndStep(script, ctx);
 }
 
+// Plain steps: the common instructions on plain symbols and integer values, run one after the
+// other while nothing makes a step end differently. Entered only where the complete tests found
+// the script running on with no stop request, line step or breakpoint and no pump due; none of
+// the instructions run here can change that (none calls out of the interpreter, fails, calls,
+// returns or stops the script), so the only test left between steps is the pump's count. Every
+// other instruction, and every case where a precondition does not hold, is left untouched for
+// the complete path: on return script->pc is the next instruction, ctx.currentPosition the start
+// of its step and `counter` counts the steps ended here.
+[[gnu::optimize("no-crossjumping", "no-gcse")]] void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
+{
+    using namespace script_ops;
+    StackFrame& frame = *script->callStack.back();
+    // The operand stack's top lives here until the end (see FrameOperands).
+    auto& operands = frame.operands;
+    OperandInStack* const base = operands.Base();
+    OperandInStack* const spLimit = operands.Limit();
+    OperandInStack* sp = operands.Top();
+    auto& operators = frame.operators;
+    // The symbol lists and the code owner do not change while plain steps run.
+    const std::unique_ptr<CFSymbol>* const locals = frame.locals.data();
+    const size_t localCount = frame.locals.size();
+    const std::unique_ptr<CFSymbol>* const globals = owner->globals.data();
+    const size_t globalCount = owner->globals.size();
+    const uint16_t codeOwnerId = script->codeOwnerId;
+    const uint8_t* const code = script->code;
+    const uint32_t limit = script->codeLimit;
+    uint32_t pc = script->pc;
+    uint32_t stepStart = pc;
+    // Steps that may end here before the one that reaches the pump, which the complete path ends.
+    const uint32_t allowed = (kPumpEvery - 1) - counter % kPumpEvery;
+    uint32_t stepsLeft = allowed;
+
+    // Each instruction dispatches the next one itself.
+    // Every byte value has its entry: the codes past SWITCH lead to the complete path too.
+#define ZENTA_OUT4 &&out, &&out, &&out, &&out
+#define ZENTA_OUT16 ZENTA_OUT4, ZENTA_OUT4, ZENTA_OUT4, ZENTA_OUT4
+    static const void* const kTargets[256] = {
+        &&op_push, &&op_operator, &&op_apply, &&op_clear, &&out, &&op_jump, &&op_jump_end, &&op_jump_if,
+        &&op_jump_if, &&op_pop, &&op_dup, &&op_mark, &&out, &&out, &&out, &&out, ZENTA_OUT16, ZENTA_OUT16,
+        ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16,
+        ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16};
+#undef ZENTA_OUT16
+#undef ZENTA_OUT4
+    static_assert(OP_SWITCH == 12);
+    // The handlers of the operators by their code (the operand stack holds what they need).
+    static const void* const kApplyTargets[] = {
+        &&applyOut, &&applyOut, &&apply_INDEX, &&applyOut, &&applyOut, &&applyOut, &&applyOut, &&applyOut,
+        &&applyOut, &&applyOut, &&apply_INC_DEC, &&apply_INC_DEC, &&apply_INC_DEC, &&apply_INC_DEC, &&applyOut,
+        &&applyOut, &&apply_MUL, &&apply_DIV, &&apply_MOD, &&apply_ADD, &&apply_SUB, &&apply_SHL, &&apply_SHR,
+        &&apply_LESS, &&apply_LESS_EQ, &&apply_GREATER, &&apply_GREATER_EQ, &&apply_EQUAL, &&apply_NOT_EQUAL,
+        &&apply_BIT_AND, &&apply_BIT_XOR, &&apply_BIT_OR, &&apply_LOGICAL_AND, &&apply_LOGICAL_OR,
+        &&apply_ASSIGN, &&apply_MUL_ASSIGN, &&apply_DIV_ASSIGN, &&apply_MOD_ASSIGN, &&apply_ADD_ASSIGN,
+        &&apply_SUB_ASSIGN, &&apply_SHL_ASSIGN, &&apply_SHR_ASSIGN, &&apply_AND_ASSIGN, &&apply_XOR_ASSIGN,
+        &&apply_OR_ASSIGN, &&applyOut};
+    constexpr uint8_t kApplyCount = sizeof kApplyTargets / sizeof kApplyTargets[0];
+    static_assert(kApplyCount == OPR_NOP + 1 && OPR_INDEX == 2 && OPR_PRE_INC == 10 && OPR_POST_DEC == 13 &&
+                  OPR_MUL == 16 && OPR_LOGICAL_OR == 33 && OPR_ASSIGN == 34 && OPR_OR_ASSIGN == 44);
+    const uint8_t* at;
+    uint8_t op = 0;
+    bool fused = false;
+#define ZENTA_NEXT_INSTRUCTION()                                                                       \
+    do {                                                                                              \
+        if (stepsLeft == 0 || pc >= limit)                                                            \
+            goto out;                                                                                 \
+        at = code + pc;                                                                               \
+        goto* kTargets[at[0]];                                                                        \
+    } while (false)
+    // The instruction ended its step.
+#define ZENTA_STEP_ENDED()                                                                            \
+    do {                                                                                              \
+        --stepsLeft;                                                                                  \
+        stepStart = pc;                                                                               \
+        ZENTA_NEXT_INSTRUCTION();                                                                     \
+    } while (false)
+
+    ZENTA_NEXT_INSTRUCTION();
+    {
+        op_push: {
+            OperandInStack operand;
+            operand.kind = at[1];
+            if (at[1] == pro::OK_SYMBOL) {
+                const uint8_t selector = at[2];
+                const uint16_t index = Word16(at + 5);
+                CFSymbol* symbol;
+                if (selector == pro::LS_LOCAL && index < localCount)
+                    symbol = locals[index].get();
+                else if (selector == pro::LS_GLOBAL && index < globalCount &&
+                         globals[index]->storageClass != pro::ST_EXTERNAL)
+                    symbol = globals[index].get();
+                else
+                    goto out;
+                operand.kind = static_cast<uint8_t>(symbol->cls);
+                operand.type = symbol->type;
+                operand.symbol = symbol;
+                if (operand.kind == 1 || operand.kind == 2) {
+                    if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
+                        goto out;
+                    operand.value = symbol->value;
+                }
+            } else if (at[1] == pro::OK_CONSTANT) {
+                operand.type = at[2];
+                operand.value = Word32(at + 3);
+            } else {
+                operand.type = Word16(at + 2);
+                operand.literalOwner = owner;
+            }
+            if (sp == spLimit) {
+                operands.SetTop(sp);
+                operands.push_back(operand);
+                goto grown;
+            }
+            *sp++ = operand;
+            pc += 7;
+            ZENTA_STEP_ENDED();
+        }
+        // An OPERATOR that the APPLY after it takes again at once runs with it as one handler
+        // (two steps), without the operator stack.
+        op_operator:
+            op = at[1];
+            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && sp != base) {
+                fused = true;
+                goto* kApplyTargets[op < kApplyCount ? op : 0];
+            }
+            operators.push_back(op);
+            pc += 2;
+            ZENTA_STEP_ENDED();
+        op_apply:
+            if (operators.empty() || sp == base)
+                goto out;
+            op = operators.back();
+            fused = false;
+            goto* kApplyTargets[op < kApplyCount ? op : 0];
+
+        // The operators, one handler each; any operand they do not take goes to applyOut.
+#define ZENTA_APPLIED()                                                                               \
+    do {                                                                                              \
+        if (fused) {                                                                                  \
+            --stepsLeft;                                                                              \
+            pc += 2;                                                                                  \
+        } else {                                                                                      \
+            operators.pop_back();                                                                     \
+        }                                                                                             \
+        pc += 1;                                                                                      \
+        ZENTA_STEP_ENDED();                                                                           \
+    } while (false)
+#define ZENTA_APPLY_BINARY(name)                                                                      \
+    apply_##name:                                                                                     \
+    {                                                                                                 \
+        if (sp - base < 2)                                                                            \
+            goto applyOut;                                                                            \
+        OperandInStack& r = sp[-1];                                                                   \
+        OperandInStack& l = sp[-2];                                                                   \
+        if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)                                     \
+            goto applyOut;                                                                            \
+        ConvertIntegerPair(l.type, l.value, r.type, r.value);                                         \
+        Binary(OPR_##name, l, r);                                                                     \
+        --sp;                                                                                         \
+        ZENTA_APPLIED();                                                                              \
+    }
+        ZENTA_APPLY_BINARY(MUL)
+        ZENTA_APPLY_BINARY(DIV)
+        ZENTA_APPLY_BINARY(MOD)
+        ZENTA_APPLY_BINARY(ADD)
+        ZENTA_APPLY_BINARY(SUB)
+        ZENTA_APPLY_BINARY(SHL)
+        ZENTA_APPLY_BINARY(SHR)
+        ZENTA_APPLY_BINARY(LESS)
+        ZENTA_APPLY_BINARY(LESS_EQ)
+        ZENTA_APPLY_BINARY(GREATER)
+        ZENTA_APPLY_BINARY(GREATER_EQ)
+        ZENTA_APPLY_BINARY(EQUAL)
+        ZENTA_APPLY_BINARY(NOT_EQUAL)
+        ZENTA_APPLY_BINARY(BIT_AND)
+        ZENTA_APPLY_BINARY(BIT_XOR)
+        ZENTA_APPLY_BINARY(BIT_OR)
+        ZENTA_APPLY_BINARY(LOGICAL_AND)
+        ZENTA_APPLY_BINARY(LOGICAL_OR)
+#undef ZENTA_APPLY_BINARY
+
+        // An assignment, plain or compound (with the operator `compound` of its row).
+#define ZENTA_APPLY_ASSIGN(name, compound)                                                            \
+    apply_##name:                                                                                     \
+    {                                                                                                 \
+        if (sp - base < 2 || sp[-1].kind == pro::kOperandLiteral)                                     \
+            goto applyOut;                                                                            \
+        OperandInStack& r = sp[-1];                                                                   \
+        OperandInStack& l = sp[-2];                                                                   \
+        CFSymbol* symbol = l.symbol;                                                                  \
+        if (!symbol || !IsPlainSymbol(*symbol))                                                       \
+            goto applyOut;                                                                            \
+        uint32_t size = 0;                                                                            \
+        if (l.kind == 1) {                                                                            \
+            if (symbol->readOnly || symbol->cls == 2)                                                 \
+                goto applyOut;                                                                        \
+        } else if (l.kind == 2) {                                                                     \
+            size = GetBaseTypeSize(symbol->type);                                                     \
+            if (!symbol->data || uint64_t(size) * l.index + size > symbol->dataBytes)                 \
+                goto applyOut;                                                                        \
+        } else {                                                                                      \
+            goto applyOut;                                                                            \
+        }                                                                                             \
+        r.value = ConvertToType(l.type, r.type, r.value);                                             \
+        r.type = l.type;                                                                              \
+        if (compound != 0) {                                                                          \
+            OperandInStack result = l;                                                                \
+            Binary(compound, result, r);                                                              \
+            r.value = result.value;                                                                   \
+        }                                                                                             \
+        if (l.kind == 1)                                                                              \
+            symbol->value = r.value;                                                                  \
+        else                                                                                          \
+            CopyElement(symbol->data + size * l.index, &r.value, size);                               \
+        l.value = r.value;                                                                            \
+        --sp;                                                                                         \
+        ZENTA_APPLIED();                                                                              \
+    }
+        ZENTA_APPLY_ASSIGN(ASSIGN, 0)
+        ZENTA_APPLY_ASSIGN(MUL_ASSIGN, OPR_MUL)
+        ZENTA_APPLY_ASSIGN(DIV_ASSIGN, OPR_DIV)
+        ZENTA_APPLY_ASSIGN(MOD_ASSIGN, OPR_MOD)
+        ZENTA_APPLY_ASSIGN(ADD_ASSIGN, OPR_ADD)
+        ZENTA_APPLY_ASSIGN(SUB_ASSIGN, OPR_SUB)
+        ZENTA_APPLY_ASSIGN(SHL_ASSIGN, OPR_SHL)
+        ZENTA_APPLY_ASSIGN(SHR_ASSIGN, OPR_SHR)
+        ZENTA_APPLY_ASSIGN(AND_ASSIGN, OPR_BIT_AND)
+        ZENTA_APPLY_ASSIGN(XOR_ASSIGN, OPR_BIT_XOR)
+        ZENTA_APPLY_ASSIGN(OR_ASSIGN, OPR_BIT_OR)
+#undef ZENTA_APPLY_ASSIGN
+
+        apply_INDEX: {
+            if (sp - base < 2)
+                goto applyOut;
+            OperandInStack& r = sp[-1];
+            OperandInStack& l = sp[-2];
+            CFSymbol* symbol = l.symbol;
+            if (l.kind != 2 || !symbol || !IsPlainSymbol(*symbol))
+                goto applyOut;
+            const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
+            if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
+                goto applyOut;
+            l.index = index;
+            l.value = ElementOf(*symbol, index);
+            l.type = symbol->type;
+            --sp;
+            ZENTA_APPLIED();
+        }
+        apply_INC_DEC: {
+            OperandInStack& r = sp[-1];
+            CFSymbol* symbol = r.symbol;
+            if (!symbol || (r.kind != 1 && r.kind != 2) || !IsPlainSymbol(*symbol) || symbol->readOnly ||
+                symbol->cls == 2)
+                goto applyOut;
+            const bool up = op == OPR_PRE_INC || op == OPR_POST_INC;
+            const uint32_t old = NormalizeValue(r.type, r.value);
+            const uint32_t fresh =
+                r.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
+            symbol->value = fresh;
+            r.value = op == OPR_PRE_INC || op == OPR_PRE_DEC ? fresh : old;
+            ZENTA_APPLIED();
+        }
+#undef ZENTA_APPLIED
+        applyOut:
+            // The complete path applies it: a fused OPERATOR has ended its step.
+            if (fused) {
+                operators.push_back(op);
+                pc += 2;
+                --stepsLeft;
+                stepStart = pc;
+            }
+            goto out;
+        op_jump_if: {
+            if (sp == base)
+                goto out;
+            const OperandInStack& top = sp[-1];
+            if ((NormalizeValue(top.type, top.value) != 0) == (at[0] == OP_JUMP_TRUE)) {
+                const uint16_t target = Word16(at + 1);
+                if (target == 0xFFFF)
+                    goto out;
+                pc = target;
+            } else {
+                pc += 3;
+            }
+            ZENTA_STEP_ENDED();
+        }
+        op_jump_end: {
+            const uint16_t target = Word16(at + 1);
+            if (target == 0xFFFF)
+                goto out;
+            pc = target;
+            ZENTA_STEP_ENDED();
+        }
+        op_mark:
+            script->markOwnerId = codeOwnerId;
+            script->markPosition = static_cast<uint16_t>(pc);
+            pc += 1;
+            --stepsLeft;
+            stepStart = pc;
+            // The CLEAR that starts the next step, which does not end it, with it.
+            if (pc < limit && code[pc] == OP_CLEAR) {
+                sp = base;
+                operators.clear();
+                pc += 1;
+            }
+            ZENTA_NEXT_INSTRUCTION();
+        // The instructions that do not end a step.
+        op_clear:
+            sp = base;
+            operators.clear();
+            pc += 1;
+            ZENTA_NEXT_INSTRUCTION();
+        op_jump: {
+            const uint16_t target = Word16(at + 1);
+            if (target == 0xFFFF)
+                goto out;
+            pc = target;
+            ZENTA_NEXT_INSTRUCTION();
+        }
+        op_pop:
+            if (sp != base)
+                --sp;
+            pc += 1;
+            ZENTA_NEXT_INSTRUCTION();
+        op_dup:
+            if (sp == base || sp == spLimit)
+                goto out;
+            sp[0] = sp[-1];
+            ++sp;
+            pc += 1;
+            ZENTA_NEXT_INSTRUCTION();
+    }
+#undef ZENTA_STEP_ENDED
+#undef ZENTA_NEXT_INSTRUCTION
+grown:
+    // The stack moved to larger storage: the complete path goes on after the PUSH.
+    pc += 7;
+    --stepsLeft;
+    stepStart = pc;
+    sp = operands.Top();
+out:
+    operands.SetTop(sp);
+    script->pc = static_cast<uint16_t>(pc);
+    Interp().currentPosition = static_cast<uint16_t>(stepStart);
+    counter += allowed - stepsLeft;
+}
+
 } // namespace
 
 void CommandFile::Step(CommandFile* script)
@@ -359,10 +705,9 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter)
         ctx.currentId = script->id;                                                                   \
         owner = CodeOwner(script);                                                                    \
         ctx.currentPosition = script->pc;                                                             \
-        if (owner && script->pc < script->codeLimit && !script->callStack.empty()) {                  \
-            at = script->code + script->pc;                                                           \
-            ZENTA_DISPATCH();                                                                         \
-        }                                                                                             \
+        if (owner && script->pc < script->codeLimit && !script->callStack.empty() &&                  \
+            counter < UINT32_MAX - kPumpEvery)                                             \
+            RunPlainSteps(script, owner, counter);                                                    \
         goto instruction;                                                                             \
     }                                                                                                 \
     goto executed

@@ -1,6 +1,7 @@
 // APPLY: the operator handlers with their exact per-type semantics, the call with its argument
 // binding, RETURN, and the symbol lookups of the interpreter.
 #include "script/Interpreter.h"
+#include "script/OperatorCore.h"
 #include "script/RunControl.h"
 
 #include "script/pcode/ProFormat.h"
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+using namespace script_ops;
 
 struct OperatorRow {
     uint8_t mode;
@@ -21,32 +24,6 @@ constexpr OperatorRow kOperators[] = {
 };
 constexpr uint8_t kOperatorCount = sizeof kOperators / sizeof kOperators[0];
 
-enum OperatorCode : uint8_t {
-#define PCODE_OPERATOR(name, code, mode, unary) OPR_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
-
-inline float AsFloat(uint32_t bits)
-{
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-inline uint32_t FloatBits(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
-inline bool Is16(uint16_t type)
-{
-    return type >= 3 && type <= 6;
-}
-inline uint32_t Low16(uint32_t high, uint32_t low)
-{
-    return (high & 0xFFFF0000u) | (low & 0xFFFFu);
-}
-
 // Mask of the bits that ! and ~ work on.
 uint32_t TestMask(uint16_t type)
 {
@@ -56,154 +33,6 @@ uint32_t TestMask(uint16_t type)
         return 0xFFFF;
     return 0xFFFFFFFFu;
 }
-
-// A truth value of 1 or 0 is an int: kept as a float's bit pattern it would read as a
-// denormal near 0 wherever it is converted (an assignment, an argument).
-inline void FloatTruthIsInt(OperandInStack& l)
-{
-    if (l.type == 9)
-        l.type = 6;
-}
-
-// A scalar's store: a plain symbol that may be written takes the value in place.
-inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
-{
-    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != 2)
-        symbol.value = value;
-    else
-        symbol.Set(index, value);
-}
-
-// An element's load, read from a plain symbol's storage as CFSymbol::GetElement does.
-inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
-{
-    if (!IsPlainSymbol(symbol))
-        return symbol.GetElement(index);
-    uint32_t size = GetBaseTypeSize(symbol.type);
-    uint64_t offset = uint64_t(size) * index;
-    uint32_t result = 0;
-    if (symbol.data && offset + size <= symbol.dataBytes && size <= 4)
-        result = LoadElement(symbol.data + offset, size);
-    return result;
-}
-
-// The binary handlers: the left operand takes the result.
-[[gnu::always_inline]] inline void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
-{
-    const uint16_t t = l.type;
-    const uint32_t a = l.value, b = r.value;
-    switch (code) {
-    case OPR_MUL:
-        l.value = t == 9 ? FloatBits(AsFloat(a) * AsFloat(b)) : a * b;
-        break;
-    case OPR_DIV:
-    case OPR_MOD: {
-        const bool div = code == OPR_DIV;
-        if (b == 0)
-            break;
-        if (t == 3 || t == 5) {
-            if ((b & 0xFFFF) == 0) // a divisor that is zero in the 16 bits used
-                break;
-            uint32_t x = a & 0xFFFF, y = b & 0xFFFF;
-            l.value = Low16(a, div ? x / y : x % y);
-        } else if (t == 4 || t == 6) {
-            int32_t x = int16_t(a & 0xFFFF), y = int16_t(b & 0xFFFF);
-            if (y == 0)
-                break;
-            l.value = Low16(a, uint32_t(div ? x / y : x % y));
-        } else if (t == 7) {
-            l.value = div ? a / b : a % b;
-        } else if (t == 8) {
-            int32_t x = int32_t(a), y = int32_t(b);
-            if (x == INT32_MIN && y == -1)
-                l.value = div ? a : 0; // the one quotient that does not fit wraps
-            else
-                l.value = uint32_t(div ? x / y : x % y);
-        } else if (t == 9 && div) {
-            if (AsFloat(a) != 0.0f)
-                l.value = FloatBits(AsFloat(a) / AsFloat(b));
-        }
-        break;
-    }
-    case OPR_ADD:
-        l.value = t == 9 ? FloatBits(AsFloat(a) + AsFloat(b)) : a + b;
-        break;
-    case OPR_SUB:
-        if (Is16(t))
-            l.value = Low16(a, a - b);
-        else if (t == 7 || t == 8)
-            l.value = a - b;
-        else if (t == 9)
-            l.value = FloatBits(AsFloat(a) - AsFloat(b));
-        break;
-    case OPR_SHL:
-        l.value = a << (b & 31);
-        break;
-    case OPR_SHR:
-        l.value = a >> (b & 31);
-        break;
-    case OPR_LESS:
-    case OPR_LESS_EQ:
-    case OPR_GREATER:
-    case OPR_GREATER_EQ: {
-        int c; // -1, 0, 1
-        if (t == 3 || t == 5) {
-            uint32_t x = a & 0xFFFF, y = b & 0xFFFF;
-            c = x < y ? -1 : x > y;
-        } else if (t == 4 || t == 6) {
-            int32_t x = int16_t(a & 0xFFFF), y = int16_t(b & 0xFFFF);
-            c = x < y ? -1 : x > y;
-        } else if (t == 7) {
-            c = a < b ? -1 : a > b;
-        } else if (t == 8) {
-            c = int32_t(a) < int32_t(b) ? -1 : int32_t(a) > int32_t(b);
-        } else if (t == 9) {
-            float x = AsFloat(a), y = AsFloat(b);
-            if (x != x || y != y) { // unordered: every comparison is false
-                l.value = 0;
-                break;
-            }
-            c = x < y ? -1 : x > y;
-        } else {
-            break;
-        }
-        bool result = code == OPR_LESS ? c < 0 : code == OPR_LESS_EQ ? c <= 0 : code == OPR_GREATER ? c > 0 : c >= 0;
-        l.value = result;
-        FloatTruthIsInt(l);
-        break;
-    }
-    case OPR_EQUAL:
-    case OPR_NOT_EQUAL: {
-        bool equal;
-        if (Is16(t))
-            equal = (a & 0xFFFF) == (b & 0xFFFF);
-        else if (t == 9)
-            equal = AsFloat(a) == AsFloat(b);
-        else
-            equal = a == b;
-        l.value = (code == OPR_EQUAL) == equal;
-        FloatTruthIsInt(l);
-        break;
-    }
-    case OPR_BIT_AND: l.value = a & b; break;
-    case OPR_BIT_XOR: l.value = a ^ b; break;
-    case OPR_BIT_OR: l.value = a | b; break;
-    case OPR_LOGICAL_AND:
-        l.value = t == 9 ? (AsFloat(a) != 0.0f && AsFloat(b) != 0.0f) : (a != 0 && b != 0);
-        FloatTruthIsInt(l);
-        break;
-    case OPR_LOGICAL_OR:
-        l.value = t == 9 ? !(AsFloat(a) == 0.0f && AsFloat(b) == 0.0f) : !(a == 0 && b == 0);
-        FloatTruthIsInt(l);
-        break;
-    default:
-        break;
-    }
-}
-
-// The binary operator of a compound assignment (rows 35-44).
-constexpr uint8_t kCompoundOf[10] = {OPR_MUL, OPR_DIV, OPR_MOD, OPR_ADD, OPR_SUB,
-                                     OPR_SHL, OPR_SHR, OPR_BIT_AND, OPR_BIT_XOR, OPR_BIT_OR};
 
 [[gnu::always_inline]] inline void Assign(OperandInStack& l, const OperandInStack& r)
 {

@@ -38,11 +38,6 @@ uint16_t StorageSize(uint16_t type)
     return type < 13 ? sizes[type] : 0;
 }
 
-uint16_t GetBaseTypeSize(uint16_t type)
-{
-    return BaseTypeSize(type);
-}
-
 // ---- CommandFile basics -----------------------------------------------------------------
 
 CommandFile::CommandFile() = default;

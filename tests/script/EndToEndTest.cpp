@@ -61,7 +61,41 @@ INSTANTIATE_TEST_SUITE_P(Programs, Scripts,
                    "zb"},
         ScriptCase{"a doubled per-cent sign", "void main() { printf(\"100%%\"); }", "100%"},
         ScriptCase{"a returned local keeps only its value",
-                   "int f() { int x; x = 5; return x; }\nvoid main() { int y; y = f() + 1; printf(\"%d\", y); }", "6"}));
+                   "int f() { int x; x = 5; return x; }\nvoid main() { int y; y = f() + 1; printf(\"%d\", y); }", "6"},
+        // Loops that leave the interpreter's plain steps and come back to them on every pass.
+        ScriptCase{"floating steps inside a loop of integer steps",
+                   "void main() { float f; int i; f = 0; for (i = 0; i < 1000; i++) f = f + 0.5;\n"
+                   " printf(\"%.1f\", f); }",
+                   "500.0"},
+        ScriptCase{"char elements indexed by a long, narrowed on the store",
+                   "unsigned char b[300];\n"
+                   "void main() { long i; int n; for (i = 0; i < 300; i++) b[i] = i;\n"
+                   " n = 0; for (i = 0; i < 300; i++) if (b[i] > 200) n++; printf(\"%d %d\", n, b[299]); }",
+                   "55 43"},
+        ScriptCase{"compound assignments of each width (a sum is stored as the operator left it)",
+                   "void main() { int x; unsigned u; long l; x = 7; x /= 2; x %= 2; u = 65535; u += 2;\n"
+                   " l = 1; l <<= 31; l >>= 30; printf(\"%d %u %ld\", x, u, l); }",
+                   "1 65537 2"},
+        ScriptCase{"an expression deeper than the operand stack's first storage",
+                   "void main() { int v; v = 1; printf(\"%d\", v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v)))))))))))))))))))))))))))))))))))))))); }", "40"}));
+
+TEST_F(EndToEnd, AnIndexThatLeavesItsArrayInsideALoopStopsTheScriptAtThatStatement)
+{
+    Run("int a[10];\nint i;\nvoid main()\n{\n    for (i = 0; i < 20; i++)\n        a[i] = i;\n}\n");
+    std::string errors = fixture.Errors();
+    EXPECT_NE(errors.find("Array index (10) for 'a' out of range (9)\n\nScript name: T\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Line number: 6\n"), std::string::npos) << errors;
+    CommandFile* script = FindCommandFile("T");
+    ASSERT_NE(script, nullptr);
+    EXPECT_FALSE(script->active);
+    EXPECT_EQ(script->FindFunction("i")->value, 10u);
+    EXPECT_EQ(script->pc, script->markPosition);
+    ASSERT_NE(script->LineAt(script->pc), nullptr);
+    EXPECT_EQ(script->LineAt(script->pc)->line, 6u);
+    CFSymbol* a = script->FindFunction("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data[18] | a->data[19] << 8, 9);
+}
 
 TEST_F(EndToEnd, ARunTimeErrorNamesTheScriptFileLineAndPosition)
 {

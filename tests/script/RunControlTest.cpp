@@ -130,6 +130,35 @@ TEST_F(RunControl, AnEndlessLoopKeepsTheEventsFlowingAndEndsOnAStopRequest)
     EXPECT_EQ(FindCommandFileById(id), nullptr);
 }
 
+// The loop runs on the interpreter's plain steps until the pump brings the breakpoint.
+TEST_F(RunControl, ABreakpointSetDuringAPumpStopsAnEndlessLoopAtIt)
+{
+    ProBuilder b;
+    b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}};
+    uint16_t top = b.Here();
+    b.Mark(1);
+    b.Clear(); b.Global(0); b.Op(12); b.Apply();
+    uint16_t second = b.Here();
+    b.Mark(2);
+    b.Clear(); b.Global(0); b.Op(38); b.Const(7, 2); b.Apply();
+    b.Jump(0x06, top);
+    b.FinishMain();
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    uint16_t id = script->id;
+    uint32_t at = uint32_t(id) << 16 | second;
+    QTimer::singleShot(20, [id, at] {
+        if (CommandFile* s = FindCommandFileById(id))
+            s->AddBreakpoint(at);
+    });
+    EXPECT_TRUE(CommandFile::Run(script, kRunQuiet, 0));
+    EXPECT_EQ(script->Position(), at);
+    EXPECT_EQ(script->state, ScriptState::Stopped);
+    // Each pass adds 1 and then 2: the stop comes between the two.
+    EXPECT_GT(script->FindFunction("x")->value, 3u);
+    EXPECT_EQ(script->FindFunction("x")->value % 3, 1u);
+}
+
 TEST_F(RunControl, APublicFunctionOfAnotherScriptReturnsItsValue)
 {
     ASSERT_NE(fixture.Load(LibraryB(), "B.PRO"), nullptr) << fixture.Errors();
