@@ -520,7 +520,7 @@ namespace {
         if (compound != 0) {                                                                          \
             OperandInStack result = l;                                                                \
             Binary(compound, result, r);                                                              \
-            r.value = result.value;                                                                   \
+            r.value = NarrowToType(l.type, result.value);                                             \
         }                                                                                             \
         if (l.kind == 1)                                                                              \
             symbol->value = r.value;                                                                  \
@@ -568,8 +568,8 @@ namespace {
                 goto applyOut;
             const bool up = op == OPR_PRE_INC || op == OPR_POST_INC;
             const uint32_t old = NormalizeValue(r.type, r.value);
-            const uint32_t fresh =
-                r.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
+            const uint32_t fresh = r.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f))
+                                               : NarrowToType(r.type, old + (up ? 1u : 0xFFFFFFFFu));
             symbol->value = fresh;
             r.value = op == OPR_PRE_INC || op == OPR_PRE_DEC ? fresh : old;
             ZENTA_APPLIED();

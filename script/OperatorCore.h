@@ -53,6 +53,17 @@ inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
     return ConvertScalar(to, from, value);
 }
 
+// What a variable of an integer type keeps of a result: a char its low 8 bits, a 16-bit type its
+// low 16, as an assignment of the value would store it. Other types keep the whole value.
+inline uint32_t NarrowToType(uint16_t type, uint32_t value)
+{
+    if (type == 1 || type == 2)
+        return value & 0xFF;
+    if (Is16(type))
+        return value & 0xFFFF;
+    return value;
+}
+
 // A scalar's store: a plain symbol that may be written takes the value in place.
 inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
 {

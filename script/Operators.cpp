@@ -67,7 +67,8 @@ uint32_t TestMask(uint16_t type)
     }
     bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
     uint32_t old = o.value;
-    uint32_t fresh = o.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f)) : old + (up ? 1u : 0xFFFFFFFFu);
+    uint32_t fresh = o.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f))
+                                 : NarrowToType(o.type, old + (up ? 1u : 0xFFFFFFFFu));
     StoreValue(*o.symbol, o.kind == 2 ? o.index : 0, fresh);
     o.value = code == OPR_PRE_INC || code == OPR_PRE_DEC ? fresh : old;
 }
@@ -258,7 +259,8 @@ bool ApplyOperator(CommandFile* script)
         } else if (code >= OPR_MUL_ASSIGN && code <= OPR_OR_ASSIGN) {
             OperandInStack result = *l;
             Binary(kCompoundOf[code - OPR_MUL_ASSIGN], result, r);
-            r.value = result.value;
+            // The variable keeps what its type holds, as after a plain assignment.
+            r.value = NarrowToType(l->type, result.value);
             Assign(*l, r);
         } else {
             ReportScriptMessage(5282, unsigned(code));

@@ -72,10 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, Scripts,
                    "void main() { long i; int n; for (i = 0; i < 300; i++) b[i] = i;\n"
                    " n = 0; for (i = 0; i < 300; i++) if (b[i] > 200) n++; printf(\"%d %d\", n, b[299]); }",
                    "55 43"},
-        ScriptCase{"compound assignments of each width (a sum is stored as the operator left it)",
+        ScriptCase{"compound assignments of each width keep what the variable's type holds",
                    "void main() { int x; unsigned u; long l; x = 7; x /= 2; x %= 2; u = 65535; u += 2;\n"
                    " l = 1; l <<= 31; l >>= 30; printf(\"%d %u %ld\", x, u, l); }",
-                   "1 65537 2"},
+                   "1 1 2"},
+        ScriptCase{"increments and compound assignments wrap at the variable's width, in and out of loops",
+                   "unsigned char b[2];\n"
+                   "void main() { unsigned u; int i, k; char c; unsigned char uc; float f;\n"
+                   " u = 65535; u++; printf(\"%u \", u); u--; printf(\"%u \", u);\n"
+                   " i = 32767; i++; printf(\"%ld \", (long)i); c = 100; c += 100; printf(\"%ld \", (long)c);\n"
+                   " uc = 255; ++uc; printf(\"%u \", uc); b[0] = 255; printf(\"%u \", ++b[0]);\n"
+                   " for (k = 0; k < 3; k++) u += 30000; printf(\"%u \", u);\n"
+                   " if (u == 24463) printf(\"eq \"); f = 1.5; f++; printf(\"%.1f\", f); }",
+                   "0 65535 -32768 -56 0 0 24463 eq 2.5"},
         ScriptCase{"an expression deeper than the operand stack's first storage",
                    "void main() { int v; v = 1; printf(\"%d\", v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v + (v)))))))))))))))))))))))))))))))))))))))); }", "40"}));
 
