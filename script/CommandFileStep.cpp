@@ -391,9 +391,33 @@ namespace {
 
     ZENTA_NEXT_INSTRUCTION();
     {
-        op_push: {
-            OperandInStack operand;
-            operand.kind = at[1];
+        // A PUSH writes the operand's fields at the top of the stack, each kind with its own end.
+#define ZENTA_PUSH(kindValue, typeValue, valueValue, symbolValue, ownerValue)                          \
+    do {                                                                                              \
+        if (sp == spLimit) {                                                                          \
+            OperandInStack operand;                                                                   \
+            operand.kind = kindValue;                                                                 \
+            operand.type = typeValue;                                                                 \
+            operand.value = valueValue;                                                               \
+            operand.symbol = symbolValue;                                                             \
+            operand.literalOwner = ownerValue;                                                        \
+            operands.SetTop(sp);                                                                      \
+            operands.push_back(operand);                                                              \
+            goto grown;                                                                               \
+        }                                                                                             \
+        {                                                                                             \
+            const uint64_t head = uint64_t(uint8_t(kindValue)) | uint64_t(uint16_t(typeValue)) << 16 |   \
+                                  uint64_t(uint32_t(valueValue)) << 32;                               \
+            std::memcpy(static_cast<void*>(sp), &head, 8);                                            \
+        }                                                                                             \
+        sp->symbol = symbolValue;                                                                     \
+        sp->index = 0xFFFF;                                                                           \
+        sp->literalOwner = ownerValue;                                                                \
+        ++sp;                                                                                         \
+        pc += 7;                                                                                      \
+        ZENTA_STEP_ENDED();                                                                           \
+    } while (false)
+        op_push:
             if (at[1] == pro::OK_SYMBOL) {
                 const uint8_t selector = at[2];
                 const uint16_t index = Word16(at + 5);
@@ -405,30 +429,18 @@ namespace {
                     symbol = globals[index].get();
                 else
                     goto out;
-                operand.kind = static_cast<uint8_t>(symbol->cls);
-                operand.type = symbol->type;
-                operand.symbol = symbol;
-                if (operand.kind == 1 || operand.kind == 2) {
+                const uint8_t kind = static_cast<uint8_t>(symbol->cls);
+                if (kind == 1 || kind == 2) {
                     if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
                         goto out;
-                    operand.value = symbol->value;
+                    ZENTA_PUSH(kind, symbol->type, symbol->value, symbol, nullptr);
                 }
-            } else if (at[1] == pro::OK_CONSTANT) {
-                operand.type = at[2];
-                operand.value = Word32(at + 3);
-            } else {
-                operand.type = Word16(at + 2);
-                operand.literalOwner = owner;
+                ZENTA_PUSH(kind, symbol->type, 0u, symbol, nullptr);
             }
-            if (sp == spLimit) {
-                operands.SetTop(sp);
-                operands.push_back(operand);
-                goto grown;
-            }
-            *sp++ = operand;
-            pc += 7;
-            ZENTA_STEP_ENDED();
-        }
+            if (at[1] == pro::OK_CONSTANT)
+                ZENTA_PUSH(pro::OK_CONSTANT, at[2], Word32(at + 3), nullptr, nullptr);
+            ZENTA_PUSH(at[1], Word16(at + 2), 0u, nullptr, owner);
+#undef ZENTA_PUSH
         // An OPERATOR that the APPLY after it takes again at once runs with it as one handler
         // (two steps), without the operator stack.
         op_operator:
