@@ -373,7 +373,6 @@ namespace {
                   OPR_MUL == 16 && OPR_LOGICAL_OR == 33 && OPR_ASSIGN == 34 && OPR_OR_ASSIGN == 44);
     const uint8_t* at;
     uint8_t op = 0;
-    bool fused = false;
 #define ZENTA_NEXT_INSTRUCTION()                                                                       \
     do {                                                                                              \
         if (stepsLeft == 0 || pc >= limit)                                                            \
@@ -445,30 +444,27 @@ namespace {
         // (two steps), without the operator stack.
         op_operator:
             op = at[1];
-            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && sp != base) {
-                fused = true;
+            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && sp != base)
                 goto* kApplyTargets[op < kApplyCount ? op : 0];
-            }
             operators.push_back(op);
             pc += 2;
             ZENTA_STEP_ENDED();
+        // An APPLY that starts its step takes its operator off the stack and runs as the
+        // handler of the pair would, from two positions before it with one step more to go.
         op_apply:
-            if (operators.empty() || sp == base)
+            if (operators.empty() || sp == base || stepStart != pc)
                 goto out;
             op = operators.back();
-            fused = false;
+            operators.pop_back();
+            pc -= 2;
+            ++stepsLeft;
             goto* kApplyTargets[op < kApplyCount ? op : 0];
 
         // The operators, one handler each; any operand they do not take goes to applyOut.
 #define ZENTA_APPLIED()                                                                               \
     do {                                                                                              \
-        if (fused) {                                                                                  \
-            --stepsLeft;                                                                              \
-            pc += 2;                                                                                  \
-        } else {                                                                                      \
-            operators.pop_back();                                                                     \
-        }                                                                                             \
-        pc += 1;                                                                                      \
+        --stepsLeft;                                                                                  \
+        pc += 3;                                                                                      \
         ZENTA_STEP_ENDED();                                                                           \
     } while (false)
 #define ZENTA_APPLY_BINARY(name)                                                                      \
@@ -588,13 +584,12 @@ namespace {
         }
 #undef ZENTA_APPLIED
         applyOut:
-            // The complete path applies it: a fused OPERATOR has ended its step.
-            if (fused) {
-                operators.push_back(op);
-                pc += 2;
-                --stepsLeft;
-                stepStart = pc;
-            }
+            // The complete path applies it: the OPERATOR has ended its step (an APPLY entered
+            // alone is back where it was).
+            operators.push_back(op);
+            pc += 2;
+            --stepsLeft;
+            stepStart = pc;
             goto out;
         op_jump_if: {
             if (sp == base)
