@@ -159,6 +159,35 @@ TEST_F(RunControl, ABreakpointSetDuringAPumpStopsAnEndlessLoopAtIt)
     EXPECT_EQ(script->FindFunction("x")->value % 3, 1u);
 }
 
+// An APPLY apart from its OPERATOR, alone or after a jump within its step, over many pumps.
+TEST_F(RunControl, AnApplyApartFromItsOperatorTakesItInEveryPass)
+{
+    ProBuilder b;
+    b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}, {"y", 1, 7, 0, 1, 0xFFFF}, {"n", 1, 7, 0, 1, 0xFFFF}};
+    uint16_t top = b.Here();
+    b.Mark(1);
+    b.Clear(); b.Global(0); b.Op(38); b.Const(7, 2); b.Apply();
+    b.Mark(2);
+    b.Clear(); b.Global(1); b.Op(38); b.Const(7, 3); b.Jump(0x05, uint16_t(b.Here() + 3)); b.Apply();
+    b.Mark(3);
+    b.Clear(); b.Global(2); b.Op(12); b.Apply();
+    b.Mark(4);
+    b.Clear(); b.Global(2); b.Const(7, 1000); b.Op(23); b.Apply();
+    b.Jump(0x07, top);
+    uint16_t end = b.Here();
+    b.Mark(5);
+    b.FinishMain();
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    script->AddBreakpoint(uint32_t(script->id) << 16 | end); // the script stays to be read
+    EXPECT_TRUE(CommandFile::Run(script, kRunQuiet, 0)) << fixture.Errors();
+    EXPECT_EQ(script->pc, end);
+    EXPECT_EQ(script->FindFunction("x")->value, 2000u);
+    EXPECT_EQ(script->FindFunction("y")->value, 3000u);
+    EXPECT_EQ(script->FindFunction("n")->value, 1000u);
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 TEST_F(RunControl, APublicFunctionOfAnotherScriptReturnsItsValue)
 {
     ASSERT_NE(fixture.Load(LibraryB(), "B.PRO"), nullptr) << fixture.Errors();
