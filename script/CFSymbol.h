@@ -98,6 +98,8 @@ inline uint32_t LoadElement(const void* from, uint32_t size)
 // its own fields without a virtual call, every other class through its overrides.
 inline bool IsPlainSymbol(const CFSymbol& symbol)
 {
+    if (symbol.plainClass > 0) [[likely]]
+        return true;
     if (symbol.plainClass < 0)
         symbol.plainClass = typeid(symbol) == typeid(CFSymbol) ? 1 : 0;
     return symbol.plainClass != 0;

@@ -158,6 +158,10 @@ public:
     uint16_t codeLimit = 0;        // its size
     std::vector<uint8_t> ownCode;
     uint16_t codeOwnerId = 0;
+    // Set by the load's check of the code: its last instruction never goes on to the position
+    // after it (a JUMP, JUMP_END, RETURN or SWITCH), so from every instruction that does, the
+    // next one starts inside the code.
+    bool codeEndsClosed = false;
     uint16_t pc = 0xFFFF;
     uint16_t markOwnerId = 0;
     uint16_t markPosition = 0;

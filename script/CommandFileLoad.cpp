@@ -109,8 +109,9 @@ uint16_t Word16(const uint8_t* p)
 }
 
 // Checks what the interpreter trusts: every index, jump target, switch table, scope and line
-// inside the file's own bounds. Answers the problem, or an empty text.
-std::string Verify(const CommandFile& s)
+// inside the file's own bounds, and notes whether the code ends closed. Answers the problem, or
+// an empty text.
+std::string Verify(CommandFile& s)
 {
     const uint16_t size = s.CodeSize();
     const uint8_t* code = s.ownCode.data();
@@ -142,9 +143,11 @@ std::string Verify(const CommandFile& s)
     // Walk the code: every instruction known and whole, every operand index inside its list.
     std::vector<uint8_t> starts(size_t(size) + 1, 0);
     std::vector<std::pair<uint16_t, uint16_t>> targets; // (instruction, target)
+    uint8_t lastOp = 0;
     for (uint32_t pc = 0; pc < size;) {
         starts[pc] = 1;
         uint8_t op = code[pc];
+        lastOp = op;
         uint32_t length = 0;
         switch (op) {
 #define OPCODE(name, value, len, ends) case value: length = len; break;
@@ -212,6 +215,8 @@ std::string Verify(const CommandFile& s)
     for (uint16_t entry : {s.initEntry, s.mainEntry})
         if (entry != pro::kNoPosition && (entry >= size || !starts[entry]))
             return "entry " + Hex4(entry) + " out of range";
+    // RETURN, JUMP, JUMP_END or SWITCH.
+    s.codeEndsClosed = size > 0 && (lastOp == 0x04 || lastOp == 0x05 || lastOp == 0x06 || lastOp == 0x0C);
     return {};
 }
 

@@ -322,13 +322,18 @@ namespace {
 // other instruction, and every case where a precondition does not hold, is left untouched for
 // the complete path: on return script->pc is the next instruction, ctx.currentPosition the start
 // of its step and `counter` counts the steps ended here.
+// Only code that ends closed runs here (see CommandFile::codeEndsClosed): an instruction that goes
+// on finds the next one inside the code, so only a jump's target is tested against its end.
 [[gnu::optimize("no-crossjumping", "no-gcse")]] void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
 {
     using namespace script_ops;
+    if (!owner->codeEndsClosed || script->code != owner->ownCode.data())
+        return;
     StackFrame& frame = *script->callStack.back();
     // The operand stack's top lives here until the end (see FrameOperands).
     auto& operands = frame.operands;
     OperandInStack* const base = operands.Base();
+    OperandInStack* const baseTwo = base + 2; // the top above two operands (room for 32 at least)
     OperandInStack* const spLimit = operands.Limit();
     OperandInStack* sp = operands.Top();
     auto& operators = frame.operators;
@@ -355,11 +360,9 @@ namespace {
         &&op_jump_if, &&op_pop, &&op_dup, &&op_mark, &&out, &&out, &&out, &&out, ZENTA_OUT16, ZENTA_OUT16,
         ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16,
         ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16};
-#undef ZENTA_OUT16
-#undef ZENTA_OUT4
     static_assert(OP_SWITCH == 12);
     // The handlers of the operators by their code (the operand stack holds what they need).
-    static const void* const kApplyTargets[] = {
+    static const void* const kApplyTargets[256] = {
         &&applyOut, &&applyOut, &&apply_INDEX, &&applyOut, &&applyOut, &&applyOut, &&applyOut, &&applyOut,
         &&applyOut, &&applyOut, &&apply_INC_DEC, &&apply_INC_DEC, &&apply_INC_DEC, &&apply_INC_DEC, &&applyOut,
         &&applyOut, &&apply_MUL, &&apply_DIV, &&apply_MOD, &&apply_ADD, &&apply_SUB, &&apply_SHL, &&apply_SHR,
@@ -367,15 +370,19 @@ namespace {
         &&apply_BIT_AND, &&apply_BIT_XOR, &&apply_BIT_OR, &&apply_LOGICAL_AND, &&apply_LOGICAL_OR,
         &&apply_ASSIGN, &&apply_MUL_ASSIGN, &&apply_DIV_ASSIGN, &&apply_MOD_ASSIGN, &&apply_ADD_ASSIGN,
         &&apply_SUB_ASSIGN, &&apply_SHL_ASSIGN, &&apply_SHR_ASSIGN, &&apply_AND_ASSIGN, &&apply_XOR_ASSIGN,
-        &&apply_OR_ASSIGN, &&applyOut};
-    constexpr uint8_t kApplyCount = sizeof kApplyTargets / sizeof kApplyTargets[0];
-    static_assert(kApplyCount == OPR_NOP + 1 && OPR_INDEX == 2 && OPR_PRE_INC == 10 && OPR_POST_DEC == 13 &&
+        &&apply_OR_ASSIGN, &&applyOut, &&applyOut, &&applyOut, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16,
+        ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16, ZENTA_OUT16,
+        ZENTA_OUT16};
+#undef ZENTA_OUT16
+#undef ZENTA_OUT4
+    static_assert(sizeof kApplyTargets / sizeof kApplyTargets[0] == 256);
+    static_assert(OPR_NOP == 45 && OPR_INDEX == 2 && OPR_PRE_INC == 10 && OPR_POST_DEC == 13 &&
                   OPR_MUL == 16 && OPR_LOGICAL_OR == 33 && OPR_ASSIGN == 34 && OPR_OR_ASSIGN == 44);
     const uint8_t* at;
     uint8_t op = 0;
 #define ZENTA_NEXT_INSTRUCTION()                                                                       \
     do {                                                                                              \
-        if (stepsLeft == 0 || pc >= limit)                                                            \
+        if (stepsLeft == 0)                                                                           \
             goto out;                                                                                 \
         at = code + pc;                                                                               \
         goto* kTargets[at[0]];                                                                        \
@@ -444,8 +451,8 @@ namespace {
         // (two steps), without the operator stack.
         op_operator:
             op = at[1];
-            if (stepsLeft >= 2 && pc + 2 < limit && at[2] == OP_APPLY && sp != base)
-                goto* kApplyTargets[op < kApplyCount ? op : 0];
+            if (stepsLeft >= 2 && at[2] == OP_APPLY && sp != base)
+                goto* kApplyTargets[op];
             operators.push_back(op);
             pc += 2;
             ZENTA_STEP_ENDED();
@@ -458,7 +465,7 @@ namespace {
             operators.pop_back();
             pc -= 2;
             ++stepsLeft;
-            goto* kApplyTargets[op < kApplyCount ? op : 0];
+            goto* kApplyTargets[op];
 
         // The operators, one handler each; any operand they do not take goes to applyOut.
 #define ZENTA_APPLIED()                                                                               \
@@ -470,7 +477,7 @@ namespace {
 #define ZENTA_APPLY_BINARY(name)                                                                      \
     apply_##name:                                                                                     \
     {                                                                                                 \
-        if (sp - base < 2)                                                                            \
+        if (sp < baseTwo)                                                                             \
             goto applyOut;                                                                            \
         OperandInStack& r = sp[-1];                                                                   \
         OperandInStack& l = sp[-2];                                                                   \
@@ -505,7 +512,7 @@ namespace {
 #define ZENTA_APPLY_ASSIGN(name, compound)                                                            \
     apply_##name:                                                                                     \
     {                                                                                                 \
-        if (sp - base < 2 || sp[-1].kind == pro::kOperandLiteral)                                     \
+        if (sp < baseTwo || sp[-1].kind == pro::kOperandLiteral)                                     \
             goto applyOut;                                                                            \
         OperandInStack& r = sp[-1];                                                                   \
         OperandInStack& l = sp[-2];                                                                   \
@@ -552,7 +559,7 @@ namespace {
 #undef ZENTA_APPLY_ASSIGN
 
         apply_INDEX: {
-            if (sp - base < 2)
+            if (sp < baseTwo)
                 goto applyOut;
             OperandInStack& r = sp[-1];
             OperandInStack& l = sp[-2];
@@ -597,7 +604,7 @@ namespace {
             const OperandInStack& top = sp[-1];
             if ((NormalizeValue(top.type, top.value) != 0) == (at[0] == OP_JUMP_TRUE)) {
                 const uint16_t target = Word16(at + 1);
-                if (target == 0xFFFF)
+                if (target >= limit) // also the end of the script (0xFFFF)
                     goto out;
                 pc = target;
             } else {
@@ -607,7 +614,7 @@ namespace {
         }
         op_jump_end: {
             const uint16_t target = Word16(at + 1);
-            if (target == 0xFFFF)
+            if (target >= limit)
                 goto out;
             pc = target;
             ZENTA_STEP_ENDED();
@@ -619,7 +626,7 @@ namespace {
             --stepsLeft;
             stepStart = pc;
             // The CLEAR that starts the next step, which does not end it, with it.
-            if (pc < limit && code[pc] == OP_CLEAR) {
+            if (code[pc] == OP_CLEAR) {
                 sp = base;
                 operators.clear();
                 pc += 1;
@@ -633,7 +640,7 @@ namespace {
             ZENTA_NEXT_INSTRUCTION();
         op_jump: {
             const uint16_t target = Word16(at + 1);
-            if (target == 0xFFFF)
+            if (target >= limit)
                 goto out;
             pc = target;
             ZENTA_NEXT_INSTRUCTION();

@@ -188,6 +188,37 @@ TEST_F(RunControl, AnApplyApartFromItsOperatorTakesItInEveryPass)
     EXPECT_EQ(fixture.Errors(), "");
 }
 
+// Code whose last instruction goes on runs off its end through the complete tests, after a loop.
+TEST_F(RunControl, CodeThatEndsOpenRunsOffItsEndWithTheMessageOfThePosition)
+{
+    ProBuilder b;
+    b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}};
+    uint16_t top = b.Here();
+    b.Mark(1);
+    b.Clear(); b.Global(0); b.Op(12); b.Apply();
+    b.Mark(2);
+    b.Clear(); b.Global(0); b.Const(7, 1000); b.Op(23); b.Apply();
+    b.Jump(0x07, top);
+    b.Mark(3);
+    b.Clear(); b.Global(0); b.Op(12); b.Apply();
+    b.mainEntry = 0;
+    b.scopes.insert(b.scopes.begin(), Scope{0xFFFF, 0, 0, uint16_t(b.Here() - 1), {}});
+    const std::string end = QString::asprintf("%04X", unsigned(b.Here())).toStdString();
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    EXPECT_FALSE(script->codeEndsClosed);
+    CommandFile::Run(script, kRunQuiet, 0);
+    EXPECT_NE(fixture.Errors().find("Code position " + end + " is outside the script's code"), std::string::npos)
+        << fixture.Errors();
+
+    ProBuilder closed;
+    closed.Mark(1);
+    closed.FinishMain();
+    CommandFile* other = fixture.Load(closed, "CLOSED.PRO");
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->codeEndsClosed);
+}
+
 TEST_F(RunControl, APublicFunctionOfAnotherScriptReturnsItsValue)
 {
     ASSERT_NE(fixture.Load(LibraryB(), "B.PRO"), nullptr) << fixture.Errors();
