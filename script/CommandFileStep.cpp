@@ -398,7 +398,7 @@ namespace {
     ZENTA_NEXT_INSTRUCTION();
     {
         // A PUSH writes the operand's fields at the top of the stack, each kind with its own end.
-#define ZENTA_PUSH(kindValue, typeValue, valueValue, symbolValue, ownerValue)                          \
+#define ZENTA_PUSH(kindValue, typeValue, valueValue, symbolValue, ownerValue, ownerRead)               \
     do {                                                                                              \
         if (sp == spLimit) {                                                                          \
             OperandInStack operand;                                                                   \
@@ -418,7 +418,8 @@ namespace {
         }                                                                                             \
         sp->symbol = symbolValue;                                                                     \
         sp->index = 0xFFFF;                                                                           \
-        sp->literalOwner = ownerValue;                                                                \
+        if (ownerRead) /* only a literal's is read: the scalars and arrays leave it */                \
+            sp->literalOwner = ownerValue;                                                            \
         ++sp;                                                                                         \
         pc += 7;                                                                                      \
         ZENTA_STEP_ENDED();                                                                           \
@@ -439,13 +440,13 @@ namespace {
                 if (kind == 1 || kind == 2) {
                     if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
                         goto out;
-                    ZENTA_PUSH(kind, symbol->type, symbol->value, symbol, nullptr);
+                    ZENTA_PUSH(kind, symbol->type, symbol->value, symbol, nullptr, false);
                 }
-                ZENTA_PUSH(kind, symbol->type, 0u, symbol, nullptr);
+                ZENTA_PUSH(kind, symbol->type, 0u, symbol, nullptr, true);
             }
             if (at[1] == pro::OK_CONSTANT)
-                ZENTA_PUSH(pro::OK_CONSTANT, at[2], Word32(at + 3), nullptr, nullptr);
-            ZENTA_PUSH(at[1], Word16(at + 2), 0u, nullptr, owner);
+                ZENTA_PUSH(pro::OK_CONSTANT, at[2], Word32(at + 3), nullptr, nullptr, false);
+            ZENTA_PUSH(at[1], Word16(at + 2), 0u, nullptr, owner, true);
 #undef ZENTA_PUSH
         // An OPERATOR that the APPLY after it takes again at once runs with it as one handler
         // (two steps), without the operator stack.
