@@ -482,9 +482,12 @@ namespace {
             goto applyOut;                                                                            \
         OperandInStack& r = sp[-1];                                                                   \
         OperandInStack& l = sp[-2];                                                                   \
-        if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)                                     \
-            goto applyOut;                                                                            \
-        ConvertIntegerPair(l.type, l.value, r.type, r.value);                                         \
+        /* Two operands of one type of 16 or 32 bits need no conversion. */                          \
+        if (l.type != r.type || uint16_t(l.type - 3) > 5) {                                           \
+            if (uint16_t(l.type - 1) > 7 || uint16_t(r.type - 1) > 7)                                 \
+                goto applyOut;                                                                        \
+            ConvertIntegerPair(l.type, l.value, r.type, r.value);                                     \
+        }                                                                                             \
         Binary(OPR_##name, l, r);                                                                     \
         --sp;                                                                                         \
         ZENTA_APPLIED();                                                                              \
