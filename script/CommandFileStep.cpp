@@ -6,6 +6,11 @@
 #include "script/pcode/ProFormat.h"
 #include "symbols/ArithTables.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 enum Opcode : uint8_t {
@@ -398,6 +403,10 @@ namespace {
     ZENTA_NEXT_INSTRUCTION();
     {
         // A PUSH writes the operand's fields at the top of the stack, each kind with its own end.
+        // Kind, type and value go in as one 8-byte word laid over the slot's first bytes.
+        static_assert(std::endian::native == std::endian::little && std::is_trivially_copyable_v<OperandInStack> &&
+                      offsetof(OperandInStack, kind) == 0 && offsetof(OperandInStack, type) == 2 &&
+                      offsetof(OperandInStack, value) == 4);
 #define ZENTA_PUSH(kindValue, typeValue, valueValue, symbolValue, ownerValue, ownerRead)               \
     do {                                                                                              \
         if (sp == spLimit) {                                                                          \
