@@ -11,6 +11,7 @@
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
 #include "script/builtins/ArgChecks.h"
+#include "script/builtins/HandlerFamilies.h"
 
 #include "script/pcode/ProFormat.h"
 
@@ -83,11 +84,6 @@ uint32_t NotAvailable(StackFrame&)
     return 0;
 }
 
-// The handlers built so far, by the handler names of the built-in table.
-struct NamedHandler {
-    const char* name;
-    BuiltinHandler handler;
-};
 constexpr NamedHandler kHandlers[] = {
     {"Bi_ExitProgram", &ExitProgramBuiltin},
     {"Bi_printf", &Printf},
@@ -96,15 +92,29 @@ constexpr NamedHandler kHandlers[] = {
     {"Bi_fprintf", &Fprintf},
 };
 
+// ORDER FAMILIES
+constexpr std::span<const NamedHandler> (*kFamilies[])() = {
+    &ShellHandlers, &FormatHandlers, &MathHandlers, &CLibHandlers, &TargetHandlers,
+    &ProgramLoadHandlers, &ScriptControlHandlers, &StepHandlers, &SystemHandlers, &PortHandlers,
+    &LibraryHandlers, &WindowHandlers, &EditorHandlers,
+};
+
+// A table row whose handler no family has yet answers "not available".
 BuiltinHandler HandlerNamed(const char* name)
 {
-    for (const NamedHandler& h : kHandlers)
-        if (std::strcmp(h.name, name) == 0)
-            return h.handler;
+    for (auto family : kFamilies)
+        for (const NamedHandler& h : family())
+            if (std::strcmp(h.name, name) == 0)
+                return h.handler;
     return &NotAvailable;
 }
 
 } // namespace
+
+std::span<const NamedHandler> ShellHandlers()
+{
+    return kHandlers;
+}
 
 const ShellTable& ShellTableRows()
 {
