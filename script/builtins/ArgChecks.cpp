@@ -63,6 +63,15 @@ bool CheckArrayLength(uint32_t bytesNeeded, CFSymbol& array)
     return false;
 }
 
+CFSymbol* CheckArrayArgLength(uint32_t bytesNeeded, unsigned index, StackFrame& frame)
+{
+    CFSymbol* array = ArgArray(index, frame);
+    if (array)
+        return CheckArrayLength(bytesNeeded, *array) ? array : nullptr;
+    RaiseBuiltinError(5250, 0u, unsigned(bytesNeeded));
+    return nullptr;
+}
+
 std::FILE* CheckFileStream(uint32_t streamId)
 {
     std::FILE* stream = ScriptStream(streamId);

@@ -50,6 +50,9 @@ uint32_t ArrayBytes(CFSymbol& array);
 uint32_t CheckComPort();
 // The array holds at least `bytesNeeded` bytes (5250 with its element count and the bytes).
 bool CheckArrayLength(uint32_t bytesNeeded, CFSymbol& array);
+// The same for the frame's local at that index: the array, or null after 5250 (a value where an
+// array belongs counts as no elements).
+CFSymbol* CheckArrayArgLength(uint32_t bytesNeeded, unsigned index, StackFrame& frame);
 // The stream behind a script's stream id, or null (5251 reported).
 std::FILE* CheckFileStream(uint32_t streamId);
 // Bytes offset to offset + count - 1 of the array local at that index exist (5252 with
