@@ -162,13 +162,13 @@ TEST_F(CompiledScriptTest, HandlesReadWriteSeekLockAndDate)
     const mode_t old = ::umask(027);
     const std::string out = Run(
         "void main() { int h; char b[8]; unsigned long t; unsigned long f;\n"
-        " h = open(\"h.bin\", 0x0104); printf(\"%d \", write(h, \"abcdef\", 6)); printf(\"%ld \", lseek(h, 1, SEEK_SET));\n"
+        " h = open(\"h.bin\", O_RDWR | O_CREAT); printf(\"%d \", write(h, \"abcdef\", 6)); printf(\"%ld \", lseek(h, 1, SEEK_SET));\n"
         " printf(\"%ld %ld \", tell(h), filelength(h)); printf(\"%d \", read(h, b, 5)); b[5] = 0; printf(\"%s \", b);\n"
-        " printf(\"%d %d \", eof(h), isatty(h)); printf(\"%d %d %d \", lock(h, 0L, 2L), unlock(h, 0L, 2L), locking(h, 0, 1L));\n"
-        " printf(\"%d %d \", setmode(h, 0x8000), setmode(h, 0x4000)); printf(\"%d \", setmode(h, 7));\n"
+        " printf(\"%d %d \", eof(h), isatty(h)); printf(\"%d %d %d \", lock(h, 0L, 2L), unlock(h, 0L, 2L), locking(h, LK_UNLCK, 1L));\n"
+        " printf(\"%d %d \", setmode(h, O_BINARY), setmode(h, O_TEXT)); printf(\"%d \", setmode(h, 7));\n"
         " t = getftime(h); printf(\"%d \", setftime(h, 0x5A210000L + 0x6000)); printf(\"%d \", getftime(h) == 0x5A216000L);\n"
         " printf(\"%d \", dup2(h, h) == h); f = fdopen(h, \"r\"); printf(\"%d \", f != 0); fclose(f);\n"
-        " printf(\"%d %d\", rename(\"h.bin\", \"g.bin\"), open(\"none.bin\", 1)); }");
+        " printf(\"%d %d\", rename(\"h.bin\", \"g.bin\"), open(\"none.bin\", O_RDONLY)); }");
     ::umask(old);
     EXPECT_EQ(out, "6 1 1 6 5 bcdef 1 0 0 0 0 16384 32768 -1 0 1 1 1 0 -1") << fixture.Errors();
     EXPECT_EQ(fixture.Errors(), "");
