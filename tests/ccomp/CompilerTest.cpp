@@ -7,6 +7,8 @@
 #include "ccomp/Builtins.h"
 #include "ccomp/ProLister.h"
 #include "ccomp/ProWriter.h"
+#include "common/FileSave.h"
+#include "tests/common/Unprivileged.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -321,6 +323,52 @@ TEST(CompilerFile, FailedCompileLeavesNoPseudoCodeFile)
     ASSERT_TRUE(std::filesystem::exists(dir.Path() + "/JOB.PRO"));
     EXPECT_NE(CompileText(dir, "void main() { oops }\n", "JOB.CMD", true).status, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/JOB.PRO"));
+}
+
+// A compile that fails only in its write keeps the older file whole and says so: a
+// write-protected file (refused to an unprivileged user) and a full disk (an injected fault).
+TEST(CompilerFile, FailedWriteKeepsTheOlderPseudoCodeFile)
+{
+    ScratchDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    ASSERT_EQ(CompileText(dir, "void main() {}\n", "JOB.CMD", true).status, 0);
+    const std::string pro = dir.Path() + "/JOB.PRO";
+    std::ifstream in(pro, std::ios::binary);
+    const std::string older((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto contents = [&] {
+        std::ifstream again(pro, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    };
+    const std::string changed = "int n = 3;\nvoid main() { n++; }\n";
+    auto keptMessage = [](const std::vector<std::string>& messages) {
+        return messages.size() == 1 && messages[0].rfind("Error: Unable to write '", 0) == 0 &&
+               messages[0].find("the older pseudo-code file is kept") != std::string::npos;
+    };
+
+    ASSERT_TRUE(unprivileged::GiveTo(dir.Path() + "/JOB.CMD", 0644));
+    ASSERT_TRUE(unprivileged::GiveTo(pro, 0444));
+    dir.Write("JOB.CMD", changed);
+    int result = unprivileged::Run([&] {
+        std::vector<std::string> messages;
+        ccomp::CompileRequest req;
+        req.source = dir.Path() + "/JOB.CMD";
+        req.message = [&](const char* m) { messages.emplace_back(m); };
+        return ccomp::Compile(req) != 0 && keptMessage(messages) ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contents(), older);
+
+    chmod(pro.c_str(), 0644);
+    SetSaveWriteFault([](const std::string&, uint64_t, size_t) { return ENOSPC; });
+    Result full = CompileText(dir, changed, "JOB.CMD", true);
+    SetSaveWriteFault(nullptr);
+    EXPECT_NE(full.status, 0);
+    EXPECT_TRUE(keptMessage(full.messages)) << (full.messages.empty() ? "" : full.messages[0]);
+    EXPECT_EQ(contents(), older);
+
+    // A compile error still removes the older file: it must not pass for this compile's result.
+    EXPECT_NE(CompileText(dir, "void main() { oops }\n", "JOB.CMD", true).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(pro));
 }
 
 TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)
