@@ -1,6 +1,8 @@
 // Pseudo-code generation from the parsed trees.
 #include "ccomp/CodeGen.h"
 
+#include "script/pcode/Pcode.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -9,30 +11,6 @@ namespace ccomp {
 
 using namespace pro;
 
-namespace {
-
-enum : uint8_t {
-#define OPCODE(name, code, len, endsStep) OP_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
-
-enum : uint8_t {
-#define PCODE_OPERATOR(name, code, mode, unary) OPR_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
-
-bool EndsStep(int opcode)
-{
-    switch (opcode) {
-#define OPCODE(name, code, len, endsStep) \
-    case code:                            \
-        return endsStep;
-#include "script/pcode/Opcodes.inc"
-    }
-    return false;
-}
-
-} // namespace
 
 int CodeGen::NewLabel()
 {
@@ -79,7 +57,7 @@ void CodeGen::Mark(SourcePos pos)
     if (lastOp_ == OP_JUMP) {
         code_[lastOpPos_] = OP_JUMP_END;
         jumps_.erase(std::remove(jumps_.begin(), jumps_.end(), lastOpPos_), jumps_.end());
-    } else if (lastOp_ >= 0 && !EndsStep(lastOp_)) {
+    } else if (lastOp_ >= 0 && !OpcodeEndsStep(static_cast<uint8_t>(lastOp_))) {
         Op(OP_OPERATOR); // a step-ending no-operation; CLEAR discards it
         Byte(OPR_NOP);
     }
