@@ -48,8 +48,18 @@ std::string Constant(uint8_t type, uint32_t v)
     }
     static const char* const names[] = {"untyped", "uchar", "char", "ushort", "short", "uint", "int", "ulong", "long"};
     std::string name = type < 9 ? names[type] : "type" + std::to_string(type);
-    bool isSigned = type == BT_CHAR || type == BT_SHORT || type == BT_INT || type == BT_LONG;
-    return name + " " + (isSigned ? std::to_string(static_cast<int32_t>(v)) : std::to_string(v));
+    // The value as its type holds it; bits above the type's width are shown apart, for the
+    // interpreter compares them too.
+    const uint32_t width = StorageSize(type) == 1 ? 0xFFu : StorageSize(type) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    const uint32_t held = v & width;
+    long long value = held;
+    if ((type == BT_CHAR && held > 0x7F) || ((type == BT_SHORT || type == BT_INT) && held > 0x7FFF) ||
+        (type == BT_LONG && held > 0x7FFFFFFF))
+        value -= static_cast<long long>(width) + 1;
+    std::string text = name + " " + std::to_string(value);
+    if (held != v)
+        text += " (bits " + Hex4(v >> 16) + Hex4(v) + ")";
+    return text;
 }
 
 const ProSymbol* Find(const std::vector<ProSymbol>* list, uint16_t index)

@@ -124,7 +124,8 @@ void Switch(CommandFile* script, StackFrame& frame, const uint8_t* at)
         pair.rightType = Word16(entry + 6);
         pair.right = Word32(entry + 2);
         ConvertOperandPair(pair);
-        if (uint32_t(pair.left) == uint32_t(pair.right)) {
+        // Compared as == compares them: a 16-bit selector by its low 16 bits.
+        if (script_ops::EqualIn(pair.leftType, uint32_t(pair.left), uint32_t(pair.right))) {
             script->pc = Word16(entry);
             return;
         }

@@ -85,6 +85,17 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     return result;
 }
 
+// == of two values of one type: a 16-bit type compares its low 16 bits (what lies above them is
+// whatever the last operation left there), a float as a float, any other type all 32 bits.
+inline bool EqualIn(uint16_t type, uint32_t a, uint32_t b)
+{
+    if (Is16(type))
+        return (a & 0xFFFF) == (b & 0xFFFF);
+    if (type == BT_FLOAT)
+        return AsFloat(a) == AsFloat(b);
+    return a == b;
+}
+
 // The binary handlers: the left operand takes the result.
 [[gnu::always_inline]] inline void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 {
@@ -172,14 +183,7 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     }
     case OPR_EQUAL:
     case OPR_NOT_EQUAL: {
-        bool equal;
-        if (Is16(t))
-            equal = (a & 0xFFFF) == (b & 0xFFFF);
-        else if (t == 9)
-            equal = AsFloat(a) == AsFloat(b);
-        else
-            equal = a == b;
-        l.value = (code == OPR_EQUAL) == equal;
+        l.value = (code == OPR_EQUAL) == EqualIn(t, a, b);
         FloatTruthIsInt(l);
         break;
     }

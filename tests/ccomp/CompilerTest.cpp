@@ -97,7 +97,7 @@ const ListingCase kListings[] = {
      "001F  PUSH local 0 t\n0026  PUSH int 1\n002D  OPERATOR CALL\n002F  APPLY\n0030  MARK\n0031  CLEAR\n"
      "0032  PUSH global 0 f\n0039  PUSH literal 1\n0040  PUSH int 1\n0047  OPERATOR CALL\n0049  APPLY\n"
      "004A  MARK\n004B  CLEAR\n004C  PUSH local 0 t\n0053  PUSH int 1\n005A  OPERATOR INDEX\n005C  APPLY\n"
-     "005D  PUSH int 65\n0064  OPERATOR ASSIGN\n0066  APPLY\n0067  MARK\n0068  CLEAR\n0069  RETURN\n"},
+     "005D  PUSH char 65\n0064  OPERATOR ASSIGN\n0066  APPLY\n0067  MARK\n0068  CLEAR\n0069  RETURN\n"},
 };
 
 class Listing : public testing::TestWithParam<ListingCase> {};
@@ -145,7 +145,12 @@ const ErrorCase kErrors[] = {
     {"void main()\n{\n    int a;\n    3 = a;\n}\n", 4, "Lvalue required"},
     {"void main()\n{\n    break;\n}\n", 3, "'break' outside a loop or switch"},
     {"void main()\n{\n    goto nowhere;\n}\n", 3, "Label 'nowhere' is not defined"},
-    {"void main()\n{\n    int x;\n    switch (x) { case 1: x = 2; case 1: x = 3; }\n}\n", 4, "Duplicate case value"},
+    {"void main()\n{\n    int x;\n    switch (x) { case 1: x = 2; case 1: x = 3; }\n}\n", 4, "Duplicate case value 1"},
+    // Labels that become one value in the promoted selector's type.
+    {"void main()\n{\n    unsigned u;\n    switch (u) { case -1: u = 2; case 65535: u = 3; }\n}\n", 4,
+     "Case labels -1 and 65535 are one value (65535) as unsigned int"},
+    {"void main()\n{\n    char c;\n    switch (c) { case 1: c = 2; case 65537L: c = 3; }\n}\n", 4,
+     "Case labels 1 and 65537 are one value (1) as int"},
     {"int g();\nvoid main()\n{\n    g();\n}\n", 1, "Function 'g' is used but not defined"},
     {"public void main()\n{\n}\n", 1, "Function 'main' cannot be public"},
     {"public int printf;\n", 1, "Public symbol 'printf' has the name of a built-in"},
