@@ -98,6 +98,16 @@ const ListingCase kListings[] = {
      "0032  PUSH global 0 f\n0039  PUSH literal 1\n0040  PUSH int 1\n0047  OPERATOR CALL\n0049  APPLY\n"
      "004A  MARK\n004B  CLEAR\n004C  PUSH local 0 t\n0053  PUSH int 1\n005A  OPERATOR INDEX\n005C  APPLY\n"
      "005D  PUSH char 65\n0064  OPERATOR ASSIGN\n0066  APPLY\n0067  MARK\n0068  CLEAR\n0069  RETURN\n"},
+    {"a char compound the interpreter cannot do in place is lowered, its index kept once; an unsigned char meets an int as an int",
+     "void main() { unsigned char a[4]; int i; unsigned char u; a[i++] -= 1; i = u > i; }",
+     "0000  MARK\n0001  CLEAR\n0002  PUSH local 0 a\n0009  PUSH local 3 (temporary 1)\n0010  PUSH local 1 i\n"
+     "0017  OPERATOR POST_INC\n0019  APPLY\n001A  OPERATOR ASSIGN\n001C  APPLY\n001D  OPERATOR INDEX\n"
+     "001F  APPLY\n0020  PUSH uchar 0\n0027  PUSH int 0\n002E  PUSH local 0 a\n0035  PUSH local 3 (temporary 1)\n"
+     "003C  OPERATOR INDEX\n003E  APPLY\n003F  OPERATOR CAST\n0041  APPLY\n0042  PUSH int 1\n0049  OPERATOR SUB\n"
+     "004B  APPLY\n004C  OPERATOR CAST\n004E  APPLY\n004F  OPERATOR ASSIGN\n0051  APPLY\n0052  MARK\n"
+     "0053  CLEAR\n0054  PUSH local 1 i\n005B  PUSH int 0\n0062  PUSH local 2 u\n0069  OPERATOR CAST\n"
+     "006B  APPLY\n006C  PUSH local 1 i\n0073  OPERATOR GREATER\n0075  APPLY\n0076  OPERATOR ASSIGN\n"
+     "0078  APPLY\n0079  MARK\n007A  CLEAR\n007B  RETURN\n"},
 };
 
 class Listing : public testing::TestWithParam<ListingCase> {};
@@ -112,6 +122,21 @@ TEST_P(Listing, CodeMatches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Listing, testing::ValuesIn(kListings));
+
+// The differential programs, whose output the script tests compare with C's, keep the step
+// contract too.
+TEST(CompilerDifferential, ProgramsKeepTheStepContract)
+{
+    std::vector<std::string> bodies(std::begin(difftest::kPrograms), std::end(difftest::kPrograms));
+    bodies.push_back(difftest::GeneratedExpressionsBody());
+    bodies.push_back(difftest::GeneratedSixteenBitBodies().script);
+    for (const std::string& body : bodies) {
+        ScratchDir dir;
+        Result r = CompileText(dir, std::string(difftest::kScriptPrelude) + body);
+        ASSERT_EQ(r.status, 0) << (r.messages.empty() ? "" : r.messages[0]) << body;
+        EXPECT_EQ(CheckStepContract(r.image), "") << body;
+    }
+}
 
 } // namespace
 
