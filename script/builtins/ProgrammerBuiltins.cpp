@@ -47,12 +47,12 @@ enum : uint16_t {
     kMsgInvalidOption = 6410,   // "Invalid programming option name"
     kMsgFixedOption = 6411,     // "This programming option cannot be changed"
     kMsgOptionTooLong = 6412,   // "Programming option string is too long.\nMax. length is %u."
-    kMsgOperationRunning = 6890, // "Not possible while a programmer operation is running"
+    kMsgOperationRunning = 6890, // "%s(): not possible while a programmer operation is running"
 };
 
 constexpr size_t kMaxDeviceText = 511;
 constexpr size_t kMaxPaneText = 4095;
-constexpr uint32_t kPaneTextColor = 0x000000;
+constexpr uint32_t kPaneTextColor = 0x000000; // the pane's text colour
 
 uint32_t Arg(int index)
 {
@@ -66,12 +66,13 @@ bool NonZeroInt(uint32_t value)
 }
 
 // The same rule that greys the programming commands: while a run or any other driver operation
-// goes on, a second one must not start under it.
-bool DriverOperationAllowed()
+// goes on, a second one must not start under it. The script is told by the answer and goes on,
+// as a production loop counts a chip it could not program.
+bool DriverOperationAllowed(const char* builtin)
 {
     if (CeIdle())
         return true;
-    RaiseBuiltinError(kMsgOperationRunning);
+    DoMessage("m", unsigned(kMsgOperationRunning), builtin);
     return false;
 }
 
@@ -225,7 +226,7 @@ uint32_t SetDevice(StackFrame& frame)
 {
     if (!CheckStringArg(0, frame) || !CheckStringArg(1, frame))
         return 0;
-    if (!DriverOperationAllowed())
+    if (!DriverOperationAllowed("SetDevice"))
         return 0;
     std::string name = Format("%s^%s", StringArg(0, frame), StringArg(1, frame));
     if (name.size() > kMaxDeviceText)
@@ -250,7 +251,7 @@ uint32_t ExecFunction(StackFrame& frame)
     if (!CheckScriptAddress(bufferId, 0) || !CheckStringArg(0, frame))
         return 0;
     // Refused like a failed run: a production loop reading 0 would count a chip as programmed.
-    if (!DriverOperationAllowed())
+    if (!DriverOperationAllowed("ExecFunction"))
         return 1;
     uint32_t count = static_cast<uint16_t>(Arg(2));
     if (count == 0)
@@ -261,10 +262,12 @@ uint32_t ExecFunction(StackFrame& frame)
         RaiseBuiltinError(kMsgInvalidFunction, path);
         return 0;
     }
-    DlgProgram* sheet = OpenSheet();
-    if (!sheet || !sheet->programTab)
+    ProgramWindow* window = OpenProgramWindow();
+    DlgProgramTab* tab = window ? window->ProgramTab() : nullptr;
+    if (!tab)
         return 1;
-    DlgProgramTab& page = *sheet->programTab;
+    window->ShowPage(0);
+    DlgProgramTab& page = *tab;
     const int line = BufferIndexOf(bufferId);
     if (QListWidget* buffers = page.Buffers(); buffers && line < buffers->count())
         buffers->setCurrentRow(line);
