@@ -289,10 +289,13 @@ void StackFrame::BindArgument(const OperandInStack& argument, const CFSymbol& pa
                 const InitString& block = owner->initData[argument.type];
                 local->type = block.type;
                 uint32_t bytes = uint32_t(GetBaseTypeSize(block.type)) * block.count;
-                local->Allocate(bytes);
-                std::memcpy(local->data, block.data.data(), bytes < block.data.size() ? bytes : block.data.size());
                 if (local->count == 0)
                     local->count = block.count;
+                // A parameter of a declared size gets storage for all of it: the literal at the
+                // start, zeros after it, as an array of that size initialised with it.
+                const uint32_t declared = uint32_t(GetBaseTypeSize(block.type)) * local->count;
+                local->Allocate(declared > bytes ? declared : bytes);
+                std::memcpy(local->data, block.data.data(), bytes < block.data.size() ? bytes : block.data.size());
             } else {
                 local->Allocate(0);
             }
