@@ -115,7 +115,7 @@ std::string BuiltinHeaderText()
                 continue;
             }
             std::string name = (p.optional ? "off" : "p") + std::to_string(n);
-            if (p.kind == 2)
+            if (p.kind == SC_ARRAY)
                 s += std::string(p.written ? "" : "const ") + TypeName(p.type) + " " + name + "[" +
                      (p.minimum ? std::to_string(p.minimum) : "") + "]";
             else
