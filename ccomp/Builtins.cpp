@@ -3,6 +3,8 @@
 
 #include "script/pcode/ProFormat.h"
 
+#include <map>
+
 namespace ccomp {
 
 namespace {
@@ -44,6 +46,52 @@ std::vector<BuiltinVariable> MakeVariables()
 #undef WARR
 #undef OFF
 #undef MORE
+
+// A row's parameter names and its line in the header (BUILTIN_DOC of the table).
+struct BuiltinDoc {
+    std::vector<std::string> names;
+    std::string text;
+};
+
+// "(address, space)" as its names.
+std::vector<std::string> SplitNames(std::string list)
+{
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : list) {
+        if (c == ',' || c == ')') {
+            if (!name.empty())
+                names.push_back(name);
+            name.clear();
+        } else if (c != '(' && c != ' ') {
+            name += c;
+        }
+    }
+    return names;
+}
+
+const std::map<std::string, BuiltinDoc>& BuiltinDocs()
+{
+    static const std::map<std::string, BuiltinDoc> docs = [] {
+        std::map<std::string, BuiltinDoc> out;
+#define BUILTIN_FUNCTION(name, result, handler, ...)
+#define BUILTIN_VARIABLE(name, cls, type, count, handler, access)
+#define BUILTIN_DOC(name, names, text) out[#name] = BuiltinDoc{SplitNames(#names), text};
+#include "script/builtins/BuiltinTable.inc"
+#undef BUILTIN_DOC
+#undef BUILTIN_FUNCTION
+#undef BUILTIN_VARIABLE
+        return out;
+    }();
+    return docs;
+}
+
+// The row's line above its declaration, when it has one.
+std::string DocLine(const char* name)
+{
+    auto found = BuiltinDocs().find(name);
+    return found == BuiltinDocs().end() ? std::string() : "/* " + found->second.text + " */\n";
+}
 
 } // namespace
 
@@ -98,11 +146,15 @@ std::string BuiltinHeaderText()
         start = end + 1;
     }
     for (const BuiltinVariable& v : BuiltinVariables()) {
+        s += DocLine(v.name);
         bool readOnly = v.cls == SC_ARRAY || !(v.access & VA_SET);
         s += std::string("extern ") + (readOnly ? "const " : "") + TypeName(v.type) + " " + v.name +
              (v.cls == SC_ARRAY ? "[]" : "") + ";\n";
     }
     for (const BuiltinFunction& f : BuiltinFunctions()) {
+        s += DocLine(f.name);
+        auto doc = BuiltinDocs().find(f.name);
+        const std::vector<std::string>* names = doc == BuiltinDocs().end() ? nullptr : &doc->second.names;
         s += std::string("extern ") + TypeName(f.result) + " " + f.name + "(";
         if (f.params.empty())
             s += "void";
@@ -114,7 +166,8 @@ std::string BuiltinHeaderText()
                 s += "...";
                 continue;
             }
-            std::string name = (p.optional ? "off" : "p") + std::to_string(n);
+            std::string name = names && size_t(n) <= names->size() ? (*names)[size_t(n) - 1]
+                                                                   : (p.optional ? "off" : "p") + std::to_string(n);
             if (p.kind == 2)
                 s += std::string(p.written ? "" : "const ") + TypeName(p.type) + " " + name + "[" +
                      (p.minimum ? std::to_string(p.minimum) : "") + "]";
