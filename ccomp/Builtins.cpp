@@ -3,7 +3,7 @@
 
 #include "script/pcode/ProFormat.h"
 
-#include <map>
+#include <string_view>
 
 namespace ccomp {
 
@@ -47,52 +47,6 @@ std::vector<BuiltinVariable> MakeVariables()
 #undef OFF
 #undef MORE
 
-// A row's parameter names and its line in the header (BUILTIN_DOC of the table).
-struct BuiltinDoc {
-    std::vector<std::string> names;
-    std::string text;
-};
-
-// "(address, space)" as its names.
-std::vector<std::string> SplitNames(std::string list)
-{
-    std::vector<std::string> names;
-    std::string name;
-    for (char c : list) {
-        if (c == ',' || c == ')') {
-            if (!name.empty())
-                names.push_back(name);
-            name.clear();
-        } else if (c != '(' && c != ' ') {
-            name += c;
-        }
-    }
-    return names;
-}
-
-const std::map<std::string, BuiltinDoc>& BuiltinDocs()
-{
-    static const std::map<std::string, BuiltinDoc> docs = [] {
-        std::map<std::string, BuiltinDoc> out;
-#define BUILTIN_FUNCTION(name, result, handler, ...)
-#define BUILTIN_VARIABLE(name, cls, type, count, handler, access)
-#define BUILTIN_DOC(name, names, text) out[#name] = BuiltinDoc{SplitNames(#names), text};
-#include "script/builtins/BuiltinTable.inc"
-#undef BUILTIN_DOC
-#undef BUILTIN_FUNCTION
-#undef BUILTIN_VARIABLE
-        return out;
-    }();
-    return docs;
-}
-
-// The row's line above its declaration, when it has one.
-std::string DocLine(const char* name)
-{
-    auto found = BuiltinDocs().find(name);
-    return found == BuiltinDocs().end() ? std::string() : "/* " + found->second.text + " */\n";
-}
-
 } // namespace
 
 const std::vector<BuiltinFunction>& BuiltinFunctions()
@@ -109,8 +63,55 @@ const std::vector<BuiltinVariable>& BuiltinVariables()
 
 const char* BuiltinDefines()
 {
-    return "EOF=(-1);SEEK_SET=0;SEEK_CUR=1;SEEK_END=2";
+    static const std::string defines = [] {
+        std::string text;
+#define BUILTIN_CONSTANT(name, value) text += std::string(text.empty() ? "" : ";") + #name "=" #value;
+#define BUILTIN_DOC(name, parameters, line)
+#include "script/builtins/BuiltinDocs.inc"
+#undef BUILTIN_CONSTANT
+#undef BUILTIN_DOC
+        return text;
+    }();
+    return defines.c_str();
 }
+
+namespace {
+
+struct BuiltinDoc {
+    const char* name;
+    const char* parameters; // names separated by ", "
+    const char* line;
+};
+
+const BuiltinDoc* FindBuiltinDoc(const char* name)
+{
+    static const BuiltinDoc docs[] = {
+#define BUILTIN_CONSTANT(name, value)
+#define BUILTIN_DOC(name, parameters, line) {#name, parameters, line},
+#include "script/builtins/BuiltinDocs.inc"
+#undef BUILTIN_CONSTANT
+#undef BUILTIN_DOC
+    };
+    for (const BuiltinDoc& doc : docs)
+        if (std::string_view(doc.name) == name)
+            return &doc;
+    return nullptr;
+}
+
+// The name of parameter n (from 1) by the built-in's row, else numbered.
+std::string ParameterName(const BuiltinDoc* doc, const BuiltinParam& p, int n)
+{
+    std::string_view names = doc ? doc->parameters : "";
+    for (int k = 1; k < n && !names.empty(); ++k) {
+        size_t comma = names.find(", ");
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 2);
+    }
+    if (!names.empty())
+        return std::string(names.substr(0, names.find(", ")));
+    return (p.optional ? "off" : "p") + std::to_string(n);
+}
+
+} // namespace
 
 const char* TypeName(uint16_t type)
 {
@@ -146,15 +147,16 @@ std::string BuiltinHeaderText()
         start = end + 1;
     }
     for (const BuiltinVariable& v : BuiltinVariables()) {
-        s += DocLine(v.name);
+        if (const BuiltinDoc* doc = FindBuiltinDoc(v.name))
+            s += std::string("/* ") + doc->line + " */\n";
         bool readOnly = v.cls == SC_ARRAY || !(v.access & VA_SET);
         s += std::string("extern ") + (readOnly ? "const " : "") + TypeName(v.type) + " " + v.name +
              (v.cls == SC_ARRAY ? "[]" : "") + ";\n";
     }
     for (const BuiltinFunction& f : BuiltinFunctions()) {
-        s += DocLine(f.name);
-        auto doc = BuiltinDocs().find(f.name);
-        const std::vector<std::string>* names = doc == BuiltinDocs().end() ? nullptr : &doc->second.names;
+        const BuiltinDoc* doc = FindBuiltinDoc(f.name);
+        if (doc)
+            s += std::string("/* ") + doc->line + " */\n";
         s += std::string("extern ") + TypeName(f.result) + " " + f.name + "(";
         if (f.params.empty())
             s += "void";
@@ -166,8 +168,7 @@ std::string BuiltinHeaderText()
                 s += "...";
                 continue;
             }
-            std::string name = names && size_t(n) <= names->size() ? (*names)[size_t(n) - 1]
-                                                                   : (p.optional ? "off" : "p") + std::to_string(n);
+            std::string name = ParameterName(doc, p, n);
             if (p.kind == 2)
                 s += std::string(p.written ? "" : "const ") + TypeName(p.type) + " " + name + "[" +
                      (p.minimum ? std::to_string(p.minimum) : "") + "]";

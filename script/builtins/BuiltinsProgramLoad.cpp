@@ -27,7 +27,7 @@ uint32_t LoadProgram(StackFrame& frame)
     const uint16_t format = static_cast<uint16_t>(ctx.argWords[1]);
     const uint16_t space = static_cast<uint16_t>(ctx.argWords[2]);
     const uint32_t address = ctx.argWords[3];
-    if (!CheckScriptAddress(space, address))
+    if (!::CheckScriptAddress(space, address))
         return 0;
     // The settings stay for the operator's later Re-load; the readers report their own errors,
     // and the load redraws every window when it ends.

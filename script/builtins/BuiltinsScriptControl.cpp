@@ -167,7 +167,7 @@ uint32_t WaitMemoryAccess(StackFrame& frame)
     const InterpreterContext& ctx = Interp();
     const uint32_t address = ctx.argWords[0];
     const uint16_t space = static_cast<uint16_t>(ctx.argWords[1]);
-    if (!CheckScriptAddress(space, address))
+    if (!::CheckScriptAddress(space, address))
         return 0;
     CommandFile* script = frame.running;
     script->waitFirst = address;

@@ -64,7 +64,7 @@ void WriteValue(Chip& chip, uint32_t address, uint16_t space, uint16_t units, ui
 Chip* CheckedChip(uint16_t space, uint32_t address)
 {
     Chip* chip = TheChip();
-    if (!chip || !CheckScriptAddress(space, address))
+    if (!chip || !::CheckScriptAddress(space, address))
         return nullptr;
     return chip;
 }
@@ -129,7 +129,7 @@ uint8_t* MemoryArray(StackFrame& frame, Chip*& chip, uint16_t& count, uint32_t& 
     first = Arg(2);
     space = SpaceArg(3);
     chip = TheChip();
-    if (!chip || !CheckScriptAddress(space, first) || !CheckScriptAddress(space, first + count - 1u))
+    if (!chip || !::CheckScriptAddress(space, first) || !::CheckScriptAddress(space, first + count - 1u))
         return nullptr;
     CFSymbol& array = *frame.locals[0];
     const uint32_t unit = chip->GetUnitSize(space);
@@ -167,7 +167,7 @@ uint32_t SetMemory(StackFrame& frame)
 bool CheckRange(Chip*& chip, uint16_t space, uint32_t start, uint32_t end)
 {
     chip = TheChip();
-    if (!chip || !CheckScriptAddress(space, start) || !CheckScriptAddress(space, end))
+    if (!chip || !::CheckScriptAddress(space, start) || !::CheckScriptAddress(space, end))
         return false;
     if (end < start) {
         RaiseBuiltinError(kMsgEndBeforeStart);
@@ -284,7 +284,7 @@ uint32_t Run(StackFrame& frame)
 
 uint32_t RunTo(StackFrame& frame)
 {
-    if (ChipRunning() || !CheckScriptAddress(0, Arg(0)) || ChipRunning())
+    if (ChipRunning() || !::CheckScriptAddress(0, Arg(0)) || ChipRunning())
         return 0;
     WaitWith(frame, &TargetStopped);
     g_run.started = 1;

@@ -248,7 +248,7 @@ uint32_t SubLevelId(StackFrame&)
 uint32_t ExecFunction(StackFrame& frame)
 {
     const uint16_t bufferId = static_cast<uint16_t>(Arg(1));
-    if (!CheckScriptAddress(bufferId, 0) || !CheckStringArg(0, frame))
+    if (!::CheckScriptAddress(bufferId, 0) || !CheckStringArg(0, frame))
         return 0;
     // Refused like a failed run: a production loop reading 0 would count a chip as programmed.
     if (!DriverOperationAllowed("ExecFunction"))
