@@ -225,7 +225,7 @@ extern void SetWord(unsigned long address, int space, unsigned int value);
 /* Writes the units of 32 bits from the value, the lowest unit first. */
 extern void SetDword(unsigned long address, int space, unsigned long value);
 /* Reads count units into the array. */
-extern void GetMemory(const void data[], int count, unsigned long address, int space);
+extern void GetMemory(void data[], int count, unsigned long address, int space);
 /* Writes count units from the array. */
 extern void SetMemory(const void data[], int count, unsigned long address, int space);
 extern void InitCOM(int p1, unsigned long p2, int p3, int p4, int p5, int p6);
