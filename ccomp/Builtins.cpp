@@ -147,6 +147,8 @@ std::string BuiltinHeaderText()
         start = end + 1;
     }
     for (const BuiltinVariable& v : BuiltinVariables()) {
+        if (const BuiltinDoc* doc = FindBuiltinDoc(v.name))
+            s += std::string("/* ") + doc->line + " */\n";
         bool readOnly = v.cls == SC_ARRAY || !(v.access & VA_SET);
         s += std::string("extern ") + (readOnly ? "const " : "") + TypeName(v.type) + " " + v.name +
              (v.cls == SC_ARRAY ? "[]" : "") + ";\n";

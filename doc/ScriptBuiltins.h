@@ -19,15 +19,25 @@
 #define LK_NBLCK 2
 #define LK_RLCK 3
 #define LK_NBRLCK 4
+/* The Program window's insertion test before each function, 0 or 1 (a write stores value != 0). */
 extern int InsertTest;
+/* The byte-order reversal of the programming modes, 0 or 1. */
 extern int ReverseBytesOrder;
+/* The blank check before every program function, 0 or 1. */
 extern int BlankCheck;
+/* The verify after every program function, 0 or 1. */
 extern int VerifyAfterProgram;
+/* The verify after every read function, 0 or 1. */
 extern int VerifyAfterRead;
+/* Chip start of the Program page's sub-level (0 when no function is selected); a write counts only while the Addresses page is in front. */
 extern unsigned long ChipStartAddr;
+/* Chip end of the Program page's sub-level, as ChipStartAddr. */
 extern unsigned long ChipEndAddr;
+/* Buffer start of the Program page's sub-level, as ChipStartAddr. */
 extern unsigned long BufferStartAddr;
+/* The text of the last driver message or operator stop. */
 extern const char LastErrorMessage[];
+/* A flag the scripts keep for themselves, 1 at start-up. */
 extern int DialogOnError;
 extern const unsigned int WorkFieldWidth;
 extern const unsigned int WorkFieldHeight;
@@ -40,13 +50,21 @@ extern const unsigned int MainWindowHandle;
 extern const unsigned int WindowHandles[];
 extern const int NumWindows;
 extern const char SelectedString[];
+/* First address of the memory access that ended the last WaitMemoryAccess. */
 extern const unsigned long LastMemAccAddr;
+/* Its address space. */
 extern const unsigned int LastMemAccAddrSpace;
+/* Its length in units. */
 extern const int LastMemAccLen;
+/* Its access kind (bit mask). */
 extern const int LastMemAccType;
+/* The target's clock frequency in Hz (it cannot be changed in this edition). */
 extern unsigned long Frequency;
+/* The target's time counter in seconds (0 in this edition). */
 extern const float TimeCounter;
+/* 1: the programmer's chip object. */
 extern const int Hardware;
+/* 1 when the programmer was selected in demonstration mode. */
 extern const int Demo;
 extern unsigned int LastMessageInt;
 extern unsigned long LastMessageLong;
@@ -62,22 +80,38 @@ extern const int BlockStatus;
 extern int CurLine;
 extern int CurCol;
 extern const char LastFoundString[];
-extern int SetDevice(const char p1[], const char p2[]);
-extern int SubLevel(int p1, int p2);
-extern int ExecFunction(const char p1[], int p2, int p3);
-extern void SetProgOption(const char p1[], const char p2[]);
-extern void ProgOptionDefault(const char p1[]);
+/* Selects the device as the Device dialog does; 1, or 0 while a driver operation runs. */
+extern int SetDevice(const char manufacturer[], const char device[]);
+/* The address space (buffer id) of a buffer's sub-level: buffer * 4 + subLevelIndex. */
+extern int SubLevel(int buffer, int subLevelIndex);
+/* Runs a programming function ("Group^Name", or "Auto Programming") on the buffer of the space; 0 on success, 1 when it failed, was stopped or could not start. */
+extern int ExecFunction(const char functionPath[], int space, int repetitions);
+/* Sets a programming option from a text (a list entry, a number or a string) and stores it. */
+extern void SetProgOption(const char optionName[], const char value[]);
+/* Returns one programming option to its default. */
+extern void ProgOptionDefault(const char optionName[]);
+/* Returns every programming option of the device to its default. */
 extern void AllProgOptionsDefault(void);
-extern void mprintf(const char p1[], ...);
+/* Prints a formatted line into the Program window's message pane. */
+extern void mprintf(const char format[], ...);
 extern void Wait(unsigned long p1);
-extern void WaitExprTrue(const char p1[]);
-extern void WaitExprChange(const char p1[]);
-extern void WaitMemoryAccess(unsigned long p1, int p2, int p3, int p4);
+/* Waits until the expression is true (a failing evaluation or chip read counts as not yet). */
+extern void WaitExprTrue(const char expression[]);
+/* Waits until the expression takes a valid value other than its first valid one. */
+extern void WaitExprChange(const char expression[]);
+/* Waits until the target accesses the range in one of the access kinds of the mask. */
+extern void WaitMemoryAccess(unsigned long address, int space, int length, int accessMask);
+/* Waits until the target has stopped. */
 extern void WaitStop(void);
+/* Stops the script here, to go on under the operator's control. */
 extern void Debug(void);
-extern void ExecScript(const char p1[], const char p2[], const char p3[], int p4, int p5);
-extern void GetScriptFileName(const char p1[], char p2[260]);
-extern void TerminateScript(const char p1[]);
+/* Runs a command file (debug 1: shown, not run); mode 1 restarts a loaded script, mode 2 leaves it alone. */
+extern void ExecScript(const char fileName[], const char includes[], const char defines[], int debug, int mode);
+/* The source file of a loaded script into path ("" when none is loaded). */
+extern void GetScriptFileName(const char scriptName[], char path[260]);
+/* Ends the loaded script of that name. */
+extern void TerminateScript(const char scriptName[]);
+/* Ends every other script. */
 extern void TerminateAllScripts(void);
 extern unsigned long OpenStreamWindow(const char p1[]);
 extern void wprintf(unsigned long p1, const char p2[], ...);
@@ -117,13 +151,18 @@ extern void Curcuit(unsigned long p1, int p2, int p3, int p4, int p5);
 extern void Ellipse(unsigned long p1, int p2, int p3, int p4, int p5);
 extern void Polyline(unsigned long p1, const unsigned int p2[4], int p3);
 extern void SetPixel(unsigned long p1, int p2, int p3, unsigned long p4);
-extern unsigned long Expr(const char p1[]);
-extern float FloatExpr(const char p1[]);
-extern unsigned long AddrExpr(const char p1[]);
+/* The value of an expression of the shell's expression language (a float is truncated). */
+extern unsigned long Expr(const char expression[]);
+/* The value of an expression as a float. */
+extern float FloatExpr(const char expression[]);
+/* The address an expression gives, in any address space. */
+extern unsigned long AddrExpr(const char expression[]);
 extern void Step(void);
 extern void HStep(void);
-extern unsigned long CheckSum(unsigned long p1, unsigned long p2, int p3);
+/* The 32-bit sum of every byte of the units start..end. */
+extern unsigned long CheckSum(unsigned long start, unsigned long end, int space);
 extern void RedrawScreen(void);
+/* Shows the current code address in every window. */
 extern void Origin(void);
 extern int MessageBox(const char p1[], ...);
 extern void LoadDesktop(const char p1[]);
@@ -147,27 +186,48 @@ extern void ClearBreak(unsigned long p1);
 extern void SetBreaksRange(unsigned long p1, unsigned long p2);
 extern void ClearBreaksRange(unsigned long p1, unsigned long p2);
 extern void ClearAllBreaks(void);
+/* Resets the target (nothing in this edition). */
 extern void Reset(void);
+/* Resets the target's time counter. */
 extern void ResetTimeCounter(void);
-extern void SelectChip(const char p1[]);
+/* Selects the target processor by name. */
+extern void SelectChip(const char processorName[]);
+/* Starts the target; the script goes on at the next poll of waiting scripts. */
 extern void Run(void);
-extern void RunTo(unsigned long p1);
+/* Starts the target towards a code address and waits until it stops. */
+extern void RunTo(unsigned long address);
+/* Stops a running operation or target, then waits until it has stopped. */
 extern void Stop(void);
-extern void LoadProject(const char p1[]);
+/* Does nothing in this edition. */
+extern void LoadProject(const char projectName[]);
+/* Does nothing in this edition. */
 extern void CloseProject(void);
-extern void LoadProgram(const unsigned char p1[], int p2, int p3, unsigned long p4);
+/* Loads a data file into the space (format 0 HEX, 1 binary from the address, 2 Motorola S, 3 POF, 4 JEDEC, 5 PRG, 6 Holtek OTP). */
+extern void LoadProgram(const unsigned char fileName[], int format, int space, unsigned long address);
+/* Loads the last loaded file again, as Re-load does. */
 extern void ReloadProgram(void);
-extern void SaveData(const char p1[], int p2, int p3, unsigned long p4, unsigned long p5);
-extern unsigned long MinAddr(int p1);
-extern unsigned long MaxAddr(int p1);
-extern unsigned int GetByte(unsigned long p1, int p2);
-extern unsigned int GetWord(unsigned long p1, int p2);
-extern unsigned long GetDword(unsigned long p1, int p2);
-extern void SetByte(unsigned long p1, int p2, unsigned int p3);
-extern void SetWord(unsigned long p1, int p2, unsigned int p3);
-extern void SetDword(unsigned long p1, int p2, unsigned long p3);
-extern void GetMemory(const void p1[], int p2, unsigned long p3, int p4);
-extern void SetMemory(const void p1[], int p2, unsigned long p3, int p4);
+/* Saves the units start..end of the space to a data file in the format. */
+extern void SaveData(const char fileName[], int format, int space, unsigned long start, unsigned long end);
+/* The first unit address of the space. */
+extern unsigned long MinAddr(int space);
+/* The last unit address of the space. */
+extern unsigned long MaxAddr(int space);
+/* One unit, zero-extended; a 4-byte unit gives its low 16 bits. */
+extern unsigned int GetByte(unsigned long address, int space);
+/* The units of 16 bits from the address, the lowest unit lowest (0 in a space of 4-byte units). */
+extern unsigned int GetWord(unsigned long address, int space);
+/* The units of 32 bits from the address, the lowest unit lowest. */
+extern unsigned long GetDword(unsigned long address, int space);
+/* Writes one unit from the value. */
+extern void SetByte(unsigned long address, int space, unsigned int value);
+/* Writes the units of 16 bits from the value, the lowest unit first. */
+extern void SetWord(unsigned long address, int space, unsigned int value);
+/* Writes the units of 32 bits from the value, the lowest unit first. */
+extern void SetDword(unsigned long address, int space, unsigned long value);
+/* Reads count units into the array. */
+extern void GetMemory(void data[], int count, unsigned long address, int space);
+/* Writes count units from the array. */
+extern void SetMemory(const void data[], int count, unsigned long address, int space);
 extern void InitCOM(int p1, unsigned long p2, int p3, int p4, int p5, int p6);
 extern void SendCOM(int p1, unsigned char p2, int p3);
 extern unsigned char ReceiveCOM(int p1, int p2);

@@ -23,10 +23,9 @@ uint32_t LoadProgram(StackFrame& frame)
         RaiseBuiltinError(kMsgTooLongFileName);
         return 0;
     }
-    const InterpreterContext& ctx = Interp();
-    const uint16_t format = static_cast<uint16_t>(ctx.argWords[1]);
-    const uint16_t space = static_cast<uint16_t>(ctx.argWords[2]);
-    const uint32_t address = ctx.argWords[3];
+    const uint16_t format = static_cast<uint16_t>(ArgWord(1));
+    const uint16_t space = static_cast<uint16_t>(ArgWord(2));
+    const uint32_t address = ArgWord(3);
     if (!::CheckScriptAddress(space, address))
         return 0;
     // The settings stay for the operator's later Re-load; the readers report their own errors,

@@ -164,16 +164,15 @@ uint32_t WaitExprChange(StackFrame& frame)
 
 uint32_t WaitMemoryAccess(StackFrame& frame)
 {
-    const InterpreterContext& ctx = Interp();
-    const uint32_t address = ctx.argWords[0];
-    const uint16_t space = static_cast<uint16_t>(ctx.argWords[1]);
+    const uint32_t address = ArgWord(0);
+    const uint16_t space = static_cast<uint16_t>(ArgWord(1));
     if (!::CheckScriptAddress(space, address))
         return 0;
     CommandFile* script = frame.running;
     script->waitFirst = address;
-    script->waitLast = address + static_cast<uint32_t>(static_cast<int16_t>(ctx.argWords[2])) - 1;
+    script->waitLast = address + static_cast<uint32_t>(static_cast<int16_t>(ArgWord(2))) - 1;
     script->waitSpace = static_cast<uint8_t>(space);
-    script->waitAccessMask = static_cast<uint8_t>(ctx.argWords[3]);
+    script->waitAccessMask = static_cast<uint8_t>(ArgWord(3));
     WaitWith(frame, &MemoryAccessed);
     return 0;
 }
@@ -205,8 +204,8 @@ uint32_t ExecScript(StackFrame& frame)
     if (!CheckStringArg(0, frame) || !CheckStringArg(1, frame) || !CheckStringArg(2, frame))
         return 0;
     const std::string path = TextArg(0, frame), includes = TextArg(1, frame), defines = TextArg(2, frame);
-    const uint16_t debug = static_cast<uint16_t>(Interp().argWords[3]);
-    const uint16_t mode = static_cast<uint16_t>(Interp().argWords[4]);
+    const uint16_t debug = static_cast<uint16_t>(ArgWord(3));
+    const uint16_t mode = static_cast<uint16_t>(ArgWord(4));
     if (CommandFile* loaded = FindCommandFile(ScriptNameOf(path))) {
         if (mode == 1) {
             RestartCommandFile(loaded);
@@ -226,9 +225,9 @@ uint32_t GetScriptFileName(StackFrame& frame)
         return 0;
     CommandFile* script = FindCommandFile(TextArg(0, frame));
     std::string path = script && !script->sources.empty() ? script->sources.front().path : std::string();
-    CFSymbol& result = *frame.locals[1];
-    uint8_t* data = result.Data();
-    const size_t room = std::min<size_t>(result.DataBytes(), size_t(result.GetCount()) * GetBaseTypeSize(result.type));
+    CFSymbol* result = ArgArray(1, frame);
+    uint8_t* data = result ? result->Data() : nullptr;
+    const size_t room = result ? ArrayBytes(*result) : 0;
     if (!data || room == 0)
         return 0;
     path.resize(std::min({path.size(), kMaxScriptPath, room - 1}));

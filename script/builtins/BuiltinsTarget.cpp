@@ -33,14 +33,9 @@ constexpr uint32_t kCheckSumBlock = 8192;
 
 TargetRunState g_run;
 
-uint32_t Arg(int index)
+uint16_t SpaceArg(unsigned index)
 {
-    return Interp().argWords[index];
-}
-
-uint16_t SpaceArg(int index)
-{
-    return static_cast<uint16_t>(Arg(index));
+    return static_cast<uint16_t>(ArgWord(index));
 }
 
 // Whole units move in and out of a little-endian 32-bit word: the unit at the lower address
@@ -78,65 +73,65 @@ uint16_t UnitsOf(Chip& chip, uint16_t space, uint16_t bytes)
 
 uint32_t GetByte(StackFrame&)
 {
-    Chip* chip = CheckedChip(SpaceArg(1), Arg(0));
+    Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0));
     if (!chip)
         return 0;
     // The result is an unsigned int: a 4-byte unit is read whole and its low half returned.
-    return ReadValue(*chip, Arg(0), SpaceArg(1), 1) & 0xFFFF;
+    return ReadValue(*chip, ArgWord(0), SpaceArg(1), 1) & 0xFFFF;
 }
 
 uint32_t GetWord(StackFrame&)
 {
-    Chip* chip = CheckedChip(SpaceArg(1), Arg(0));
+    Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0));
     if (!chip)
         return 0;
-    return ReadValue(*chip, Arg(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 2)) & 0xFFFF;
+    return ReadValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 2)) & 0xFFFF;
 }
 
 uint32_t GetDword(StackFrame&)
 {
-    Chip* chip = CheckedChip(SpaceArg(1), Arg(0));
+    Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0));
     if (!chip)
         return 0;
-    return ReadValue(*chip, Arg(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 4));
+    return ReadValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 4));
 }
 
 uint32_t SetByte(StackFrame&)
 {
-    if (Chip* chip = CheckedChip(SpaceArg(1), Arg(0)))
-        WriteValue(*chip, Arg(0), SpaceArg(1), 1, Arg(2));
+    if (Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0)))
+        WriteValue(*chip, ArgWord(0), SpaceArg(1), 1, ArgWord(2));
     return 0;
 }
 
 uint32_t SetWord(StackFrame&)
 {
-    if (Chip* chip = CheckedChip(SpaceArg(1), Arg(0)))
-        WriteValue(*chip, Arg(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 2), Arg(2));
+    if (Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0)))
+        WriteValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 2), ArgWord(2));
     return 0;
 }
 
 uint32_t SetDword(StackFrame&)
 {
-    if (Chip* chip = CheckedChip(SpaceArg(1), Arg(0)))
-        WriteValue(*chip, Arg(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 4), Arg(2));
+    if (Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0)))
+        WriteValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 4), ArgWord(2));
     return 0;
 }
 
 // GetMemory and SetMemory: the array's storage, when it holds `count` units of the space.
 uint8_t* MemoryArray(StackFrame& frame, Chip*& chip, uint16_t& count, uint32_t& first, uint16_t& space)
 {
-    count = static_cast<uint16_t>(Arg(1));
-    first = Arg(2);
+    count = static_cast<uint16_t>(ArgWord(1));
+    first = ArgWord(2);
     space = SpaceArg(3);
     chip = TheChip();
     if (!chip || !::CheckScriptAddress(space, first) || !::CheckScriptAddress(space, first + count - 1u))
         return nullptr;
-    CFSymbol& array = *frame.locals[0];
+    // An array without storage of its own (a window list) holds nothing.
+    CFSymbol* array = ArgArray(0, frame);
     const uint32_t unit = chip->GetUnitSize(space);
-    const uint32_t capacity = unit ? uint32_t(array.GetCount()) * GetBaseTypeSize(array.type) / unit : 0;
-    uint8_t* data = array.Data();
-    // An array without storage of its own (a window list) holds nothing either.
-    if (capacity < count || !data || array.DataBytes() < uint32_t(count) * unit) {
+    const uint32_t capacity = array && unit ? ArrayBytes(*array) / unit : 0;
+    uint8_t* data = array ? array->Data() : nullptr;
+    if (capacity < count || !data) {
         RaiseBuiltinError(kMsgTooShortArray);
         return nullptr;
     }
@@ -178,7 +173,7 @@ bool CheckRange(Chip*& chip, uint16_t space, uint32_t start, uint32_t end)
 
 uint32_t CheckSum(StackFrame&)
 {
-    const uint32_t start = Arg(0), end = Arg(1);
+    const uint32_t start = ArgWord(0), end = ArgWord(1);
     const uint16_t space = SpaceArg(2);
     Chip* chip = nullptr;
     if (!CheckRange(chip, space, start, end))
@@ -215,9 +210,9 @@ uint32_t SaveData(StackFrame& frame)
     if (!CheckStringArg(0, frame))
         return 0;
     const std::string name(StringArg(0, frame));
-    const uint16_t format = static_cast<uint16_t>(Arg(1));
+    const uint16_t format = static_cast<uint16_t>(ArgWord(1));
     const uint16_t space = SpaceArg(2);
-    const uint32_t start = Arg(3), end = Arg(4);
+    const uint32_t start = ArgWord(3), end = ArgWord(4);
     Chip* chip = nullptr;
     if (!CheckRange(chip, space, start, end))
         return 0;
@@ -284,12 +279,12 @@ uint32_t Run(StackFrame& frame)
 
 uint32_t RunTo(StackFrame& frame)
 {
-    if (ChipRunning() || !::CheckScriptAddress(0, Arg(0)) || ChipRunning())
+    if (ChipRunning() || !::CheckScriptAddress(0, ArgWord(0)) || ChipRunning())
         return 0;
     WaitWith(frame, &TargetStopped);
     g_run.started = 1;
     g_run.mode = 2;
-    g_run.runToAddress = Arg(0);
+    g_run.runToAddress = ArgWord(0);
     PostIdlePass();
     return 0;
 }

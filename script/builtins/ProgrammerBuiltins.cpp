@@ -54,11 +54,6 @@ constexpr size_t kMaxDeviceText = 511;
 constexpr size_t kMaxPaneText = 4095;
 constexpr uint32_t kPaneTextColor = 0x000000; // the pane's text colour
 
-uint32_t Arg(int index)
-{
-    return Interp().argWords[index];
-}
-
 // The value of an int variable or argument, as the 16 bits it is stored in.
 bool NonZeroInt(uint32_t value)
 {
@@ -240,20 +235,20 @@ uint32_t SetDevice(StackFrame& frame)
 
 uint32_t SubLevelId(StackFrame&)
 {
-    return static_cast<uint32_t>(static_cast<uint16_t>(Arg(0)) * 4u | static_cast<uint16_t>(Arg(1)));
+    return static_cast<uint32_t>(static_cast<uint16_t>(ArgWord(0)) * 4u | static_cast<uint16_t>(ArgWord(1)));
 }
 
 // The buffer argument is a buffer id, as every address space of the scripts: validated as one,
 // and its buffer index chooses the line of the Program page's buffer list.
 uint32_t ExecFunction(StackFrame& frame)
 {
-    const uint16_t bufferId = static_cast<uint16_t>(Arg(1));
+    const uint16_t bufferId = static_cast<uint16_t>(ArgWord(1));
     if (!::CheckScriptAddress(bufferId, 0) || !CheckStringArg(0, frame))
         return 0;
     // Refused like a failed run: a production loop reading 0 would count a chip as programmed.
     if (!DriverOperationAllowed("ExecFunction"))
         return 1;
-    uint32_t count = static_cast<uint16_t>(Arg(2));
+    uint32_t count = static_cast<uint16_t>(ArgWord(2));
     if (count == 0)
         count = 1;
     const std::string path(StringArg(0, frame));

@@ -206,6 +206,30 @@ TEST(ProgrammerScript, ErrorsOfTheBindingsStopTheScriptWithTheirMessage)
     }
 }
 
+// A number outside an option's limits is the operator's box, not a script error: the script goes on.
+TEST(ProgrammerScript, NumbersOutsideAnOptionsLimitsAreShownAndNotStored)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::string printed, shown;
+    RunProgram([&](ApWindow&) {
+        std::ofstream("NUM.CMD") << "void main() { unsigned long f; SetDevice(\"AMD\", \"AM27C256\");\n"
+                                    " SetProgOption(\"Programming pulse width\", \"5000\");\n"
+                                    " SetProgOption(\"VCC for verify\", \"4.75\");\n"
+                                    " SetProgOption(\"VCC for verify\", \"7\");\n"
+                                    " f = fopen(\"NUM.LOG\", \"w\"); fprintf(f, \"went on %d\", SubLevel(0, 5)); fclose(f); }\n";
+        const size_t before = TheConsoleList().Count();
+        RunCommandFile("NUM", "", "", 0);
+        printed = ReadAll("NUM.LOG");
+        shown = Shown(before, presenter);
+    });
+    EXPECT_EQ(printed, "went on 5") << shown;
+    EXPECT_NE(shown.find("Value 5000.00 is out of range of 10.00...1000.00"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Value 7.00 is out of range of 4.50...6.50"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Value 4.75"), std::string::npos) << shown;
+}
+
 // A script started while auto programming runs (a key's script, a waiting script resumed) must
 // not select a device or start a second run under it.
 TEST(ProgrammerScript, SelectingAndRunningAreRefusedWhileADriverOperationRuns)

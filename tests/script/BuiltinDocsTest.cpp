@@ -7,7 +7,7 @@
 
 namespace {
 
-// Parameters of each table row, "..." not counted.
+// Parameters of each table row, "..." not counted; a variable has none.
 std::map<std::string, int> TableParameterCounts()
 {
     std::map<std::string, int> counts;
@@ -16,7 +16,7 @@ std::map<std::string, int> TableParameterCounts()
 #define WARR(type, minimum) 1
 #define OFF 1
 #define MORE 0
-#define BUILTIN_VARIABLE(name, cls, type, count, handler, access)
+#define BUILTIN_VARIABLE(name, cls, type, count, handler, access) counts[#name] = 0;
 #define BUILTIN_FUNCTION(name, result, handler, ...)                 \
     {                                                                \
         const int each[] = {0 __VA_OPT__(, __VA_ARGS__)};           \

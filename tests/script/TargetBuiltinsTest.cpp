@@ -41,6 +41,9 @@ const ScriptCase kMemoryCases[] = {
      "55AA 1234", ""},
     {"void main() { unsigned char a[10]; GetMemory(a, 10, 0, 1); printf(\"read\"); }", "",
      "GetMemory():  Too short array"},
+    // GetMemory writes its array: a read-only one is refused before anything moves.
+    {"extern char ApplName[];\nvoid main() { SetByte(0, 0, 'X'); GetMemory(ApplName, 1, 0, 0); printf(\"read\"); }", "",
+     "Attempt to write to a read-only array"},
     {"void main() { unsigned char a[4]; SetMemory(a, 4, 0xFFFE, 0); printf(\"written\"); }", "",
      "SetMemory():  Address    10001H is out of range (0H...FFFFH)"},
     // Checksums add the bytes of every unit, in blocks of 8192 units.
