@@ -139,7 +139,8 @@ std::string SubLevel::GetDescription() const
     case UnitDword: unitName = PickLangText("dwords"); break;
     default: unitName = PickLangText("bytes"); break;
     }
-    return Format("%s (%lu %s), %s", name, static_cast<unsigned long>(shown), suffix, unitName);
+    // A size without a scale letter stands alone: "(512)", not "(512 )".
+    return Format("%s (%lu%s%s), %s", name, static_cast<unsigned long>(shown), *suffix ? " " : "", suffix, unitName);
 }
 
 void SubLevel::SaveUnits()
