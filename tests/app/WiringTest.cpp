@@ -76,6 +76,7 @@ std::vector<HookRow> HookTable()
     return {
         // Start-up.
         {"startup.closeTraceLog", [&] { return Set(o.closeTraceLog); }},
+        {"startup.recoverInterruptedSaves", [&] { return Set(o.recoverInterruptedSaves); }},
         // The main window.
         {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
         {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditorColors},
