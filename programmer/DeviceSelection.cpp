@@ -360,6 +360,11 @@ void SelectDeviceZENTA(Chip* chip, const char* name)
     InitDriver(chip, maker.c_str(), model.c_str(), static_cast<uint8_t>(device.number & 0xFF));
     if (ProgramEnding() || !s.driver)
         return;
+    // The stored option values go into the driver's options now, before anything can write
+    // them: a file load and every run write all options back, and a load or a run made before
+    // the Programming Modes page was opened would otherwise store, and program with, the
+    // driver's defaults.
+    LoadProgOptions(s.driver);
     if (Functions* functions = KernelDataPtr<Functions>::UGetValue(&s.driver->functions))
         ZML::Functions__CopyAuto(functions, s.defaultAutoList);
     AreaList().clear();

@@ -3,9 +3,12 @@
 #include "ProgramFixture.h"
 
 #include "programmer/Device.h"
+#include "programmer/program/AddressRange.h"
+#include "programmer/program/BufferSetup.h"
 #include "programmer/KernelData.h"
 #include "platform/Directories.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -225,6 +228,35 @@ TEST_F(Engine, ARetestAskedForDuringARunEndsIt)
     EXPECT_EQ(chip_->name, "AMD^AM27C256");
     EXPECT_EQ(engine_.stop, 1) << "the rest of the run belonged to the freed module";
     EXPECT_TRUE(pane_.Started().empty()) << "no verify ran";
+}
+
+TEST_F(Engine, ARunWithoutTheModesPageUsesAndKeepsTheStoredOptions)
+{
+    // Stored by an earlier session: 13.0 V, which the simulated EPROM refuses, and a pulse width.
+    INIStream* ops = DeviceOptions();
+    ops->section = "AMD AM27C256";
+    ops->SetString("Programming voltage", "2");
+    ops->SetString("Programming pulse width", "200");
+    Select("AMD^AM27C256");
+    FillImage();
+    engine_.RunFunction(First(FunProgram));
+    EXPECT_EQ(engine_.stop, 1);
+    EXPECT_NE(std::find(pane_.events.begin(), pane_.events.end(),
+                        "log:\nProgramming voltage 13.0 V does not suit the device; it needs 12.75 V."),
+              pane_.events.end())
+        << testing::PrintToString(pane_.events);
+    // The run wrote every option back: the stored values, not the driver's defaults.
+    EXPECT_EQ(Stored("Programming voltage"), "2");
+    EXPECT_EQ(Stored("Programming pulse width"), "200");
+
+    // Stored back to the expected voltage: the next selection programs with it.
+    ops->section = "AMD AM27C256";
+    ops->SetString("Programming voltage", "1");
+    Select("AMD^AM27C256");
+    engine_.stop = 0;
+    engine_.RunFunction(First(FunProgram));
+    EXPECT_EQ(engine_.stop, 0) << testing::PrintToString(pane_.events);
+    EXPECT_EQ(Stored("Programming pulse width"), "200");
 }
 
 TEST_F(Engine, ForceByteRangesMustHoldWholeUnits)
