@@ -78,10 +78,15 @@ void EndProgram()
     if (g_ending)
         return;
     g_ending = true;
-    if (DeviceSelectionHooks().endProgram)
-        DeviceSelectionHooks().endProgram();
-    else
-        TerminateProgram();
+    // Asked for while the driver's request is served, the end waits until the operation is over:
+    // the worker still waits for its reply, and the exit would wait for the worker for ever.
+    // Meanwhile ProgramEnding() already stops every caller.
+    AfterDriverOperation([] {
+        if (DeviceSelectionHooks().endProgram)
+            DeviceSelectionHooks().endProgram();
+        else
+            TerminateProgram();
+    });
 }
 
 bool ProgramEnding()
