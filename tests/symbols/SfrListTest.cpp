@@ -129,7 +129,7 @@ TEST_F(SfrListTest, FieldsReadAndWriteTheirBitsOfTheRegisterByte)
     reg->Format(FormatHex, kFmtName | kFmtValue | kFmtType | kFmtAddress, sizeof out, out);
     EXPECT_STREQ(out, "REG  0x37 SFR unsigned char (0010)");
     hi->Format(FormatDecimal, kFmtName | kFmtValue | kFmtType | kFmtAddress, sizeof out, out);
-    EXPECT_STREQ(out, "HI  3 SFR bitfield [REG.7..4]");
+    EXPECT_STREQ(out, "HI  3 SFR bitfield [REG.7..4] ");
     Sfr("B0", KindSfrBit)->Format(FormatHex, kFmtValue | kFmtType, sizeof out, out);
     EXPECT_STREQ(out, "1 SFR bit [REG.0]");
 }

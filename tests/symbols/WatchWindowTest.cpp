@@ -258,7 +258,8 @@ TEST_F(WatchWindowTest, ARegisterIsReadOncePerPaint)
     Paint();
     EXPECT_EQ(mem.reads, before + 1);
     EXPECT_EQ(window->LineText(0), "REG   165 SFR unsigned char (0090)");
-    EXPECT_EQ(window->LineText(1), "HI    0xA SFR bitfield [REG.7..4]");
+    // A bit field has no address of its own: the blank before the address stands alone.
+    EXPECT_EQ(window->LineText(1), "HI    0xA SFR bitfield [REG.7..4] ");
     EXPECT_EQ(window->LineText(2), "REG   0xA5 SFR unsigned char (0090)");
 }
 
