@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -198,26 +199,36 @@ TEST_F(SfrListTest, IncludesOfAnyDepthLoadInOrderWithoutTheStack)
         order.push_back(GlobalSymbols().At(i)->name);
     EXPECT_EQ(order, (std::vector<std::string>{"IN_C", "IN_A", "IN_B", "IN_TOP"}));
 
-    // A chain of 20,000 distinct files, each including the next: a register that several of
-    // them define keeps the deepest file's address, which loaded first.
+    // A chain of 4,000 distinct files, each including the next, loaded on a thread whose stack
+    // of 512 KB one frame per file would exhaust: a register that several of them define keeps
+    // the deepest file's address, which loaded first.
     ResetSymbolTable(GlobalSymbols(), true);
-    constexpr int kFiles = 20000;
+    constexpr int kFiles = 4000;
     for (int i = 0; i < kFiles; ++i) {
         std::string text = "[Options]\n";
         if (i + 1 < kFiles)
             text += "Include=F" + std::to_string(i + 1) + "\n";
-        if (i % 5000 == 0 || i == kFiles - 1)
+        if (i % 1000 == 0 || i == kFiles - 1)
             text += "[DEEP]\nAddr=" + std::to_string(i % 251) + "\n[F" + std::to_string(i) + "]\nAddr=9\n";
         Write("SFR/F" + std::to_string(i) + ".SFR", text);
     }
-    LoadSfrFile("F0");
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t loader;
+    ASSERT_EQ(pthread_create(&loader, &attributes, [](void*) -> void* {
+        LoadSfrFile("F0");
+        return nullptr;
+    }, nullptr), 0);
+    pthread_join(loader, nullptr);
+    pthread_attr_destroy(&attributes);
     SSINISfr* deep = Sfr("DEEP", KindSfr);
     ASSERT_NE(deep, nullptr);
     EXPECT_EQ(deep->address, uint32_t((kFiles - 1) % 251));
     order.clear();
     for (size_t i = 0; i < GlobalSymbols().Count(); ++i)
         order.push_back(GlobalSymbols().At(i)->name);
-    EXPECT_EQ(order, (std::vector<std::string>{"DEEP", "F19999", "F15000", "F10000", "F5000", "F0"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"DEEP", "F3999", "F3000", "F2000", "F1000", "F0"}));
     EXPECT_TRUE(Messages().empty());
 }
 
