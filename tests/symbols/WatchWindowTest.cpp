@@ -306,3 +306,18 @@ TEST_F(WatchWindowTest, TheAddWatchPromptAddsTheTypedText)
     EXPECT_EQ(window->Watches()[0]->expression, "P1+1");
     EXPECT_EQ(window->Watches()[0]->format, 1);
 }
+
+TEST_F(WatchWindowTest, ARegisterInParenthesesIsWatchedAsTheRegister)
+{
+    auto reg = std::make_unique<SSINISfr>();
+    reg->name = "REG";
+    reg->kind = KindSfr;
+    reg->SetType(TypeUChar);
+    reg->address = 0x90;
+    reg->space = 1;
+    ::GlobalSymbols().Add(std::move(reg));
+    mem.spaces[1].bytes[0x90] = 0xA5;
+    window->AddWatch("(REG)", 1, 1);
+    Paint();
+    EXPECT_EQ(window->LineText(0), "(REG)   0xA5 SFR unsigned char (0090)");
+}
