@@ -42,6 +42,7 @@
 #include "symbols/SymbolOptions.h"
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
+#include "script/builtins/ProgrammerBuiltins.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -93,6 +94,8 @@ void RegisterAll()
     RegisterWatchWindow();
     RegisterEditorWindowKind();
     RegisterCmdLineOptions();
+    // The programmer edition's rows and its address check come before the shell's rows.
+    RegisterProgrammerBuiltins();
     RegisterBuiltins();
 
     // The main window's set-up and shut-down steps that belong to other modules.

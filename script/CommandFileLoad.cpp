@@ -8,6 +8,7 @@
 #include "common/Message.h"
 #include "common/PFile.h"
 #include "common/Paths.h"
+#include "script/pcode/Pcode.h"
 #include "script/pcode/ProFormat.h"
 
 #include <algorithm>
@@ -148,18 +149,14 @@ std::string Verify(CommandFile& s)
         starts[pc] = 1;
         uint8_t op = code[pc];
         lastOp = op;
-        uint32_t length = 0;
-        switch (op) {
-#define OPCODE(name, value, len, ends) case value: length = len; break;
-#include "script/pcode/Opcodes.inc"
-        default:
+        uint32_t length = pro::OpcodeLength(op);
+        if (length == 0)
             return "unknown instruction " + Hex4(op).substr(2) + " at " + Hex4(pc);
-        }
         if (pc + length > size)
             return "instruction at " + Hex4(pc) + " cut off by the end of the code";
         const uint8_t* at = code + pc;
         switch (op) {
-        case 0x00: { // PUSH
+        case pro::OP_PUSH: {
             uint8_t kind = at[1];
             if (kind == pro::OK_SYMBOL) {
                 uint8_t selector = at[2];
@@ -187,13 +184,19 @@ std::string Verify(CommandFile& s)
             }
             break;
         }
-        case 0x05:
-        case 0x06:
-        case 0x07:
-        case 0x08:
+        case pro::OP_OPERATOR:
+            // Only the codes of the table: the interpreter's rows and the plain steps' handlers
+            // are indexed by them.
+            if (at[1] >= pro::kOperatorCount)
+                return "unknown operator " + Hex4(at[1]).substr(2) + " at " + Hex4(pc);
+            break;
+        case pro::OP_JUMP:
+        case pro::OP_JUMP_END:
+        case pro::OP_JUMP_TRUE:
+        case pro::OP_JUMP_FALSE:
             targets.push_back({uint16_t(pc), Word16(at + 1)});
             break;
-        case 0x0C: { // SWITCH
+        case pro::OP_SWITCH: {
             uint16_t n = Word16(at + 1);
             if (n % pro::kSwitchEntrySize)
                 return "switch table length " + std::to_string(n) + " at " + Hex4(pc);
@@ -215,8 +218,8 @@ std::string Verify(CommandFile& s)
     for (uint16_t entry : {s.initEntry, s.mainEntry})
         if (entry != pro::kNoPosition && (entry >= size || !starts[entry]))
             return "entry " + Hex4(entry) + " out of range";
-    // RETURN, JUMP, JUMP_END or SWITCH.
-    s.codeEndsClosed = size > 0 && (lastOp == 0x04 || lastOp == 0x05 || lastOp == 0x06 || lastOp == 0x0C);
+    s.codeEndsClosed = size > 0 && (lastOp == pro::OP_RETURN || lastOp == pro::OP_JUMP ||
+                                    lastOp == pro::OP_JUMP_END || lastOp == pro::OP_SWITCH);
     return {};
 }
 

@@ -123,5 +123,19 @@ inline void ConvertIntegerPair(uint16_t& leftType, uint32_t& left, uint16_t& rig
     }
 }
 
+// The words of an instruction's operands, little-endian in the code.
+inline uint16_t Word16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t Word32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Plain steps (PlainSteps.cpp): the common instructions run one after the other while nothing
+// makes a step end differently; on return the complete path goes on at script->pc.
+void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter);
+
 // Deepest call stack a script may build before a call is refused.
 constexpr size_t kMaxCallDepth = 4096;

@@ -3,16 +3,15 @@
 #pragma once
 
 #include "script/CommandFile.h"
+#include "script/pcode/Pcode.h"
+#include "script/pcode/ProFormat.h"
 #include "symbols/ArithTables.h"
 
 #include <cstring>
 
 namespace script_ops {
 
-enum OperatorCode : uint8_t {
-#define PCODE_OPERATOR(name, code, mode, unary) OPR_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
+using namespace pro;
 
 inline float AsFloat(uint32_t bits)
 {
@@ -84,6 +83,17 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     if (symbol.data && offset + size <= symbol.dataBytes && size <= 4)
         result = LoadElement(symbol.data + offset, size);
     return result;
+}
+
+// == of two values of one type: a 16-bit type compares its low 16 bits (what lies above them is
+// whatever the last operation left there), a float as a float, any other type all 32 bits.
+inline bool EqualIn(uint16_t type, uint32_t a, uint32_t b)
+{
+    if (Is16(type))
+        return (a & 0xFFFF) == (b & 0xFFFF);
+    if (type == BT_FLOAT)
+        return AsFloat(a) == AsFloat(b);
+    return a == b;
 }
 
 // The binary handlers: the left operand takes the result.
@@ -173,14 +183,7 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     }
     case OPR_EQUAL:
     case OPR_NOT_EQUAL: {
-        bool equal;
-        if (Is16(t))
-            equal = (a & 0xFFFF) == (b & 0xFFFF);
-        else if (t == 9)
-            equal = AsFloat(a) == AsFloat(b);
-        else
-            equal = a == b;
-        l.value = (code == OPR_EQUAL) == equal;
+        l.value = (code == OPR_EQUAL) == EqualIn(t, a, b);
         FloatTruthIsInt(l);
         break;
     }
@@ -200,8 +203,51 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     }
 }
 
-// The binary operator of a compound assignment (rows 35-44).
+// The binary operator of a compound assignment (rows MUL_ASSIGN to OR_ASSIGN, in their order).
 constexpr uint8_t kCompoundOf[10] = {OPR_MUL, OPR_DIV, OPR_MOD, OPR_ADD, OPR_SUB,
                                      OPR_SHL, OPR_SHR, OPR_BIT_AND, OPR_BIT_XOR, OPR_BIT_OR};
+static_assert(OPR_OR_ASSIGN - OPR_MUL_ASSIGN + 1 == sizeof kCompoundOf);
+
+// Mode 2 for the common cases: two operands of one type (other than the char types) need no
+// conversion, and two of the integer types meet as ConvertOperandPair makes them. False where
+// the table's complete conversion is needed.
+[[gnu::always_inline]] inline bool ConvertPairQuick(OperandInStack& l, OperandInStack& r)
+{
+    if (l.type == r.type && l.type >= BT_USHORT)
+        return true;
+    if (uint16_t(l.type - BT_UCHAR) > BT_LONG - BT_UCHAR || uint16_t(r.type - BT_UCHAR) > BT_LONG - BT_UCHAR)
+        return false;
+    ConvertIntegerPair(l.type, l.value, r.type, r.value);
+    return true;
+}
+
+// Mode 3: the right value in the left operand's type.
+[[gnu::always_inline]] inline void ConvertToLeft(const OperandInStack& l, OperandInStack& r)
+{
+    r.value = ConvertToType(l.type, r.type, r.value);
+    r.type = l.type;
+}
+
+// What a compound assignment stores: left op right in the left's type (the right converted
+// already), kept as the variable's type holds it.
+[[gnu::always_inline]] inline uint32_t CompoundResult(uint8_t code, const OperandInStack& l, const OperandInStack& r)
+{
+    OperandInStack result = l;
+    Binary(kCompoundOf[code - OPR_MUL_ASSIGN], result, r);
+    return NarrowToType(l.type, result.value);
+}
+
+// ++ and --: the value after the step, from the (narrowed) old value.
+[[gnu::always_inline]] inline uint32_t Stepped(uint8_t code, uint16_t type, uint32_t old)
+{
+    const bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
+    return type == BT_FLOAT ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f))
+                            : NarrowToType(type, old + (up ? 1u : 0xFFFFFFFFu));
+}
+// The operand of ++ and -- before it takes the new value, after it keeps the old.
+constexpr bool GivesNewValue(uint8_t code)
+{
+    return code == OPR_PRE_INC || code == OPR_PRE_DEC;
+}
 
 } // namespace script_ops

@@ -19,10 +19,10 @@ struct OperatorRow {
 };
 
 constexpr OperatorRow kOperators[] = {
-#define PCODE_OPERATOR(name, code, mode, unary) {mode, unary},
+#define PCODE_OPERATOR(name, code, mode, unary, plain) {mode, unary},
 #include "script/pcode/Opcodes.inc"
 };
-constexpr uint8_t kOperatorCount = sizeof kOperators / sizeof kOperators[0];
+static_assert(sizeof kOperators / sizeof kOperators[0] == kOperatorCount);
 
 // Mask of the bits that ! and ~ work on.
 uint32_t TestMask(uint16_t type)
@@ -65,12 +65,10 @@ uint32_t TestMask(uint16_t type)
         ReportScriptMessage(5284, unsigned(o.kind));
         return;
     }
-    bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
-    uint32_t old = o.value;
-    uint32_t fresh = o.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f))
-                                 : NarrowToType(o.type, old + (up ? 1u : 0xFFFFFFFFu));
-    StoreValue(*o.symbol, o.kind == 2 ? o.index : 0, fresh);
-    o.value = code == OPR_PRE_INC || code == OPR_PRE_DEC ? fresh : old;
+    uint32_t old = o.value; // narrowed by the row's mode
+    uint32_t fresh = Stepped(code, o.type, old);
+    StoreValue(*o.symbol, o.kind == SC_ARRAY ? o.index : 0, fresh);
+    o.value = GivesNewValue(code) ? fresh : old;
 }
 
 void Negate(OperandInStack& o)
@@ -160,13 +158,8 @@ bool ApplyOperator(CommandFile* script)
         r.value = NormalizeValue(r.type, r.value);
         break;
     case 2: {
-        // Equal types other than the char types need no conversion.
-        if (l->type == r.type && l->type >= 3)
+        if (ConvertPairQuick(*l, r))
             break;
-        if (l->type >= 1 && l->type <= 8 && r.type >= 1 && r.type <= 8) {
-            ConvertIntegerPair(l->type, l->value, r.type, r.value);
-            break;
-        }
         OperandPair pair;
         pair.leftType = l->type;
         pair.left = l->value;
@@ -180,14 +173,8 @@ bool ApplyOperator(CommandFile* script)
         break;
     }
     case 3:
-        if (r.kind != pro::kOperandLiteral) {
-            // The same narrowing as a conversion between equal types, without the call.
-            if (l->type == r.type)
-                r.value = l->type <= 2 ? r.value & 0xFF : l->type <= 6 ? r.value & 0xFFFF : r.value;
-            else
-                r.value = ConvertScalar(l->type, r.type, r.value);
-            r.type = l->type;
-        }
+        if (r.kind != pro::kOperandLiteral)
+            ConvertToLeft(*l, r);
         break;
     default:
         break;
@@ -257,10 +244,8 @@ bool ApplyOperator(CommandFile* script)
         if (code >= OPR_MUL && code <= OPR_LOGICAL_OR) {
             Binary(code, *l, r);
         } else if (code >= OPR_MUL_ASSIGN && code <= OPR_OR_ASSIGN) {
-            OperandInStack result = *l;
-            Binary(kCompoundOf[code - OPR_MUL_ASSIGN], result, r);
             // The variable keeps what its type holds, as after a plain assignment.
-            r.value = NarrowToType(l->type, result.value);
+            r.value = CompoundResult(code, *l, r);
             Assign(*l, r);
         } else {
             ReportScriptMessage(5282, unsigned(code));
@@ -333,7 +318,7 @@ void StackFrame::AddLocals(size_t from)
             continue;
         std::unique_ptr<CFSymbol> local = symbol.Clone();
         if (local->cls == 2)
-            local->Allocate(uint32_t(StorageSize(local->type)) * local->count);
+            local->Allocate(uint32_t(::StorageSize(local->type)) * local->count);
         locals.push_back(std::move(local));
     }
 }

@@ -219,8 +219,9 @@ void TransformUnits(BlockOp op, uint32_t operand, const BlockSpace& src, uint32_
             uint8_t* p = piece.data() + u * du;
             uint32_t v = LoadLE(p, du);
             uint32_t r = Apply(op, operand, v);
+            // A bit takes the byte written for it: an operand's bits above its low byte leave it alone.
             if (dst.bits)
-                r = op == BlockOp::Invert ? (v == 0) : (r != 0);
+                r = op == BlockOp::Invert ? (v == 0) : ((r & 0xFF) != 0);
             StoreLE(p, du, r);
         }
         WriteBlockUnits(dst, static_cast<uint32_t>(destAddress), static_cast<uint32_t>(destUnits), piece.data());

@@ -21,6 +21,7 @@
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"
 #include "programmer/Chip.h"
+#include "script/CommandFile.h"
 #include "script/CompilePath.h"
 #include "symbols/TargetMemory.h"
 
@@ -46,7 +47,6 @@ namespace {
 
 // Who fills a hook that is not installed yet.
 constexpr const char* kScriptWindows = "script windows: script source window, Script Files dialog";
-constexpr const char* kProgrammerBuiltins = "programmer built-ins: their tables and the buffer address check";
 constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
@@ -191,8 +191,13 @@ std::vector<HookRow> HookTable()
         {"script.checkStringArg", [&] { return c.checkStringArg != nullptr; }},
         {"script.raiseBuiltinError", [&] { return c.raiseBuiltinError != nullptr; }},
         {"script.formatScriptArgs", [&] { return c.formatScriptArgs != nullptr; }},
-        {"script.addressCheck", [] { return Neighbour::ScriptAddressCheck != &Neighbour::CheckTargetAddress; },
-         kProgrammerBuiltins},
+        {"script.addressCheck", [] { return Neighbour::ScriptAddressCheck != &Neighbour::CheckTargetAddress; }},
+        // The programmer edition's rows stand in [System] before the shell's.
+        {"script.programmerBuiltins", [] {
+             SystemCommandFile* system = SystemScript();
+             return system && !system->globals.empty() && system->globals.front()->name == "InsertTest" &&
+                    system->FindFunction("SetDevice") && system->FindFunction("mprintf");
+         }},
     };
 }
 
