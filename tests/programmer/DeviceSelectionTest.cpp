@@ -548,6 +548,27 @@ TEST_F(Selecting, PowerOnTestFailures)
     }
 }
 
+TEST_F(Selecting, ABitLibraryThatFailsEndsTheProgramOnceTheDriversCallIsOver)
+{
+    chip_->SelectDevice("Atmel^AT89C51");
+    ASSERT_FALSE(ended_);
+    // The GAL's initialisation asks for its pin drivers: the end waits until the worker is done.
+    bool endedDuringTheCall = true;
+    DeviceSelectionHooks().endProgram = [this, &endedDuringTheCall] {
+        ended_ = true;
+        endedDuringTheCall = DriverWorkerRunning();
+    };
+    Programmer().bitResourceLibrary = "MISSING.DLL";
+    presenter_.Clear();
+    chip_->SelectDevice("Lattice^GAL16V8");
+    EXPECT_TRUE(ended_);
+    EXPECT_FALSE(endedDuringTheCall);
+    EXPECT_TRUE(ProgramEnding());
+    ASSERT_FALSE(presenter_.Boxes().empty());
+    EXPECT_EQ(presenter_.Boxes()[0].text.rfind("Unable to load DLL: '", 0), 0u) << presenter_.Boxes()[0].text;
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51") << "the selection stopped";
+}
+
 TEST_F(Selecting, FunctionPaths)
 {
     chip_->SelectDevice("Atmel^AT89C51");
