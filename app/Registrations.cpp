@@ -5,6 +5,7 @@
 #include "app/EditionWiring.h"
 #include "app/OwlMain.h"
 #include "common/ErrorHandler.h"
+#include "common/FileSave.h"
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
@@ -62,6 +63,7 @@ void RegisterAll()
     // Start-up's own hooks: the internal-error handler and the trace log's close.
     StartupHooks().installInternalErrorHandler = &InstallInternalErrorHandler;
     StartupHooks().closeTraceLog = &CloseDebugLog;
+    StartupHooks().recoverInterruptedSaves = &RecoverInterruptedSaves;
 
     // Texts reach Qt only through the program's code-page tables, the presenter's included.
     SetPresenterTextCodec(&ToQ, &FromQ);

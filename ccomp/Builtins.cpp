@@ -169,7 +169,7 @@ std::string BuiltinHeaderText()
                 continue;
             }
             std::string name = ParameterName(doc, p, n);
-            if (p.kind == 2)
+            if (p.kind == SC_ARRAY)
                 s += std::string(p.written ? "" : "const ") + TypeName(p.type) + " " + name + "[" +
                      (p.minimum ? std::to_string(p.minimum) : "") + "]";
             else

@@ -301,9 +301,9 @@ void Parser::DeclareBuiltins()
             }
             Param p;
             p.type.base = bp.type;
-            p.type.array = bp.kind == 2;
+            p.type.array = bp.kind == SC_ARRAY;
             p.type.count = bp.minimum;
-            p.type.isConst = bp.kind == 2 && !bp.written;
+            p.type.isConst = bp.kind == SC_ARRAY && !bp.written;
             p.optional = bp.optional;
             s->params.push_back(p);
         }

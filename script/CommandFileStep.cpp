@@ -41,7 +41,7 @@ void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, cons
     operand.kind = static_cast<uint8_t>(symbol->cls);
     operand.type = symbol->type;
     operand.symbol = symbol;
-    if (operand.kind == 1 || operand.kind == 2)
+    if (operand.kind == SC_SCALAR || operand.kind == SC_ARRAY)
         operand.value = ValueOf(*symbol);
     frame.operands.push_back(operand);
 }
@@ -80,7 +80,7 @@ void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, cons
     operand.kind = static_cast<uint8_t>(symbol->cls);
     operand.type = symbol->type;
     operand.symbol = symbol;
-    if (operand.kind == 1 || operand.kind == 2)
+    if (operand.kind == SC_SCALAR || operand.kind == SC_ARRAY)
         operand.value = ValueOf(*symbol);
     frame.operands.push_back(operand);
 }

@@ -27,7 +27,7 @@ inline uint32_t FloatBits(float f)
 }
 inline bool Is16(uint16_t type)
 {
-    return type >= 3 && type <= 6;
+    return type >= BT_USHORT && type <= BT_INT;
 }
 inline uint32_t Low16(uint32_t high, uint32_t low)
 {
@@ -38,17 +38,17 @@ inline uint32_t Low16(uint32_t high, uint32_t low)
 // denormal near 0 wherever it is converted (an assignment, an argument).
 inline void FloatTruthIsInt(OperandInStack& l)
 {
-    if (l.type == 9)
-        l.type = 6;
+    if (l.type == BT_FLOAT)
+        l.type = BT_INT;
 }
 
 // ConvertScalar for the conversions to a type of the same width or to a char type, which keep
 // the value's low bits; every other through ConvertScalar.
 inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
 {
-    if (to == from || (to >= 1 && to <= 2 && from <= 8) || (Is16(to) && Is16(from)) ||
-        ((to == 7 || to == 8) && (from == 7 || from == 8)))
-        return to <= 2 ? value & 0xFF : to <= 6 ? value & 0xFFFF : value;
+    if (to == from || ((to == BT_UCHAR || to == BT_CHAR) && from <= BT_LONG) || (Is16(to) && Is16(from)) ||
+        ((to == BT_ULONG || to == BT_LONG) && (from == BT_ULONG || from == BT_LONG)))
+        return to <= BT_CHAR ? value & 0xFF : to <= BT_INT ? value & 0xFFFF : value;
     return ConvertScalar(to, from, value);
 }
 
@@ -56,7 +56,7 @@ inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
 // low 16, as an assignment of the value would store it. Other types keep the whole value.
 inline uint32_t NarrowToType(uint16_t type, uint32_t value)
 {
-    if (type == 1 || type == 2)
+    if (type == BT_UCHAR || type == BT_CHAR)
         return value & 0xFF;
     if (Is16(type))
         return value & 0xFFFF;
@@ -66,7 +66,7 @@ inline uint32_t NarrowToType(uint16_t type, uint32_t value)
 // A scalar's store: a plain symbol that may be written takes the value in place.
 inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
 {
-    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != 2)
+    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != SC_ARRAY)
         symbol.value = value;
     else
         symbol.Set(index, value);
@@ -103,46 +103,46 @@ inline bool EqualIn(uint16_t type, uint32_t a, uint32_t b)
     const uint32_t a = l.value, b = r.value;
     switch (code) {
     case OPR_MUL:
-        l.value = t == 9 ? FloatBits(AsFloat(a) * AsFloat(b)) : a * b;
+        l.value = t == BT_FLOAT ? FloatBits(AsFloat(a) * AsFloat(b)) : a * b;
         break;
     case OPR_DIV:
     case OPR_MOD: {
         const bool div = code == OPR_DIV;
         if (b == 0)
             break;
-        if (t == 3 || t == 5) {
+        if (t == BT_USHORT || t == BT_UINT) {
             if ((b & 0xFFFF) == 0) // a divisor that is zero in the 16 bits used
                 break;
             uint32_t x = a & 0xFFFF, y = b & 0xFFFF;
             l.value = Low16(a, div ? x / y : x % y);
-        } else if (t == 4 || t == 6) {
+        } else if (t == BT_SHORT || t == BT_INT) {
             int32_t x = int16_t(a & 0xFFFF), y = int16_t(b & 0xFFFF);
             if (y == 0)
                 break;
             l.value = Low16(a, uint32_t(div ? x / y : x % y));
-        } else if (t == 7) {
+        } else if (t == BT_ULONG) {
             l.value = div ? a / b : a % b;
-        } else if (t == 8) {
+        } else if (t == BT_LONG) {
             int32_t x = int32_t(a), y = int32_t(b);
             if (x == INT32_MIN && y == -1)
                 l.value = div ? a : 0; // the one quotient that does not fit wraps
             else
                 l.value = uint32_t(div ? x / y : x % y);
-        } else if (t == 9 && div) {
+        } else if (t == BT_FLOAT && div) {
             if (AsFloat(a) != 0.0f)
                 l.value = FloatBits(AsFloat(a) / AsFloat(b));
         }
         break;
     }
     case OPR_ADD:
-        l.value = t == 9 ? FloatBits(AsFloat(a) + AsFloat(b)) : a + b;
+        l.value = t == BT_FLOAT ? FloatBits(AsFloat(a) + AsFloat(b)) : a + b;
         break;
     case OPR_SUB:
         if (Is16(t))
             l.value = Low16(a, a - b);
-        else if (t == 7 || t == 8)
+        else if (t == BT_ULONG || t == BT_LONG)
             l.value = a - b;
-        else if (t == 9)
+        else if (t == BT_FLOAT)
             l.value = FloatBits(AsFloat(a) - AsFloat(b));
         break;
     case OPR_SHL:
@@ -156,17 +156,17 @@ inline bool EqualIn(uint16_t type, uint32_t a, uint32_t b)
     case OPR_GREATER:
     case OPR_GREATER_EQ: {
         int c; // -1, 0, 1
-        if (t == 3 || t == 5) {
+        if (t == BT_USHORT || t == BT_UINT) {
             uint32_t x = a & 0xFFFF, y = b & 0xFFFF;
             c = x < y ? -1 : x > y;
-        } else if (t == 4 || t == 6) {
+        } else if (t == BT_SHORT || t == BT_INT) {
             int32_t x = int16_t(a & 0xFFFF), y = int16_t(b & 0xFFFF);
             c = x < y ? -1 : x > y;
-        } else if (t == 7) {
+        } else if (t == BT_ULONG) {
             c = a < b ? -1 : a > b;
-        } else if (t == 8) {
+        } else if (t == BT_LONG) {
             c = int32_t(a) < int32_t(b) ? -1 : int32_t(a) > int32_t(b);
-        } else if (t == 9) {
+        } else if (t == BT_FLOAT) {
             float x = AsFloat(a), y = AsFloat(b);
             if (x != x || y != y) { // unordered: every comparison is false
                 l.value = 0;
@@ -191,11 +191,11 @@ inline bool EqualIn(uint16_t type, uint32_t a, uint32_t b)
     case OPR_BIT_XOR: l.value = a ^ b; break;
     case OPR_BIT_OR: l.value = a | b; break;
     case OPR_LOGICAL_AND:
-        l.value = t == 9 ? (AsFloat(a) != 0.0f && AsFloat(b) != 0.0f) : (a != 0 && b != 0);
+        l.value = t == BT_FLOAT ? (AsFloat(a) != 0.0f && AsFloat(b) != 0.0f) : (a != 0 && b != 0);
         FloatTruthIsInt(l);
         break;
     case OPR_LOGICAL_OR:
-        l.value = t == 9 ? !(AsFloat(a) == 0.0f && AsFloat(b) == 0.0f) : !(a == 0 && b == 0);
+        l.value = t == BT_FLOAT ? !(AsFloat(a) == 0.0f && AsFloat(b) == 0.0f) : !(a == 0 && b == 0);
         FloatTruthIsInt(l);
         break;
     default:

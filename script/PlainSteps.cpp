@@ -130,7 +130,7 @@ using namespace pro;
                 else
                     goto out;
                 const uint8_t kind = static_cast<uint8_t>(symbol->cls);
-                if (kind == 1 || kind == 2) {
+                if (kind == SC_SCALAR || kind == SC_ARRAY) {
                     if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
                         goto out;
                     ZENTA_PUSH(kind, symbol->type, symbol->value, symbol, nullptr, false);

@@ -1,6 +1,8 @@
 // The memory-block operations, walked page by page over the sub-levels' paged memory.
 #include "buffers/blockops/BlockOps.h"
 
+#include "buffers/formats/FuseBits.h"
+
 #include "common/GlobalMemBlock.h"
 #include "programmer/Buffer.h"
 #include "programmer/SubLevel.h"
@@ -483,19 +485,7 @@ uint32_t BlockChecksum(const BlockSpace& space, uint32_t start, uint32_t end)
                   uint64_t part = 0;
                   uint32_t i = 0;
                   if (s == 1) {
-                      // Eight bytes at a time into 16-bit lanes, folded before a lane can overflow.
-                      constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
-                      while (i + 8 <= n) {
-                          uint64_t lanes = 0;
-                          for (uint32_t k = 0; k < 128 && i + 8 <= n; ++k, i += 8) {
-                              uint64_t w;
-                              std::memcpy(&w, p + i, 8);
-                              lanes += (w & kLanes) + ((w >> 8) & kLanes);
-                          }
-                          part += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
-                      }
-                      for (; i < n; ++i)
-                          part += p[i];
+                      part = ByteSum(p, n);
                   } else if (s == 2) {
                       // Four words of 16 bits into two 32-bit lanes; a page cannot overflow them.
                       constexpr uint64_t kLanes = 0x0000FFFF0000FFFFull;

@@ -19,6 +19,7 @@
 // with checks of the same names) calls these with their global names: ::CheckScriptAddress.
 #pragma once
 
+// FormatScriptArgs, which the printf-style built-ins of every family call.
 #include "script/builtins/ScriptFormat.h"
 
 #include <cstdint>

@@ -143,7 +143,9 @@ std::string Digits(uint32_t magnitude, bool negative, uint32_t radix)
         return {};
     char buffer[40];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, int(radix));
-    return (negative ? "-" : "") + std::string(buffer, end);
+    std::string digits(negative ? "-" : "");
+    digits.append(buffer, end);
+    return digits;
 }
 
 // A signed value shows its sign only in radix 10, as in C; in any other its bits are unsigned.

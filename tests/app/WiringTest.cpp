@@ -6,6 +6,7 @@
 // installs it, the row fails until its mark is taken away, so the tables stay current.
 #include "AppTestSupport.h"
 #include "app/Registrations.h"
+#include "buffers/BufferFiles.h"
 #include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
@@ -75,6 +76,7 @@ std::vector<HookRow> HookTable()
     return {
         // Start-up.
         {"startup.closeTraceLog", [&] { return Set(o.closeTraceLog); }},
+        {"startup.recoverInterruptedSaves", [&] { return Set(o.recoverInterruptedSaves); }},
         // The main window.
         {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
         {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditorColors},
@@ -146,6 +148,8 @@ std::vector<HookRow> HookTable()
         {"buffers.cmReload", [&] { return b.cmReload != nullptr; }},
         {"buffers.saveDriverData", [&] { return b.saveDriverData != nullptr; }},
         {"buffers.installBufferSaveHook", [&] { return b.installBufferSaveHook != nullptr; }},
+        // The CPU-memory save until the chip exists, then the buffer save.
+        {"buffers.bufferSaveHook", [] { return BufferSaveHook == &SaveBufferToFile; }},
         {"buffers.showBufferDumpWindow", [&] { return b.showBufferDumpWindow != nullptr; }},
         {"buffers.createDumpWindow", [&] { return b.createDumpWindow != nullptr; }},
         // Symbols and expressions.

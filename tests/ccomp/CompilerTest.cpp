@@ -7,6 +7,7 @@
 #include "ccomp/Builtins.h"
 #include "ccomp/ProLister.h"
 #include "ccomp/ProWriter.h"
+#include "script/pcode/ProRead.h"
 #include "common/FileSave.h"
 #include "tests/common/Unprivileged.h"
 
@@ -336,14 +337,15 @@ TEST(CompilerFile, WrittenFileReadsBackFieldByField)
     std::ifstream in(dir.Path() + "/RUN.PRO", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ccomp::ProImage back;
-    std::string error;
-    ASSERT_TRUE(ccomp::ParsePro(bytes, back, error)) << error;
+    pro::ProReadError error;
+    ASSERT_TRUE(pro::ReadPro(bytes, back, error)) << error.problem;
     EXPECT_EQ(ccomp::ListPro(back), ccomp::ListPro(r.image));
     EXPECT_EQ(bytes, ccomp::SerializePro(r.image));
     // A file cut short names the field where reading stopped.
     bytes.resize(bytes.size() - 1);
-    EXPECT_FALSE(ccomp::ParsePro(bytes, back, error));
-    EXPECT_EQ(error.rfind("main entry:", 0), 0u) << error;
+    EXPECT_FALSE(pro::ReadPro(bytes, back, error));
+    EXPECT_TRUE(error.cutShort);
+    EXPECT_EQ(error.problem.rfind("main entry:", 0), 0u) << error.problem;
 }
 
 TEST(CompilerFile, FailedCompileLeavesNoPseudoCodeFile)

@@ -2,10 +2,17 @@
 // message each raises through the script error path, named after the running built-in.
 #include "ScriptTestSupport.h"
 
+#include "editor/SimpleEditorWindow.h"
+#include "frame/ApWindow.h"
+#include "frame/BaseWindow32.h"
 #include "frame/NeighbourHooks.h"
+#include "frame/UtilityOps.h"
+#include "frame/WindowKinds.h"
 #include "programmer/Chip.h"
 #include "script/builtins/ArgChecks.h"
 
+#include <QApplication>
+#include <QMdiArea>
 #include <gtest/gtest.h>
 
 using namespace scripttest;
@@ -129,6 +136,35 @@ TEST_F(ArgChecks, StreamsAndWindowsMustBeKnown)
     Messages().clear();
     EXPECT_EQ(CheckUserWindowHandle(0x4243), nullptr);
     EXPECT_EQ(Raised(), "fputs():  Window with handle 0x4243 not found");
+}
+
+TEST_F(ArgChecks, AWindowOfAnotherKindIsNoUserOrStreamWindow)
+{
+    if (!GetWindowKindDescr(SimpleEditorKind))
+        RegisterEditorWindowKind();
+    QMdiArea area;
+    area.show();
+    QMdiArea* oldClient = Frame().client;
+    Frame().client = &area;
+    auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
+    if (!frame->mdiArea())
+        area.addSubWindow(frame);
+    auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
+    frame->SplitPane(pane, nullptr, SplitNone, 50);
+    frame->Display(true);
+    QApplication::processEvents();
+    const uint32_t handle = WindowHandleOf(pane);
+
+    EXPECT_EQ(CheckWindowHandle(handle), pane);
+    EXPECT_EQ(Raised(), "");
+    EXPECT_EQ(CheckUserWindowHandle(handle), nullptr);
+    EXPECT_EQ(Raised(), Format("fputs():  The handle 0x%X is not an User window handle", handle));
+    Messages().clear();
+    EXPECT_EQ(CheckStreamWindowHandle(handle), nullptr);
+    EXPECT_EQ(Raised(), Format("fputs():  The handle 0x%X is not a Stream window handle", handle));
+
+    delete frame;
+    Frame().client = oldClient;
 }
 
 TEST_F(ArgChecks, TargetAddressesFollowTheChipAndAnInstalledCheckReplacesThem)

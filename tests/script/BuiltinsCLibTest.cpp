@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Conversions, CLibCases,
                     " u[0] = 0; u[1] = 0; u[2] = 0; u[3] = 0; t[0] = 0; t[1] = 0; t[2] = 0; t[3] = 23;\n"
                     " printf(\"%lu %lu\", difftime(u, t), difftime(t, u)); }",
                     "1 1 1 0 82800000 4212167296"},
+        BuiltinCase{"the absolute form of a path",
+                    "void main() { char b[260]; printf(\"%d %s\", _fullpath(b, \"/a/b/../c d.txt\"), b); }", "1 /a/c d.txt"},
         BuiltinCase{"exit ends the script", "void main() { printf(\"a\"); exit(); printf(\"b\"); }", "a"}));
 
 INSTANTIATE_TEST_SUITE_P(Scanning, CLibCases,
