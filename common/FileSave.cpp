@@ -22,6 +22,9 @@ namespace {
 std::mutex g_hooksLock;
 SaveFault g_fault;
 std::string g_journalDir;
+// Recovery copies that could not be put back, by file: the next start puts them back, unless a
+// later save of the same file in this process succeeds first.
+std::vector<std::pair<std::string, std::string>> g_leftCopies;
 
 constexpr char kRecoveryMagic[] = "ZENTA SAVE RECOVERY 1\n";
 // A temporary name adds ".~" and two numbers of at most ten digits each to the file's name.
@@ -606,10 +609,13 @@ bool FileSave::Restore()
         if (fd >= 0)
             ::close(fd);
         // A copy that could not be put back stays for the next start to put back.
-        if (ok)
+        if (ok) {
             DropRecoveryCopy();
-        else
+        } else {
+            std::lock_guard<std::mutex> lock(g_hooksLock);
+            g_leftCopies.emplace_back(target_, recovery_);
             recovery_.clear();
+        }
         return ok;
     }
     ok = WriteAt(fd_, oldContents_.data(), oldContents_.size(), 0, true) &&
@@ -659,10 +665,22 @@ bool FileSave::CommitTemporary()
     }
     temp_.clear();
     DropTemporaryName();
+    DropLeftCopies();
     // The new name on the disk too. The file is in place whatever this answers.
     if (Check(SaveStep::Sync, 0, 0))
         SyncDirectory(DirectoryOf(target_));
     return true;
+}
+
+void FileSave::DropLeftCopies()
+{
+    std::lock_guard<std::mutex> lock(g_hooksLock);
+    std::erase_if(g_leftCopies, [this](const std::pair<std::string, std::string>& left) {
+        if (left.first != target_)
+            return false;
+        ::unlink(left.second.c_str());
+        return true;
+    });
 }
 
 bool FileSave::Commit()
@@ -685,6 +703,7 @@ bool FileSave::Commit()
             return Fail(error_);
         }
         DropRecoveryCopy();
+        DropLeftCopies();
         break;
     case Mode::Direct:
         break;

@@ -74,6 +74,7 @@ private:
     bool CommitTemporary();
     bool KeepRecoveryCopy(const std::string& journal, int readFd);
     void DropRecoveryCopy();
+    void DropLeftCopies();
 
     std::string target_;
     std::string temp_;

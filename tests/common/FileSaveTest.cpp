@@ -369,3 +369,20 @@ TEST_F(FileSaveTest, ADanglingLinkCreatesItsTarget)
     EXPECT_TRUE(fs::is_symlink(a));
     EXPECT_TRUE(fs::is_symlink(b));
 }
+
+// Without a journal named by the test, the user's state directory holds it, private to the user.
+TEST_F(FileSaveTest, TheJournalIsPrivateToTheUser)
+{
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+    SetSaveJournalDir({});
+    const std::string journal = SaveJournalDir();
+    if (old)
+        setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+    SetSaveJournalDir(journal_);
+    EXPECT_EQ(journal, dir_ + "/zenta/saves");
+    EXPECT_EQ(Stat(journal).st_mode & 0777, 0700u);
+}
