@@ -224,6 +224,30 @@ std::string ResolveTarget(const std::string& path)
     return {};
 }
 
+// Removes the temporary files that saves of this file left beside it in processes that are gone
+// (killed where no journal noted them, or by an older version of the program).
+void SweepStaleTemporaries(const std::string& target)
+{
+    const std::string prefix = BaseName(TemporaryName(target, "0_0"));
+    const std::string stem = prefix.substr(0, prefix.size() - 3); // up to and with ".~"
+    const std::string dirName = DirectoryOf(target);
+    DIR* dir = ::opendir(dirName.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem)
+            continue;
+        pid_t pid = ParseId(name.substr(stem.size()));
+        if (pid != 0 && !ProcessAlive(pid))
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlink((dirName + "/" + name).c_str());
+}
+
 } // namespace
 
 void SetSaveFault(SaveFault fault)
@@ -666,6 +690,7 @@ bool FileSave::CommitTemporary()
     temp_.clear();
     DropTemporaryName();
     DropLeftCopies();
+    SweepStaleTemporaries(target_);
     // The new name on the disk too. The file is in place whatever this answers.
     if (Check(SaveStep::Sync, 0, 0))
         SyncDirectory(DirectoryOf(target_));
