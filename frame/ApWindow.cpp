@@ -15,8 +15,10 @@
 #include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
+#include "frame/Placement.h"
 #include "frame/QtText.h"
 #include "frame/TermSubTask.h"
+#include "frame/ToolbarIcons.h"
 #include "platform/Debugger.h"
 #include "platform/Directories.h"
 #include "platform/ExitRoutines.h"
@@ -25,11 +27,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -103,6 +108,13 @@ ApWindow::ApWindow()
     layout_->setSpacing(0);
     layout_->addWidget(client_, 1);
     setCentralWidget(centre);
+    setWindowIcon(QIcon(ProgramIcon()));
+    // Where a new desktop window opens; a session's desktop moves it later.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect work = screen->availableGeometry();
+        const WinRect r = DefaultFrameRect({work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
+        setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 
     // 2. Caption = current programmer name, the menu of the current main menu id.
     setWindowTitle(ToQ(CurrentProgramName()));

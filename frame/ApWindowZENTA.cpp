@@ -120,7 +120,9 @@ std::string InformationText(const std::string& programmer, const std::string& ha
     std::string format = LoadResString(5183);
     for (size_t at = format.find("%P"); at != std::string::npos; at = format.find("%P", at + name.size()))
         format.replace(at, 2, name);
-    std::string text = Format(format, "Undefined", "3.00.54", hardware, monitor, driver, device, manufacturer);
+    // The shell's line names the system it runs on.
+    std::string text =
+        Format(format, "Undefined", SystemName(), "3.00.54", hardware, monitor, driver, device, manufacturer);
     if (text.size() > 511)
         text.resize(511);
     return text;

@@ -497,6 +497,12 @@ void LoadSessionFile(ApWindow& frame, bool quiet)
 
 void LoadDesktopFile(ApWindow& frame, bool quiet)
 {
+    // A desktop closes and opens windows, the Program window among them, under the running
+    // operation.
+    if (ConfigLoadRefused()) {
+        DoMessage("m", 6950u);
+        return;
+    }
     LoadConfigFile(frame, ConfigDesktop, "desktop", &DesktopReader, quiet);
 }
 
@@ -733,7 +739,7 @@ void SaveConfigFileDialog(ApWindow& frame, ConfigKind kind)
 
 bool SessionCommandEnabler(uint32_t id, bool& enabled)
 {
-    if (id != CM_LOADSESSIONFILE && id != CM_LOADOPTIONSFILE)
+    if (id != CM_LOADSESSIONFILE && id != CM_LOADOPTIONSFILE && id != CM_LOADDESKTOPFILE)
         return false;
     enabled = !ConfigLoadRefused();
     return true;
@@ -749,7 +755,7 @@ bool SessionCommand(ApWindow& frame, uint32_t id)
         LoadConfigFileDialog(frame, ConfigSession);
         frame.show();
         return true;
-    case 20791:
+    case CM_LOADDESKTOPFILE:
         LoadConfigFileDialog(frame, ConfigDesktop);
         frame.show();
         return true;

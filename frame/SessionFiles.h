@@ -83,13 +83,14 @@ void LoadConfigFileDialog(ApWindow& frame, ConfigKind kind);
 void SaveConfigFileDialog(ApWindow& frame, ConfigKind kind);
 // Handles commands 20791 to 20796; false for other ids.
 bool SessionCommand(ApWindow& frame, uint32_t id);
-// The load commands of session and options files: the session loads an options file.
+// The load commands of session, options and desktop files: the session loads the other two.
 constexpr uint32_t CM_LOADSESSIONFILE = 20792;
 constexpr uint32_t CM_LOADOPTIONSFILE = 20793;
-// True while a driver operation or a programming run goes on: no session or options file may
-// be loaded then.
+constexpr uint32_t CM_LOADDESKTOPFILE = 20791;
+// True while a driver operation or a programming run goes on: no session, options or desktop
+// file may be loaded then.
 bool ConfigLoadRefused();
-// The enabler of the two load commands; false for every other id.
+// The enabler of the three load commands; false for every other id.
 bool SessionCommandEnabler(uint32_t id, bool& enabled);
 
 // Installs the frame hooks of start-up and close (session load, saves, Autosave) and the older

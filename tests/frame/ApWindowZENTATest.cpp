@@ -216,7 +216,7 @@ TEST_F(ApWindowZENTATest, TheStatusTextCarriesTheVersionsAndANoteWhenThereIsOne)
 TEST_F(ApWindowZENTATest, TheInformationBoxTakesAProgrammerNameWithPerCentSignsAsItStands)
 {
     const std::string text = InformationText("A%sB%n", "2.2", "3.3", "1.1", "Dev1", "Maker");
-    EXPECT_EQ(text, "A%sB%n version: Undefined\nA%sB%n Windows shell version: 3.00.54\nHardware version: 2.2\n"
+    EXPECT_EQ(text, "A%sB%n version: Undefined\nA%sB%n Linux shell version: 3.00.54\nHardware version: 2.2\n"
                     "Drivers monitor version: 3.3\nDriver version: 1.1\nDevice: Dev1\nDevice manufacturer: Maker");
     ApWindowZENTA* window = Make();
     EXPECT_TRUE(window->ProcessCommand(CM_INFORMATION));
