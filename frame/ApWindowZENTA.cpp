@@ -8,6 +8,7 @@
 #include "frame/Application.h"
 #include "frame/BaseWindow32.h"
 #include "frame/CommandIds.h"
+#include "frame/CommandRouter.h"
 #include "frame/ConsoleWindow.h"
 #include "frame/DisabledCommands.h"
 #include "frame/DoMessage.h"
@@ -135,6 +136,8 @@ ApWindowZENTA::ApWindowZENTA()
                          MB_OK | MB_ICONSTOP);
         ExitProgram(-1);
     }
+    // The edition's commands are enabled by its own table before the shell's.
+    RegisterEnablerTable(&ApWindowZENTA::EditionEnabler);
     if (g_hooks.createChip)
         g_hooks.createChip();
     if (g_hooks.useMainToolbar)
@@ -157,6 +160,7 @@ ApWindowZENTA::ApWindowZENTA()
 
 ApWindowZENTA::~ApWindowZENTA()
 {
+    UnregisterEnablerTable(&ApWindowZENTA::EditionEnabler);
     // Written back when the stream goes.
     g_deviceOptions = nullptr;
     deviceOptions_.reset();
