@@ -1118,12 +1118,29 @@ void EditorDocument::AddUndo(UndoPtr record)
 {
     if (!record)
         return;
-    while (!undo.empty() && undo.size() >= UndoLimit) {
-        if (undo.front()->Modifying())
-            historyLost = true;
-        undo.pop_front();
-    }
+    const bool cursorMove = record->kind == UndoCursorMoveKind;
     undo.push_back(std::move(record));
+    // A caret move's record is often taken back at once (Backspace moves, then edits): it
+    // may stand one over the limit until the next record, so it never costs an older one.
+    if (!cursorMove)
+        DropOldestUndo();
+}
+
+void EditorDocument::DropOldestUndo()
+{
+    // The oldest group goes whole: undoing half of one (an Enter without its new line) would
+    // make a text the user never had. The group being built is never dropped.
+    while (undo.size() > std::max<uint32_t>(UndoLimit, 1)) {
+        size_t end = 0;
+        while (end < undo.size() && undo[end]->group)
+            ++end;
+        if (end + 1 >= undo.size())
+            return;
+        for (size_t i = 0; i <= end; ++i)
+            if (undo[i]->Modifying())
+                historyLost = true;
+        undo.erase(undo.begin(), undo.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    }
 }
 
 void EditorDocument::GroupWithNext()

@@ -164,6 +164,7 @@ private:
     bool CheckLineLength(size_t newLength);
     bool InsertInto(EditorLine& line, uint32_t column, std::string_view text);
     void RemoveLastCursorRecord();
+    void DropOldestUndo();
     friend struct UndoCharRemove;
     friend struct UndoWordRemove;
     friend struct UndoInsertText;

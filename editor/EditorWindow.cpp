@@ -37,6 +37,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -178,7 +179,10 @@ void EditorWindow::RestartAutosave()
     // The period counts minutes, and the timer runs only while autosave is on.
     if (!AutosaveOn)
         return;
-    autosave_.start(static_cast<int>(std::max<uint32_t>(AutosaveMinutes, 1)) * g_autosaveMinuteMs);
+    // A count from the options file may be any 32-bit number: the product is taken in 64 bits
+    // and held to the longest period the timer takes (about 24 days).
+    const int64_t period = int64_t{std::max<uint32_t>(AutosaveMinutes, 1)} * g_autosaveMinuteMs;
+    autosave_.start(static_cast<int>(std::min<int64_t>(period, std::numeric_limits<int>::max())));
 }
 
 void EditorWindow::AutosaveTick()
@@ -201,6 +205,10 @@ void EditorWindow::NewFile()
     TakeGeometry();
     doc.NewText();
     lfOnly_ = false;
+    // A new text is saved as UTF-8, as the rest of the user's files.
+    encoding_ = TextEncoding::Utf8;
+    byteOrderMark_ = false;
+    readOnly_ = false;
     SetFileName("?noname?");
     ShowDocument();
 }
@@ -223,6 +231,9 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     if (std::filesystem::is_regular_file(path, ec))
         in.open(path, std::ios::binary);
     EditorLines empty;
+    encoding_ = TextEncoding::Utf8;
+    byteOrderMark_ = false;
+    readOnly_ = false;
     if (!in) {
         empty.Append("");
         doc.SetLines(std::move(empty));
@@ -237,7 +248,11 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
             fileTime_ = std::filesystem::last_write_time(path, ec);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        DecodedText text = DecodeEditorText(bytes, TabSize);
+        const LoadedText loaded = DecodeFileBytes(bytes);
+        encoding_ = loaded.encoding;
+        byteOrderMark_ = loaded.byteOrderMark;
+        readOnly_ = loaded.lossy;
+        DecodedText text = DecodeEditorText(loaded.text, TabSize);
         // An empty file reads no line; the window still gets its one empty line.
         const uint32_t count = bytes.empty() ? 0 : text.lines.Count();
         lfOnly_ = text.lfOnly;
@@ -245,6 +260,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
         if (text.splitLines)
             Message(Format(LoadResString(6820), text.splitLines, FullPath(name), MaxLineLength), true);
         Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes.size())));
+        if (readOnly_)
+            DoMessage("m", 6910u, FullPath(name));
     }
     SetFileName(name);
     if (const GlobalBookMark* mark = FilePositionHistory().Find(fullFileName_))
@@ -257,6 +274,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
 bool EditorWindow::SaveFile()
 {
     doc.LeaveCondensedKeepPosition();
+    if (RefusedAsReadOnly())
+        return false;
     // An untitled text asks for a name; cancelling it saves nothing, and says so.
     if (fileName_.empty() || fileName_[0] == '?')
         return CmSaveFileAs();
@@ -279,7 +298,8 @@ bool EditorWindow::SaveFile()
     std::string bytes;
     {
         MSControl wait("Saving file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-        bytes = EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0});
+        bytes = EncodeFileBytes(EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0}),
+                                encoding_, byteOrderMark_);
         int error = 0;
         if (!WriteEditorFile(path, bytes, error)) {
             DoMessage("m", 5230u, fileName_);
@@ -297,6 +317,8 @@ bool EditorWindow::SaveFile()
 
 bool EditorWindow::CmSaveFileAs()
 {
+    if (RefusedAsReadOnly())
+        return false;
     FileDialogRequest request;
     request.save = true;
     request.caption = LoadResString(6428);
@@ -555,6 +577,8 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
 
 bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
 {
+    if (RefusedAsReadOnly())
+        return true;
     Run([&] { doc.CharTyped(static_cast<char>(character), repeat); });
     return true;
 }
@@ -639,8 +663,31 @@ void EditorWindow::HelpOnWord()
         ShowHelp(HelpFilePath(), HELP_PARTIALKEY, 0, word);
 }
 
+bool EditorWindow::RefusedAsReadOnly()
+{
+    if (!readOnly_)
+        return false;
+    QApplication::beep();
+    return true;
+}
+
 bool EditorWindow::Find(uint32_t id)
 {
+    switch (id) {
+    // The commands that change the text.
+    case 21790:
+    case 21792:
+    case 21789:
+    case 21791:
+    case 21452:
+    case 21830:
+    case 21787:
+    case 21463:
+        if (RefusedAsReadOnly())
+            return true;
+        break;
+    default: break;
+    }
     switch (id) {
     case 21788: Run([&] { doc.CmInsertMode(); }); return true;
     case 21790: Run([&] { doc.CmNewLine(); }); return true;
@@ -788,6 +835,12 @@ bool EditorWindow::GetClipboard(std::string& text, std::string& privateForm)
     if (!data || !data->hasText())
         return false;
     text = FromQ(data->text());
+    // The text holds one byte a character of the code page: a character it lacks would come
+    // in as bytes of its own, so such a text is not pasted at all.
+    if (HoldsForeignCharacters(text)) {
+        QApplication::beep();
+        return false;
+    }
     const QByteArray own = data->data(kPrivateMime);
     privateForm.assign(own.constData(), static_cast<size_t>(own.size()));
     return true;
@@ -809,7 +862,7 @@ EditorWindow* FindEditorWindow(const std::string& fileName)
         if (!pane->IsEditorWindow())
             continue;
         auto* editor = dynamic_cast<EditorWindow*>(pane);
-        if (!editor || editor->FullFileName().empty() || CompareNoCase(editor->FullFileName(), full) != 0)
+        if (!editor || editor->FullFileName().empty() || editor->FullFileName() != full)
             continue;
         if (BaseWindow32* frame = editor->Frame32(); frame && frame->isMinimized())
             frame->showNormal();

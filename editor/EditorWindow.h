@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/EditorDocument.h"
+#include "editor/TextEncoding.h"
 #include "frame/BusyScope.h"
 #include "frame/PWindow.h"
 
@@ -34,6 +35,10 @@ public:
     const std::string& FileName() const { return fileName_; }
     const std::string& FullFileName() const { return fullFileName_; }
     bool IsModified() const { return doc.IsModified(); }
+    // How the file's bytes map to the text: UTF-8 converted at the edges, or bytes as they are.
+    TextEncoding Encoding() const { return encoding_; }
+    // The file holds characters the text cannot: nothing may change or save it.
+    bool IsReadOnly() const { return readOnly_; }
     void RecordFilePosition();
 
     // ---- Caption and autosave ----
@@ -106,17 +111,23 @@ private:
         ShowDocument();
     }
     void CopyToClipboard(bool cut);
+    // A read-only text refuses the command with a beep.
+    bool RefusedAsReadOnly();
     std::filesystem::file_time_type DiskTime(bool& exists) const;
 
     std::string fileName_;
     std::string fullFileName_;
     std::filesystem::file_time_type fileTime_{};
     bool lfOnly_ = false;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    bool byteOrderMark_ = false;
+    bool readOnly_ = false;
     QTimer autosave_;
     std::unique_ptr<MSControl> wait_;
 };
 
-// The open editor window of the file (full paths compared without regard to case), or null.
+// The open editor window of the file (full paths compared exactly: names differing in case
+// are two files), or null.
 EditorWindow* FindEditorWindow(const std::string& fileName);
 // Marks the line (counted from 1) of the file's editor window and puts the caret there; null
 // when no editor window shows the file (nothing is opened).

@@ -216,15 +216,39 @@ TEST_F(EditorDocumentTest, InsertingPastTheEndFillsBlanks)
 
 TEST_F(EditorDocumentTest, TheUndoLimitDropsTheOldestAndRemembersTheLoss)
 {
-    UndoLimit = 10;
-    ::SetUp(doc, "|");
-    for (int i = 0; i < 11; ++i) {
-        doc.CharTyped('a');
-        doc.CharTyped(' ');
+    // Single edits: the limit holds exactly, and a caret record that Backspace takes back
+    // costs no older record.
+    UndoLimit = 4;
+    ::SetUp(doc, "x\na|b\nab\nab\nab\nab");
+    for (int i = 0; i < 4; ++i) {
+        doc.CmDeleteLine();
+        doc.KeyDown(VkRight, 1);
+        doc.CmBackspace();
+        EXPECT_EQ(doc.UndoCount(), std::min(3u * (i + 1), 4u)) << i;
     }
-    EXPECT_LE(doc.UndoCount(), 10u);
+    EXPECT_EQ(Show(doc), "x\na|");
     while (doc.UndoCount())
         doc.CmUndo();
+    // Four records back: the last round and the Backspace of the round before it.
+    EXPECT_EQ(Show(doc), "x\nab|\nab");
+    EXPECT_TRUE(doc.IsModified());
+
+    // Enter within a line is a group of records: the edit past the limit drops the oldest
+    // group whole, and undoing everything leaves the text as the first Enter made it.
+    ::SetUp(doc, "a|b");
+    doc.CmNewLine();
+    const size_t perEnter = doc.UndoCount();
+    ASSERT_GT(perEnter, 1u);
+    UndoLimit = static_cast<uint32_t>(3 * perEnter);
+    ::SetUp(doc, "a|b");
+    for (int i = 0; i < 4; ++i)
+        doc.CmNewLine();
+    EXPECT_EQ(doc.UndoCount(), 3 * perEnter);
+    while (doc.UndoCount())
+        doc.CmUndo();
+    ASSERT_EQ(doc.LineCount(), 2u);
+    EXPECT_EQ(doc.lines[0].text, "a");
+    EXPECT_EQ(doc.lines[1].text, "b");
     EXPECT_TRUE(doc.IsModified());
 }
 
