@@ -90,7 +90,7 @@ public:
     void CmDeleteToLineEnd();
     void RemoveCharAt(uint32_t column, uint32_t line);
     void RemoveLineAt(uint32_t line);
-    void InsertLineAt(uint32_t index, LinePtr line);
+    void InsertLineAt(uint32_t index, EditorLine line);
     // Deletes the marked block with its undo records; the caret goes to its start.
     void DeleteBlock();
 

@@ -4,6 +4,9 @@
 #include "common/FileSave.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +81,36 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options)
     if (options.crLfAtEof && lines.Count() && !lines[lines.Count() - 1].text.empty())
         out += lineEnd;
     return out;
+}
+
+bool ReadEditorFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // One more byte than the size tells at once whether the file grew while it was read.
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
+        size_t got = 0;
+        for (;;) {
+            if (got == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(ok ? got : 0);
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error)

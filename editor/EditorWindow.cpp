@@ -35,8 +35,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -227,14 +225,18 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     TakeGeometry();
     const std::string path = ResolvePath(name);
     std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
+    std::string bytes;
+    bool read = false;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
+        fileTime_ = std::filesystem::last_write_time(path, ec);
+        read = ReadEditorFile(path, bytes);
+    }
     EditorLines empty;
     encoding_ = TextEncoding::Utf8;
     byteOrderMark_ = false;
     readOnly_ = false;
-    if (!in) {
+    if (!read) {
         empty.Append("");
         doc.SetLines(std::move(empty));
         lfOnly_ = false;
@@ -242,12 +244,6 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
             DoMessage("imq", 6487u, name);
         Status("New file.");
     } else {
-        std::string bytes;
-        {
-            MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-            fileTime_ = std::filesystem::last_write_time(path, ec);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
         const LoadedText loaded = DecodeFileBytes(bytes);
         encoding_ = loaded.encoding;
         byteOrderMark_ = loaded.byteOrderMark;

@@ -108,7 +108,7 @@ void UndoRemoveLines::Undo(EditorDocument& doc)
 {
     uint32_t at = std::min(first, doc.lines.Count());
     for (const std::string& text : lines) {
-        doc.lines.Insert(at, std::make_shared<EditorLine>(text));
+        doc.lines.Insert(at, EditorLine(text));
         doc.ShiftBookmarks(at, true);
         ++at;
     }
