@@ -116,7 +116,7 @@ char EditorDocument::CurChar() const
 
 void EditorDocument::BlockOffIfNotPersistent()
 {
-    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending)
+    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending && !keepBlock_)
         block.BlockStat = BlockNone;
 }
 
@@ -154,6 +154,7 @@ void EditorDocument::PlaceCaret(int64_t c, int64_t r)
     } else {
         GotoFileEnd();
     }
+    FollowCaret();
     DropEmptyStream();
 }
 
@@ -646,21 +647,24 @@ void EditorDocument::CmDeleteKey()
     Status("Block deleted.");
 }
 
-void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count)
+void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count, bool record)
 {
-    AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
+    if (record)
+        AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
     for (uint32_t i = 0; i < count && first < lines.Count(); ++i) {
         lines.Remove(first);
         ShiftBookmarks(first, false);
     }
     if (lines.Empty()) {
-        GroupWithNext();
         lines.Append("");
-        AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
+        if (record) {
+            GroupWithNext();
+            AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
+        }
     }
 }
 
-void EditorDocument::DeleteBlock()
+void EditorDocument::DeleteBlock(bool record)
 {
     if (block.BlockStat == BlockNone)
         return;
@@ -672,16 +676,18 @@ void EditorDocument::DeleteBlock()
     }
     switch (b.BlockStat) {
     case BlockLines:
-        DeleteBlockLines(b.BlockLine1, b.BlockLine2 - b.BlockLine1 + 1);
+        DeleteBlockLines(b.BlockLine1, b.BlockLine2 - b.BlockLine1 + 1, record);
         break;
     case BlockColumn: {
-        AddUndo(MakeUndoRemoveColBlock(*this));
+        if (record)
+            AddUndo(MakeUndoRemoveColBlock(*this));
         for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l)
             lines[l].DeleteAt(b.BlockCol2 - b.BlockCol1 + 1, b.BlockCol1);
         break;
     }
     case BlockStream: {
-        AddUndo(MakeUndoRemoveStreamBlock(*this));
+        if (record)
+            AddUndo(MakeUndoRemoveStreamBlock(*this));
         EditorLine& first = lines[b.BlockLine1];
         if (b.BlockLine1 == b.BlockLine2) {
             if (b.BlockCol1 < first.Length())
@@ -712,6 +718,9 @@ void EditorDocument::DeleteBlock()
     }
     block.BlockStat = BlockNone;
     block.BlockExtending = 0;
+    // Reversing a paste restores its own snapshot after this.
+    if (!record)
+        return;
     SetCaretTo(b.BlockStat == BlockLines ? CaretColumn() : b.BlockCol1, std::min(b.BlockLine1, lines.Count() - 1));
 }
 

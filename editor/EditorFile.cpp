@@ -3,6 +3,7 @@
 
 #include "common/FileSave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,11 @@ namespace {
 
 void AppendExpanded(DecodedText& out, std::string_view line, uint32_t tabSize)
 {
+    // Most lines hold no tab and fit: they are taken as they stand.
+    if (line.size() <= MaxLineLength && line.find('\t') == std::string_view::npos) {
+        out.lines.Append(line);
+        return;
+    }
     std::string text;
     text.reserve(line.size());
     for (char c : line) {
@@ -40,6 +46,7 @@ DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize)
     if (tabSize == 0)
         tabSize = 8;
     size_t lfBreaks = 0, crlfBreaks = 0;
+    out.lines.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     size_t start = 0;
     while (start < bytes.size()) {
         const size_t lf = bytes.find('\n', start);

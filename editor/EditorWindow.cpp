@@ -136,6 +136,8 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x58, Qt::ControlModifier, 21463},   // Ctrl+X
             {0x2E, Qt::ControlModifier, 21463},   // Ctrl+Del
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
+            {0x70, Qt::ShiftModifier, 21457},     // Shift+F1
+            {0x71, Qt::ShiftModifier, 21458},     // Shift+F2
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
         };
     }
@@ -566,8 +568,23 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
 {
     if (key < VkPageUp || key > VkDown)
         return false;
-    const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-    Run([&] { doc.KeyDown(key, 1, ctrl); });
+    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    Run([&] {
+        // Shift with a caret key begins a block, or extends the one being extended.
+        if ((modifiers & Qt::ShiftModifier) && !doc.block.BlockExtending)
+            doc.BeginCharBlock();
+        doc.KeyDown(key, 1, ctrl);
+    });
+    return true;
+}
+
+bool EditorWindow::KeyUp(uint32_t key, uint32_t /*flags*/)
+{
+    constexpr uint32_t kShift = 0x10;
+    if (key != kShift || !doc.block.BlockExtending)
+        return false;
+    Run([&] { doc.EndBlockExtension(); });
     return true;
 }
 
@@ -579,15 +596,43 @@ bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
     return true;
 }
 
-bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
+void EditorWindow::CaretToPoint(const QPoint& point)
 {
     if (doc.top + grid.mouseRow >= doc.LineCount())
-        return true;
+        return;
     const int x = std::max(0, point.x() - 1 - static_cast<int>(grid.marginLeft));
     uint32_t column = grid.mouseColumn;
     if (grid.charWidth && static_cast<uint32_t>(x) % grid.charWidth > grid.charWidth / 2)
         ++column;
-    Run([&] { doc.PlaceCaret(column, grid.mouseRow); });
+    doc.PlaceCaret(column, grid.mouseRow);
+}
+
+bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
+{
+    Run([&] { CaretToPoint(point); });
+    return true;
+}
+
+void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
+{
+    PWindow::EvMouseMove(modifierKeys, point);
+    constexpr uint32_t kLeftButton = 0x1;
+    if (!(modifierKeys & kLeftButton))
+        return;
+    // Dragging with the left button marks a block from where the button went down.
+    PointToCell(point);
+    Run([&] {
+        if (!doc.block.BlockExtending)
+            doc.BeginCharBlock();
+        CaretToPoint(point);
+    });
+}
+
+bool EditorWindow::LButtonUp(uint32_t /*keys*/, const QPoint& /*point*/)
+{
+    if (!doc.block.BlockExtending)
+        return false;
+    Run([&] { doc.EndBlockExtension(); });
     return true;
 }
 
@@ -679,6 +724,8 @@ bool EditorWindow::Find(uint32_t id)
     case 21830:
     case 21787:
     case 21463:
+    case 21457:
+    case 21458:
         if (RefusedAsReadOnly())
             return true;
         break;
@@ -701,12 +748,10 @@ bool EditorWindow::Find(uint32_t id)
     case 20661: Run([&] { doc.CmGotoLine(); }); return true;
     case 21804: Run([&] { doc.CmCondensedMode(); }); return true;
     case 21808: Run([&] { doc.LeaveCondensedMode(); }); return true;
-    case 21455:
-        Run([&] {
-            doc.block.BlockStat = BlockNone;
-            doc.block.BlockExtending = 0;
-        });
-        return true;
+    case 21455: Run([&] { doc.CmBlockOff(); }); return true;
+    case 21457: Run([&] { doc.CmCopyBlock(); }); return true;
+    case 21458: Run([&] { doc.CmMoveBlock(); }); return true;
+    case 21831: Run([&] { doc.CmMarkLines(); }); return true;
     case 21462: Run([&] { CopyToClipboard(false); }); return true;
     case 21463: Run([&] { CopyToClipboard(true); }); return true;
     default: return PWindow::Find(id);

@@ -61,6 +61,9 @@ public:
     bool KeyDown(uint32_t key, uint32_t flags) override;
     bool EvChar(uint8_t character, uint32_t repeat) override;
     bool LButtonDown(uint32_t keys, const QPoint& point) override;
+    bool LButtonUp(uint32_t keys, const QPoint& point) override;
+    void EvMouseMove(uint32_t modifierKeys, const QPoint& point) override;
+    bool KeyUp(uint32_t key, uint32_t flags) override;
     void VScroll(uint32_t code, uint32_t position) override;
     void HScroll(uint32_t code, uint32_t position) override;
     bool Find(uint32_t id) override;
@@ -111,6 +114,8 @@ private:
         ShowDocument();
     }
     void CopyToClipboard(bool cut);
+    // The text column and the row of a click, rounded to the nearer cell edge.
+    void CaretToPoint(const QPoint& point);
     // A read-only text refuses the command with a beep.
     bool RefusedAsReadOnly();
     std::filesystem::file_time_type DiskTime(bool& exists) const;

@@ -163,3 +163,22 @@ std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
     }
     return array;
 }
+
+UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, uint32_t l, uint32_t c, uint32_t n, uint32_t w)
+    : UndoItem(UndoPutColBlockKind, doc), line(l), column(c), count(n), width(w)
+{
+}
+
+void UndoPutColBlock::Undo(EditorDocument& doc)
+{
+    for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i)
+        doc.lines[line + i].DeleteAt(width, column);
+    Restore(doc);
+}
+
+void UndoPutStreamBlock::Undo(EditorDocument& doc)
+{
+    doc.block = pasted;
+    doc.DeleteBlock(false);
+    Restore(doc);
+}

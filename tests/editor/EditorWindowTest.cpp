@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QListWidget>
 #include <QLabel>
 #include <QTimer>
@@ -372,6 +374,55 @@ TEST_F(EditorWindowTest, FilesKeepTheirEncodingThroughTypingAndSaving)
     presenter.AnswerFile((dir / "new.txt").string());
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(ReadBytes(dir / "new.txt"), zhe + "\r\n");
+}
+
+// Dragging with the left button marks a stream block from the press to the release; Shift with
+// a caret key marks one too, and Shift let go ends it.
+TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)
+{
+    const auto file = dir / "block.txt";
+    WriteBytes(file, "first line\nsecond line\nthird\n");
+    EditorWindow* pane = Open(file);
+    const int cw = static_cast<int>(pane->grid.charWidth), ch = static_cast<int>(pane->grid.charHeight);
+    auto at = [&](uint32_t column, uint32_t row) {
+        return QPoint(pane->grid.CellX(column) + cw / 4, pane->grid.CellY(row) + ch / 2);
+    };
+    auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(point), pane->viewport()->mapToGlobal(QPointF(point)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(pane->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, at(6, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, at(3, 1), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(3, 1), Qt::NoButton);
+    EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 1, 6, 3}));
+    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block marked.");
+
+    // The block copied to the caret (Shift+F1) is the marked text again.
+    pane->Perform([&] { pane->doc.GotoLine(2); pane->doc.GotoColumn(5, 1); });
+    pane->doc.block = BlockState{BlockStream, 0, 1, 6, 3};
+    QTest::keyClick(pane, Qt::Key_F1, Qt::ShiftModifier);
+    // The last line had no line after it: one is appended before the block's second line goes in.
+    ASSERT_EQ(pane->doc.LineCount(), 5u);
+    EXPECT_EQ(pane->doc.lines[2].text, "thirdline");
+    EXPECT_EQ(pane->doc.lines[3].text, "sec");
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block copied.");
+
+    // Shift+Right from the line's start marks its first two characters.
+    pane->Perform([&] { pane->doc.GotoLine(0); pane->doc.GotoColumn(0, 1); });
+    // Through the window system, as a keyboard's keys come: the modifier state is the key's.
+    pane->setFocus();
+    QWindow* window = pane->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Shift held down over two presses of Right.
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyPress(window, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(window, Qt::Key_Right, Qt::NoModifier);
+    }
+    QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 0, 0, 2}));
+    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
 }
 
 TEST_F(EditorWindowTest, BackupsKeepThePreviousVersionUnderTheWholeName)
