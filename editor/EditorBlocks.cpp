@@ -207,3 +207,46 @@ void EditorDocument::CmMoveBlock()
         Status("Block moved.");
     }
 }
+
+void EditorDocument::CmPasteFromClipboard()
+{
+    LeaveCondensedKeepPosition();
+    block.BlockExtending = 0;
+    const BlockBuffer buffer = BlockBuffer::ReadClipboard(*host_, TabSize);
+    if (buffer.lines.empty())
+        return;
+    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+        DeleteBlock(true);
+        GroupWithNext();
+    }
+    if (!PasteBlock(buffer))
+        return;
+    if (!PersistentBlocks) {
+        GroupWithNext();
+        CmBlockOff();
+    }
+    Status("Block pasted from clipboard.");
+}
+
+void EditorDocument::CmAppendToClipboard()
+{
+    LeaveCondensedKeepPosition();
+    block.BlockExtending = 0;
+    if (block.BlockStat == BlockNone)
+        return;
+    BlockBuffer buffer = BlockBuffer::ReadClipboard(*host_, TabSize);
+    const BlockBuffer own(*this);
+    buffer.lines.insert(buffer.lines.end(), own.lines.begin(), own.lines.end());
+    buffer.kind = BlockLines;
+    if (buffer.WriteClipboard(*host_, ClearClipboard != 0))
+        Status("Block appended to clipboard.");
+}
+
+void EditorDocument::CmCutAppendToClipboard()
+{
+    if (block.BlockStat == BlockNone)
+        return;
+    CmAppendToClipboard();
+    DeleteBlock(true);
+    Status("Block is cut and appended to clipboard.");
+}

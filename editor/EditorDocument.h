@@ -110,6 +110,10 @@ public:
     bool PasteBlock(const BlockBuffer& buffer);
     void CmCopyBlock();
     void CmMoveBlock();
+    // Through the host's clipboard.
+    void CmPasteFromClipboard();
+    void CmAppendToClipboard();
+    void CmCutAppendToClipboard();
 
     // ---- Write-up, go to line ----
     void CollectWords();

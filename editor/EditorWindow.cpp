@@ -138,6 +138,10 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
             {0x70, Qt::ShiftModifier, 21457},     // Shift+F1
             {0x71, Qt::ShiftModifier, 21458},     // Shift+F2
+            {0x56, Qt::ControlModifier, 21464},   // Ctrl+V
+            {0x2D, Qt::ShiftModifier, 21464},     // Shift+Ins
+            {0x41, Qt::AltModifier, 20478},       // Alt+A
+            {0x54, Qt::AltModifier, 20479},       // Alt+T
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
         };
     }
@@ -726,6 +730,8 @@ bool EditorWindow::Find(uint32_t id)
     case 21463:
     case 21457:
     case 21458:
+    case 21464:
+    case 20479:
         if (RefusedAsReadOnly())
             return true;
         break;
@@ -752,6 +758,9 @@ bool EditorWindow::Find(uint32_t id)
     case 21457: Run([&] { doc.CmCopyBlock(); }); return true;
     case 21458: Run([&] { doc.CmMoveBlock(); }); return true;
     case 21831: Run([&] { doc.CmMarkLines(); }); return true;
+    case 21464: Run([&] { doc.CmPasteFromClipboard(); }); return true;
+    case 20478: Run([&] { doc.CmAppendToClipboard(); }); return true;
+    case 20479: Run([&] { doc.CmCutAppendToClipboard(); }); return true;
     case 21462: Run([&] { CopyToClipboard(false); }); return true;
     case 21463: Run([&] { CopyToClipboard(true); }); return true;
     default: return PWindow::Find(id);
@@ -769,6 +778,7 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 20478:
     case 20479: enabled = doc.block.BlockStat != BlockNone; return true;
     case 21799: enabled = doc.UndoCount() != 0; return true;
+    case 21464: enabled = !readOnly_; return true;
     case 20611: enabled = true; return true;
     default: return PWindow::FindEnabler(id, enabled);
     }

@@ -425,6 +425,33 @@ TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)
     EXPECT_EQ(pane->doc.block.BlockExtending, 0);
 }
 
+// Copy, append twice and paste: the pasted block is a lines block of the copied text followed by
+// both appended blocks, and with blocks not persistent nothing stays marked.
+TEST_F(EditorWindowTest, BlocksAreAppendedAndPastedThroughTheClipboard)
+{
+    const auto file = dir / "clip.txt";
+    WriteBytes(file, "one\ntwo\nthree\n");
+    EditorWindow* pane = Open(file);
+    pane->doc.block = BlockState{BlockStream, 0, 0, 0, 3};
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    pane->doc.block = BlockState{BlockLines, 1, 1, 0, 0};
+    QTest::keyClick(pane, Qt::Key_A, Qt::AltModifier);
+    QTest::keyClick(pane, Qt::Key_A, Qt::AltModifier);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block appended to clipboard.");
+    pane->Perform([&] { pane->doc.GotoLine(2); pane->doc.GotoColumn(0, 1); });
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    std::string text;
+    for (uint32_t i = 0; i < pane->doc.LineCount(); ++i)
+        text += pane->doc.lines[i].text + "|";
+    EXPECT_EQ(text, "one|two|one|two|two|three|");
+    EXPECT_EQ(pane->doc.block.BlockStat, BlockNone);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block pasted from clipboard.");
+    // One undo takes the paste back whole.
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane->doc.LineCount(), 3u);
+    EXPECT_EQ(pane->doc.lines[2].text, "three");
+}
+
 TEST_F(EditorWindowTest, BackupsKeepThePreviousVersionUnderTheWholeName)
 {
     CreateBAK = 1;
