@@ -683,13 +683,15 @@ void EditorWindow::CopyToClipboard(bool cut)
     if (doc.block.BlockStat == BlockNone)
         return;
     doc.LeaveCondensedKeepPosition();
+    doc.block.BlockExtending = 0;
     BlockBuffer buffer(doc);
-    if (!buffer.WriteClipboard(*this, ClearClipboard != 0))
-        return;
+    // A failed clipboard has been reported; cutting still deletes the block.
+    const bool written = buffer.WriteClipboard(*this, ClearClipboard != 0);
     if (cut) {
         doc.DeleteBlock();
-        Status("Block cut to clipboard.");
-    } else {
+        if (written)
+            Status("Block is cut to clipboard.");
+    } else if (written) {
         Status("Block copied to clipboard.");
     }
 }

@@ -450,6 +450,10 @@ TEST_F(EditorWindowTest, BlocksAreAppendedAndPastedThroughTheClipboard)
     QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pane->doc.LineCount(), 3u);
     EXPECT_EQ(pane->doc.lines[2].text, "three");
+    pane->doc.block = BlockState{BlockLines, 0, 0, 0, 0};
+    QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(pane->doc.lines[0].text, "two");
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block is cut to clipboard.");
 }
 
 TEST_F(EditorWindowTest, BackupsKeepThePreviousVersionUnderTheWholeName)
