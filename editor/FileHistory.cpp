@@ -54,7 +54,7 @@ GlobalBookMark::GlobalBookMark(std::string p, uint32_t startV, uint32_t startH, 
 
 bool GlobalBookMark::SamePath(std::string_view other) const
 {
-    return CompareNoCase(path, other) == 0;
+    return path == other;
 }
 
 uint32_t FileNumber(std::string_view text)
