@@ -167,6 +167,14 @@ void DebugLogArgs(std::string_view format, FmtArgs args)
 
 bool WriteLogHeader(int fd, std::string_view title)
 {
+    if (WriteAll(fd, LogHeaderText(title)))
+        return true;
+    close(fd);
+    return false;
+}
+
+std::string LogHeaderText(std::string_view title)
+{
     char when[32] = "";
     std::time_t now = std::time(nullptr);
     if (!ctime_r(&now, when))
@@ -174,11 +182,7 @@ bool WriteLogHeader(int fd, std::string_view title)
     std::string stamp = when;
     while (!stamp.empty() && (stamp.back() == '\n' || stamp.back() == '\r'))
         stamp.pop_back();
-    std::string line = Format("%s %s       %s", CurrentProgramName(), title, stamp) + "\r\n\r\n";
-    if (WriteAll(fd, line))
-        return true;
-    close(fd);
-    return false;
+    return Format("%s %s       %s", CurrentProgramName(), title, stamp) + "\r\n\r\n";
 }
 
 CallTrace::~CallTrace()

@@ -3,9 +3,11 @@
 
 #include "common/FileHelpers.h"
 #include "common/Format.h"
+#include "common/Message.h"
 #include "common/Paths.h"
 #include "editor/EditorFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr size_t kHistoryLineLimit = 291;
+constexpr uint32_t kUnableToCreateFile = 5230;
 
 std::vector<std::string> Tokens(std::string_view line)
 {
@@ -140,7 +143,12 @@ void SaveFileHistory()
     FileHistory& history = FilePositionHistory();
     if (!history.records.empty()) {
         int error = 0;
-        WriteEditorFile(ProgramDirPath("FILESDB.HST"), history.Text(), error);
+        const std::string path = ProgramDirPath("FILESDB.HST");
+        // The positions would be lost without a word: say so (on standard error by this time).
+        if (!WriteEditorFile(path, history.Text(), error)) {
+            errno = error;
+            DoMessage("me", kUnableToCreateFile, path);
+        }
     }
     history.records.clear();
 }

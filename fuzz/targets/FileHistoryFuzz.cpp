@@ -1,0 +1,15 @@
+// Fuzzes the reader of FILESDB.HST, the editor's file positions: what it reads it writes back
+// the same way.
+#include "editor/FileHistory.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FileHistory history;
+    history.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    FileHistory again;
+    const std::string text = history.Text();
+    again.Parse(text);
+    fuzz::Check(again.Text() == text, "the written history reads back as it was");
+    return 0;
+}
