@@ -69,7 +69,7 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const WinRect r = DefaultFrameRect({screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1});
         expectedFrame = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 8; ++i)
             CreateDumpWindow();
         QApplication::processEvents();
         work = window->Client()->viewport()->rect();
@@ -82,7 +82,7 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
     EXPECT_EQ(RunOwlMain({"zenta", "/M1", "/Q", "/Unknown", "/B"}), 0);
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(frameGeometry, expectedFrame);
-    EXPECT_GE(children.size(), 3u);
+    EXPECT_GE(children.size(), 8u);
     for (const QRect& child : children)
         EXPECT_TRUE(work.contains(child)) << child.x() << "," << child.y() << " " << child.width() << "x"
                                           << child.height() << " in " << work.width() << "x" << work.height();
