@@ -44,6 +44,7 @@
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
 #include "script/builtins/ProgrammerBuiltins.h"
+#include "script/windows/ScriptWindowKinds.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -95,6 +96,7 @@ void RegisterAll()
     RegisterDumpWindow();
     RegisterWatchWindow();
     RegisterEditorWindowKind();
+    RegisterScriptWindowKinds();
     RegisterCmdLineOptions();
     // The programmer edition's rows and its address check come before the shell's rows.
     RegisterProgrammerBuiltins();
