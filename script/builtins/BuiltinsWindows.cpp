@@ -7,7 +7,7 @@ std::span<const NamedHandler> WindowHandlers()
 {
     static const std::vector<NamedHandler> handlers = [] {
         std::vector<NamedHandler> all;
-        for (auto part : {StreamWindowHandlers()})
+        for (auto part : {StreamWindowHandlers(), UserWindowHandlers(), DesktopHandlers()})
             all.insert(all.end(), part.begin(), part.end());
         return all;
     }();

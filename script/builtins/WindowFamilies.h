@@ -5,3 +5,4 @@
 
 std::span<const NamedHandler> StreamWindowHandlers(); // BuiltinsStreamWindow.cpp
 std::span<const NamedHandler> UserWindowHandlers();   // BuiltinsUserWindow.cpp
+std::span<const NamedHandler> DesktopHandlers();    // BuiltinsDesktop.cpp

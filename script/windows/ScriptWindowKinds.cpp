@@ -2,8 +2,10 @@
 #include "script/windows/ScriptWindowKinds.h"
 
 #include "script/windows/StreamWindow.h"
+#include "script/windows/UserWindow.h"
 
 void RegisterScriptWindowKinds()
 {
     RegisterStreamWindowKind();
+    RegisterUserWindowKind();
 }

@@ -10,6 +10,7 @@
 #include "frame/Toolbar.h"
 #include "frame/UtilityOps.h"
 #include "frame/WindowList.h"
+#include "script/windows/ResizeWatcher.h"
 #include "frame/dialog/ControlIds.h"
 
 #include <QApplication>
@@ -27,22 +28,6 @@ ColorEntry g_streamColors[] = {
 };
 ColorSet g_streamColorSet{"I/O Stream window", StreamWindowKind, g_streamColors};
 
-// Keeps the line width in step with the visible columns as the window is sized.
-class ResizeWatcher : public QObject {
-public:
-    ResizeWatcher(QObject* parent, std::function<void()> onResize) : QObject(parent), onResize_(std::move(onResize)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            onResize_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onResize_;
-};
 
 void CreateStreamWindow()
 {

@@ -1,0 +1,216 @@
+// The scripts' built-ins that find, place, size and close windows, clear and colour script
+// windows, and ask the operator through a message box or a list.
+#include "script/builtins/WindowFamilies.h"
+
+#include "frame/BaseWindow32.h"
+#include "frame/DoMessage.h"
+#include "frame/SimpleList.h"
+#include "frame/UtilityOps.h"
+#include "frame/WindowList.h"
+#include "script/CommandFile.h"
+#include "script/RunControl.h"
+#include "script/builtins/ArgChecks.h"
+#include "script/builtins/ShellVariables.h"
+#include "script/windows/StreamWindow.h"
+#include "script/windows/UserWindow.h"
+
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QScrollBar>
+
+#include <cstring>
+
+namespace {
+
+PWindow* WindowArg()
+{
+    return CheckWindowHandle(ArgWord(0));
+}
+
+int16_t Int(unsigned index)
+{
+    return static_cast<int16_t>(ArgWord(index));
+}
+
+uint32_t OpenWindow(StackFrame&)
+{
+    const uint32_t kind = static_cast<uint16_t>(ArgWord(0));
+    const WindowKindDescr* descr = GetWindowKindDescr(kind);
+    if (!descr || !descr->create) {
+        RaiseBuiltinError(5266, kind);
+        return 0;
+    }
+    descr->create();
+    const auto panes = ListedPanes();
+    return panes.empty() ? 0 : WindowHandleOf(panes.back());
+}
+
+uint32_t FindWindow(StackFrame&)
+{
+    auto* pane = dynamic_cast<PWindow*>(FindWindowByKind(static_cast<uint16_t>(ArgWord(0)), false));
+    return pane ? WindowHandleOf(pane) : 0;
+}
+
+uint32_t CloseWindow(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    if (QMdiSubWindow* frame = pane ? pane->Frame32() : nullptr)
+        QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+    return 0;
+}
+
+uint32_t ActivateWindow(StackFrame&)
+{
+    if (PWindow* pane = WindowArg())
+        pane->BringFrameToTop();
+    return 0;
+}
+
+uint32_t MoveWindow(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    if (QMdiSubWindow* frame = pane ? pane->Frame32() : nullptr)
+        frame->move(Int(1), Int(2));
+    return 0;
+}
+
+uint32_t SetWindowSize(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    QMdiSubWindow* frame = pane ? pane->Frame32() : nullptr;
+    if (!frame)
+        return 0;
+    // The frame grows by what lies between its edges and the pane's client area.
+    const QSize client = pane->viewport()->size();
+    frame->resize(frame->width() + Int(1) - client.width(), frame->height() + Int(2) - client.height());
+    pane->UpdateFontMetrics();
+    return 0;
+}
+
+uint32_t SetWindowSizeT(StackFrame&)
+{
+    if (PWindow* pane = WindowArg())
+        pane->SetSizeInChars(static_cast<uint16_t>(ArgWord(1)), static_cast<uint16_t>(ArgWord(2)));
+    return 0;
+}
+
+uint32_t GetWindowWidth(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    return pane ? static_cast<uint32_t>(pane->viewport()->width()) : 0;
+}
+
+uint32_t GetWindowHeight(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    return pane ? static_cast<uint32_t>(pane->viewport()->height()) : 0;
+}
+
+uint32_t SetToolbar(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    if (pane && (pane->Toolbar != ToolbarNone) != (ArgWord(1) == 1))
+        pane->ToggleToolbar();
+    return 0;
+}
+
+uint32_t SetCaption(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    BaseWindow32* frame = pane ? pane->Frame32() : nullptr;
+    if (frame && frame->TitleBarShown() != (ArgWord(1) == 1))
+        pane->CmTitle();
+    return 0;
+}
+
+uint32_t UpdateWindow(StackFrame&)
+{
+    if (PWindow* pane = WindowArg())
+        pane->Redraw();
+    return 0;
+}
+
+uint32_t ClearWindow(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    if (!pane)
+        return 0;
+    if (auto* stream = dynamic_cast<StreamWindow*>(pane))
+        stream->Clear();
+    else if (auto* user = dynamic_cast<UserWindow*>(pane))
+        user->Clear();
+    else
+        RaiseBuiltinError(5268);
+    return 0;
+}
+
+uint32_t SetTextColor(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    if (!pane)
+        return 0;
+    if (auto* stream = dynamic_cast<StreamWindow*>(pane))
+        stream->SetTextColor(ArgWord(1));
+    else if (auto* user = dynamic_cast<UserWindow*>(pane))
+        user->SetTextColor(ArgWord(1));
+    else
+        RaiseBuiltinError(5268);
+    return 0;
+}
+
+uint32_t MessageBoxBuiltin(StackFrame& frame)
+{
+    if (!CheckStringArg(0, frame))
+        return 0;
+    // The text is shown as it stands: a '|' in it is part of the message.
+    const std::string text = FormatScriptArgs(0, frame);
+    return KindMessageForced(text.c_str(), 0, "Message", 104) == 1 ? 1 : 0;
+}
+
+uint32_t ExecMenu(StackFrame& frame)
+{
+    if (!CheckStringArg(0, frame))
+        return 0;
+    CFSymbol* items = ArgArray(1, frame);
+    const uint8_t* data = items ? items->Data() : nullptr;
+    const uint32_t size = items ? ArrayBytes(*items) : 0;
+    std::vector<std::string> texts;
+    for (uint32_t at = 0; data && at < size;) {
+        const void* zero = std::memchr(data + at, 0, size - at);
+        const uint32_t end = zero ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - data) : size;
+        texts.emplace_back(reinterpret_cast<const char*>(data + at), end - at);
+        // The list ends at the array's last element or at an empty text after this one.
+        if (end + 1 >= size || data[end + 1] == 0)
+            break;
+        at = end + 1;
+    }
+    if (texts.empty())
+        return static_cast<uint32_t>(-1);
+    uint16_t selected = static_cast<uint16_t>(ArgWord(2));
+    if (selected >= texts.size())
+        selected = 0;
+    const std::string caption(StringArg(0, frame));
+    const int chosen = ChooseFromList(caption.c_str(), selected, texts, 0);
+    char* shown = ShellValues().selectedString;
+    const std::string pick = chosen >= 0 ? texts[static_cast<size_t>(chosen)].substr(0, 127) : std::string();
+    std::memcpy(shown, pick.c_str(), pick.size() + 1);
+    return static_cast<uint32_t>(chosen);
+}
+
+constexpr NamedHandler kHandlers[] = {
+    {"Bi_OpenWindow", &OpenWindow},         {"Bi_FindWindow", &FindWindow},
+    {"Bi_CloseWindow", &CloseWindow},       {"Bi_ActivateWindow", &ActivateWindow},
+    {"Bi_MoveWindow", &MoveWindow},         {"Bi_SetWindowSize", &SetWindowSize},
+    {"Bi_SetWindowSizeT", &SetWindowSizeT}, {"Bi_GetWindowWidth", &GetWindowWidth},
+    {"Bi_GetWindowHeight", &GetWindowHeight}, {"Bi_SetToolbar", &SetToolbar},
+    {"Bi_SetCaption", &SetCaption},         {"Bi_UpdateWindow", &UpdateWindow},
+    {"Bi_ClearWindow", &ClearWindow},       {"Bi_SetTextColor", &SetTextColor},
+    {"Bi_MessageBox", &MessageBoxBuiltin},  {"Bi_ExecMenu", &ExecMenu},
+};
+
+} // namespace
+
+std::span<const NamedHandler> DesktopHandlers()
+{
+    return kHandlers;
+}
