@@ -3,7 +3,10 @@
 #include "script/builtins/WindowFamilies.h"
 
 #include "frame/BaseWindow32.h"
+#include "frame/ApWindow.h"
 #include "frame/DoMessage.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/SessionFiles.h"
 #include "frame/SimpleList.h"
 #include "frame/UtilityOps.h"
 #include "frame/WindowList.h"
@@ -24,7 +27,7 @@ namespace {
 
 PWindow* WindowArg()
 {
-    return CheckWindowHandle(ArgWord(0));
+    return ::CheckWindowHandle(ArgWord(0));
 }
 
 int16_t Int(unsigned index)
@@ -37,7 +40,7 @@ uint32_t OpenWindow(StackFrame&)
     const uint32_t kind = static_cast<uint16_t>(ArgWord(0));
     const WindowKindDescr* descr = GetWindowKindDescr(kind);
     if (!descr || !descr->create) {
-        RaiseBuiltinError(5266, kind);
+        ::RaiseBuiltinError(5266, kind);
         return 0;
     }
     descr->create();
@@ -140,7 +143,7 @@ uint32_t ClearWindow(StackFrame&)
     else if (auto* user = dynamic_cast<UserWindow*>(pane))
         user->Clear();
     else
-        RaiseBuiltinError(5268);
+        ::RaiseBuiltinError(5268);
     return 0;
 }
 
@@ -154,13 +157,13 @@ uint32_t SetTextColor(StackFrame&)
     else if (auto* user = dynamic_cast<UserWindow*>(pane))
         user->SetTextColor(ArgWord(1));
     else
-        RaiseBuiltinError(5268);
+        ::RaiseBuiltinError(5268);
     return 0;
 }
 
 uint32_t MessageBoxBuiltin(StackFrame& frame)
 {
-    if (!CheckStringArg(0, frame))
+    if (!::CheckStringArg(0, frame))
         return 0;
     // The text is shown as it stands: a '|' in it is part of the message.
     const std::string text = FormatScriptArgs(0, frame);
@@ -169,7 +172,7 @@ uint32_t MessageBoxBuiltin(StackFrame& frame)
 
 uint32_t ExecMenu(StackFrame& frame)
 {
-    if (!CheckStringArg(0, frame))
+    if (!::CheckStringArg(0, frame))
         return 0;
     CFSymbol* items = ArgArray(1, frame);
     const uint8_t* data = items ? items->Data() : nullptr;
@@ -197,7 +200,80 @@ uint32_t ExecMenu(StackFrame& frame)
     return static_cast<uint32_t>(chosen);
 }
 
+// ---- Desktop and options files ---------------------------------------------------------------
+
+enum : uint16_t { kMsgOperationRunning = 6890 };
+
+// Stores the script's file name as the current name of that kind. A name longer than the
+// frame's name buffers is refused with the frame's own message ("File name too long"): nothing
+// is loaded or saved, and the current name stays.
+bool TakeConfigName(std::string& current, StackFrame& frame)
+{
+    if (!::CheckStringArg(0, frame))
+        return false;
+    if (!SetConfigName(current, std::string(StringArg(0, frame))))
+        return false;
+    return MainWindow() != nullptr;
+}
+
+uint32_t LoadDesktop(StackFrame& frame)
+{
+    if (TakeConfigName(ConfigNames().desktop, frame)) {
+        LoadDesktopFile(*MainWindow(), true);
+        MainWindow()->show();
+    }
+    return 0;
+}
+
+uint32_t LoadOptions(StackFrame& frame)
+{
+    // The options select the device and rebuild the buffers that a running driver operation
+    // still uses: refused then, as the menu's options load is.
+    if (ConfigLoadRefused()) {
+        DoMessage("m", unsigned(kMsgOperationRunning), "LoadOptions");
+        return 0;
+    }
+    if (TakeConfigName(ConfigNames().options, frame)) {
+        LoadOptionsFile(*MainWindow(), true);
+        MainWindow()->show();
+    }
+    return 0;
+}
+
+uint32_t SaveDesktop(StackFrame& frame)
+{
+    if (TakeConfigName(ConfigNames().desktop, frame))
+        SaveDesktopFile(*MainWindow());
+    return 0;
+}
+
+uint32_t SaveOptions(StackFrame& frame)
+{
+    if (TakeConfigName(ConfigNames().options, frame))
+        SaveOptionsFile(*MainWindow());
+    return 0;
+}
+
+// ---- Watches and symbols ----------------------------------------------------------------------
+
+uint32_t AddWatch(StackFrame& frame)
+{
+    if (::CheckStringArg(0, frame))
+        Neighbour::AddWatchText(std::string(StringArg(0, frame)).c_str(), static_cast<uint16_t>(ArgWord(1)));
+    return 0;
+}
+
+uint32_t FindSymbol(StackFrame& frame)
+{
+    if (!::CheckStringArg(0, frame))
+        return 0;
+    return Neighbour::LookupSymbol(0, std::string(StringArg(0, frame)).c_str()) ? 1 : 0;
+}
+
 constexpr NamedHandler kHandlers[] = {
+    {"Bi_LoadDesktop", &LoadDesktop},       {"Bi_LoadOptions", &LoadOptions},
+    {"Bi_SaveDesktop", &SaveDesktop},       {"Bi_SaveOptions", &SaveOptions},
+    {"Bi_AddWatch", &AddWatch},             {"Bi_FindSymbol", &FindSymbol},
     {"Bi_OpenWindow", &OpenWindow},         {"Bi_FindWindow", &FindWindow},
     {"Bi_CloseWindow", &CloseWindow},       {"Bi_ActivateWindow", &ActivateWindow},
     {"Bi_MoveWindow", &MoveWindow},         {"Bi_SetWindowSize", &SetWindowSize},
