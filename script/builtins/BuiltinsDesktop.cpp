@@ -2,7 +2,9 @@
 // windows, and ask the operator through a message box or a list.
 #include "script/builtins/WindowFamilies.h"
 
+#include "editor/SimpleEditorWindow.h"
 #include "frame/BaseWindow32.h"
+#include "frame/DebuggerServices.h"
 #include "frame/ApWindow.h"
 #include "frame/DoMessage.h"
 #include "frame/NeighbourHooks.h"
@@ -21,6 +23,9 @@
 #include <QMetaObject>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -124,6 +129,49 @@ uint32_t SetCaption(StackFrame&)
     if (frame && frame->TitleBarShown() != (ArgWord(1) == 1))
         pane->CmTitle();
     return 0;
+}
+
+uint32_t SetWindowFont(StackFrame& frame)
+{
+    PWindow* pane = WindowArg();
+    if (!pane || !::CheckStringArg(1, frame))
+        return 0;
+    FontSpec font;
+    font.face = std::string(StringArg(1, frame));
+    // The script's height is in pixels (negative: the character height without leading).
+    font.pointSize = std::max(1, (std::abs(static_cast<int>(Int(2))) * 3 + 2) / 4);
+    pane->ApplyFont(font);
+    pane->SetFont();
+    return 0;
+}
+
+uint32_t WindowHotkey(StackFrame&)
+{
+    PWindow* pane = WindowArg();
+    if (!pane)
+        return 0;
+    pane->setFocus(Qt::OtherFocusReason);
+    // The control character of a letter, as the pane's accelerators see it: Ctrl and the letter.
+    const uint32_t letter = static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(ArgWord(1))));
+    pane->PreProcessMsg(letter, Qt::ControlModifier);
+    return 0;
+}
+
+uint32_t Inspect(StackFrame& frame)
+{
+    if (!::CheckStringArg(0, frame))
+        return 0;
+    DbgInspect(MainWindow(), std::string(StringArg(0, frame)).c_str());
+    const auto panes = ListedPanes();
+    return panes.empty() ? 0 : WindowHandleOf(panes.back());
+}
+
+uint32_t OpenEditorWindow(StackFrame& frame)
+{
+    if (!::CheckStringArg(0, frame))
+        return 0;
+    auto* editor = dynamic_cast<PWindow*>(OpenFileInEditor(std::string(StringArg(0, frame)), 0));
+    return editor ? WindowHandleOf(editor) : 0;
 }
 
 uint32_t UpdateWindow(StackFrame&)
@@ -282,6 +330,8 @@ constexpr NamedHandler kHandlers[] = {
     {"Bi_SetCaption", &SetCaption},         {"Bi_UpdateWindow", &UpdateWindow},
     {"Bi_ClearWindow", &ClearWindow},       {"Bi_SetTextColor", &SetTextColor},
     {"Bi_MessageBox", &MessageBoxBuiltin},  {"Bi_ExecMenu", &ExecMenu},
+    {"Bi_SetWindowFont", &SetWindowFont},   {"Bi_WindowHotkey", &WindowHotkey},
+    {"Bi_Inspect", &Inspect},               {"Bi_OpenEditorWindow", &OpenEditorWindow},
 };
 
 } // namespace
