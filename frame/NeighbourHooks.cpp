@@ -280,6 +280,14 @@ void OpenEProcWindow()
         ReportNotAvailable("The script source window");
 }
 
+void OpenScriptFiles()
+{
+    if (g_script.openScriptFiles)
+        g_script.openScriptFiles();
+    else
+        ReportNotAvailable("The Script Files dialog");
+}
+
 SystemCommandFile* TheSystemCommandFile()
 {
     return g_script.systemCommandFile ? g_script.systemCommandFile() : nullptr;
