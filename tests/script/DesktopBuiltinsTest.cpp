@@ -2,8 +2,13 @@
 #include "ScriptWindowFixture.h"
 
 #include "frame/SessionFiles.h"
+#include "frame/dialog/SDialog.h"
+#include "platform/QtPresenter.h"
 #include "script/windows/StreamWindow.h"
 #include "script/windows/UserWindow.h"
+
+#include <QListWidget>
+#include <QTimer>
 
 using namespace scripttest;
 
@@ -40,6 +45,40 @@ TEST_F(DesktopBuiltins, WindowsByKindAndHandle)
     for (const Shown& s : Messages())
         shownWhole = shownWhole || s.text == "a|b 1";
     EXPECT_TRUE(shownWhole) << ScriptFixture::Errors();
+}
+
+TEST_F(DesktopBuiltins, ExecMenuListsTheTextsAndKeepsTheChoice)
+{
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    const char* source = "char items[6];\n"
+                         "void main() { items[0] = 'A'; items[2] = 'B'; items[3] = 'c';\n"
+                         " printf(\"%d \", ExecMenu(\"Pick\", items, 5)); printf(\"[%s]\", SelectedString); }";
+    struct Answer {
+        bool ok;
+        const char* output;
+    } answers[] = {{true, "0 [A]"}, {false, "-1 []"}};
+    for (const Answer& a : answers) {
+        std::vector<std::string> listed;
+        int preselected = -1;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                listed.push_back(list->item(i)->text().toStdString());
+            preselected = list->currentRow();
+            if (a.ok)
+                dialog->CmOk();
+            else
+                dialog->CmCancel();
+        });
+        Messages().clear();
+        EXPECT_EQ(Run(source, a.ok ? "PICK" : "DROP"), a.output) << fixture.Errors();
+        EXPECT_EQ(listed, (std::vector<std::string>{"A", "Bc"})) << "an empty text ends the list";
+        EXPECT_EQ(preselected, 0) << "a default past the list selects the first text";
+    }
 }
 
 TEST_F(DesktopBuiltins, ConfigFilesRefuseLongNamesAndLoadsDuringARun)
