@@ -9,6 +9,7 @@
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
+#include "buffers/BufferFiles.h"
 #include "buffers/blockops/BlockOpRun.h"
 #include "buffers/dialogs/FileHistoryItems.h"
 #include "buffers/dump/DumpWindow.h"
@@ -44,6 +45,7 @@
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
 #include "script/builtins/ProgrammerBuiltins.h"
+#include "script/windows/ScriptWindowKinds.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -95,6 +97,7 @@ void RegisterAll()
     RegisterDumpWindow();
     RegisterWatchWindow();
     RegisterEditorWindowKind();
+    RegisterScriptWindowKinds();
     RegisterCmdLineOptions();
     // The programmer edition's rows and its address check come before the shell's rows.
     RegisterProgrammerBuiltins();
@@ -125,6 +128,10 @@ void RegisterAll()
     InstallDebugInfoServices();
     // The text editor answers the New and Open commands.
     InstallEditorServices();
+    // Script windows: the Script Files command and "#script#variable" references.
+    InstallScriptWindows();
+    // The fault report names the last data file loaded.
+    SetLastDataFileSource(&LastDataFileName);
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

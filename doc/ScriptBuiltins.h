@@ -113,44 +113,82 @@ extern void GetScriptFileName(const char scriptName[], char path[260]);
 extern void TerminateScript(const char scriptName[]);
 /* Ends every other script. */
 extern void TerminateAllScripts(void);
-extern unsigned long OpenStreamWindow(const char p1[]);
-extern void wprintf(unsigned long p1, const char p2[], ...);
-extern void wgetchar(unsigned long p1);
-extern int LastChar(unsigned long p1);
-extern void wgethex(unsigned long p1);
-extern void wgetstring(unsigned long p1);
-extern int LastString(unsigned long p1, char p2[]);
-extern unsigned long OpenUserWindow(const char p1[]);
-extern void WaitWindowEvent(unsigned long p1);
-extern int LastEvent(unsigned long p1);
-extern int LastEventInt1(unsigned long p1);
-extern int LastEventInt2(unsigned long p1);
-extern int LastEventInt3(unsigned long p1);
-extern int LastEventInt4(unsigned long p1);
-extern void ClearWindow(unsigned long p1);
-extern void ActivateWindow(unsigned long p1);
-extern void UpdateWindow(unsigned long p1);
-extern void SetUpdateMode(unsigned long p1, int p2);
-extern int AddButton(unsigned long p1, const char p2[], int p3, int p4, int p5, int p6);
-extern void RemoveButtons(unsigned long p1);
-extern void SelectPen(unsigned long p1, unsigned long p2, int p3, int p4);
-extern void SelectBrush(unsigned long p1, unsigned long p2);
-extern void SelectFont(unsigned long p1, const char p2[], int p3);
-extern void MoveTo(unsigned long p1, int p2, int p3);
-extern void LineTo(unsigned long p1, int p2, int p3);
-extern void DisplayText(unsigned long p1, const char p2[], int p3, int p4);
-extern void DisplayTextF(unsigned long p1, const char p2[], int p3, int p4);
-extern void SetTextColor(unsigned long p1, unsigned long p2);
-extern void SetBkColor(unsigned long p1, unsigned long p2);
-extern void SetBkMode(unsigned long p1, int p2);
-extern void FillRect(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Rectangle(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void FrameRect(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void InvertRect(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Curcuit(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Ellipse(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Polyline(unsigned long p1, const unsigned int p2[4], int p3);
-extern void SetPixel(unsigned long p1, int p2, int p3, unsigned long p4);
+/* Opens a stream window of that title, or finds the one open; its handle. */
+extern unsigned long OpenStreamWindow(const char title[]);
+/* Writes the formatted text to the stream window as it stands. */
+extern void wprintf(unsigned long handle, const char format[], ...);
+/* Waits for one character typed in the stream window (LastChar). */
+extern void wgetchar(unsigned long handle);
+/* The character, the byte or the refused character times 256 of the last input. */
+extern int LastChar(unsigned long handle);
+/* Waits for two hexadecimal digits typed in the stream window (LastChar). */
+extern void wgethex(unsigned long handle);
+/* Waits for a line typed in the stream window and ended with Enter (LastString). */
+extern void wgetstring(unsigned long handle);
+/* Copies the last input line into the array, terminated; its length. */
+extern int LastString(unsigned long handle, char buffer[]);
+/* Opens a user window of that title, or finds the one open; its handle. */
+extern unsigned long OpenUserWindow(const char title[]);
+/* Waits for the next event of the user window. */
+extern void WaitWindowEvent(unsigned long handle);
+/* The type of the event last handed to the script. */
+extern int LastEvent(unsigned long handle);
+/* The first value of the last event. */
+extern int LastEventInt1(unsigned long handle);
+/* The second value of the last event. */
+extern int LastEventInt2(unsigned long handle);
+/* The third value of the last event. */
+extern int LastEventInt3(unsigned long handle);
+/* The fourth value of the last event. */
+extern int LastEventInt4(unsigned long handle);
+/* Clears a stream or user window. */
+extern void ClearWindow(unsigned long handle);
+/* Brings the window to the top. */
+extern void ActivateWindow(unsigned long handle);
+/* Redraws the window. */
+extern void UpdateWindow(unsigned long handle);
+/* 0: drawings show at once; else only after UpdateWindow. */
+extern void SetUpdateMode(unsigned long handle, int mode);
+/* Adds a push button; its id (an equal button keeps its id). */
+extern int AddButton(unsigned long handle, const char caption[], int x, int y, int width, int height);
+/* Removes every button of the user window. */
+extern void RemoveButtons(unsigned long handle);
+/* The pen of lines and outlines. */
+extern void SelectPen(unsigned long handle, unsigned long colour, int width, int style);
+/* The brush of fills. */
+extern void SelectBrush(unsigned long handle, unsigned long colour);
+/* The font of DisplayTextF. */
+extern void SelectFont(unsigned long handle, const char face[], int height);
+/* Moves the drawing position. */
+extern void MoveTo(unsigned long handle, int x, int y);
+/* Draws a line from the drawing position, which moves to its end. */
+extern void LineTo(unsigned long handle, int x, int y);
+/* Draws the text in the window's font at a character cell. */
+extern void DisplayText(unsigned long handle, const char text[], int column, int row);
+/* Draws the text in the selected font at a pixel. */
+extern void DisplayTextF(unsigned long handle, const char text[], int x, int y);
+/* The colour of text written or drawn from now on. */
+extern void SetTextColor(unsigned long handle, unsigned long colour);
+/* The background colour; clears the picture to it. */
+extern void SetBkColor(unsigned long handle, unsigned long colour);
+/* 1: text drawn transparent; 2: on the background colour. */
+extern void SetBkMode(unsigned long handle, int mode);
+/* Fills the rectangle with the brush. */
+extern void FillRect(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws the rectangle with the pen, filled with the brush. */
+extern void Rectangle(unsigned long handle, int left, int top, int right, int bottom);
+/* Frames the rectangle with the brush. */
+extern void FrameRect(unsigned long handle, int left, int top, int right, int bottom);
+/* Inverts the pixels of the rectangle. */
+extern void InvertRect(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws the outline of the ellipse in the rectangle. */
+extern void Curcuit(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws the ellipse in the rectangle with pen and brush. */
+extern void Ellipse(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws lines through count points held as x, y pairs. */
+extern void Polyline(unsigned long handle, const unsigned int points[4], int count);
+/* Sets one pixel. */
+extern void SetPixel(unsigned long handle, int x, int y, unsigned long colour);
 /* The value of an expression of the shell's expression language (a float is truncated). */
 extern unsigned long Expr(const char expression[]);
 /* The value of an expression as a float. */
@@ -164,23 +202,40 @@ extern unsigned long CheckSum(unsigned long start, unsigned long end, int space)
 extern void RedrawScreen(void);
 /* Shows the current code address in every window. */
 extern void Origin(void);
-extern int MessageBox(const char p1[], ...);
-extern void LoadDesktop(const char p1[]);
-extern void LoadOptions(const char p1[]);
-extern void SaveDesktop(const char p1[]);
-extern void SaveOptions(const char p1[]);
-extern unsigned long OpenWindow(int p1);
-extern void CloseWindow(unsigned long p1);
-extern unsigned long FindWindow(int p1);
-extern void MoveWindow(unsigned long p1, int p2, int p3);
-extern void SetWindowSize(unsigned long p1, int p2, int p3);
-extern int GetWindowWidth(unsigned long p1);
-extern int GetWindowHeight(unsigned long p1);
-extern void SetWindowSizeT(unsigned long p1, int p2, int p3);
-extern void SetWindowFont(unsigned long p1, const char p2[], int p3);
-extern void WindowHotkey(unsigned long p1, int p2);
-extern void AddWatch(const char p1[], int p2);
-extern unsigned int Inspect(const char p1[]);
+/* Shows the formatted text as it stands; 1 when answered with OK. */
+extern int MessageBox(const char format[], ...);
+/* Loads the desktop file. */
+extern void LoadDesktop(const char name[]);
+/* Loads the options file (refused while a programmer operation runs). */
+extern void LoadOptions(const char name[]);
+/* Saves the desktop file. */
+extern void SaveDesktop(const char name[]);
+/* Saves the options file. */
+extern void SaveOptions(const char name[]);
+/* Opens a window of the kind; its handle. */
+extern unsigned long OpenWindow(int kind);
+/* Closes the window. */
+extern void CloseWindow(unsigned long handle);
+/* The handle of the first window of the kind that is not minimised, else 0. */
+extern unsigned long FindWindow(int kind);
+/* Moves the window. */
+extern void MoveWindow(unsigned long handle, int x, int y);
+/* Sizes the window to that client area in pixels. */
+extern void SetWindowSize(unsigned long handle, int width, int height);
+/* The width of the client area in pixels. */
+extern int GetWindowWidth(unsigned long handle);
+/* The height of the client area in pixels. */
+extern int GetWindowHeight(unsigned long handle);
+/* Sizes the window to that many character cells. */
+extern void SetWindowSizeT(unsigned long handle, int columns, int rows);
+/* The window's font. */
+extern void SetWindowFont(unsigned long handle, const char face[], int height);
+/* Gives the window the focus and the control key of the letter. */
+extern void WindowHotkey(unsigned long handle, int key);
+/* Adds the expression to the Watches window. */
+extern void AddWatch(const char expression[], int format);
+/* Inspects the expression; the handle of the window it opened. */
+extern unsigned int Inspect(const char expression[]);
 extern void SetBreak(unsigned long p1);
 extern void ClearBreak(unsigned long p1);
 extern void SetBreaksRange(unsigned long p1, unsigned long p2);
@@ -244,7 +299,8 @@ extern unsigned long LoadLibrary(const char fileName[]);
 extern void FreeLibrary(unsigned long handle);
 /* Calls an exported function with the further arguments in reverse order (the last one first). */
 extern unsigned long CallLibraryFunction(unsigned long handle, const char function[], ...);
-extern int ExecMenu(const char p1[], const char p2[], int p3);
+/* Lets the operator choose one of the zero-separated texts; its index or -1. */
+extern int ExecMenu(const char caption[], const char items[], int selected);
 extern void ExitProgram(void);
 /* Sends a message to another program and waits until it has been taken. */
 extern void WaitSendMessage(int channel, unsigned int messageInt, unsigned long messageLong);
@@ -287,10 +343,14 @@ extern void SetFileName(const char p1[]);
 extern void GetFileName(char p1[260]);
 extern int SaveFile(void);
 extern int FileChanged(void);
-extern unsigned long OpenEditorWindow(const char p1[]);
-extern int FindSymbol(const char p1[]);
-extern void SetToolbar(unsigned long p1, int p2);
-extern void SetCaption(unsigned long p1, int p2);
+/* Opens the file in an editor window; its handle, 0 when none opened. */
+extern unsigned long OpenEditorWindow(const char name[]);
+/* 1 when a symbol of that name exists, else 0. */
+extern int FindSymbol(const char name[]);
+/* Shows (1) or hides the window's toolbar. */
+extern void SetToolbar(unsigned long handle, int on);
+/* Shows (1) or hides the window's title bar. */
+extern void SetCaption(unsigned long handle, int on);
 /* The sine of x (radians). */
 extern float sin(float x);
 /* The arc sine of x, in radians. */
