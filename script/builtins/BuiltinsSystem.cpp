@@ -70,7 +70,8 @@ std::string NativeArg(uint16_t index, StackFrame& frame)
 // Writes the text and its terminator into an array that a check has found big enough.
 void PutText(CFSymbol& array, std::string_view text)
 {
-    std::memmove(array.Data(), text.data(), text.size());
+    if (!text.empty())
+        std::memmove(array.Data(), text.data(), text.size());
     array.Data()[text.size()] = 0;
 }
 
