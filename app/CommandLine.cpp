@@ -89,9 +89,11 @@ uint8_t FormatOfExtension(std::string_view name)
 
 uint16_t OnL(std::string_view value)
 {
-    if (value.empty() || value.size() > MaxPathText)
+    // Held absolute: a script's chdir must not move the file Re-load reads.
+    const std::string full = value.empty() ? std::string() : FullPath(value);
+    if (value.empty() || value.size() > MaxPathText || full.size() > MaxPathText)
         return IDS_MISSING_FILE;
-    Startup().loadFile = std::string(value);
+    Startup().loadFile = full;
     // An F given before L wins over the extension.
     if (Startup().loadFormat == LoadFormatUnknown)
         Startup().loadFormat = FormatOfExtension(value);
@@ -160,7 +162,7 @@ uint16_t OnFileOption(std::string_view value, std::string& target, uint16_t empt
         if (name.size() > MaxPathText || !CanOpen(name))
             return openId;
     }
-    target = name;
+    target = FullPath(name);
     return 0;
 }
 

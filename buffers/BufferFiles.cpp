@@ -177,11 +177,13 @@ bool LoadBufferFile()
 
 bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, uint32_t binaryAddress)
 {
-    if (fileName.empty() || fileName.size() > kMaxFileName) {
+    // Held absolute: a script's chdir must not move the file Re-load reads.
+    const std::string full = fileName.empty() ? fileName : FullPath(fileName);
+    if (fileName.empty() || full.size() > kMaxFileName) {
         DoMessage("m", 5229u, fileName);
         return false;
     }
-    std::memcpy(Neighbour::LastProgram, fileName.c_str(), fileName.size() + 1);
+    std::memcpy(Neighbour::LastProgram, full.c_str(), full.size() + 1);
     LoadFormat = format;
     LoadAddrSpace = id;
     BinaryLoadAddress = binaryAddress;
