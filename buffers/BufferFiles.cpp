@@ -177,13 +177,15 @@ bool LoadBufferFile()
 
 bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, uint32_t binaryAddress)
 {
-    // Held absolute: a script's chdir must not move the file Re-load reads.
-    const std::string full = fileName.empty() ? fileName : FullPath(fileName);
-    if (fileName.empty() || full.size() > kMaxFileName) {
+    if (fileName.empty() || fileName.size() > kMaxFileName) {
         DoMessage("m", 5229u, fileName);
         return false;
     }
-    std::memcpy(Neighbour::LastProgram, full.c_str(), full.size() + 1);
+    // Held absolute where that fits: a script's chdir must not move the file Re-load reads.
+    std::string held = FullPath(fileName);
+    if (held.size() > kMaxFileName)
+        held = fileName;
+    std::memcpy(Neighbour::LastProgram, held.c_str(), held.size() + 1);
     LoadFormat = format;
     LoadAddrSpace = id;
     BinaryLoadAddress = binaryAddress;

@@ -71,11 +71,14 @@ std::string DefaultName(const char* extension)
     return std::string(CurrentProgramName()) + extension;
 }
 
-// Names are held absolute from when they are taken: a script's chdir must not move the files
-// the program writes at its end.
-std::string Absolute(const std::string& name)
+// Names are held absolute from when they are taken, where the absolute name fits the limit: a
+// script's chdir must not move the files the program writes at its end.
+std::string Absolute(const std::string& name, size_t limit)
 {
-    return name.empty() ? name : FullPath(name);
+    if (name.empty())
+        return name;
+    std::string full = FullPath(name);
+    return full.size() > limit ? name : full;
 }
 
 // The directory the program started in, once start-up has loaded the session; until then the
@@ -363,7 +366,7 @@ INIStream* DesktopFileBeingLoaded() { return g_loading; }
 
 bool SetConfigName(std::string& buffer, const std::string& name)
 {
-    const std::string full = Absolute(name);
+    const std::string full = Absolute(name, MaxConfigName);
     if (full.size() > MaxConfigName) {
         DoMessage("m", 6740u, full.substr(0, 64) + "...");
         return false;
@@ -501,9 +504,9 @@ void LoadSessionFile(ApWindow& frame, bool quiet)
              >> INIGet("LastProgramFormat", LoadFormat) >> INIGet("LastProgramAddrSpace", LoadAddrSpace)
              >> INIGet("Autosave", Autosave);
         // Names longer than the buffers hold are refused, not cut.
-        desktop = Absolute(desktop);
-        options = Absolute(options);
-        last = Absolute(last);
+        desktop = Absolute(desktop, MaxConfigName);
+        options = Absolute(options, MaxConfigName);
+        last = Absolute(last, Neighbour::LastProgramSize - 1);
         if (desktop.size() <= MaxConfigName)
             g_names.desktop = desktop;
         if (options.size() <= MaxConfigName)
