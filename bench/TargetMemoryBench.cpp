@@ -1,6 +1,7 @@
 // A script's byte loop over a 64 KB sub-level through SetByte and GetByte, against the same loop
 // in Lua 5.4 over a table behind two functions of the same names.
 #include "LuaProcess.h"
+#include "common/Format.h"
 #include "common/Message.h"
 #include "platform/Directories.h"
 #include "programmer/Buffer.h"
@@ -52,10 +53,11 @@ const char* const kByteLoopLua =
 
 std::string g_printed;
 
+// Keeps what printf shows: a plain message ("us") of a format and its arguments.
 int Quiet(const char* flags, FmtArgs args)
 {
-    if (flags && std::string(flags) == "us" && !args.empty())
-        g_printed = std::string(args[0].s);
+    if (flags && std::string(flags) == "us" && !args.empty() && args[0].kind == FmtArg::Text)
+        g_printed = FormatChecked(args[0].s, args.subspan(1));
     return 1;
 }
 

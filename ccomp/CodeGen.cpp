@@ -241,16 +241,23 @@ void CodeGen::Operands(Node& n)
 {
     Node& left = *n.kids[0];
     Node& right = *n.kids[1];
+    // Where the interpreter's own conversion of the pair gives C's common type and values, each
+    // operand needs only its own value; otherwise both are cast to the common type.
     if (n.k == NK::Binary && (n.op == OPR_SHL || n.op == OPR_SHR)) {
-        // The count takes the left's type, so that the pair is not converted to the count's.
+        // The count must not convert the left to its type.
         const uint16_t type = ShiftType(Promoted(left.type.base), n.op);
         Converted(left, type, true, n.op == OPR_SHR);
-        Converted(right, type, true);
+        const bool pairAsC = SameRunType(PairType(type, ValueType(right)), type);
+        Converted(right, pairAsC ? right.type.base : type, !pairAsC);
         return;
     }
     const uint16_t type = CommonType(left.type.base, right.type.base);
-    Converted(left, type, true);
-    Converted(right, type, true);
+    // (A constant is converted here at no cost: it arrives in the common type.)
+    const uint16_t leftType = left.k == NK::Num ? type : ValueType(left);
+    const uint16_t rightType = right.k == NK::Num ? type : ValueType(right);
+    const bool pairAsC = SameRunType(PairType(leftType, rightType), type) && PairConvertsAsC(leftType, rightType);
+    Converted(left, pairAsC && left.k != NK::Num ? left.type.base : type, !pairAsC || left.k == NK::Num);
+    Converted(right, pairAsC && right.k != NK::Num ? right.type.base : type, !pairAsC || right.k == NK::Num);
 }
 
 // The int 1 or 0 of a condition, computed by jumps.

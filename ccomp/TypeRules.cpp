@@ -88,6 +88,46 @@ bool ConvertsAsC(uint16_t from, uint16_t to)
 
 } // namespace
 
+namespace {
+
+uint16_t Widened(uint16_t type)
+{
+    return type == BT_UCHAR ? static_cast<uint16_t>(BT_UINT) : type == BT_CHAR ? static_cast<uint16_t>(BT_INT) : type;
+}
+
+} // namespace
+
+uint16_t PairType(uint16_t left, uint16_t right)
+{
+    left = Widened(left);
+    right = Widened(right);
+    if (left == right)
+        return left;
+    if (left == BT_FLOAT || right == BT_FLOAT)
+        return BT_FLOAT;
+    if (left == BT_ULONG || right == BT_ULONG)
+        return BT_ULONG;
+    if (left == BT_LONG || right == BT_LONG)
+        return BT_LONG;
+    if (left == BT_USHORT || left == BT_UINT)
+        return left;
+    if (right == BT_USHORT || right == BT_UINT)
+        return right;
+    return left; // a short meeting an int: both stay, computed as the left's
+}
+
+bool PairConvertsAsC(uint16_t left, uint16_t right)
+{
+    const uint16_t common = PairType(left, right);
+    return ConvertsAsC(Widened(left), common) && ConvertsAsC(Widened(right), common);
+}
+
+uint16_t ValueType(const Node& n)
+{
+    const uint16_t at = RunType(n);
+    return SameRunType(at, n.type.base) || IsTruthValue(n) ? at : n.type.base;
+}
+
 uint16_t RunType(const Node& n)
 {
     switch (n.k) {

@@ -23,6 +23,15 @@ bool SameRunType(uint16_t a, uint16_t b);
 // The type of the value the interpreter leaves for the expression as the code generator emits it.
 uint16_t RunType(const Node& n);
 
+// The common type the interpreter's own conversion of an operand pair gives (a char widened to an
+// unsigned int or an int first), and whether both of its conversions give C's values.
+uint16_t PairType(uint16_t left, uint16_t right);
+bool PairConvertsAsC(uint16_t left, uint16_t right);
+
+// The type the value of the expression has after the first of CastsFor's casts: C's own type of
+// it, or the interpreter's where the two hold the same value.
+uint16_t ValueType(const Node& n);
+
 // The type the interpreter computes a shift in: a signed 16-bit value is shifted as a long, so
 // that >> brings in its sign.
 uint16_t ShiftType(uint16_t promotedLeft, uint8_t op);

@@ -22,6 +22,9 @@ namespace {
 std::mutex g_hooksLock;
 SaveFault g_fault;
 std::string g_journalDir;
+// Recovery copies that could not be put back, by file: the next start puts them back, unless a
+// later save of the same file in this process succeeds first.
+std::vector<std::pair<std::string, std::string>> g_leftCopies;
 
 constexpr char kRecoveryMagic[] = "ZENTA SAVE RECOVERY 1\n";
 // A temporary name adds ".~" and two numbers of at most ten digits each to the file's name.
@@ -219,6 +222,30 @@ std::string ResolveTarget(const std::string& path)
     }
     errno = ELOOP;
     return {};
+}
+
+// Removes the temporary files that saves of this file left beside it in processes that are gone
+// (killed where no journal noted them, or by an older version of the program).
+void SweepStaleTemporaries(const std::string& target)
+{
+    const std::string prefix = BaseName(TemporaryName(target, "0_0"));
+    const std::string stem = prefix.substr(0, prefix.size() - 3); // up to and with ".~"
+    const std::string dirName = DirectoryOf(target);
+    DIR* dir = ::opendir(dirName.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem)
+            continue;
+        pid_t pid = ParseId(name.substr(stem.size()));
+        if (pid != 0 && !ProcessAlive(pid))
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlink((dirName + "/" + name).c_str());
 }
 
 } // namespace
@@ -606,10 +633,13 @@ bool FileSave::Restore()
         if (fd >= 0)
             ::close(fd);
         // A copy that could not be put back stays for the next start to put back.
-        if (ok)
+        if (ok) {
             DropRecoveryCopy();
-        else
+        } else {
+            std::lock_guard<std::mutex> lock(g_hooksLock);
+            g_leftCopies.emplace_back(target_, recovery_);
             recovery_.clear();
+        }
         return ok;
     }
     ok = WriteAt(fd_, oldContents_.data(), oldContents_.size(), 0, true) &&
@@ -659,10 +689,23 @@ bool FileSave::CommitTemporary()
     }
     temp_.clear();
     DropTemporaryName();
+    DropLeftCopies();
+    SweepStaleTemporaries(target_);
     // The new name on the disk too. The file is in place whatever this answers.
     if (Check(SaveStep::Sync, 0, 0))
         SyncDirectory(DirectoryOf(target_));
     return true;
+}
+
+void FileSave::DropLeftCopies()
+{
+    std::lock_guard<std::mutex> lock(g_hooksLock);
+    std::erase_if(g_leftCopies, [this](const std::pair<std::string, std::string>& left) {
+        if (left.first != target_)
+            return false;
+        ::unlink(left.second.c_str());
+        return true;
+    });
 }
 
 bool FileSave::Commit()
@@ -685,6 +728,7 @@ bool FileSave::Commit()
             return Fail(error_);
         }
         DropRecoveryCopy();
+        DropLeftCopies();
         break;
     case Mode::Direct:
         break;

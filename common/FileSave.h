@@ -22,7 +22,8 @@ enum class SaveStep { Write, Flush, Sync, Rename, Create };
 // links), it writes a recovery copy of the old contents into the save journal, flushes it,
 // writes in place, and removes the copy after the new contents are on the disk; any failure puts
 // the old contents back. In every case a failed save leaves the old file's contents whole, and a
-// save cut short by a kill or a power loss is mended at the next start (RecoverInterruptedSaves).
+// save cut short by a kill or a power loss is mended at the next start (RecoverInterruptedSaves);
+// a save also removes the temporary files that gone processes left beside the same file.
 // A device or a pipe is written straight.
 //
 // The saver reports nothing itself: each caller shows its own message. Error() and errno tell why.
@@ -74,6 +75,7 @@ private:
     bool CommitTemporary();
     bool KeepRecoveryCopy(const std::string& journal, int readFd);
     void DropRecoveryCopy();
+    void DropLeftCopies();
 
     std::string target_;
     std::string temp_;

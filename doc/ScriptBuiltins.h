@@ -242,18 +242,28 @@ extern void SetDword(unsigned long address, int space, unsigned long value);
 extern void GetMemory(void data[], int count, unsigned long address, int space);
 /* Writes count units from the array. */
 extern void SetMemory(const void data[], int count, unsigned long address, int space);
-extern void InitCOM(int p1, unsigned long p2, int p3, int p4, int p5, int p6);
-extern void SendCOM(int p1, unsigned char p2, int p3);
-extern unsigned char ReceiveCOM(int p1, int p2);
-extern unsigned char StatusCOM(int p1);
-extern unsigned long API(const char p1[], ...);
-extern unsigned long LoadLibrary(const char p1[]);
-extern void FreeLibrary(unsigned long p1);
-extern unsigned long CallLibraryFunction(unsigned long p1, const char p2[], ...);
+/* Programs serial port 0-3 (parity 0 odd, 1 even, 2 none); baud 0 is refused. */
+extern void InitCOM(int port, unsigned long baud, int parity, int dataBits, int stopBits, int modemControl);
+/* Sends a byte; with wait set, first waits (a bounded number of reads) for the transmitter. */
+extern void SendCOM(int port, unsigned char byte, int wait);
+/* A received byte, waiting up to timeoutMs with the windows served; 0 when none came. */
+extern unsigned char ReceiveCOM(int port, int timeoutMs);
+/* The line status register, also reported on the console. */
+extern unsigned char StatusCOM(int port);
+/* Calls a function of the C or maths library by name with the further arguments, in order; the low 32 bits of its result. */
+extern unsigned long API(const char function[], ...);
+/* Loads a native library; its handle, 0 when it cannot be loaded. */
+extern unsigned long LoadLibrary(const char fileName[]);
+/* Releases a library loaded with LoadLibrary. */
+extern void FreeLibrary(unsigned long handle);
+/* Calls an exported function with the further arguments in reverse order (the last one first). */
+extern unsigned long CallLibraryFunction(unsigned long handle, const char function[], ...);
 extern int ExecMenu(const char p1[], const char p2[], int p3);
 extern void ExitProgram(void);
-extern void WaitSendMessage(int p1, unsigned int p2, unsigned long p3);
-extern void WaitGetMessage(int p1);
+/* Sends a message to another program and waits until it has been taken. */
+extern void WaitSendMessage(int channel, unsigned int messageInt, unsigned long messageLong);
+/* Waits for a message on the channel; it lands in LastMessageInt and LastMessageLong. */
+extern void WaitGetMessage(int channel);
 extern void GotoXY(int p1, int p2);
 extern void Up(int p1);
 extern void Down(int p1);
@@ -401,14 +411,22 @@ extern int searchpath(const char name[], char result[260]);
 extern void delay(unsigned int milliseconds);
 /* Free bytes of the drive (0 current, 3 C:), or 0xFFFFFFFF for another drive. */
 extern unsigned long getdfree(int drive);
-extern unsigned int inport(unsigned int p1);
-extern unsigned char inportb(unsigned int p1);
-extern void outport(unsigned int p1, unsigned int p2);
-extern void outportb(unsigned int p1, unsigned char p2);
-extern int peek(unsigned int p1, unsigned int p2);
-extern unsigned char peekb(unsigned int p1, unsigned int p2);
-extern void poke(unsigned int p1, unsigned int p2, int p3);
-extern void pokeb(unsigned int p1, unsigned int p2, unsigned char p3);
+/* Reads a 16-bit word from an I/O port. */
+extern unsigned int inport(unsigned int port);
+/* Reads a byte from an I/O port. */
+extern unsigned char inportb(unsigned int port);
+/* Writes a 16-bit word to an I/O port. */
+extern void outport(unsigned int port, unsigned int value);
+/* Writes a byte to an I/O port. */
+extern void outportb(unsigned int port, unsigned char value);
+/* Segmented memory does not exist here: always refused. */
+extern int peek(unsigned int segment, unsigned int offset);
+/* Segmented memory does not exist here: always refused. */
+extern unsigned char peekb(unsigned int segment, unsigned int offset);
+/* Segmented memory does not exist here: always refused. */
+extern void poke(unsigned int segment, unsigned int offset, int value);
+/* Segmented memory does not exist here: always refused. */
+extern void pokeb(unsigned int segment, unsigned int offset, unsigned char value);
 /* Deletes a file; 0, or -1. */
 extern int unlink(const char path[]);
 /* Cuts or extends the file to size bytes; 0, or -1. */

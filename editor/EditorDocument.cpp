@@ -1,4 +1,4 @@
-// The editing engine: caret and view, typing, deleting, lines, write-up, go to line, condensed mode, undo.
+// The editing engine: caret and view, typing, deleting, lines, go to line, undo, bookmarks.
 #include "editor/EditorDocument.h"
 
 #include "common/Format.h"
@@ -116,7 +116,7 @@ char EditorDocument::CurChar() const
 
 void EditorDocument::BlockOffIfNotPersistent()
 {
-    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending)
+    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending && !keepBlock_)
         block.BlockStat = BlockNone;
 }
 
@@ -154,6 +154,7 @@ void EditorDocument::PlaceCaret(int64_t c, int64_t r)
     } else {
         GotoFileEnd();
     }
+    FollowCaret();
     DropEmptyStream();
 }
 
@@ -574,7 +575,7 @@ void EditorDocument::RemoveLineAt(uint32_t L)
         block.BlockStat = BlockNone;
 }
 
-void EditorDocument::InsertLineAt(uint32_t i, LinePtr line)
+void EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
 {
     AddUndo(std::make_unique<UndoAddLines>(*this, 1, i));
     lines.Insert(std::min(i, lines.Count()), std::move(line));
@@ -646,21 +647,24 @@ void EditorDocument::CmDeleteKey()
     Status("Block deleted.");
 }
 
-void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count)
+void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count, bool record)
 {
-    AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
+    if (record)
+        AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
     for (uint32_t i = 0; i < count && first < lines.Count(); ++i) {
         lines.Remove(first);
         ShiftBookmarks(first, false);
     }
     if (lines.Empty()) {
-        GroupWithNext();
         lines.Append("");
-        AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
+        if (record) {
+            GroupWithNext();
+            AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
+        }
     }
 }
 
-void EditorDocument::DeleteBlock()
+void EditorDocument::DeleteBlock(bool record)
 {
     if (block.BlockStat == BlockNone)
         return;
@@ -672,16 +676,18 @@ void EditorDocument::DeleteBlock()
     }
     switch (b.BlockStat) {
     case BlockLines:
-        DeleteBlockLines(b.BlockLine1, b.BlockLine2 - b.BlockLine1 + 1);
+        DeleteBlockLines(b.BlockLine1, b.BlockLine2 - b.BlockLine1 + 1, record);
         break;
     case BlockColumn: {
-        AddUndo(MakeUndoRemoveColBlock(*this));
+        if (record)
+            AddUndo(MakeUndoRemoveColBlock(*this));
         for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l)
             lines[l].DeleteAt(b.BlockCol2 - b.BlockCol1 + 1, b.BlockCol1);
         break;
     }
     case BlockStream: {
-        AddUndo(MakeUndoRemoveStreamBlock(*this));
+        if (record)
+            AddUndo(MakeUndoRemoveStreamBlock(*this));
         EditorLine& first = lines[b.BlockLine1];
         if (b.BlockLine1 == b.BlockLine2) {
             if (b.BlockCol1 < first.Length())
@@ -712,6 +718,9 @@ void EditorDocument::DeleteBlock()
     }
     block.BlockStat = BlockNone;
     block.BlockExtending = 0;
+    // Reversing a paste restores its own snapshot after this.
+    if (!record)
+        return;
     SetCaretTo(b.BlockStat == BlockLines ? CaretColumn() : b.BlockCol1, std::min(b.BlockLine1, lines.Count() - 1));
 }
 
@@ -794,9 +803,7 @@ void EditorDocument::CmNewLine()
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
             GroupWithNext();
             newText = lines[L].text.substr(c);
-            LinePtr head = std::make_shared<EditorLine>(std::string_view(lines[L].text).substr(0, c));
-            lines.Remove(L);
-            lines.Insert(L, std::move(head));
+            lines[L].text.resize(c);
             AddUndo(std::make_unique<UndoAddLines>(*this, 1, L));
             GroupWithNext();
             if (stream && block.BlockLine1 == L) {
@@ -827,7 +834,7 @@ void EditorDocument::CmNewLine()
             newText.insert(0, indent, ' ');
         }
         const bool hadBlock = block.BlockStat != BlockNone;
-        InsertLineAt(L + 1, std::make_shared<EditorLine>(newText));
+        InsertLineAt(L + 1, EditorLine(newText));
         ShiftBookmarks(L + 1, true);
         if (hadBlock) {
             if (startMoved)
@@ -881,96 +888,7 @@ void EditorDocument::CmDeleteToLineEnd()
     host_->RepaintAll();
 }
 
-// ---- Write-up and go to line ----------------------------------------------------------------------
-
-bool EditorDocument::OnlyBlanksAfterCaret() const
-{
-    const std::string& t = lines[CaretLine()].text;
-    for (size_t i = CaretColumn(); i < t.size(); ++i)
-        if (t[i] != ' ')
-            return false;
-    return true;
-}
-
-void EditorDocument::CollectWords()
-{
-    wrUp.clear();
-    wrUpPrefix.clear();
-    const std::string& t = lines[CaretLine()].text;
-    const uint32_t c = CaretColumn();
-    if (c > t.size() || c == 0 || !IsIdentChar(static_cast<unsigned char>(t[c - 1])) ||
-        (c < t.size() && IsIdentChar(static_cast<unsigned char>(t[c]))))
-        return;
-    uint32_t s = c;
-    while (s > 0 && IsIdentChar(static_cast<unsigned char>(t[s - 1])))
-        --s;
-    wrUpPrefix = t.substr(s, std::min<uint32_t>(c - s, 79));
-    const uint32_t L = CaretLine();
-    const uint32_t from = L > WriteUpScanRange ? L - WriteUpScanRange : 0;
-    const uint32_t to = std::min<uint64_t>(lines.Count() - 1, static_cast<uint64_t>(L) + WriteUpScanRange);
-    auto add = [this](std::string word) {
-        auto at = std::lower_bound(wrUp.begin(), wrUp.end(), word);
-        if (at == wrUp.end() || *at != word)
-            wrUp.insert(at, std::move(word));
-    };
-    for (uint32_t l = from; l <= to; ++l) {
-        const std::string& text = lines[l].text;
-        size_t i = 0;
-        while (i < text.size()) {
-            if (!IsIdentChar(static_cast<unsigned char>(text[i]))) {
-                ++i;
-                continue;
-            }
-            size_t e = i;
-            while (e < text.size() && IsIdentChar(static_cast<unsigned char>(text[e])))
-                ++e;
-            // Long words count in pieces of at most 79 characters.
-            for (size_t p = i; p < e; p += 79) {
-                std::string piece = text.substr(p, std::min<size_t>(79, e - p));
-                if (piece.size() > wrUpPrefix.size() && piece.compare(0, wrUpPrefix.size(), wrUpPrefix) == 0)
-                    add(std::move(piece));
-            }
-            i = e;
-        }
-    }
-    if (ERPAddSFRs) {
-        std::vector<std::string> names;
-        host_->SymbolNames(wrUpPrefix, names);
-        for (std::string& n : names)
-            add(std::move(n));
-    }
-}
-
-void EditorDocument::CmWriteUpWord()
-{
-    LeaveCondensedKeepPosition();
-    const std::string shown = !hint.empty() ? hint : shownHint;
-    if (!shown.empty()) {
-        InsertText(shown);
-        hint.clear();
-        shownHint.clear();
-        Status("Word completed.");
-        return;
-    }
-    CollectWords();
-    if (wrUp.empty()) {
-        Status("No matching words.");
-        return;
-    }
-    std::string word;
-    if (wrUp.size() == 1) {
-        word = wrUp[0];
-    } else {
-        const int chosen = host_->ChooseFromList("Choose word:", wrUp);
-        if (chosen < 0 || static_cast<size_t>(chosen) >= wrUp.size())
-            return;
-        word = wrUp[static_cast<size_t>(chosen)];
-    }
-    const std::string prefix = wrUpPrefix;
-    if (word.size() > prefix.size())
-        InsertText(std::string_view(word).substr(prefix.size()));
-    Status("Word completed.");
-}
+// ---- Go to line and the word at the caret --------------------------------------------------------
 
 void EditorDocument::CmGotoLine()
 {
@@ -994,8 +912,6 @@ void EditorDocument::CmGotoLine()
     }
 }
 
-// ---- Condensed mode ----------------------------------------------------------------------------
-
 std::string EditorDocument::WordAtCaret() const
 {
     if (CaretLine() >= lines.Count())
@@ -1012,118 +928,35 @@ std::string EditorDocument::WordAtCaret() const
     return t.substr(start, end - start);
 }
 
-void EditorDocument::CmCondensedMode()
-{
-    if (condensed) {
-        LeaveCondensedMode();
-        return;
-    }
-    savedTop = top;
-    savedLeft = left;
-    savedCaretX = caretX;
-    savedCaretY = caretY;
-    const uint32_t caretLine = CaretLine();
-    condensed = true;
-    host_->CondensedChanged(true);
-    fullLines.Clear();
-    lineMap.clear();
-    fullLines.Swap(lines);
-    const std::string pattern = CndnsType == 0 ? std::string(CndnsString) : std::string(" ");
-    if (pattern.empty()) {
-        LeaveCondensedMode();
-        return;
-    }
-    auto lower = [](std::string s) {
-        for (char& ch : s)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return s;
-    };
-    const std::string wanted = CndnsCaseSens ? pattern : lower(pattern);
-    host_->Wait("Searching...");
-    for (uint32_t i = 0; i < fullLines.Count(); ++i) {
-        const std::string& text = fullLines[i].text;
-        if ((CndnsCaseSens ? text : lower(text)).find(wanted) != std::string::npos) {
-            lines.AppendPtr(fullLines.Ptr(i));
-            lineMap.push_back(i);
-        }
-    }
-    host_->Wait("");
-    if (lines.Empty()) {
-        host_->Message(LoadResString(6452), true);
-        LeaveCondensedMode();
-        return;
-    }
-    uint32_t k = 0;
-    while (k + 1 < lineMap.size() && lineMap[k + 1] <= caretLine)
-        ++k;
-    if (lineMap[0] > caretLine)
-        k = static_cast<uint32_t>(lineMap.size() - 1);
-    const uint32_t half = visibleRows / 2;
-    if (k < half) {
-        top = 0;
-        caretY = k;
-    } else {
-        top = k - half;
-        caretY = half;
-    }
-    PlaceCaret(caretX, caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
-    Status("Condensed mode on.");
-}
-
-void EditorDocument::LeaveCondensedMode()
-{
-    if (!condensed)
-        return;
-    lines.Clear();
-    lines.Swap(fullLines);
-    condensed = false;
-    host_->CondensedChanged(false);
-    fullLines.Clear();
-    lineMap.clear();
-    top = savedTop;
-    left = savedLeft;
-    caretX = savedCaretX;
-    caretY = savedCaretY;
-    if (top >= lines.Count())
-        top = 0;
-    PlaceCaret(caretX, caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
-    Status("Condensed mode off.");
-}
-
-void EditorDocument::LeaveCondensedKeepPosition()
-{
-    if (!condensed)
-        return;
-    const uint32_t n = FullLineNumber(CaretLine());
-    const uint32_t q = visibleRows / 4;
-    if (n < q) {
-        savedTop = 0;
-        savedCaretY = n;
-    } else {
-        savedTop = n - q;
-        savedCaretY = q;
-    }
-    savedLeft = left;
-    savedCaretX = caretX;
-    LeaveCondensedMode();
-}
-
 // ---- Undo --------------------------------------------------------------------------------------
 
 void EditorDocument::AddUndo(UndoPtr record)
 {
     if (!record)
         return;
-    while (!undo.empty() && undo.size() >= UndoLimit) {
-        if (undo.front()->Modifying())
-            historyLost = true;
-        undo.pop_front();
-    }
+    const bool cursorMove = record->kind == UndoCursorMoveKind;
     undo.push_back(std::move(record));
+    // A caret move's record is often taken back at once (Backspace moves, then edits): it
+    // may stand one over the limit until the next record, so it never costs an older one.
+    if (!cursorMove)
+        DropOldestUndo();
+}
+
+void EditorDocument::DropOldestUndo()
+{
+    // The oldest group goes whole: undoing half of one (an Enter without its new line) would
+    // make a text the user never had. The group being built is never dropped.
+    while (undo.size() > std::max<uint32_t>(UndoLimit, 1)) {
+        size_t end = 0;
+        while (end < undo.size() && undo[end]->group)
+            ++end;
+        if (end + 1 >= undo.size())
+            return;
+        for (size_t i = 0; i <= end; ++i)
+            if (undo[i]->Modifying())
+                historyLost = true;
+        undo.erase(undo.begin(), undo.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    }
 }
 
 void EditorDocument::GroupWithNext()

@@ -34,6 +34,8 @@ struct BookMark {
     void Shift(uint32_t line, bool inserted);
 };
 
+class BlockBuffer;
+
 class EditorDocument {
 public:
     explicit EditorDocument(EditorHost* host = nullptr);
@@ -90,9 +92,28 @@ public:
     void CmDeleteToLineEnd();
     void RemoveCharAt(uint32_t column, uint32_t line);
     void RemoveLineAt(uint32_t line);
-    void InsertLineAt(uint32_t index, LinePtr line);
-    // Deletes the marked block with its undo records; the caret goes to its start.
-    void DeleteBlock();
+    void InsertLineAt(uint32_t index, EditorLine line);
+    // Deletes the marked block (with its undo records when record is set); the caret goes to
+    // its start.
+    void DeleteBlock(bool record = true);
+
+    // ---- Blocks ----
+    // Begins a column (VerticalBlocks) or stream block at the caret, or ends its extension.
+    void BeginCharBlock();
+    void CmMarkLines();
+    // While a block is extended, it follows the caret.
+    void FollowCaret();
+    // Shift or the mouse button let go: the block stands.
+    void EndBlockExtension();
+    void CmBlockOff();
+    // Inserts a copied block at the caret, with undo; the inserted text becomes the block.
+    bool PasteBlock(const BlockBuffer& buffer);
+    void CmCopyBlock();
+    void CmMoveBlock();
+    // Through the host's clipboard.
+    void CmPasteFromClipboard();
+    void CmAppendToClipboard();
+    void CmCutAppendToClipboard();
 
     // ---- Write-up, go to line ----
     void CollectWords();
@@ -160,10 +181,11 @@ private:
     void SetCaretTo(uint32_t column, uint32_t line);
     void DropEmptyStream();
     void BlockOffIfNotPersistent();
-    void DeleteBlockLines(uint32_t first, uint32_t count);
+    void DeleteBlockLines(uint32_t first, uint32_t count, bool record);
     bool CheckLineLength(size_t newLength);
     bool InsertInto(EditorLine& line, uint32_t column, std::string_view text);
     void RemoveLastCursorRecord();
+    void DropOldestUndo();
     friend struct UndoCharRemove;
     friend struct UndoWordRemove;
     friend struct UndoInsertText;
@@ -171,6 +193,8 @@ private:
     friend struct UndoRemoveLines;
     friend struct UndoAddLines;
 
+    // Set while a paste puts the caret at the block's end: the new block stays.
+    bool keepBlock_ = false;
     EditorHost nullHost_;
     EditorHost* host_;
 };

@@ -3,12 +3,21 @@
 
 #include "common/FileSave.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 void AppendExpanded(DecodedText& out, std::string_view line, uint32_t tabSize)
 {
+    // Most lines hold no tab and fit: they are taken as they stand.
+    if (line.size() <= MaxLineLength && line.find('\t') == std::string_view::npos) {
+        out.lines.Append(line);
+        return;
+    }
     std::string text;
     text.reserve(line.size());
     for (char c : line) {
@@ -37,6 +46,7 @@ DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize)
     if (tabSize == 0)
         tabSize = 8;
     size_t lfBreaks = 0, crlfBreaks = 0;
+    out.lines.Reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     size_t start = 0;
     while (start < bytes.size()) {
         const size_t lf = bytes.find('\n', start);
@@ -78,6 +88,36 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options)
     if (options.crLfAtEof && lines.Count() && !lines[lines.Count() - 1].text.empty())
         out += lineEnd;
     return out;
+}
+
+bool ReadEditorFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // One more byte than the size tells at once whether the file grew while it was read.
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
+        size_t got = 0;
+        for (;;) {
+            if (got == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(ok ? got : 0);
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error)

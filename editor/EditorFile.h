@@ -28,5 +28,9 @@ struct EncodeOptions {
 // line break.
 std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options);
 
+// The whole file in one buffer, read with as few calls as its size allows; false when it is no
+// regular file or cannot be read.
+bool ReadEditorFile(const std::string& path, std::string& bytes);
+
 // Writes the bytes through the program's save helper; false with errno-style error on failure.
 bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error);

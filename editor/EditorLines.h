@@ -37,22 +37,21 @@ struct EditorLine {
 // True when a line of newLength characters is allowed.
 inline bool LineLengthAllowed(size_t newLength) { return newLength + 1 < MaxLineLength + 2; }
 
-using LinePtr = std::shared_ptr<EditorLine>;
-
-// The ordered lines of a window. Condensed mode shows a second list holding the same line objects.
+// The ordered lines of a window, held by value: a file of many lines costs no allocation per
+// line beyond its text. Condensed mode shows copies of the chosen lines; every edit leaves it
+// first, so the copies are never written.
 class EditorLines {
 public:
     uint32_t Count() const { return static_cast<uint32_t>(lines_.size()); }
     bool Empty() const { return lines_.empty(); }
-    EditorLine& operator[](uint32_t i) { return *lines_[i]; }
-    const EditorLine& operator[](uint32_t i) const { return *lines_[i]; }
-    const LinePtr& Ptr(uint32_t i) const { return lines_[i]; }
-    void Append(std::string_view text) { lines_.push_back(std::make_shared<EditorLine>(text)); }
-    void AppendPtr(LinePtr line) { lines_.push_back(std::move(line)); }
-    void Insert(uint32_t index, LinePtr line) { lines_.insert(lines_.begin() + index, std::move(line)); }
-    LinePtr Remove(uint32_t index)
+    EditorLine& operator[](uint32_t i) { return lines_[i]; }
+    const EditorLine& operator[](uint32_t i) const { return lines_[i]; }
+    void Append(std::string_view text) { lines_.emplace_back(text); }
+    void Append(EditorLine line) { lines_.push_back(std::move(line)); }
+    void Insert(uint32_t index, EditorLine line) { lines_.insert(lines_.begin() + index, std::move(line)); }
+    EditorLine Remove(uint32_t index)
     {
-        LinePtr line = std::move(lines_[index]);
+        EditorLine line = std::move(lines_[index]);
         lines_.erase(lines_.begin() + index);
         return line;
     }
@@ -61,7 +60,7 @@ public:
     void Swap(EditorLines& other) { lines_.swap(other.lines_); }
 
 private:
-    std::vector<LinePtr> lines_;
+    std::vector<EditorLine> lines_;
 };
 
 // The marked block: the names under which the desktop file stores the fields.

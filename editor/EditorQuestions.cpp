@@ -59,6 +59,14 @@ uint32_t FileChangedQuestTemplateId()
     return EnsureDialogLayout(DlgFileChangedQuest::Template, BuildFileChangedQuest);
 }
 
+// A wrapped label's height is fixed by the layout before its text is in: once the text is
+// there, the label asks for the height its lines take at its narrowest, and the box grows.
+void FitWrappedText(QWidget* label)
+{
+    if (label)
+        label->setMinimumHeight(label->heightForWidth(label->minimumWidth()));
+}
+
 } // namespace
 
 DlgSaveQuest::DlgSaveQuest(uint32_t messageId, const std::string& fileName, uint32_t flags, QWidget* parent)
@@ -73,6 +81,7 @@ void DlgSaveQuest::SetupWindow()
 {
     SDialog::SetupWindow();
     SetItemTextPlain(IdText, text_);
+    FitWrappedText(Item(IdText));
     if (flags_ & NoCancel)
         DisableItem(IdCancel);
     if (auto* yes = qobject_cast<QPushButton*>(Item(IdYes))) {
@@ -101,6 +110,7 @@ void DlgFileChangedQuest::SetupWindow()
 {
     SDialog::SetupWindow();
     SetItemText(IdText, GetItemText(IdText), fileName_);
+    FitWrappedText(Item(IdText));
 }
 
 int AskSaveQuestion(uint32_t messageId, const std::string& fileName, uint32_t flags, QWidget* owner)

@@ -35,8 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -137,6 +136,12 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x58, Qt::ControlModifier, 21463},   // Ctrl+X
             {0x2E, Qt::ControlModifier, 21463},   // Ctrl+Del
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
+            {0x70, Qt::ShiftModifier, 21457},     // Shift+F1
+            {0x71, Qt::ShiftModifier, 21458},     // Shift+F2
+            {0x56, Qt::ControlModifier, 21464},   // Ctrl+V
+            {0x2D, Qt::ShiftModifier, 21464},     // Shift+Ins
+            {0x41, Qt::AltModifier, 20478},       // Alt+A
+            {0x54, Qt::AltModifier, 20479},       // Alt+T
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
         };
     }
@@ -178,7 +183,10 @@ void EditorWindow::RestartAutosave()
     // The period counts minutes, and the timer runs only while autosave is on.
     if (!AutosaveOn)
         return;
-    autosave_.start(static_cast<int>(std::max<uint32_t>(AutosaveMinutes, 1)) * g_autosaveMinuteMs);
+    // A count from the options file may be any 32-bit number: the product is taken in 64 bits
+    // and held to the longest period the timer takes (about 24 days).
+    const int64_t period = int64_t{std::max<uint32_t>(AutosaveMinutes, 1)} * g_autosaveMinuteMs;
+    autosave_.start(static_cast<int>(std::min<int64_t>(period, std::numeric_limits<int>::max())));
 }
 
 void EditorWindow::AutosaveTick()
@@ -201,6 +209,10 @@ void EditorWindow::NewFile()
     TakeGeometry();
     doc.NewText();
     lfOnly_ = false;
+    // A new text is saved as UTF-8, as the rest of the user's files.
+    encoding_ = TextEncoding::Utf8;
+    byteOrderMark_ = false;
+    readOnly_ = false;
     SetFileName("?noname?");
     ShowDocument();
 }
@@ -219,11 +231,18 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     TakeGeometry();
     const std::string path = ResolvePath(name);
     std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
+    std::string bytes;
+    bool read = false;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
+        fileTime_ = std::filesystem::last_write_time(path, ec);
+        read = ReadEditorFile(path, bytes);
+    }
     EditorLines empty;
-    if (!in) {
+    encoding_ = TextEncoding::Utf8;
+    byteOrderMark_ = false;
+    readOnly_ = false;
+    if (!read) {
         empty.Append("");
         doc.SetLines(std::move(empty));
         lfOnly_ = false;
@@ -231,13 +250,11 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
             DoMessage("imq", 6487u, name);
         Status("New file.");
     } else {
-        std::string bytes;
-        {
-            MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-            fileTime_ = std::filesystem::last_write_time(path, ec);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        DecodedText text = DecodeEditorText(bytes, TabSize);
+        const LoadedText loaded = DecodeFileBytes(bytes);
+        encoding_ = loaded.encoding;
+        byteOrderMark_ = loaded.byteOrderMark;
+        readOnly_ = loaded.lossy;
+        DecodedText text = DecodeEditorText(loaded.text, TabSize);
         // An empty file reads no line; the window still gets its one empty line.
         const uint32_t count = bytes.empty() ? 0 : text.lines.Count();
         lfOnly_ = text.lfOnly;
@@ -245,6 +262,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
         if (text.splitLines)
             Message(Format(LoadResString(6820), text.splitLines, FullPath(name), MaxLineLength), true);
         Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes.size())));
+        if (readOnly_)
+            DoMessage("m", 6910u, FullPath(name));
     }
     SetFileName(name);
     if (const GlobalBookMark* mark = FilePositionHistory().Find(fullFileName_))
@@ -257,6 +276,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
 bool EditorWindow::SaveFile()
 {
     doc.LeaveCondensedKeepPosition();
+    if (RefusedAsReadOnly())
+        return false;
     // An untitled text asks for a name; cancelling it saves nothing, and says so.
     if (fileName_.empty() || fileName_[0] == '?')
         return CmSaveFileAs();
@@ -279,7 +300,8 @@ bool EditorWindow::SaveFile()
     std::string bytes;
     {
         MSControl wait("Saving file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-        bytes = EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0});
+        bytes = EncodeFileBytes(EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0}),
+                                encoding_, byteOrderMark_);
         int error = 0;
         if (!WriteEditorFile(path, bytes, error)) {
             DoMessage("m", 5230u, fileName_);
@@ -297,6 +319,8 @@ bool EditorWindow::SaveFile()
 
 bool EditorWindow::CmSaveFileAs()
 {
+    if (RefusedAsReadOnly())
+        return false;
     FileDialogRequest request;
     request.save = true;
     request.caption = LoadResString(6428);
@@ -548,26 +572,71 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
 {
     if (key < VkPageUp || key > VkDown)
         return false;
-    const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-    Run([&] { doc.KeyDown(key, 1, ctrl); });
+    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    Run([&] {
+        // Shift with a caret key begins a block, or extends the one being extended.
+        if ((modifiers & Qt::ShiftModifier) && !doc.block.BlockExtending)
+            doc.BeginCharBlock();
+        doc.KeyDown(key, 1, ctrl);
+    });
+    return true;
+}
+
+bool EditorWindow::KeyUp(uint32_t key, uint32_t /*flags*/)
+{
+    constexpr uint32_t kShift = 0x10;
+    if (key != kShift || !doc.block.BlockExtending)
+        return false;
+    Run([&] { doc.EndBlockExtension(); });
     return true;
 }
 
 bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
 {
+    if (RefusedAsReadOnly())
+        return true;
     Run([&] { doc.CharTyped(static_cast<char>(character), repeat); });
     return true;
 }
 
-bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
+void EditorWindow::CaretToPoint(const QPoint& point)
 {
     if (doc.top + grid.mouseRow >= doc.LineCount())
-        return true;
+        return;
     const int x = std::max(0, point.x() - 1 - static_cast<int>(grid.marginLeft));
     uint32_t column = grid.mouseColumn;
     if (grid.charWidth && static_cast<uint32_t>(x) % grid.charWidth > grid.charWidth / 2)
         ++column;
-    Run([&] { doc.PlaceCaret(column, grid.mouseRow); });
+    doc.PlaceCaret(column, grid.mouseRow);
+}
+
+bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
+{
+    Run([&] { CaretToPoint(point); });
+    return true;
+}
+
+void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
+{
+    PWindow::EvMouseMove(modifierKeys, point);
+    constexpr uint32_t kLeftButton = 0x1;
+    if (!(modifierKeys & kLeftButton))
+        return;
+    // Dragging with the left button marks a block from where the button went down.
+    PointToCell(point);
+    Run([&] {
+        if (!doc.block.BlockExtending)
+            doc.BeginCharBlock();
+        CaretToPoint(point);
+    });
+}
+
+bool EditorWindow::LButtonUp(uint32_t /*keys*/, const QPoint& /*point*/)
+{
+    if (!doc.block.BlockExtending)
+        return false;
+    Run([&] { doc.EndBlockExtension(); });
     return true;
 }
 
@@ -614,13 +683,15 @@ void EditorWindow::CopyToClipboard(bool cut)
     if (doc.block.BlockStat == BlockNone)
         return;
     doc.LeaveCondensedKeepPosition();
+    doc.block.BlockExtending = 0;
     BlockBuffer buffer(doc);
-    if (!buffer.WriteClipboard(*this, ClearClipboard != 0))
-        return;
+    // A failed clipboard has been reported; cutting still deletes the block.
+    const bool written = buffer.WriteClipboard(*this, ClearClipboard != 0);
     if (cut) {
         doc.DeleteBlock();
-        Status("Block cut to clipboard.");
-    } else {
+        if (written)
+            Status("Block is cut to clipboard.");
+    } else if (written) {
         Status("Block copied to clipboard.");
     }
 }
@@ -639,8 +710,35 @@ void EditorWindow::HelpOnWord()
         ShowHelp(HelpFilePath(), HELP_PARTIALKEY, 0, word);
 }
 
+bool EditorWindow::RefusedAsReadOnly()
+{
+    if (!readOnly_)
+        return false;
+    QApplication::beep();
+    return true;
+}
+
 bool EditorWindow::Find(uint32_t id)
 {
+    switch (id) {
+    // The commands that change the text.
+    case 21790:
+    case 21792:
+    case 21789:
+    case 21791:
+    case 21452:
+    case 21830:
+    case 21787:
+    case 21463:
+    case 21457:
+    case 21458:
+    case 21464:
+    case 20479:
+        if (RefusedAsReadOnly())
+            return true;
+        break;
+    default: break;
+    }
     switch (id) {
     case 21788: Run([&] { doc.CmInsertMode(); }); return true;
     case 21790: Run([&] { doc.CmNewLine(); }); return true;
@@ -658,12 +756,13 @@ bool EditorWindow::Find(uint32_t id)
     case 20661: Run([&] { doc.CmGotoLine(); }); return true;
     case 21804: Run([&] { doc.CmCondensedMode(); }); return true;
     case 21808: Run([&] { doc.LeaveCondensedMode(); }); return true;
-    case 21455:
-        Run([&] {
-            doc.block.BlockStat = BlockNone;
-            doc.block.BlockExtending = 0;
-        });
-        return true;
+    case 21455: Run([&] { doc.CmBlockOff(); }); return true;
+    case 21457: Run([&] { doc.CmCopyBlock(); }); return true;
+    case 21458: Run([&] { doc.CmMoveBlock(); }); return true;
+    case 21831: Run([&] { doc.CmMarkLines(); }); return true;
+    case 21464: Run([&] { doc.CmPasteFromClipboard(); }); return true;
+    case 20478: Run([&] { doc.CmAppendToClipboard(); }); return true;
+    case 20479: Run([&] { doc.CmCutAppendToClipboard(); }); return true;
     case 21462: Run([&] { CopyToClipboard(false); }); return true;
     case 21463: Run([&] { CopyToClipboard(true); }); return true;
     default: return PWindow::Find(id);
@@ -681,6 +780,7 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 20478:
     case 20479: enabled = doc.block.BlockStat != BlockNone; return true;
     case 21799: enabled = doc.UndoCount() != 0; return true;
+    case 21464: enabled = !readOnly_; return true;
     case 20611: enabled = true; return true;
     default: return PWindow::FindEnabler(id, enabled);
     }
@@ -788,6 +888,12 @@ bool EditorWindow::GetClipboard(std::string& text, std::string& privateForm)
     if (!data || !data->hasText())
         return false;
     text = FromQ(data->text());
+    // The text holds one byte a character of the code page: a character it lacks would come
+    // in as bytes of its own, so such a text is not pasted at all.
+    if (HoldsForeignCharacters(text)) {
+        QApplication::beep();
+        return false;
+    }
     const QByteArray own = data->data(kPrivateMime);
     privateForm.assign(own.constData(), static_cast<size_t>(own.size()));
     return true;
@@ -809,7 +915,7 @@ EditorWindow* FindEditorWindow(const std::string& fileName)
         if (!pane->IsEditorWindow())
             continue;
         auto* editor = dynamic_cast<EditorWindow*>(pane);
-        if (!editor || editor->FullFileName().empty() || CompareNoCase(editor->FullFileName(), full) != 0)
+        if (!editor || editor->FullFileName().empty() || editor->FullFileName() != full)
             continue;
         if (BaseWindow32* frame = editor->Frame32(); frame && frame->isMinimized())
             frame->showNormal();

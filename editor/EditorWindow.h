@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/EditorDocument.h"
+#include "editor/TextEncoding.h"
 #include "frame/BusyScope.h"
 #include "frame/PWindow.h"
 
@@ -34,6 +35,10 @@ public:
     const std::string& FileName() const { return fileName_; }
     const std::string& FullFileName() const { return fullFileName_; }
     bool IsModified() const { return doc.IsModified(); }
+    // How the file's bytes map to the text: UTF-8 converted at the edges, or bytes as they are.
+    TextEncoding Encoding() const { return encoding_; }
+    // The file holds characters the text cannot: nothing may change or save it.
+    bool IsReadOnly() const { return readOnly_; }
     void RecordFilePosition();
 
     // ---- Caption and autosave ----
@@ -56,6 +61,9 @@ public:
     bool KeyDown(uint32_t key, uint32_t flags) override;
     bool EvChar(uint8_t character, uint32_t repeat) override;
     bool LButtonDown(uint32_t keys, const QPoint& point) override;
+    bool LButtonUp(uint32_t keys, const QPoint& point) override;
+    void EvMouseMove(uint32_t modifierKeys, const QPoint& point) override;
+    bool KeyUp(uint32_t key, uint32_t flags) override;
     void VScroll(uint32_t code, uint32_t position) override;
     void HScroll(uint32_t code, uint32_t position) override;
     bool Find(uint32_t id) override;
@@ -106,17 +114,25 @@ private:
         ShowDocument();
     }
     void CopyToClipboard(bool cut);
+    // The text column and the row of a click, rounded to the nearer cell edge.
+    void CaretToPoint(const QPoint& point);
+    // A read-only text refuses the command with a beep.
+    bool RefusedAsReadOnly();
     std::filesystem::file_time_type DiskTime(bool& exists) const;
 
     std::string fileName_;
     std::string fullFileName_;
     std::filesystem::file_time_type fileTime_{};
     bool lfOnly_ = false;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    bool byteOrderMark_ = false;
+    bool readOnly_ = false;
     QTimer autosave_;
     std::unique_ptr<MSControl> wait_;
 };
 
-// The open editor window of the file (full paths compared without regard to case), or null.
+// The open editor window of the file (full paths compared exactly: names differing in case
+// are two files), or null.
 EditorWindow* FindEditorWindow(const std::string& fileName);
 // Marks the line (counted from 1) of the file's editor window and puts the caret there; null
 // when no editor window shows the file (nothing is opened).

@@ -54,7 +54,7 @@ GlobalBookMark::GlobalBookMark(std::string p, uint32_t startV, uint32_t startH, 
 
 bool GlobalBookMark::SamePath(std::string_view other) const
 {
-    return CompareNoCase(path, other) == 0;
+    return path == other;
 }
 
 uint32_t FileNumber(std::string_view text)
@@ -88,8 +88,12 @@ void FileHistory::Parse(std::string_view text)
 std::string FileHistory::Text() const
 {
     std::string out;
-    for (const GlobalBookMark& r : records)
+    for (const GlobalBookMark& r : records) {
+        // A name with a quote or a line break would read back as another file's: not kept.
+        if (r.path.find_first_of("\"\r\n") != std::string::npos)
+            continue;
         out += Format("\"%s\" %u %u %u %u\r\n", r.path, r.StartV, r.StartH, r.CaretX, r.CaretY);
+    }
     return out;
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// A file position: a bookmark with the file's path. Equal when the paths are equal without
-// regard to case.
+// A file position: a bookmark with the file's path. Equal only when the paths are equal byte
+// for byte: on this system Notes.txt and notes.txt are two files.
 struct GlobalBookMark : BookMark {
     std::string path;
 

@@ -108,7 +108,7 @@ void UndoRemoveLines::Undo(EditorDocument& doc)
 {
     uint32_t at = std::min(first, doc.lines.Count());
     for (const std::string& text : lines) {
-        doc.lines.Insert(at, std::make_shared<EditorLine>(text));
+        doc.lines.Insert(at, EditorLine(text));
         doc.ShiftBookmarks(at, true);
         ++at;
     }
@@ -162,4 +162,23 @@ std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
                 doc, b.BlockCol1, l, text.substr(b.BlockCol1, b.BlockCol2 - b.BlockCol1 + 1)));
     }
     return array;
+}
+
+UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, uint32_t l, uint32_t c, uint32_t n, uint32_t w)
+    : UndoItem(UndoPutColBlockKind, doc), line(l), column(c), count(n), width(w)
+{
+}
+
+void UndoPutColBlock::Undo(EditorDocument& doc)
+{
+    for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i)
+        doc.lines[line + i].DeleteAt(width, column);
+    Restore(doc);
+}
+
+void UndoPutStreamBlock::Undo(EditorDocument& doc)
+{
+    doc.block = pasted;
+    doc.DeleteBlock(false);
+    Restore(doc);
 }

@@ -21,6 +21,8 @@ enum UndoKind : uint32_t {
     UndoAddLinesKind = 7,
     UndoRemoveStreamBlockKind = 8,
     UndoRemoveColBlockKind = 9,
+    UndoPutColBlockKind = 10,
+    UndoPutStreamBlockKind = 11,
     UndoFileSaveKind = 12,
 };
 
@@ -86,6 +88,21 @@ struct UndoArray : UndoItem {
     UndoArray(UndoKind kind, const EditorDocument& doc) : UndoItem(kind, doc) {}
     void Undo(EditorDocument& doc) override;
     std::vector<std::unique_ptr<UndoItem>> children;
+};
+
+// A column block pasted at a column: reversed by removing its width from each of its lines.
+struct UndoPutColBlock : UndoItem {
+    UndoPutColBlock(const EditorDocument& doc, uint32_t line, uint32_t column, uint32_t count, uint32_t width);
+    void Undo(EditorDocument& doc) override;
+    uint32_t line, column, count, width;
+};
+
+// A stream block pasted at the caret: reversed by deleting the pasted range, kept apart from
+// the record's own snapshot (which is the state before the paste).
+struct UndoPutStreamBlock : UndoItem {
+    explicit UndoPutStreamBlock(const EditorDocument& doc) : UndoItem(UndoPutStreamBlockKind, doc) {}
+    void Undo(EditorDocument& doc) override;
+    BlockState pasted;
 };
 
 // The children of a stream block's removal, built from the block as it stands.

@@ -110,7 +110,7 @@ void ColorsDialogModel::SetValue(ColorEntry& e, uint32_t value)
     Changed();
 }
 
-bool ColorsDialogModel::Edit(ColorEntry& e, void* owner)
+bool ColorsDialogModel::Edit(ColorEntry& e, QWidget* owner)
 {
     // A copy, so a cancelled dialog cannot change the custom colours.
     std::array<uint32_t, 16> custom = CustomColors();

@@ -37,7 +37,7 @@ public:
     void SetValue(ColorEntry& entry, uint32_t value);
     // The system colour dialog over the entry's colour and the custom colours; after OK both
     // take the dialog's values. False when it was cancelled.
-    bool Edit(ColorEntry& entry, void* owner);
+    bool Edit(ColorEntry& entry, QWidget* owner);
     // Every entry of every set with the same name takes the value, StdUsed and InvUsed.
     void Spread(const ColorEntry& from);
 

@@ -18,6 +18,7 @@
 #include "platform/help/HelpService.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QMdiSubWindow>
@@ -485,7 +486,12 @@ void PWindow::UpdateFontMetrics()
 {
     QFontMetrics fm(font);
     grid.charHeight = static_cast<uint32_t>(std::max(fm.height(), 1));
-    grid.charWidth = static_cast<uint32_t>(std::max(fm.averageCharWidth(), 1));
+    // One cell width serves drawing, the caret, hit testing and overlays. A fixed-pitch font's
+    // cell is its real advance (its average width may be a pixel off, which drifts a column
+    // every few characters); PutTextEx puts each character into its cell when the font's own
+    // advances would not land there.
+    const int advance = QFontInfo(font).fixedPitch() ? fm.horizontalAdvance(QLatin1Char('0')) : fm.averageCharWidth();
+    grid.charWidth = static_cast<uint32_t>(std::max(advance, 1));
     if (FrameDisplayed()) {
         const QRect r = viewport()->rect();
         grid.client = {0, 0, r.width(), r.height()};
@@ -548,7 +554,13 @@ QSize PWindow::sizeHint() const
 
 void PWindow::EvSize()
 {
+    const uint32_t rows = grid.visibleRows, columns = grid.visibleColumns;
     UpdateFontMetrics();
+    // Grown (maximised, say) while scrolled, the view would keep hiding the first lines with no
+    // scroll bar left to reach them.
+    const bool grew = grid.visibleRows > rows || grid.visibleColumns > columns;
+    if (grew && grid.Has(PaneKeepInRange) && grid.FillView())
+        UpdateScrollBars(grid.NumItems, grid.NumHItems, false);
     const bool wasIconic = grid.Has(PaneIconic);
     const bool iconic = FrameMinimised();
     grid.Set(PaneIconic, iconic);

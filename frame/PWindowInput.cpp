@@ -2,6 +2,7 @@
 #include "frame/PWindow.h"
 #include "frame/QtText.h"
 
+#include "common/CodePage.h"
 #include "common/FrameOptions.h"
 #include "frame/ApWindow.h"
 #include "frame/BaseWindow32.h"
@@ -153,7 +154,15 @@ void PWindow::keyPressEvent(QKeyEvent* event)
     const std::string typed = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier) ? std::string()
                                                                                             : FromQ(event->text());
     bool anyTyped = false;
-    for (char c : typed) {
+    for (size_t i = 0; i < typed.size(); ++i) {
+        // A character the code page lacks arrives escaped; a pane would take the escape's
+        // bytes for characters of their own, so the character is refused whole.
+        if (const size_t escaped = NameEscapeLength(typed, i)) {
+            QApplication::beep();
+            i += escaped - 1;
+            continue;
+        }
+        const char c = typed[i];
         if (!self || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             continue;
         if (EvChar(static_cast<uint8_t>(c), 1))

@@ -112,12 +112,21 @@ uint16_t PWindow::PutTextEx(QPainter& dc, uint32_t column, uint32_t row, const c
     const size_t n = length ? std::min<size_t>(length, std::strlen(text)) : std::strlen(text);
     const QString q = ToQ(std::string_view(text, n));
     QFontMetrics fm(dc.font());
-    const int h = static_cast<int>(grid.charHeight);
-    QRect box(x, y, fm.horizontalAdvance(q), h);
+    const int h = static_cast<int>(grid.charHeight), cw = static_cast<int>(grid.charWidth);
+    const int cells = static_cast<int>(q.size());
+    QRect box(x, y, cells * cw, h);
     if (flags & PutToRightEdge)
         box.setRight(client.right());
     dc.fillRect(box, dc.background().color());
-    dc.drawText(QPoint(x, y + fm.ascent()), q);
+    const int baseline = y + fm.ascent();
+    // Column n must be drawn where the caret and the mouse place column n.
+    if (fm.horizontalAdvance(q) == cells * cw) {
+        dc.drawText(QPoint(x, baseline), q);
+    } else {
+        for (int i = 0; i < cells; ++i)
+            if (q[i] != QLatin1Char(' '))
+                dc.drawText(QPoint(x + i * cw, baseline), QString(q[i]));
+    }
     return static_cast<uint16_t>(n);
 }
 

@@ -47,7 +47,7 @@ bool ChooseDirectory(std::string& dst, const char* initialDir)
     return true;
 }
 
-std::optional<FontSpec> RunChooseFont(void* parent, const FontSpec* current, bool proportionalAllowed)
+std::optional<FontSpec> RunChooseFont(QWidget* parent, const FontSpec* current, bool proportionalAllowed)
 {
     FontRequest request;
     if (current)

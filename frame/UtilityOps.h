@@ -77,7 +77,7 @@ void SoundBeep(uint32_t type);
 bool ChooseDirectory(std::string& dst, const char* initialDir);
 // The font dialog preselected with current; fixed-pitch fonts only unless proportional is
 // allowed. The chosen font, or none on Cancel.
-std::optional<FontSpec> RunChooseFont(void* parent, const FontSpec* current, bool proportionalAllowed);
+std::optional<FontSpec> RunChooseFont(QWidget* parent, const FontSpec* current, bool proportionalAllowed);
 
 // ---- Paths in titles ----------------------------------------------------------------------
 

@@ -23,14 +23,21 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-mkdir -p build-fuzz/findings
+root="$PWD"
+mkdir -p build-fuzz/findings build-fuzz/logs
+parallel=()
+if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then
+  parallel=(-jobs="$FUZZ_JOBS" -workers="$FUZZ_JOBS")
+fi
 for name in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$name
-  mkdir -p "$corpus"
+  mkdir -p "build-fuzz/corpus/$name"
   echo "== $name: ${seconds}s"
-  # The seeds are read, new inputs go into the working corpus only.
+  # The seeds are read; new inputs go into the working corpus only. The program directory is
+  # the current one, as the program has it.
   (cd build-fuzz/bin && ./fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -max_len=65536 -jobs="${FUZZ_JOBS:-1}" -workers="${FUZZ_JOBS:-1}" -print_final_stats=1 \
-     -artifact_prefix="$PWD/../findings/$name-" "$PWD/../corpus/$name" "$OLDPWD/fuzz/corpus/$name") \
-     2>&1 | tail -n 20 || echo "== $name: stopped with a finding (see build-fuzz/findings)"
+     -max_len=65536 "${parallel[@]}" -print_final_stats=1 -artifact_prefix="$root/build-fuzz/findings/$name-" \
+     "$root/build-fuzz/corpus/$name" "$root/fuzz/corpus/$name") >"build-fuzz/logs/$name.log" 2>&1 \
+    || echo "== $name: stopped with a finding (see build-fuzz/findings and build-fuzz/logs/$name.log)"
+  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb|^SUMMARY|ERROR:|broken promise" \
+    "build-fuzz/logs/$name.log" || true
 done

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QString;
+class QWidget;
 
 // Message-box styles and answers keep the system's values, so callers read as the system does.
 enum : uint32_t {
@@ -36,14 +37,15 @@ enum : uint32_t {
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // All texts are the program's code page 1251 strings; the presenter converts them for Qt.
-// owner is the QWidget* the box belongs to, or null for none.
+// owner is the widget the box belongs to, or null for none. It is typed so that a pane whose
+// first base is not the widget converts to its widget part on the way in.
 struct MessageBoxRequest {
     std::string caption;
     std::string text;
     uint32_t style = MB_OK;   // MB_ type | icon | default button
     bool system = false;      // the system's own box (no program dialog; start-up and fatal refusals)
     uint32_t helpId = 0;
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 struct FileFilter {
@@ -61,7 +63,7 @@ struct FileDialogRequest {
     std::string defaultExtension;     // without the dot
     bool mustExist = false;           // open: the file must exist
     bool overwritePrompt = false;     // save: ask before replacing
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 struct FileDialogResult {
@@ -75,7 +77,7 @@ struct ListChoiceRequest {
     std::vector<std::string> items;
     int selected = -1; // preselected index; outside the list: nothing selected
     uint32_t helpId = 0;
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 // A colour as the system keeps it: 0x00BBGGRR.
@@ -85,7 +87,7 @@ struct ColorRequest {
     // The dialog's 16 custom colours, shown at the start and written back only after OK;
     // null: the dialog keeps its own.
     std::array<uint32_t, 16>* customColors = nullptr;
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 struct FontSpec {
@@ -100,13 +102,13 @@ struct FontRequest {
     std::string caption;
     FontSpec font;
     bool fixedPitchOnly = false;
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 struct DirectoryRequest {
     std::string caption;
     std::string directory;
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 class Presenter {

@@ -13,8 +13,6 @@
 
 namespace {
 
-QWidget* Owner(void* owner) { return static_cast<QWidget*>(owner); }
-
 QMessageBox::StandardButton ButtonOf(int answer)
 {
     switch (answer) {
@@ -77,7 +75,7 @@ QColor FromColorRef(uint32_t rgb)
 int QtPresenter::MessageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(IconOf(request.style), PresenterToQt(request.caption), PresenterToQt(request.text),
-                    QMessageBox::NoButton, Owner(request.owner));
+                    QMessageBox::NoButton, request.owner);
     std::vector<int> answers = MessageBoxButtons(request.style);
     for (int answer : answers)
         box.addButton(ButtonOf(answer));
@@ -94,7 +92,7 @@ int QtPresenter::MessageBox(const MessageBoxRequest& request)
 
 FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(Owner(request.owner), PresenterToQt(request.caption), PresenterToQt(request.directory),
+    QFileDialog dialog(request.owner, PresenterToQt(request.caption), PresenterToQt(request.directory),
                        FilterText(request.filters));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -121,7 +119,7 @@ FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
 
 int QtPresenter::ChooseFromList(const ListChoiceRequest& request)
 {
-    QDialog dialog(Owner(request.owner));
+    QDialog dialog(request.owner);
     dialog.setWindowTitle(PresenterToQt(request.caption));
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QListWidget(&dialog);
@@ -146,7 +144,7 @@ std::optional<uint32_t> QtPresenter::ChooseColor(const ColorRequest& request)
     if (request.customColors)
         for (int i = 0; i < static_cast<int>(request.customColors->size()); ++i)
             QColorDialog::setCustomColor(i, FromColorRef((*request.customColors)[static_cast<size_t>(i)]));
-    QColor chosen = QColorDialog::getColor(FromColorRef(request.color), Owner(request.owner), PresenterToQt(request.caption));
+    QColor chosen = QColorDialog::getColor(FromColorRef(request.color), request.owner, PresenterToQt(request.caption));
     if (!chosen.isValid())
         return std::nullopt;
     if (request.customColors)
@@ -163,7 +161,7 @@ std::optional<FontSpec> QtPresenter::ChooseFont(const FontRequest& request)
     QFontDialog::FontDialogOptions options;
     if (request.fixedPitchOnly)
         options |= QFontDialog::MonospacedFonts;
-    QFont chosen = QFontDialog::getFont(&ok, initial, Owner(request.owner), PresenterToQt(request.caption), options);
+    QFont chosen = QFontDialog::getFont(&ok, initial, request.owner, PresenterToQt(request.caption), options);
     if (!ok)
         return std::nullopt;
     FontSpec chosenFont;
@@ -177,7 +175,7 @@ std::optional<FontSpec> QtPresenter::ChooseFont(const FontRequest& request)
 
 std::optional<std::string> QtPresenter::ChooseDirectory(const DirectoryRequest& request)
 {
-    QString dir = QFileDialog::getExistingDirectory(Owner(request.owner), PresenterToQt(request.caption),
+    QString dir = QFileDialog::getExistingDirectory(request.owner, PresenterToQt(request.caption),
                                                     PresenterToQt(request.directory));
     if (dir.isEmpty())
         return std::nullopt;

@@ -17,7 +17,7 @@ struct PresentedBox {
     int selected = -1;                 // lists
     bool save = false;                 // file dialogs
     std::array<uint32_t, 16> customColors{}; // colour dialogs: the custom colours handed over
-    void* owner = nullptr;
+    QWidget* owner = nullptr;
 };
 
 // One scripted answer, read according to the box that takes it: code for message boxes

@@ -329,7 +329,9 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter)
     CommandFile* owner = nullptr;
     const uint8_t* at = nullptr;
     bool endsStep = true;
-    const void* dispatch[OP_SWITCH + 2];
+    // The instructions with a path of their own here; every other code, known or not, goes
+    // through Execute, which reports an unknown one.
+    const void* dispatch[kOpcodeLimit + 1];
     for (auto& target : dispatch)
         target = &&op_other;
     dispatch[OP_PUSH] = &&op_push;
@@ -341,7 +343,7 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter)
     dispatch[OP_JUMP_FALSE] = &&op_jump_false;
     dispatch[OP_MARK] = &&op_mark;
 
-#define ZENTA_DISPATCH() goto* dispatch[at[0] <= OP_SWITCH ? at[0] : OP_SWITCH + 1]
+#define ZENTA_DISPATCH() goto* dispatch[at[0] < kOpcodeLimit ? at[0] : kOpcodeLimit]
     // After an instruction: when it ended the step and nothing is due, the next step starts
     // here at once with its next instruction.
 #define ZENTA_NEXT(opcode)                                                                            \

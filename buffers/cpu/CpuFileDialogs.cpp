@@ -32,13 +32,11 @@ namespace {
 
 enum : uint32_t {
     kMsgEndBeforeStart = 5078, // "End address should be greater than start address"
-    kMsgCannotOpen = 5229,     // "Unable to open file: '%s'"
     kMsgLoadTitle = 5299,      // "Load file for debugging"
     kMsgSaveTitle = 5300,      // "Save file from CPU memory"
 };
 constexpr uint32_t kFileSize = 260;  // 259 characters
 constexpr uint32_t kFieldSize = 128; // 127 characters
-constexpr size_t kMaxFileName = 259;
 constexpr int kSpaceButtons = 8;
 // The Load dialog's controls that the CPU-memory load does not bind.
 constexpr uint32_t kLoadOnlyControls[] = {21854, 21590, 21455};
@@ -116,13 +114,6 @@ void CheckSpace(SDialog& dialog, uint16_t space)
     FillAddrSpaceButtons(TheChip(), &dialog, space, kFirstSpaceButton);
     if (group && !dialog.Item(kFirstSpaceButton))
         group->hide();
-}
-
-// An entry's file name gives its full path, or empty when it is too long to name a file.
-std::string FullName(const std::string& name)
-{
-    const std::string full = name.empty() ? std::string() : FullPath(name);
-    return full.size() > kMaxFileName ? std::string() : full;
 }
 
 void ConnectFileChosen(SDialog* dialog, uint32_t fileId, std::function<void()> chosen)
@@ -215,20 +206,11 @@ void FileLoad::CmOk()
     const uint16_t format = CheckedFormatButton(*this, kFormats);
     const std::string startText = startBox_->Combo()->text;
     uint32_t start = Neighbour::BinaryLoadAddress;
-    if (!startText.empty()) {
-        start = Neighbour::EvalAddress(startText.c_str(), static_cast<int16_t>(space), 0);
-        if (Neighbour::ExprErrorFlag) {
-            FocusItem(IdStart);
-            return;
-        }
-    }
-    const std::string name = file_->Combo()->text;
-    const std::string full = FullName(name);
-    if (full.empty() || OpenForRead(full, 0) != 0) {
-        DoMessage("m", kMsgCannotOpen, name);
-        FocusItem(IdFile);
+    if (!startText.empty() && !FieldAddress(*this, startText, space, IdStart, start))
         return;
-    }
+    const std::string full = ReadableFullPath(*this, file_->Combo()->text, IdFile);
+    if (full.empty())
+        return;
     SDialog::CmOk();
     if (result() != IDOK)
         return;
@@ -309,16 +291,9 @@ void FileSave::CmOk()
     const uint16_t format = CheckedFormatButton(*this, kFormats);
     const std::string startText = startBox_->Combo()->text;
     const std::string endText = endBox_->Combo()->text;
-    const uint32_t start = Neighbour::EvalAddress(startText.c_str(), static_cast<int16_t>(space), 0);
-    if (Neighbour::ExprErrorFlag) {
-        FocusItem(IdStart);
+    uint32_t start = 0, end = 0;
+    if (!FieldAddress(*this, startText, space, IdStart, start) || !FieldAddress(*this, endText, space, IdEnd, end))
         return;
-    }
-    const uint32_t end = Neighbour::EvalAddress(endText.c_str(), static_cast<int16_t>(space), 0);
-    if (Neighbour::ExprErrorFlag) {
-        FocusItem(IdEnd);
-        return;
-    }
     if (start > end) {
         DoMessage("m", kMsgEndBeforeStart);
         FocusItem(IdEnd);

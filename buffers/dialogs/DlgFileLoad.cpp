@@ -33,7 +33,7 @@
 
 namespace {
 
-enum : uint32_t { kMsgAddressOutOfRange = 5043, kMsgCannotOpen = 5229 };
+enum : uint32_t { kMsgAddressOutOfRange = 5043 };
 constexpr uint32_t kFileSize = 260; // 259 characters
 constexpr uint32_t kFieldSize = 64; // 63 characters
 constexpr uint16_t kFormats = 7;
@@ -194,13 +194,9 @@ void DlgFileLoad::CmOk()
             return;
         }
     }
-    const std::string name = file_->Combo()->text;
-    const std::string full = name.empty() ? std::string() : FullPath(name);
-    if (full.empty() || full.size() >= Neighbour::LastProgramSize || OpenForRead(full, 0) != 0) {
-        DoMessage("m", kMsgCannotOpen, name);
-        FocusItem(IdFile);
+    const std::string full = ReadableFullPath(*this, file_->Combo()->text, IdFile);
+    if (full.empty())
         return;
-    }
     // The settings change only for a load that goes ahead.
     BinaryLoadAddress = binaryAddress;
     LoadOffset = offset;

@@ -203,11 +203,9 @@ void DlgFileSave::CmOk()
         FocusItem(IdStart);
         return;
     }
-    const uint32_t end = Neighbour::EvalAddress(endText.c_str(), static_cast<int16_t>(id), 0);
-    if (Neighbour::ExprErrorFlag) {
-        FocusItem(IdEnd);
+    uint32_t end = 0;
+    if (!FieldAddress(*this, endText, id, IdEnd, end))
         return;
-    }
     if (!chip->IsAddressValid(0, id, end)) {
         DoMessage("m", kMsgAddressOutOfRange);
         FocusItem(IdEnd);

@@ -6,6 +6,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "frame/InputHistory.h"
+#include "frame/UtilityOps.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/POpenSaveDialog.h"
 #include "frame/dialog/SIDialog.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-enum : uint32_t { kMsgLoadTitle = 5327, kMsgSaveTitle = 5328, kMsgCannotCreate = 5230 };
+enum : uint32_t { kMsgLoadTitle = 5327, kMsgSaveTitle = 5328, kMsgCannotOpen = 5229, kMsgCannotCreate = 5230 };
 constexpr size_t kMaxFileName = 259;
 
 // By format number.
@@ -137,6 +138,28 @@ bool CheckFileCreatable(const std::string& fullPath)
     if (!ok)
         DoMessage("m", kMsgCannotCreate, fullPath);
     return ok;
+}
+
+std::string ReadableFullPath(SIDialog& dialog, const std::string& name, uint32_t fileId)
+{
+    const std::string full = name.empty() ? std::string() : FullPath(name);
+    if (full.empty() || full.size() > kMaxFileName || OpenForRead(full, 0) != 0) {
+        DoMessage("m", kMsgCannotOpen, name);
+        dialog.FocusItem(fileId);
+        return {};
+    }
+    return full;
+}
+
+bool FieldAddress(SIDialog& dialog, const std::string& text, uint16_t space, uint32_t fieldId, uint32_t& value)
+{
+    const uint32_t address = Neighbour::EvalAddress(text.c_str(), static_cast<int16_t>(space), 0);
+    if (Neighbour::ExprErrorFlag) {
+        dialog.FocusItem(fieldId);
+        return false;
+    }
+    value = address;
+    return true;
 }
 
 std::string CreatableFullPath(SIDialog& dialog, const std::string& name, uint32_t fileId)

@@ -57,6 +57,12 @@ bool FormatOffered(uint16_t format);
 
 // Whether the file may be written (it exists and is writable, or its directory is); 5230 when not.
 bool CheckFileCreatable(const std::string& fullPath);
+// The full path of a name typed into a load dialog's file box when the file can be opened; else
+// empty, after 5229 with the focus on the file box.
+std::string ReadableFullPath(SIDialog& dialog, const std::string& name, uint32_t fileId);
+// Evaluates a field's text as an address of space into value; an error (the evaluator has shown
+// it) focuses the field and gives false.
+bool FieldAddress(SIDialog& dialog, const std::string& text, uint16_t space, uint32_t fieldId, uint32_t& value);
 // The full path of a name typed into a save dialog's file box when the file may be written;
 // else empty, after 5230 with the focus on the file box.
 std::string CreatableFullPath(SIDialog& dialog, const std::string& name, uint32_t fileId);

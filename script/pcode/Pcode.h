@@ -16,6 +16,17 @@ enum OperatorCode : uint8_t {
 #include "script/pcode/Opcodes.inc"
 };
 
+// One past the highest instruction code: a table indexed by instruction codes has this many rows
+// and one more for every other byte.
+constexpr uint8_t OpcodeLimit()
+{
+    uint8_t limit = 0;
+#define OPCODE(name, code, len, endsStep) limit = code + 1 > limit ? code + 1 : limit;
+#include "script/pcode/Opcodes.inc"
+    return limit;
+}
+constexpr uint8_t kOpcodeLimit = OpcodeLimit();
+
 // ORDER OPERATOR: every code below the count has its row, so the count bounds them.
 constexpr uint8_t kOperatorCount = 0
 #define PCODE_OPERATOR(name, code, mode, unary, plain) +1

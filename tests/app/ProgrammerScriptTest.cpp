@@ -19,6 +19,8 @@
 #include "programmer/program/ProgramWindow.h"
 #include "script/CompilePath.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -204,6 +206,28 @@ TEST(ProgrammerScript, ErrorsOfTheBindingsStopTheScriptWithTheirMessage)
         EXPECT_NE(shown[i].find(cases[i].message), std::string::npos) << cases[i].call << "\n" << shown[i];
         EXPECT_EQ(shown[i].find("went on"), std::string::npos) << cases[i].call;
     }
+}
+
+// Run hands the main window an idle pass and the script waits for the next poll, in the program
+// as in the engine alone.
+TEST(ProgrammerScript, RunLetsTheScriptGoOnAtTheNextPoll)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::string printed;
+    RunProgram([&](ApWindow&) {
+        std::ofstream("RUN.CMD") << "void main() { unsigned long f; Run(); f = fopen(\"RUN.LOG\", \"w\");\n"
+                                    " fprintf(f, \"resumed\"); fclose(f); }\n";
+        RunCommandFile("RUN", "", "", 0);
+        QElapsedTimer timer;
+        timer.start();
+        while (printed.empty() && timer.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            printed = ReadAll("RUN.LOG");
+        }
+    });
+    EXPECT_EQ(printed, "resumed");
 }
 
 // A number outside an option's limits is the operator's box, not a script error: the script goes on.

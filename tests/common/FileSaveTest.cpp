@@ -369,3 +369,40 @@ TEST_F(FileSaveTest, ADanglingLinkCreatesItsTarget)
     EXPECT_TRUE(fs::is_symlink(a));
     EXPECT_TRUE(fs::is_symlink(b));
 }
+
+// Without a journal named by the test, the user's state directory holds it, private to the user.
+TEST_F(FileSaveTest, TheJournalIsPrivateToTheUser)
+{
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+    SetSaveJournalDir({});
+    const std::string journal = SaveJournalDir();
+    if (old)
+        setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+    SetSaveJournalDir(journal_);
+    EXPECT_EQ(journal, dir_ + "/zenta/saves");
+    EXPECT_EQ(Stat(journal).st_mode & 0777, 0700u);
+}
+
+// Temporary files of this file that gone processes left (with no journal to note them) go with
+// the next save of it; those of a running process and of other files stay.
+TEST_F(FileSaveTest, ASaveRemovesTheStaleTemporariesOfItsFile)
+{
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string stale = "data.ini.~" + std::to_string(gone) + "_3";
+    const std::string running = "data.ini.~" + std::to_string(getpid()) + "_999";
+    const std::string other = "other.ini.~" + std::to_string(gone) + "_3";
+    for (const std::string& name : {stale, running, other})
+        Write("left", dir_ + "/" + name);
+    Write("old");
+    ASSERT_TRUE(SaveFileContents(path_, "new", FileSave::Name::Native));
+    std::vector<std::string> expected{"data.ini", running, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+}

@@ -1,10 +1,12 @@
 // The editing engine and undo, driven through tables: lines with a caret marker '|', options,
 // actions, then the expected lines with the caret, and the status.
 #include "editor/EditorDocument.h"
+#include "editor/BlockBuffer.h"
 #include "editor/EditorOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -216,15 +218,39 @@ TEST_F(EditorDocumentTest, InsertingPastTheEndFillsBlanks)
 
 TEST_F(EditorDocumentTest, TheUndoLimitDropsTheOldestAndRemembersTheLoss)
 {
-    UndoLimit = 10;
-    ::SetUp(doc, "|");
-    for (int i = 0; i < 11; ++i) {
-        doc.CharTyped('a');
-        doc.CharTyped(' ');
+    // Single edits: the limit holds exactly, and a caret record that Backspace takes back
+    // costs no older record.
+    UndoLimit = 4;
+    ::SetUp(doc, "x\na|b\nab\nab\nab\nab");
+    for (int i = 0; i < 4; ++i) {
+        doc.CmDeleteLine();
+        doc.KeyDown(VkRight, 1);
+        doc.CmBackspace();
+        EXPECT_EQ(doc.UndoCount(), std::min(3u * (i + 1), 4u)) << i;
     }
-    EXPECT_LE(doc.UndoCount(), 10u);
+    EXPECT_EQ(Show(doc), "x\na|");
     while (doc.UndoCount())
         doc.CmUndo();
+    // Four records back: the last round and the Backspace of the round before it.
+    EXPECT_EQ(Show(doc), "x\nab|\nab");
+    EXPECT_TRUE(doc.IsModified());
+
+    // Enter within a line is a group of records: the edit past the limit drops the oldest
+    // group whole, and undoing everything leaves the text as the first Enter made it.
+    ::SetUp(doc, "a|b");
+    doc.CmNewLine();
+    const size_t perEnter = doc.UndoCount();
+    ASSERT_GT(perEnter, 1u);
+    UndoLimit = static_cast<uint32_t>(3 * perEnter);
+    ::SetUp(doc, "a|b");
+    for (int i = 0; i < 4; ++i)
+        doc.CmNewLine();
+    EXPECT_EQ(doc.UndoCount(), 3 * perEnter);
+    while (doc.UndoCount())
+        doc.CmUndo();
+    ASSERT_EQ(doc.LineCount(), 2u);
+    EXPECT_EQ(doc.lines[0].text, "a");
+    EXPECT_EQ(doc.lines[1].text, "b");
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -325,3 +351,93 @@ TEST_F(EditorDocumentTest, CondensedModeWithoutAMatchSaysSoAndRestoresTheView)
 }
 
 } // namespace
+
+// Blocks copied, moved and pasted at the caret: the text and caret after, and undo back to the start.
+TEST_F(EditorDocumentTest, BlocksAreInsertedAtTheCaretAndUndoneWhole)
+{
+    std::string fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen += (i ? "\nL" : "L") + std::to_string(i);
+    std::string moved;
+    for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2, 12, 13, 14})
+        moved += (moved.empty() ? "L" : "\nL") + std::to_string(i);
+    moved.insert(moved.find("L0"), "|");
+    struct Row {
+        const char* name;
+        std::string text;
+        BlockState block;
+        std::function<void(EditorDocument&)> action;
+        std::string after;
+        std::string undone; // the text after undoing everything, when not the text before
+    };
+    const Row rows[] = {
+        {"two stream lines split the caret's line", "ab|cd\nxy", {},
+         [](EditorDocument& d) {
+             BlockBuffer buffer;
+             buffer.lines = {"12", "34"};
+             buffer.kind = BlockStream;
+             d.PasteBlock(buffer);
+         },
+         "ab12\n34|cd\nxy", ""},
+        {"a column block is copied down past the end", "abc\ndef\n|xyz", {BlockColumn, 0, 1, 1, 1},
+         // The line appended for the block's last line has no record of its own.
+         [](EditorDocument& d) { d.CmCopyBlock(); }, "abc\ndef\nbxyz\n|e", "abc\ndef\nxyz\n"},
+        {"three lines move ten lines down", fifteen, {},
+         [](EditorDocument& d) {
+             d.GotoLine(12);
+             d.undo.clear();
+             d.block = BlockState{BlockLines, 0, 2, 0, 0};
+             d.CmMoveBlock();
+         },
+         moved, ""},
+    };
+    for (const Row& row : rows) {
+        ::SetUp(doc, row.text);
+        const std::string before = Show(doc);
+        doc.block = row.block;
+        row.action(doc);
+        EXPECT_EQ(Show(doc), row.after) << row.name;
+        EXPECT_NE(doc.block.BlockStat, BlockNone) << row.name;
+        while (doc.UndoCount())
+            doc.CmUndo();
+        std::string text;
+        for (uint32_t i = 0; i < doc.LineCount(); ++i)
+            text += (i ? "\n" : "") + doc.lines[i].text;
+        std::string original = row.text;
+        if (const size_t bar = original.find('|'); bar != std::string::npos)
+            original.erase(bar, 1);
+        EXPECT_EQ(text, row.undone.empty() ? original : row.undone) << row.name;
+    }
+}
+
+TEST_F(EditorDocumentTest, ABlockFollowsTheCaretWhileItIsExtended)
+{
+    // A stream block taken down to a shorter line ends at that line's end.
+    ::SetUp(doc, "abcdef|\nab\nabcdefgh");
+    doc.BeginCharBlock();
+    doc.KeyDown(VkDown, 1);
+    EXPECT_EQ(doc.block, (BlockState{BlockStream, 0, 1, 6, 2}));
+    doc.EndBlockExtension();
+    EXPECT_EQ(host.status, "Block marked.");
+    EXPECT_EQ(doc.block.BlockExtending, 0);
+    doc.CmBlockOff();
+    EXPECT_EQ(doc.block.BlockStat, BlockNone);
+    EXPECT_EQ(host.status, "Block turned off.");
+
+    // With vertical blocks the first press anchors a column block; moves extend it.
+    VerticalBlocks = 1;
+    ::SetUp(doc, "abc|");
+    doc.BeginCharBlock();
+    EXPECT_EQ(doc.block, (BlockState{BlockColumn, 0, 0, 3, 3}));
+    doc.KeyDown(VkLeft, 1);
+    doc.KeyDown(VkLeft, 1);
+    EXPECT_EQ(doc.block, (BlockState{BlockColumn, 0, 0, 1, 3}));
+
+    // Lines marked from the caret line down.
+    ::SetUp(doc, "a|\nb\nc");
+    doc.CmMarkLines();
+    doc.KeyDown(VkDown, 1);
+    doc.CmMarkLines();
+    EXPECT_EQ(doc.block, (BlockState{BlockLines, 0, 1, 0, 1}));
+    EXPECT_EQ(host.status, "Block marked.");
+}

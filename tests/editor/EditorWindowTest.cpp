@@ -6,6 +6,8 @@
 #include "common/INIStream.h"
 #include "frame/BaseWindow32.h"
 #include "frame/ColorSet.h"
+#include "frame/DoMessage.h"
+#include "common/Message.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/WindowKinds.h"
 #include "editor/EditorQuestions.h"
@@ -16,6 +18,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QListWidget>
 #include <QLabel>
 #include <QTimer>
 #include <QMdiArea>
@@ -63,6 +70,7 @@ protected:
 
     void TearDown() override
     {
+        SetMessageHandler(nullptr);
         area.reset();
         std::filesystem::remove_all(dir);
         FilePositionHistory().records.clear();
@@ -124,6 +132,18 @@ void Click(SDialog* dialog, uint32_t id)
     button->click();
 }
 
+// Types a text as a keyboard layout gives it, character by character, whatever its script.
+void TypeText(QWidget* pane, const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, one);
+        QApplication::sendEvent(pane, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, one);
+        QApplication::sendEvent(pane, &release);
+    }
+}
+
 std::string Lines(int n)
 {
     std::string text;
@@ -162,6 +182,7 @@ TEST_F(EditorWindowTest, TypedTextIsSavedAndTheFileReopensWhereItWasLeft)
     EXPECT_EQ(again->doc.CaretColumn(), 1u);
     EXPECT_EQ(again->doc.top, top);
     EXPECT_TRUE(presenter.Boxes().empty());
+
 }
 
 TEST_F(EditorWindowTest, ClosingAsksAboutChangesAndFollowsTheAnswer)
@@ -210,6 +231,229 @@ TEST_F(EditorWindowTest, AnUntitledTextStaysOpenWhenItsSaveAsIsCancelled)
     presenter.AnswerFile((dir / "named.txt").string());
     EXPECT_TRUE(Close(pane));
     EXPECT_EQ(ReadBytes(dir / "named.txt"), "keep me\r\n\r\n");
+}
+
+// The real presenter's dialogs take the editor pane as their owner: the pane's widget part,
+// not its first base, or the first Save As of an untitled text ends the program.
+TEST_F(EditorWindowTest, TheRealFileDialogAndChoiceListOpenOverTheEditorWindow)
+{
+    QtPresenter real;
+    ScopedPresenter qt(&real);
+    EditorWindow* pane = Open({});
+    QTest::keyClicks(pane, "saved");
+    const std::string name = (dir / "chosen.txt").string();
+    QWidget* fileParent = nullptr;
+    QTimer::singleShot(50, qApp, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        fileParent = dialog->parentWidget();
+        dialog->selectFile(QString::fromStdString(name));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(fileParent, pane);
+    EXPECT_FALSE(pane->IsModified());
+    EXPECT_EQ(pane->FullFileName(), name);
+    EXPECT_EQ(ReadBytes(name).substr(0, 5), "saved");
+
+    QWidget* listParent = nullptr;
+    QTimer::singleShot(50, qApp, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        listParent = dialog->parentWidget();
+        auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(1);
+        dialog->accept();
+    });
+    EXPECT_EQ(pane->ChooseFromList("Words", {"alpha", "beta", "gamma"}), 1);
+    EXPECT_EQ(listParent, pane);
+}
+
+// Text, caret and mouse share one cell width: the glyph typed at column 40 is drawn in the cell
+// the caret stands on at column 40, and a click there puts the caret on it.
+TEST_F(EditorWindowTest, TheGlyphAtColumnFortyIsDrawnAtTheCaretsCell)
+{
+    const auto file = dir / "cells.txt";
+    WriteBytes(file, std::string(40, ' ') + "H\n\n");
+    EditorWindow* pane = Open(file);
+    pane->Perform([&] { pane->doc.PlaceCaret(40, 1); });
+    QApplication::processEvents();
+    const QRect caret = pane->CaretRect();
+    const QImage picture = pane->viewport()->grab().toImage();
+    const int cw = static_cast<int>(pane->grid.charWidth);
+    const int top = pane->grid.CellY(0), height = static_cast<int>(pane->grid.charHeight);
+    const QRgb background = picture.pixel(pane->grid.CellX(10), top + height / 2);
+    int first = INT32_MAX, last = -1;
+    for (int y = top; y < top + height; ++y)
+        for (int x = pane->grid.CellX(1); x < picture.width(); ++x)
+            if (picture.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, 0) << "the glyph was not drawn";
+    EXPECT_GE(first, caret.left() - 1);
+    EXPECT_LT(last, caret.left() - 1 + cw);
+    // A click on the glyph's middle puts the caret before it.
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint((first + last) / 2 - cw / 4, top + height / 2));
+    EXPECT_EQ(pane->doc.CaretColumn(), 40u);
+    EXPECT_EQ(pane->doc.CaretLine(), 0u);
+}
+
+// Names differing only in case are two files: each has its own window and its own position.
+TEST_F(EditorWindowTest, NamesDifferingInCaseAreTwoFiles)
+{
+    WriteBytes(dir / "Notes.txt", Lines(30));
+    WriteBytes(dir / "notes.txt", Lines(30));
+    EditorWindow* upper = Open(dir / "Notes.txt");
+    EditorWindow* lower = Open(dir / "notes.txt");
+    EXPECT_EQ(FindEditorWindow((dir / "Notes.txt").string()), upper);
+    EXPECT_EQ(FindEditorWindow((dir / "notes.txt").string()), lower);
+    EXPECT_EQ(FindEditorWindow((dir / "NOTES.TXT").string()), nullptr);
+    upper->Perform([&] { upper->doc.GotoLine(5); });
+    lower->Perform([&] { lower->doc.GotoLine(20); });
+    ASSERT_TRUE(Close(upper));
+    ASSERT_TRUE(Close(lower));
+    EXPECT_EQ(FilePositionHistory().records.size(), 2u);
+    EXPECT_EQ(Open(dir / "Notes.txt")->doc.CaretLine(), 5u);
+    EXPECT_EQ(Open(dir / "notes.txt")->doc.CaretLine(), 20u);
+}
+
+// A Linux user's files: UTF-8 with the code page's characters is edited and saved as UTF-8,
+// UTF-8 with characters the code page lacks opens read-only, other files stay bytes, and
+// characters the code page lacks are never typed in.
+TEST_F(EditorWindowTest, FilesKeepTheirEncodingThroughTypingAndSaving)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool readOnly;
+        std::string saved;   // after typing "Ж" and "中" at the start and saving
+    };
+    const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n";  // "Привет"
+    const std::string zhe = "\xD0\x96";                                                // "Ж"
+    const std::string bom = "\xEF\xBB\xBF";
+    // The program's messages reach the presenter, as they do once the program runs.
+    SetMessageHandler(&MessageService);
+    const Row rows[] = {
+        {"utf8.txt", cyrillic, false, zhe + cyrillic},
+        {"bom.txt", bom + cyrillic, false, bom + zhe + cyrillic},
+        {"cjk.txt", "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 \xD0\x96\n", true, "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 \xD0\x96\n"},
+        {"cp1251.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n", false, "\xC6\xCF\xF0\xE8\xE2\xE5\xF2\r\n"},
+        {"ascii.txt", "hello\n", false, zhe + "hello\n"},
+    };
+    for (const Row& row : rows) {
+        const auto file = dir / row.name;
+        WriteBytes(file, row.bytes);
+        presenter.Clear();
+        EditorWindow* pane = Open(file);
+        EXPECT_EQ(pane->IsReadOnly(), row.readOnly) << row.name;
+        ASSERT_EQ(presenter.Boxes().size(), row.readOnly ? 1u : 0u) << row.name;
+        if (row.readOnly) {
+            EXPECT_NE(presenter.Boxes()[0].text.find("opened read-only"), std::string::npos);
+        }
+        // Saved untouched, the file keeps every byte.
+        QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(ReadBytes(file), row.bytes) << row.name;
+        TypeText(pane, QString::fromUtf8("\xE4\xB8\xAD\xF0\x9F\x98\x80"));
+        EXPECT_FALSE(pane->IsModified()) << row.name;
+        TypeText(pane, QString::fromUtf8(zhe.c_str()));
+        QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(ReadBytes(file), row.saved) << row.name;
+        if (!row.readOnly) {
+            // Backspace takes the typed character whole.
+            QTest::keyClick(pane, Qt::Key_Backspace);
+            QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+            EXPECT_EQ(ReadBytes(file), row.bytes) << row.name;
+        }
+        ASSERT_TRUE(Close(pane));
+    }
+    // A new text is saved as UTF-8.
+    EditorWindow* pane = Open({});
+    TypeText(pane, QString::fromUtf8(zhe.c_str()));
+    presenter.AnswerFile((dir / "new.txt").string());
+    QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(dir / "new.txt"), zhe + "\r\n");
+}
+
+// Dragging with the left button marks a stream block from the press to the release; Shift with
+// a caret key marks one too, and Shift let go ends it.
+TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)
+{
+    const auto file = dir / "block.txt";
+    WriteBytes(file, "first line\nsecond line\nthird\n");
+    EditorWindow* pane = Open(file);
+    const int cw = static_cast<int>(pane->grid.charWidth), ch = static_cast<int>(pane->grid.charHeight);
+    auto at = [&](uint32_t column, uint32_t row) {
+        return QPoint(pane->grid.CellX(column) + cw / 4, pane->grid.CellY(row) + ch / 2);
+    };
+    auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(point), pane->viewport()->mapToGlobal(QPointF(point)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(pane->viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, at(6, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, at(3, 1), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(3, 1), Qt::NoButton);
+    EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 1, 6, 3}));
+    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block marked.");
+
+    // The block copied to the caret (Shift+F1) is the marked text again.
+    pane->Perform([&] { pane->doc.GotoLine(2); pane->doc.GotoColumn(5, 1); });
+    pane->doc.block = BlockState{BlockStream, 0, 1, 6, 3};
+    QTest::keyClick(pane, Qt::Key_F1, Qt::ShiftModifier);
+    // The last line had no line after it: one is appended before the block's second line goes in.
+    ASSERT_EQ(pane->doc.LineCount(), 5u);
+    EXPECT_EQ(pane->doc.lines[2].text, "thirdline");
+    EXPECT_EQ(pane->doc.lines[3].text, "sec");
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block copied.");
+
+    // Shift+Right from the line's start marks its first two characters.
+    pane->Perform([&] { pane->doc.GotoLine(0); pane->doc.GotoColumn(0, 1); });
+    // Through the window system, as a keyboard's keys come: the modifier state is the key's.
+    pane->setFocus();
+    QWindow* window = pane->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Shift held down over two presses of Right.
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyPress(window, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(window, Qt::Key_Right, Qt::NoModifier);
+    }
+    QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 0, 0, 2}));
+    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
+}
+
+// Copy, append twice and paste: the pasted block is a lines block of the copied text followed by
+// both appended blocks, and with blocks not persistent nothing stays marked.
+TEST_F(EditorWindowTest, BlocksAreAppendedAndPastedThroughTheClipboard)
+{
+    const auto file = dir / "clip.txt";
+    WriteBytes(file, "one\ntwo\nthree\n");
+    EditorWindow* pane = Open(file);
+    pane->doc.block = BlockState{BlockStream, 0, 0, 0, 3};
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    pane->doc.block = BlockState{BlockLines, 1, 1, 0, 0};
+    QTest::keyClick(pane, Qt::Key_A, Qt::AltModifier);
+    QTest::keyClick(pane, Qt::Key_A, Qt::AltModifier);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block appended to clipboard.");
+    pane->Perform([&] { pane->doc.GotoLine(2); pane->doc.GotoColumn(0, 1); });
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    std::string text;
+    for (uint32_t i = 0; i < pane->doc.LineCount(); ++i)
+        text += pane->doc.lines[i].text + "|";
+    EXPECT_EQ(text, "one|two|one|two|two|three|");
+    EXPECT_EQ(pane->doc.block.BlockStat, BlockNone);
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block pasted from clipboard.");
+    // One undo takes the paste back whole.
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane->doc.LineCount(), 3u);
+    EXPECT_EQ(pane->doc.lines[2].text, "three");
+    pane->doc.block = BlockState{BlockLines, 0, 0, 0, 0};
+    QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(pane->doc.lines[0].text, "two");
+    EXPECT_STREQ(Neighbour::EditorStatusText, "Block is cut to clipboard.");
 }
 
 TEST_F(EditorWindowTest, BackupsKeepThePreviousVersionUnderTheWholeName)
@@ -290,6 +534,16 @@ TEST_F(EditorWindowTest, AutosaveCountsMinutesAndOnlyWhileItIsOn)
     QTest::keyClicks(pane, "c");
     QTest::qWait(200);
     EXPECT_EQ(ReadBytes(file), "ba\r\n");
+
+    // Large counts from the options file neither wrap nor stop the timer.
+    SetAutosaveMinuteForTests(60000);
+    AutosaveOn = 1;
+    for (const uint32_t minutes : {35791u, 35792u, 100000u, UINT32_MAX}) {
+        AutosaveMinutes = minutes;
+        pane->RestartAutosave();
+        EXPECT_TRUE(pane->AutosaveRunning()) << minutes;
+        EXPECT_EQ(pane->AutosaveInterval(), minutes == 35791u ? 35791 * 60000 : std::numeric_limits<int>::max()) << minutes;
+    }
     presenter.Answer(IDNO);
 }
 
@@ -375,6 +629,22 @@ TEST_F(EditorWindowTest, TheSaveQuestionDialogDecidesTheClose)
         }
     }
     EXPECT_TRUE(presenter.Boxes().empty());
+    // A long name wraps the question onto more lines; the dialog grows to show them all.
+    const auto deep = dir / (std::string(60, 'n') + ".txt");
+    WriteBytes(deep, "abc\r\n");
+    EditorWindow* pane = Open(deep);
+    QTest::keyClicks(pane, "x");
+    int labelHeight = 0, needed = 0, oneLine = 0;
+    OnModal([&](SDialog* dialog) {
+        QWidget* label = dialog->Item(DlgSaveQuest::IdText);
+        labelHeight = label->height();
+        needed = label->heightForWidth(label->width());
+        oneLine = label->fontMetrics().height();
+        Click(dialog, DlgSaveQuest::IdNo);
+    });
+    EXPECT_TRUE(Close(pane));
+    EXPECT_GE(needed, 2 * oneLine);
+    EXPECT_GE(labelHeight, needed);
 }
 
 TEST_F(EditorWindowTest, ASaveQuestionWithoutCancelEndsOnlyWithYesOrNo)

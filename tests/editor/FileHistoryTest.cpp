@@ -1,4 +1,4 @@
-// The file-position history: its file form, recording, and the lookup without regard to case.
+// The file-position history: its file form, recording, and the exact lookup by path.
 #include "editor/FileHistory.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,17 @@ TEST(FileHistory, ReadsQuotedPathsAndSkipsOtherLines)
 TEST(FileHistory, RecordsOnePositionPerPathAndDropsAllZeros)
 {
     FileHistory history;
-    history.Record("/x/File.C", 5, 0, 1, 2);
+    history.Record("/x/file.c", 5, 0, 1, 2);
     history.Record("/x/file.c", 6, 0, 1, 2);
     ASSERT_EQ(history.records.size(), 1u);
-    EXPECT_EQ(history.Find("/X/FILE.C")->StartV, 6u);
+    EXPECT_EQ(history.Find("/x/file.c")->StartV, 6u);
+    // Names that differ in case are two files, each with its own position.
+    history.Record("/x/File.C", 9, 0, 1, 2);
+    ASSERT_EQ(history.records.size(), 2u);
+    EXPECT_EQ(history.Find("/x/File.C")->StartV, 9u);
+    EXPECT_EQ(history.Find("/X/FILE.C"), nullptr);
     history.Record("/x/file.c", 0, 0, 0, 0);
+    history.Record("/x/File.C", 0, 0, 0, 0);
     EXPECT_TRUE(history.records.empty());
     EXPECT_EQ(history.Find("/x/file.c"), nullptr);
 }

@@ -127,10 +127,14 @@ protected:
             const QString q = ToQ(text);
             const QFontMetrics fm(console->font);
             const int x = console->grid.CellX(0), y = RowTop(console, row);
-            QRect box(x, y, fm.horizontalAdvance(q), static_cast<int>(console->grid.charHeight));
+            const int cw = static_cast<int>(console->grid.charWidth);
+            QRect box(x, y, cw * static_cast<int>(q.size()), static_cast<int>(console->grid.charHeight));
             box.setRight(console->viewport()->rect().right());
             dc.fillRect(box, paper);
-            dc.drawText(QPoint(x, y + fm.ascent()), q);
+            // Each character stands in its own cell.
+            for (int i = 0; i < q.size(); ++i)
+                if (q[i] != QLatin1Char(' '))
+                    dc.drawText(QPoint(x + i * cw, y + fm.ascent()), QString(q[i]));
         }
         return picture.toImage().copy(0, RowTop(console, row), console->viewport()->width(),
                                       static_cast<int>(console->grid.charHeight));

@@ -70,6 +70,19 @@ TEST_F(ScriptControl, WaitsResumeWhenTheirConditionHolds)
     Settle();
     EXPECT_EQ(ScriptFixture::Output(), "now 9");
 
+    // Unreadable at the start (no buffer): the first value read later is only the baseline.
+    std::unique_ptr<Buffer> buffer = std::move(BufferList()[0]);
+    BufferList().clear();
+    EXPECT_EQ(Outcome("void main() { WaitExprChange(\"*(unsigned char*)0x32\"); printf(\"%d\", GetByte(0x32, 0)); }",
+                      "W4"),
+              "");
+    BufferList().push_back(std::move(buffer));
+    Settle(50);
+    EXPECT_EQ(StateOf("W4"), ScriptState::Waiting);
+    SetByte(0x32, 3);
+    Settle();
+    EXPECT_EQ(ScriptFixture::Output(), "3");
+
     // An expression that cannot be read is no condition met, not an error.
     EXPECT_EQ(Outcome("void main() { WaitExprTrue(\"*(unsigned char*)0x7FFFFFF0 == 0\"); printf(\"read\"); }", "W3"),
               "");
@@ -142,6 +155,14 @@ TEST_F(ScriptControl, ScriptsStartRestartAndEndOtherScripts)
     EXPECT_EQ(FindCommandFile("P3"), nullptr);
     EXPECT_EQ(FindCommandFile("P1"), nullptr);
     EXPECT_EQ(ScriptFixture::Errors(), "");
+
+    // A script may end itself; [System] is never ended.
+    EXPECT_EQ(Outcome("void main() { TerminateScript(\"[System]\"); printf(\"kept \"); TerminateScript(\"SELF\");\n"
+                      " printf(\"after\"); }",
+                      "SELF"),
+              "kept ");
+    EXPECT_EQ(FindCommandFile("SELF"), nullptr);
+    EXPECT_NE(SystemScript(), nullptr);
 
     ExpectCase({"", "", "GetScriptFileName():  String is not closed with zero byte"},
                Outcome("void main() { char p[260]; int i; for (i = 0; i < 260; i++) p[i] = 'x';\n GetScriptFileName(\"P5\", p); }", "P5"));

@@ -1,0 +1,108 @@
+// Condensed mode: only the lines that meet the filter are shown, and every edit leaves it first.
+#include "editor/EditorDocument.h"
+
+#include "common/LangText.h"
+#include "editor/EditorOptions.h"
+
+#include <algorithm>
+#include <cctype>
+
+void EditorDocument::CmCondensedMode()
+{
+    if (condensed) {
+        LeaveCondensedMode();
+        return;
+    }
+    savedTop = top;
+    savedLeft = left;
+    savedCaretX = caretX;
+    savedCaretY = caretY;
+    const uint32_t caretLine = CaretLine();
+    condensed = true;
+    host_->CondensedChanged(true);
+    fullLines.Clear();
+    lineMap.clear();
+    fullLines.Swap(lines);
+    const std::string pattern = CndnsType == 0 ? std::string(CndnsString) : std::string(" ");
+    if (pattern.empty()) {
+        LeaveCondensedMode();
+        return;
+    }
+    auto lower = [](std::string s) {
+        for (char& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    const std::string wanted = CndnsCaseSens ? pattern : lower(pattern);
+    host_->Wait("Searching...");
+    for (uint32_t i = 0; i < fullLines.Count(); ++i) {
+        const std::string& text = fullLines[i].text;
+        if ((CndnsCaseSens ? text : lower(text)).find(wanted) != std::string::npos) {
+            lines.Append(fullLines[i]);
+            lineMap.push_back(i);
+        }
+    }
+    host_->Wait("");
+    if (lines.Empty()) {
+        host_->Message(LoadResString(6452), true);
+        LeaveCondensedMode();
+        return;
+    }
+    uint32_t k = 0;
+    while (k + 1 < lineMap.size() && lineMap[k + 1] <= caretLine)
+        ++k;
+    if (lineMap[0] > caretLine)
+        k = static_cast<uint32_t>(lineMap.size() - 1);
+    const uint32_t half = visibleRows / 2;
+    if (k < half) {
+        top = 0;
+        caretY = k;
+    } else {
+        top = k - half;
+        caretY = half;
+    }
+    PlaceCaret(caretX, caretY);
+    host_->ViewChanged();
+    host_->RepaintAll();
+    Status("Condensed mode on.");
+}
+
+void EditorDocument::LeaveCondensedMode()
+{
+    if (!condensed)
+        return;
+    lines.Clear();
+    lines.Swap(fullLines);
+    condensed = false;
+    host_->CondensedChanged(false);
+    fullLines.Clear();
+    lineMap.clear();
+    top = savedTop;
+    left = savedLeft;
+    caretX = savedCaretX;
+    caretY = savedCaretY;
+    if (top >= lines.Count())
+        top = 0;
+    PlaceCaret(caretX, caretY);
+    host_->ViewChanged();
+    host_->RepaintAll();
+    Status("Condensed mode off.");
+}
+
+void EditorDocument::LeaveCondensedKeepPosition()
+{
+    if (!condensed)
+        return;
+    const uint32_t n = FullLineNumber(CaretLine());
+    const uint32_t q = visibleRows / 4;
+    if (n < q) {
+        savedTop = 0;
+        savedCaretY = n;
+    } else {
+        savedTop = n - q;
+        savedCaretY = q;
+    }
+    savedLeft = left;
+    savedCaretX = caretX;
+    LeaveCondensedMode();
+}
