@@ -199,7 +199,11 @@ bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, 
         DoMessage("m", 5229u, fileName);
         return false;
     }
-    std::memcpy(Neighbour::LastProgram, fileName.c_str(), fileName.size() + 1);
+    // Held absolute where that fits: a script's chdir must not move the file Re-load reads.
+    std::string held = FullPath(fileName);
+    if (held.size() > kMaxFileName)
+        held = fileName;
+    std::memcpy(Neighbour::LastProgram, held.c_str(), held.size() + 1);
     LoadFormat = format;
     LoadAddrSpace = id;
     BinaryLoadAddress = binaryAddress;

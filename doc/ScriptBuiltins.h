@@ -39,12 +39,17 @@ extern unsigned long BufferStartAddr;
 extern const char LastErrorMessage[];
 /* A flag the scripts keep for themselves, 1 at start-up. */
 extern int DialogOnError;
+/* The width of the main window's work field, in pixels. */
 extern const unsigned int WorkFieldWidth;
+/* The height of the main window's work field, in pixels. */
 extern const unsigned int WorkFieldHeight;
+/* The programmer's name: "ZENTA" until the programmer hardware is selected. */
 extern const char ApplName[];
 extern const char DesktopName[];
 extern const char SystemDir[];
+/* The runtime's error number of the last failing call. */
 extern int errno;
+/* The file mode (O_TEXT or O_BINARY) of the files the scripts create; text and binary files are alike here. */
 extern int _fmode;
 extern const unsigned int MainWindowHandle;
 extern const unsigned int WindowHandles[];
@@ -94,7 +99,8 @@ extern void ProgOptionDefault(const char optionName[]);
 extern void AllProgOptionsDefault(void);
 /* Prints a formatted line into the Program window's message pane. */
 extern void mprintf(const char format[], ...);
-extern void Wait(unsigned long p1);
+/* Waits that many microseconds of real time; the script goes on at the next poll of waiting scripts. */
+extern void Wait(unsigned long microseconds);
 /* Waits until the expression is true (a failing evaluation or chip read counts as not yet). */
 extern void WaitExprTrue(const char expression[]);
 /* Waits until the expression takes a valid value other than its first valid one. */
@@ -195,10 +201,13 @@ extern unsigned long Expr(const char expression[]);
 extern float FloatExpr(const char expression[]);
 /* The address an expression gives, in any address space. */
 extern unsigned long AddrExpr(const char expression[]);
+/* One target step when the target is not running. */
 extern void Step(void);
+/* One source-level step when the target is not running. */
 extern void HStep(void);
 /* The 32-bit sum of every byte of the units start..end. */
 extern unsigned long CheckSum(unsigned long start, unsigned long end, int space);
+/* Redraws the status line and every window. */
 extern void RedrawScreen(void);
 /* Shows the current code address in every window. */
 extern void Origin(void);
@@ -236,10 +245,15 @@ extern void WindowHotkey(unsigned long handle, int key);
 extern void AddWatch(const char expression[], int format);
 /* Inspects the expression; the handle of the window it opened. */
 extern unsigned int Inspect(const char expression[]);
-extern void SetBreak(unsigned long p1);
-extern void ClearBreak(unsigned long p1);
-extern void SetBreaksRange(unsigned long p1, unsigned long p2);
-extern void ClearBreaksRange(unsigned long p1, unsigned long p2);
+/* Sets a code breakpoint at the address of space 0. */
+extern void SetBreak(unsigned long address);
+/* Clears the code breakpoint at the address of space 0. */
+extern void ClearBreak(unsigned long address);
+/* Sets code breakpoints over first..last of space 0 (both addresses are checked first). */
+extern void SetBreaksRange(unsigned long first, unsigned long last);
+/* Clears the code breakpoints over first..last of space 0. */
+extern void ClearBreaksRange(unsigned long first, unsigned long last);
+/* Clears every code breakpoint and redraws the windows. */
 extern void ClearAllBreaks(void);
 /* Resets the target (nothing in this edition). */
 extern void Reset(void);
@@ -419,25 +433,44 @@ extern int toascii(unsigned char c);
 extern int tolower(unsigned char c);
 /* The upper-case letter of a-z; any other character as it is. */
 extern int toupper(unsigned char c);
-extern int chdir(const char p1[]);
-extern int getcurdir(int p1, char p2[256]);
-extern int findfirst(const char p1[], char p2[272], int p3);
-extern int findnext(char p1[272]);
-extern char _ff_attrib(const char p1[]);
-extern int _ff_time(const char p1[]);
-extern int _ff_date(const char p1[]);
-extern long _ff_size(const char p1[]);
-extern void _ff_name(const char p1[272], char p2[260]);
-extern int fnsplit(const char p1[], char p2[3], char p3[256], char p4[256], char p5[256]);
-extern void fnmerge(char p1[260], const char p2[], const char p3[], const char p4[], const char p5[]);
-extern void getcwd(char p1[259]);
+/* Makes path the current directory; 0, or -1. */
+extern int chdir(const char path[]);
+/* The current directory of the drive (0 current, 3 C:) without its leading separator into dir; 0, or -1. */
+extern int getcurdir(int drive, char dir[256]);
+/* The first match of the pattern (0x10 in attributes: directories too) into the find block; 0, or -1. */
+extern int findfirst(const char pattern[], char findBlock[272], int attributes);
+/* The next match of the find block's search; 0, or -1 when there is none. */
+extern int findnext(char findBlock[272]);
+/* The match's attributes (0x01 read-only, 0x10 directory, 0x20 file). */
+extern char _ff_attrib(const char findBlock[]);
+/* The match's packed time (seconds / 2, minutes << 5, hours << 11). */
+extern int _ff_time(const char findBlock[]);
+/* The match's packed date (day, month << 5, years since 1980 << 9). */
+extern int _ff_date(const char findBlock[]);
+/* The match's size in bytes. */
+extern long _ff_size(const char findBlock[]);
+/* The match's name into name. */
+extern void _ff_name(const char findBlock[272], char name[260]);
+/* Splits path into its parts; flags of the parts found (1 wildcards, 2 extension, 4 name, 8 directory, 16 drive). */
+extern int fnsplit(const char path[], char drive[3], char dir[256], char name[256], char ext[256]);
+/* Joins the parts into path, cut to 259 characters. */
+extern void fnmerge(char path[260], const char drive[], const char dir[], const char name[], const char ext[]);
+/* The current directory into buffer (too short an array is reported). */
+extern void getcwd(char buffer[259]);
+/* The current drive: 2, C:. */
 extern int getdisk(void);
-extern int setdisk(int p1);
-extern int mkdir(const char p1[]);
-extern int rmdir(const char p1[]);
-extern int searchpath(const char p1[], char p2[260]);
-extern void delay(unsigned int p1);
-extern unsigned long getdfree(int p1);
+/* 1 when the drive (2 for C:) is now the current one, else 0. */
+extern int setdisk(int drive);
+/* Makes a directory; 0, or -1. */
+extern int mkdir(const char path[]);
+/* Removes an empty directory; 0, or -1. */
+extern int rmdir(const char path[]);
+/* Finds the file in the current directory, then along PATH; 1 with its full path in result, or 0. */
+extern int searchpath(const char name[], char result[260]);
+/* Waits that many milliseconds inside the call, the windows served meanwhile. */
+extern void delay(unsigned int milliseconds);
+/* Free bytes of the drive (0 current, 3 C:), or 0xFFFFFFFF for another drive. */
+extern unsigned long getdfree(int drive);
 /* Reads a 16-bit word from an I/O port. */
 extern unsigned int inport(unsigned int port);
 /* Reads a byte from an I/O port. */
@@ -454,13 +487,20 @@ extern unsigned char peekb(unsigned int segment, unsigned int offset);
 extern void poke(unsigned int segment, unsigned int offset, int value);
 /* Segmented memory does not exist here: always refused. */
 extern void pokeb(unsigned int segment, unsigned int offset, unsigned char value);
-extern int unlink(const char p1[]);
-extern int chsize(long p1, long p2);
-extern int close(long p1);
-extern int creat(const char p1[], int p2);
-extern int creatnew(const char p1[], int p2);
-extern int creattemp(char p1[260], int p2);
-extern int dup(long p1);
+/* Deletes a file; 0, or -1. */
+extern int unlink(const char path[]);
+/* Cuts or extends the file to size bytes; 0, or -1. */
+extern int chsize(long handle, long size);
+/* Closes a handle; 0, or -1. */
+extern int close(long handle);
+/* Creates or empties a file for reading and writing (read-only without S_IWRITE); its handle, or -1. */
+extern int creat(const char path[], int mode);
+/* Creates a file that must not exist yet (attribute 1: read-only); its handle, or -1. */
+extern int creatnew(const char path[], int attributes);
+/* Creates a file of a new name in the directory in path, whose whole name goes into path; its handle, or -1. */
+extern int creattemp(char path[260], int attributes);
+/* A new handle of the same file, or -1. */
+extern int dup(long handle);
 /* Makes newHandle a copy of handle; 0, or -1. */
 extern int dup2(long handle, long newHandle);
 /* 1 at the end of the file, 0 before it, -1 on failure. */
