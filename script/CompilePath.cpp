@@ -8,7 +8,7 @@
 #include "common/PFile.h"
 #include "common/Paths.h"
 #include "common/TraceLog.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "platform/Directories.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
@@ -97,7 +97,9 @@ bool ProUpToDate(const std::string& cmdPath, const std::string& proPath, const s
 {
     Stamp pro = FileStamp(proPath);
     Stamp cmd = FileStamp(cmdPath);
-    if (!pro.found || Earlier(pro.time, cmd.time))
+    // A file system stamps files at its clock's tick: a source rewritten within the tick that
+    // wrote the pseudo-code carries the same time, so only a strictly newer .PRO is used as it is.
+    if (!pro.found || !Earlier(cmd.time, pro.time))
         return false;
     Stamp library = FileStamp(ProgramDir() + "CCOMP32.DLL");
     if (library.found && Earlier(pro.time, library.time))
