@@ -3,9 +3,9 @@
 #include "app/OwlMain.h"
 
 #include "app/CommandLine.h"
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 #include "common/Message.h"
-#include "frame/Application.h"
+#include "frame/main/Application.h"
 #include "platform/CloseRequestSignals.h"
 #include "platform/Directories.h"
 #include "platform/FloatControl.h"

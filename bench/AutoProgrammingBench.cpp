@@ -4,7 +4,7 @@
 #include "tests/programmer/ProgrammerTestSupport.h"
 
 #include "common/Message.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
 #include "programmer/ChipConfig.h"

@@ -4,7 +4,7 @@
 #include "buffers/blockops/BlockOps.h"
 #include "buffers/dump/DumpWindow.h"
 #include "common/GlobalMemBlock.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 #include "programmer/Buffer.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/KernelData.h"

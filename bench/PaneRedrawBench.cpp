@@ -1,6 +1,6 @@
 // A full-screen pane drawn through its off-screen picture, and the scroll arithmetic of a long list.
-#include "frame/CellGrid.h"
-#include "frame/PWindow.h"
+#include "frame/window/CellGrid.h"
+#include "frame/window/PWindow.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -6,9 +6,9 @@
 #include "buffers/dialogs/DlgFileLoad.h"
 #include "buffers/dialogs/DlgFileSave.h"
 #include "buffers/dump/DumpWindow.h"
-#include "frame/ApWindow.h"
-#include "frame/ApWindowZENTA.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/ApWindowZENTA.h"
+#include "frame/main/NeighbourHooks.h"
 #include "programmer/Chip.h"
 #include "programmer/program/ProgramWindow.h"
 

@@ -4,8 +4,8 @@
 
 #include "editor/EditorDocument.h"
 #include "editor/TextEncoding.h"
-#include "frame/BusyScope.h"
-#include "frame/PWindow.h"
+#include "frame/messages/BusyScope.h"
+#include "frame/window/PWindow.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 // Address-space radio buttons: names and codes from the chip's address spaces.
 #include "programmer/AddrSpaceButtons.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/SDialog.h"
 #include "programmer/Chip.h"

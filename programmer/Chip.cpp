@@ -5,7 +5,7 @@
 #include "common/LowLevel.h"
 #include "common/Message.h"
 #include "common/Paths.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "platform/Directories.h"
 #include "programmer/DeviceSelection.h"
 

@@ -1,8 +1,8 @@
 // The chip's side of the frame's hooks.
 #include "programmer/ChipFrameHooks.h"
 
-#include "frame/ApWindow.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/WindowList.h"
 #include "programmer/ChipDriverHost.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/ChooseCommP.h"

@@ -6,7 +6,7 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/Paths.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/ProgrammerSelection.h"

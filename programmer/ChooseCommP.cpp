@@ -2,7 +2,7 @@
 #include "programmer/ChooseCommP.h"
 
 #include "common/LangText.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"

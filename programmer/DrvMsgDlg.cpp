@@ -2,8 +2,8 @@
 #include "programmer/DrvMsgDlg.h"
 
 #include "common/LangText.h"
-#include "frame/BusyScope.h"
-#include "frame/QtText.h"
+#include "frame/messages/BusyScope.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"

@@ -8,7 +8,7 @@
 #include "common/OptionKeys.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "platform/Directories.h"
 #include "platform/Presenter.h"
 #include "platform/StartupValues.h"

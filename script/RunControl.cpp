@@ -2,7 +2,7 @@
 #include "script/RunControl.h"
 
 #include "common/Message.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "script/Interpreter.h"
 
 #include <QCoreApplication>

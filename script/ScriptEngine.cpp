@@ -4,9 +4,9 @@
 #include "script/builtins/LibraryCalls.h"
 
 #include "common/OptionKeys.h"
-#include "frame/ApWindow.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/TermSubTask.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/main/TermSubTask.h"
 #include "programmer/Chip.h"
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"

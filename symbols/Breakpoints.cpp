@@ -3,7 +3,7 @@
 
 #include "common/Format.h"
 #include "common/Message.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"

@@ -1,7 +1,7 @@
 // Target memory over the chip object: its unit operations and access flags.
 #include "symbols/ChipMemory.h"
 
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/ChipZENTA.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "common/Message.h"
 #include "common/OptionKeys.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/QtText.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/dialog/HComboBox.h"

@@ -3,7 +3,7 @@
 
 #include "common/SContainer.h"
 #include "common/Str.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "symbols/SymbolFormat.h"
 #include "symbols/SymbolTable.h"
 

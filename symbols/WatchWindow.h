@@ -2,7 +2,7 @@
 // when they changed, kept in the desktop file.
 #pragma once
 
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 #include "frame/dialog/SDialog.h"
 
 #include <cstdint>

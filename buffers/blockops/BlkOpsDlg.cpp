@@ -4,7 +4,7 @@
 #include "buffers/dialogs/FileDialogSupport.h"
 
 #include "common/Format.h"
-#include "frame/ActiveWindows.h"
+#include "frame/window/ActiveWindows.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/dialog/HComboBox.h"

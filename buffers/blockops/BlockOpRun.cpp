@@ -5,9 +5,9 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/OptionKeys.h"
-#include "frame/BusyScope.h"
-#include "frame/DoMessage.h"
-#include "frame/UtilityOps.h"
+#include "frame/messages/BusyScope.h"
+#include "frame/messages/DoMessage.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 

@@ -3,7 +3,7 @@
 
 #include "common/Str.h"
 #include "common/TextHelpers.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 
 #include <string>
 

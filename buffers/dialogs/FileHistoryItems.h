@@ -2,7 +2,7 @@
 // space and address texts chosen with it.
 #pragma once
 
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Character cells of the dump window from pre-rendered tiles.
 #include "buffers/dump/DumpCells.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>

@@ -3,8 +3,8 @@
 
 #include "buffers/dump/DumpChecksum.h"
 #include "common/Format.h"
-#include "frame/CellGrid.h"
-#include "frame/UtilityOps.h"
+#include "frame/window/CellGrid.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 

@@ -4,7 +4,7 @@
 
 #include "buffers/dump/DumpCells.h"
 #include "buffers/dump/DumpModel.h"
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
 #include <QPixmap>
 

@@ -2,7 +2,7 @@
 #include "frame/dialog/BButton.h"
 
 #include "common/LangText.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
 

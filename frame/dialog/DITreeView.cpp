@@ -1,7 +1,7 @@
 // Filling a tree view from nodes, and the operations on the selected node.
 #include "frame/dialog/DITreeView.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/SIDialog.h"
 

@@ -3,10 +3,10 @@
 
 #include "common/LangText.h"
 #include "common/Message.h"
-#include "frame/ActiveWindows.h"
-#include "frame/ColorSet.h"
+#include "frame/window/ActiveWindows.h"
+#include "frame/options/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "resources/RcData.h"
 #include "resources/StringTable.h"

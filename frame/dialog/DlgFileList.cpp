@@ -2,7 +2,7 @@
 #include "frame/dialog/DlgFileList.h"
 
 #include "common/LangText.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "frame/dialog/DlgItemDescr.h"
 
 #include "common/Message.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ACheckBox.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"

@@ -4,9 +4,9 @@
 #include "common/CharClass.h"
 #include "common/LangText.h"
 #include "common/Str.h"
-#include "frame/InputHistory.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/QtText.h"
+#include "frame/options/InputHistory.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "platform/Presenter.h"
 

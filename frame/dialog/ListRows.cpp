@@ -1,7 +1,7 @@
 // The rows of a list box against its transfer data.
 #include "frame/dialog/ListRows.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 // Owner-drawn column lists: measuring, transfer and drawing of the tab-separated parts.
 #include "frame/dialog/ODListBox.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/ListRows.h"

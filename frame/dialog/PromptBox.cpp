@@ -3,8 +3,8 @@
 
 #include "common/LangText.h"
 #include "common/Message.h"
-#include "frame/InputHistory.h"
-#include "frame/QtText.h"
+#include "frame/options/InputHistory.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/HComboBox.h"

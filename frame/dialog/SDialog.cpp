@@ -2,7 +2,7 @@
 #include "frame/dialog/SDialog.h"
 
 #include "common/TraceLog.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/BButton.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DITreeView.h"

@@ -4,13 +4,13 @@
 #include "common/LangText.h"
 #include "common/TextHelpers.h"
 #include "common/TraceLog.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ACheckBox.h"
 #include "frame/dialog/BButton.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/HComboBox.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

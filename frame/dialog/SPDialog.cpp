@@ -3,7 +3,7 @@
 
 #include "common/LangText.h"
 #include "common/TraceLog.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/BButton.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DITreeView.h"

@@ -1,5 +1,5 @@
 // The one pass of merging on add, the cutting on remove, and the one-address toggle.
-#include "frame/AddressRanges.h"
+#include "frame/main/AddressRanges.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // ApWindowZENTA: the programmer edition's main window: chip, caption, status text, first paint.
 #pragma once
 
-#include "frame/CommandIds.h"
-#include "frame/NonDebuggerApWindow.h"
+#include "frame/main/CommandIds.h"
+#include "frame/main/NonDebuggerApWindow.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Application: main-window creation, the run, and when idle passes happen.
-#include "frame/Application.h"
+#include "frame/main/Application.h"
 
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

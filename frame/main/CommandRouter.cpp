@@ -1,12 +1,12 @@
 // Command routing and enabling: run-time ids, the enabler tables and the order they are asked in.
-#include "frame/CommandRouter.h"
+#include "frame/main/CommandRouter.h"
 
-#include "frame/ActiveWindows.h"
-#include "frame/ApWindow.h"
-#include "frame/CommandIds.h"
-#include "frame/DisabledCommands.h"
-#include "frame/PWindow.h"
-#include "frame/SessionFiles.h"
+#include "frame/window/ActiveWindows.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/CommandIds.h"
+#include "frame/main/DisabledCommands.h"
+#include "frame/window/PWindow.h"
+#include "frame/options/SessionFiles.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

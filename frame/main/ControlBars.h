@@ -1,7 +1,7 @@
 // The frame's bars: control bars with their buttons, the status line, and their layout.
 #pragma once
 
-#include "frame/Toolbar.h"
+#include "frame/main/Toolbar.h"
 
 #include <QToolBar>
 #include <QWidget>

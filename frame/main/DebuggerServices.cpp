@@ -1,5 +1,5 @@
 // The debugger services' fixed results.
-#include "frame/DebuggerServices.h"
+#include "frame/main/DebuggerServices.h"
 
 void DbgSymbolsChanged() {}
 void DbgResetTimeCounter() {}

@@ -1,5 +1,5 @@
 // The disabled-command set, counted per id.
-#include "frame/DisabledCommands.h"
+#include "frame/main/DisabledCommands.h"
 
 #include <algorithm>
 

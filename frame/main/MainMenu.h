@@ -3,9 +3,9 @@
 
 // Menu items and their keys run through the router, and the Window menu through the
 // arrangement commands: their users find them with the menus.
-#include "frame/CommandRouter.h"
-#include "frame/FrameCommands.h"
-#include "frame/WindowArrangement.h"
+#include "frame/main/CommandRouter.h"
+#include "frame/main/FrameCommands.h"
+#include "frame/window/WindowArrangement.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The run timer and the auxiliary timer of the main window.
-#include "frame/MainTimers.h"
+#include "frame/main/MainTimers.h"
 
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 
 namespace {
 

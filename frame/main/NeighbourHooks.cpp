@@ -1,10 +1,10 @@
 // The neighbour hooks and what each does while its subsystem is not installed.
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 
 #include "common/Message.h"
 #include "common/ProgramName.h"
-#include "frame/ApWindow.h"
-#include "frame/HookCall.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/HookCall.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // NonDebuggerApWindow: the editor's and the watches' services behind the main window's operations.
-#include "frame/NonDebuggerApWindow.h"
+#include "frame/main/NonDebuggerApWindow.h"
 
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 
 void NonDebuggerApWindow::NewEditorFile()
 {

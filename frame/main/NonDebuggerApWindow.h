@@ -1,7 +1,7 @@
 // NonDebuggerApWindow: the main-window layer of the editions without debugger, bound to the editor.
 #pragma once
 
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 
 class NonDebuggerApWindow : public ApWindow {
 public:

@@ -1,5 +1,5 @@
 // The status line's rules: coloured pieces of the status text, the web address and the figure.
-#include "frame/StatusLine.h"
+#include "frame/main/StatusLine.h"
 
 std::vector<StatusPiece> SplitStatusText(std::string_view text)
 {

@@ -1,5 +1,5 @@
 // The termination-task list.
-#include "frame/TermSubTask.h"
+#include "frame/main/TermSubTask.h"
 
 PSContainer<TermSubTask>& TermSubTasks()
 {

@@ -1,5 +1,5 @@
 // The static button tables of the frame's toolbars and of the windows' local toolbars.
-#include "frame/Toolbar.h"
+#include "frame/main/Toolbar.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The program's bitmaps, drawn with simple shapes so that no image files need to ship.
-#include "frame/ToolbarIcons.h"
+#include "frame/main/ToolbarIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

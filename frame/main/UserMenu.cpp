@@ -1,5 +1,5 @@
 // The User menu's scripts: finding them and reading their titles.
-#include "frame/UserMenu.h"
+#include "frame/main/UserMenu.h"
 
 #include "common/FileFinder.h"
 #include "common/Paths.h"

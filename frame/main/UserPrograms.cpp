@@ -1,9 +1,9 @@
 // The user-program commands: which section of PROG.INI a command's hot key names.
-#include "frame/UserPrograms.h"
+#include "frame/main/UserPrograms.h"
 
 #include "common/INIStream.h"
 #include "common/Paths.h"
-#include "frame/DebuggerServices.h"
+#include "frame/main/DebuggerServices.h"
 #include "platform/Directories.h"
 
 #include <string>

@@ -1,17 +1,17 @@
 // The directory and font choosers, the beep, the help file, and what reaches every window.
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 
 #include "common/LangText.h"
 #include "common/ProgramName.h"
-#include "frame/ActiveWindows.h"
-#include "frame/ApWindow.h"
-#include "frame/DebuggerServices.h"
-#include "frame/PWindow.h"
-#include "frame/WindowList.h"
+#include "frame/window/ActiveWindows.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/DebuggerServices.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/WindowList.h"
 #include "platform/Directories.h"
 
 #include "common/Paths.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // Numeric entry, assembler hex, error texts, file-list lines, syntax dialects and small text helpers.
-#include "frame/UtilityOps.h"
-#include "frame/QtText.h"
+#include "frame/main/UtilityOps.h"
+#include "frame/window/QtText.h"
 
 #include "common/FileHelpers.h"
 #include "common/INIStream.h"

@@ -1,5 +1,5 @@
 // The arithmetic of the message box and list box layouts.
-#include "frame/BoxLayout.h"
+#include "frame/messages/BoxLayout.h"
 
 #include <algorithm>
 

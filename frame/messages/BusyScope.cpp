@@ -1,9 +1,9 @@
 // MSControl: the list of live scopes, the wait cursor and the optional wait box.
-#include "frame/BusyScope.h"
+#include "frame/messages/BusyScope.h"
 
 #include "common/LangText.h"
-#include "frame/ApWindow.h"
-#include "frame/WaitBox.h"
+#include "frame/main/ApWindow.h"
+#include "frame/messages/WaitBox.h"
 #include "frame/dialog/DialogServices.h"
 
 #include <QApplication>

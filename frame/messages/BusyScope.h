@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/SContainer.h"
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 
 #include <cstdint>
 #include <memory>

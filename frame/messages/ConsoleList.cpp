@@ -1,7 +1,7 @@
 // Console lines: splitting a message into lines and keeping the newest 256.
-#include "frame/ConsoleList.h"
+#include "frame/messages/ConsoleList.h"
 
-#include "frame/ConsoleLog.h"
+#include "frame/messages/ConsoleLog.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The console list: every reported message, line by line, with its kind and help id.
 #pragma once
 
-#include "frame/CellGrid.h"
+#include "frame/window/CellGrid.h"
 
 #include <cstdint>
 #include <deque>

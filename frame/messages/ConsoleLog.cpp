@@ -1,5 +1,5 @@
 // The console log file: opened at the first message written, kept open for the run.
-#include "frame/ConsoleLog.h"
+#include "frame/messages/ConsoleLog.h"
 
 #include "common/FrameOptions.h"
 #include "common/LangText.h"

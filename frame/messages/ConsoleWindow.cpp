@@ -1,14 +1,14 @@
 // ConsoleWindow: paints the console list on a pane and answers its two commands.
-#include "frame/ConsoleWindow.h"
+#include "frame/messages/ConsoleWindow.h"
 
 #include "common/LangText.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ColorSet.h"
-#include "frame/LocalMenu.h"
-#include "frame/QtText.h"
-#include "frame/Toolbar.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/LocalMenu.h"
+#include "frame/window/QtText.h"
+#include "frame/main/Toolbar.h"
+#include "frame/main/UtilityOps.h"
 #include "frame/dialog/ControlIds.h"
 #include "platform/help/HelpService.h"
 

@@ -1,8 +1,8 @@
 // ConsoleWindow (window kind 7): shows the console list, one colour per message kind.
 #pragma once
 
-#include "frame/ConsoleList.h"
-#include "frame/PWindow.h"
+#include "frame/messages/ConsoleList.h"
+#include "frame/window/PWindow.h"
 
 enum : uint32_t { ConsoleWindowKind = 7, CM_CONSOLE_HELP = 20611, CM_CONSOLE_CLEAR = 20684 };
 

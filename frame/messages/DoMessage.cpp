@@ -1,16 +1,16 @@
 // DoMessage: builds the text from the flag letters, lists it, logs it and decides on a box.
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 
 #include "common/FrameOptions.h"
 #include "common/LangText.h"
 #include "common/ProgramName.h"
 #include "common/TraceLog.h"
-#include "frame/ApWindow.h"
-#include "frame/ConsoleWindow.h"
-#include "frame/ErrorBox.h"
-#include "frame/MessageQueue.h"
-#include "frame/UtilityOps.h"
-#include "frame/WindowKinds.h"
+#include "frame/main/ApWindow.h"
+#include "frame/messages/ConsoleWindow.h"
+#include "frame/messages/ErrorBox.h"
+#include "frame/messages/MessageQueue.h"
+#include "frame/main/UtilityOps.h"
+#include "frame/window/WindowKinds.h"
 #include "platform/Presenter.h"
 #include "resources/ResourceModule.h"
 

@@ -1,11 +1,11 @@
 // ErrorBox: laid out from the screen and the text, run through the presenter.
-#include "frame/ErrorBox.h"
+#include "frame/messages/ErrorBox.h"
 
 #include "common/FrameOptions.h"
 #include "common/LangText.h"
 #include "common/ProgramName.h"
-#include "frame/ApWindow.h"
-#include "frame/QtText.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"

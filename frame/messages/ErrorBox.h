@@ -1,7 +1,7 @@
 // ErrorBox: the program's own message box with the kind's icon, Close and Help.
 #pragma once
 
-#include "frame/BoxLayout.h"
+#include "frame/messages/BoxLayout.h"
 #include "frame/dialog/SDialog.h"
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 // The queue of messages whose boxes wait for the idle pass.
-#include "frame/MessageQueue.h"
+#include "frame/messages/MessageQueue.h"
 
-#include "frame/ErrorBox.h"
+#include "frame/messages/ErrorBox.h"
 
 std::deque<QMessage>& MessageQueue()
 {

@@ -1,10 +1,10 @@
 // ProgressBox: the gauge dialog, its percentage and the termination task while boxes are open.
-#include "frame/ProgressBox.h"
+#include "frame/messages/ProgressBox.h"
 
 #include "common/LangText.h"
-#include "frame/ApWindow.h"
-#include "frame/QtText.h"
-#include "frame/TermSubTask.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/QtText.h"
+#include "frame/main/TermSubTask.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // WaitBox: sized for its lines, the icon at the left, the text in blue inside its frame.
-#include "frame/WaitBox.h"
+#include "frame/messages/WaitBox.h"
 
 #include "common/LangText.h"
-#include "frame/ColorSet.h"
-#include "frame/ErrorBox.h"
-#include "frame/QtText.h"
+#include "frame/options/ColorSet.h"
+#include "frame/messages/ErrorBox.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/layouts/DialogLayouts.h"
 

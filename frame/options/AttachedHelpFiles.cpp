@@ -1,5 +1,5 @@
 // Reading, editing and atomically rewriting "attach.cnt".
-#include "frame/AttachedHelpFiles.h"
+#include "frame/options/AttachedHelpFiles.h"
 
 #include "common/FileSave.h"
 #include "common/Message.h"

@@ -1,5 +1,5 @@
 // Colour schemes: reading and writing the colour sections, and the numbered scheme files.
-#include "frame/ColorSchemes.h"
+#include "frame/options/ColorSchemes.h"
 
 #include "common/FileFinder.h"
 #include "common/FileHelpers.h"
@@ -8,7 +8,7 @@
 #include "common/Message.h"
 #include "common/OptionKeys.h"
 #include "common/Paths.h"
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 #include "platform/Directories.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 // Colour resolution by set and id, and the registry of colour sets.
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 
 #include "common/LangText.h"
 #include "common/Message.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The desktop file's records: the older form's 16-bit placements and fonts, usable rectangles
 // and fonts, and the frame sections.
-#include "frame/DesktopRecords.h"
+#include "frame/options/DesktopRecords.h"
 
 #include "common/Format.h"
 #include "common/INIStream.h"

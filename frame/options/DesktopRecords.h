@@ -2,7 +2,7 @@
 // and fonts, and the frame sections. No window is involved.
 #pragma once
 
-#include "frame/Placement.h"
+#include "frame/window/Placement.h"
 
 #include <cstdint>
 #include <ctime>

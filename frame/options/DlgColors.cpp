@@ -1,13 +1,13 @@
 // The "Customize colors" dialog: entry copies for Cancel, scheme files, and the tree of colours.
-#include "frame/DlgColors.h"
+#include "frame/options/DlgColors.h"
 
 #include "common/FileHelpers.h"
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/Paths.h"
-#include "frame/ApWindow.h"
-#include "frame/QtText.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/QtText.h"
+#include "frame/window/WindowList.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/SDialog.h"
 #include "frame/layouts/DialogLayouts.h"

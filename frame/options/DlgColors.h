@@ -1,8 +1,8 @@
 // The "Customize colors" dialog: its rules (entries, schemes, Cancel) and the command that runs it.
 #pragma once
 
-#include "frame/ColorSchemes.h"
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSchemes.h"
+#include "frame/options/ColorSet.h"
 
 #include <cstdint>
 #include <functional>

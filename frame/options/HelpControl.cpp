@@ -1,11 +1,11 @@
 // The help-files dialog: shows AttachedHelpFiles and forwards the operator's choices to it.
-#include "frame/HelpControl.h"
+#include "frame/options/HelpControl.h"
 
 #include "common/FileHelpers.h"
 #include "common/LangText.h"
 #include "common/OptionKeys.h"
 #include "common/Paths.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "platform/Presenter.h"
 #include "platform/help/HelpService.h"
 

@@ -1,7 +1,7 @@
 // The "Help system control" dialog: help files attached to and detached from the program's help.
 #pragma once
 
-#include "frame/AttachedHelpFiles.h"
+#include "frame/options/AttachedHelpFiles.h"
 
 #include <QDialog>
 

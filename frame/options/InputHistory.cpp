@@ -1,5 +1,5 @@
 // Input histories: per-list-id texts, newest last in memory, and the histories file.
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 
 #include "common/INIStream.h"
 #include "common/Numbers.h"

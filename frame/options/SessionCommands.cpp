@@ -1,10 +1,10 @@
 // The load and save commands of session, desktop and options files, with their file dialogs.
-#include "frame/SessionCommands.h"
+#include "frame/options/SessionCommands.h"
 
 #include "common/Format.h"
 #include "common/LangText.h"
-#include "frame/ApWindow.h"
-#include "frame/SessionFiles.h"
+#include "frame/main/ApWindow.h"
+#include "frame/options/SessionFiles.h"
 #include "frame/dialog/POpenSaveDialog.h"
 
 namespace {

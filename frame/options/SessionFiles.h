@@ -2,8 +2,8 @@
 #pragma once
 
 // The files are made of the desktop records, and loaded and saved by the session commands.
-#include "frame/DesktopRecords.h"
-#include "frame/SessionCommands.h"
+#include "frame/options/DesktopRecords.h"
+#include "frame/options/SessionCommands.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 // The MDI area as the window list, the active pane and the parent of dialogs.
-#include "frame/ActiveWindows.h"
+#include "frame/window/ActiveWindows.h"
 
-#include "frame/ApWindow.h"
-#include "frame/QtText.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/QtText.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 // Windows as Qt holds them: the MDI area's window list, the active pane and the dialog parent.
 #pragma once
 
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 
 class QWidget;
 class QMdiSubWindow;

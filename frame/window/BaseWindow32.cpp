@@ -1,14 +1,14 @@
 // BaseWindow32: the MDI child frame, its splitter of panes, title bar, placement and display.
-#include "frame/BaseWindow32.h"
+#include "frame/window/BaseWindow32.h"
 
 #include "common/LangText.h"
-#include "frame/ApWindow.h"
-#include "frame/PFrameWindow.h"
-#include "frame/PWindow.h"
-#include "frame/Placement.h"
-#include "frame/QtText.h"
-#include "frame/ToolbarIcons.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/PFrameWindow.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/Placement.h"
+#include "frame/window/QtText.h"
+#include "frame/main/ToolbarIcons.h"
+#include "frame/window/WindowList.h"
 #include "frame/dialog/DialogServices.h"
 
 #include <QAbstractScrollArea>

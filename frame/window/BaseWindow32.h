@@ -2,8 +2,8 @@
 #pragma once
 
 #include "common/SContainer.h"
-#include "frame/Placement.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/Placement.h"
+#include "frame/window/WindowKinds.h"
 
 #include <QMdiSubWindow>
 #include <QRect>

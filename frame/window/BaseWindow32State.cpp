@@ -1,9 +1,9 @@
 // BaseWindow32 and its panes in the desktop file: the frame's keys, one section per pane.
-#include "frame/BaseWindow32.h"
+#include "frame/window/BaseWindow32.h"
 
 #include "common/Format.h"
 #include "common/INIStream.h"
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
 #include <QSplitter>
 

@@ -1,5 +1,5 @@
 // CellGrid: cells from pixels, the scaled scroll model and the default line and caret keys.
-#include "frame/CellGrid.h"
+#include "frame/window/CellGrid.h"
 
 #include <algorithm>
 

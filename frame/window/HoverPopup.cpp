@@ -1,10 +1,10 @@
 // HoverPopup: measured, placed and drawn in the colours of the shared set.
-#include "frame/HoverPopup.h"
+#include "frame/window/HoverPopup.h"
 
 #include "common/LangText.h"
-#include "frame/ColorSet.h"
-#include "frame/PWindow.h"
-#include "frame/QtText.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

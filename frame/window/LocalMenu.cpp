@@ -1,11 +1,11 @@
 // LocalMenu: built per showing from the window's resource, then the shared items.
-#include "frame/LocalMenu.h"
+#include "frame/window/LocalMenu.h"
 
 #include "common/LangText.h"
-#include "frame/BaseWindow32.h"
-#include "frame/BusyScope.h"
-#include "frame/PWindow.h"
-#include "frame/QtText.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/messages/BusyScope.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 #include "platform/StartupValues.h"
 
 #include <QAction>

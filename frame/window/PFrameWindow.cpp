@@ -1,8 +1,8 @@
 // PFrameWindow: a grid with the pane in its centre and decorations on the four sides.
-#include "frame/PFrameWindow.h"
+#include "frame/window/PFrameWindow.h"
 
-#include "frame/PWindow.h"
-#include "frame/QtText.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 
 #include <QGridLayout>
 

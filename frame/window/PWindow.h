@@ -2,9 +2,9 @@
 #pragma once
 
 #include "common/SContainer.h"
-#include "frame/ActiveWindows.h"
-#include "frame/CellGrid.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/ActiveWindows.h"
+#include "frame/window/CellGrid.h"
+#include "frame/window/WindowKinds.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>

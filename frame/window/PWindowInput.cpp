@@ -1,16 +1,16 @@
 // PWindow input: keys, mouse, scrolling, the drawn caret, focus and the hover value popup.
-#include "frame/PWindow.h"
-#include "frame/QtText.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 
 #include "common/CodePage.h"
 #include "common/FrameOptions.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/HoverPopup.h"
-#include "frame/LocalMenu.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/QtText.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/window/HoverPopup.h"
+#include "frame/window/LocalMenu.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/window/QtText.h"
+#include "frame/window/WindowList.h"
 #include "frame/dialog/ControlIds.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // PWindow painting: the off-screen picture, cell output and the redraw test.
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
 #include "common/Format.h"
-#include "frame/ApWindow.h"
-#include "frame/DoMessage.h"
-#include "frame/QtText.h"
+#include "frame/main/ApWindow.h"
+#include "frame/messages/DoMessage.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/DialogServices.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Byte layouts of the placement and font records, and their mapping to font descriptions.
-#include "frame/Placement.h"
+#include "frame/window/Placement.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Qt text conversion through the program's own code page table.
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 
 #include "common/CodePage.h"
 

@@ -1,10 +1,10 @@
 // SimpleList: sized from the screen and its items, run through the presenter.
-#include "frame/SimpleList.h"
+#include "frame/window/SimpleList.h"
 
 #include "common/LangText.h"
 #include "common/Str.h"
-#include "frame/ErrorBox.h"
-#include "frame/QtText.h"
+#include "frame/messages/ErrorBox.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"

@@ -1,7 +1,7 @@
 // SimpleList and ChooseFromList: a modal list of texts that returns the index chosen.
 #pragma once
 
-#include "frame/BoxLayout.h"
+#include "frame/messages/BoxLayout.h"
 #include "frame/dialog/SDialog.h"
 #include "frame/dialog/TransferData.h"
 

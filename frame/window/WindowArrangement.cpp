@@ -1,8 +1,8 @@
 // The window-arrangement commands and where a moved window stops.
-#include "frame/WindowArrangement.h"
+#include "frame/window/WindowArrangement.h"
 
-#include "frame/ApWindow.h"
-#include "frame/CommandIds.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/CommandIds.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,7 +1,7 @@
 // Arranging the child windows in the client: cascade, tiles, icons, close all and the moves.
 #pragma once
 
-#include "frame/Placement.h"
+#include "frame/window/Placement.h"
 
 #include <cstdint>
 #include <vector>

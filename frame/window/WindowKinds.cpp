@@ -1,9 +1,9 @@
 // The window-kind registry and the kind lookups over the global window list.
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 
 #include "common/LangText.h"
 #include "common/Message.h"
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The global lists of panes and frames and the broadcasts over them.
-#include "frame/WindowList.h"
+#include "frame/window/WindowList.h"
 
-#include "frame/ActiveWindows.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ControlBars.h"
-#include "frame/PWindow.h"
+#include "frame/window/ActiveWindows.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/main/ControlBars.h"
+#include "frame/window/PWindow.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

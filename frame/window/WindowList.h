@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/SContainer.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 
 #include "common/LangText.h"
 #include "common/OptionKeys.h"
-#include "frame/InputHistory.h"
-#include "frame/SimpleList.h"
+#include "frame/options/InputHistory.h"
+#include "frame/window/SimpleList.h"
 #include "programmer/Chip.h"
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"

@@ -3,9 +3,9 @@
 
 #include "common/LangText.h"
 #include "common/Message.h"
-#include "frame/ActiveWindows.h"
-#include "frame/ApWindow.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/window/ActiveWindows.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/dialog/HComboBox.h"

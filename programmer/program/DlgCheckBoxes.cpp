@@ -1,7 +1,7 @@
 // The check-boxes option editor.
 #include "programmer/program/DlgCheckBoxes.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/layouts/DialogLayouts.h"

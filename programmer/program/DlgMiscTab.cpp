@@ -3,7 +3,7 @@
 
 #include "common/Format.h"
 #include "common/LangText.h"
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/HComboBox.h"
 #include "programmer/Buffer.h"
 #include "programmer/KernelData.h"

@@ -2,8 +2,8 @@
 #include "programmer/program/DlgModesTab.h"
 
 #include "common/LangText.h"
-#include "frame/QtText.h"
-#include "frame/SimpleList.h"
+#include "frame/window/QtText.h"
+#include "frame/window/SimpleList.h"
 #include "frame/dialog/PromptBox.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"

@@ -1,9 +1,9 @@
 // The chip information window.
 #include "programmer/program/InfoWindow.h"
 
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ColorSet.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/ColorSet.h"
 #include "programmer/program/InfoLines.h"
 
 #include <QMdiArea>

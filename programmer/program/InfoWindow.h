@@ -1,7 +1,7 @@
 // InfoWindow (window kind 24): the selected device, its adapters and the driver's note.
 #pragma once
 
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
 enum : uint32_t { InfoWindowKind = 24, ColorHighlightedText = 21882 };
 

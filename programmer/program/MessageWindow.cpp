@@ -2,8 +2,8 @@
 #include "programmer/program/MessageWindow.h"
 
 #include "common/LangText.h"
-#include "frame/ColorSet.h"
-#include "frame/QtText.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/QtText.h"
 #include "programmer/driver/DriverThread.h"
 
 #include <QPaintEvent>

@@ -4,7 +4,7 @@
 #include "common/Format.h"
 #include "common/LangText.h"
 #include "common/Message.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/ChipConfig.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"

@@ -1,8 +1,8 @@
 // The option list's drawing.
 #include "programmer/program/PODListBox.h"
 
-#include "frame/PWindow.h"
-#include "frame/QtText.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 
 #include <QApplication>
 #include <QFontMetrics>

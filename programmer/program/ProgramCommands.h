@@ -2,7 +2,7 @@
 #pragma once
 
 #include "drv/Drv.h"
-#include "frame/CommandIds.h"
+#include "frame/main/CommandIds.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "common/Message.h"
 #include "common/TraceLog.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/ChipConfig.h"

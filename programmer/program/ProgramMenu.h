@@ -2,7 +2,7 @@
 // history, with their enablers, for the main window's command router.
 #pragma once
 
-#include "frame/CommandIds.h"
+#include "frame/main/CommandIds.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/Format.h"
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
 #include <cstdint>
 #include <string>

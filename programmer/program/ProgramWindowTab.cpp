@@ -1,7 +1,7 @@
 // The base of the Program window's pages.
 #include "programmer/program/ProgramWindowTab.h"
 
-#include "frame/MainMenu.h"
+#include "frame/main/MainMenu.h"
 #include "frame/dialog/DialogKeyHook.h"
 #include "programmer/program/DlgProgram.h"
 #include "programmer/program/ProgramPageLayouts.h"

@@ -1,8 +1,8 @@
 // The device selection dialog.
 #include "programmer/program/SelectDeviceDlg.h"
 
-#include "frame/ApWindow.h"
-#include "frame/QtText.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/layouts/DialogLayouts.h"

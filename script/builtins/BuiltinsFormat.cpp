@@ -2,12 +2,12 @@
 #include "script/builtins/HandlerFamilies.h"
 
 #include "common/Message.h"
-#include "frame/ApWindow.h"
-#include "frame/ConsoleList.h"
-#include "frame/ConsoleWindow.h"
-#include "frame/DoMessage.h"
-#include "frame/WindowKinds.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/messages/ConsoleList.h"
+#include "frame/messages/ConsoleWindow.h"
+#include "frame/messages/DoMessage.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/window/WindowList.h"
 #include "script/CommandFile.h"
 #include "script/builtins/ArgChecks.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/LowLevel.h"
 #include "common/Message.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "platform/OsFamily.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"

@@ -1,7 +1,7 @@
 // The scripts' built-in LoadProgram: a data file into a buffer's sub-level, through the same
 // load sequence as the Load dialog, Re-load and the command line.
 #include "buffers/BufferFiles.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
 #include "script/builtins/ArgChecks.h"

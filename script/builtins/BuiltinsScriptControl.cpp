@@ -2,8 +2,8 @@
 // expression or a memory access, and starting, debugging and ending scripts.
 #include "script/builtins/BuiltinsScriptControl.h"
 
-#include "frame/NeighbourHooks.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/Chip.h"
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"

@@ -2,7 +2,7 @@
 // handler its family gives it.
 #include "script/builtins/Builtins.h"
 
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 #include "script/RunControl.h"
 #include "script/builtins/HandlerFamilies.h"
 

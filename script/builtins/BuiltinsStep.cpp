@@ -5,7 +5,7 @@
 // so Wait measures its time on the wall clock instead.
 #include "script/builtins/HandlerFamilies.h"
 
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/Chip.h"
 #include "script/CommandFile.h"
 #include "script/builtins/ArgChecks.h"

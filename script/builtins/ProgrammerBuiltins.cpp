@@ -7,7 +7,7 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/Paths.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/ChipConfig.h"

@@ -1,6 +1,6 @@
 // The address check that another edition installs for the scripts' target addresses. Apart
 // because the hooks' header opens namespace Neighbour, whose names would shadow the checks'.
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 
 #include <cstdint>
 

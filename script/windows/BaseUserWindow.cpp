@@ -1,7 +1,7 @@
 // BaseUserWindow: the event queue of script windows and its delivery.
 #include "script/windows/BaseUserWindow.h"
 
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 
 #include <QPointer>
 

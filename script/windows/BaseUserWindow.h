@@ -2,7 +2,7 @@
 // event queue and its delivery to the script that waits on the window.
 #pragma once
 
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 #include "script/CommandFile.h"
 #include "script/windows/WindowEvents.h"
 

@@ -2,7 +2,7 @@
 // and the hooks through which the frame and the symbols reach script windows and variables.
 #include "script/windows/ScriptWindowKinds.h"
 
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "script/ScriptVariables.h"
 #include "script/windows/CFilesList.h"
 #include "script/windows/StreamWindow.h"

@@ -3,13 +3,13 @@
 #include "script/windows/UserWindow.h"
 
 #include "common/INIStream.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ColorSet.h"
-#include "frame/QtText.h"
-#include "frame/Toolbar.h"
-#include "frame/UtilityOps.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/QtText.h"
+#include "frame/main/Toolbar.h"
+#include "frame/main/UtilityOps.h"
+#include "frame/window/WindowList.h"
 #include "script/windows/ResizeWatcher.h"
 
 #include <QPainter>

@@ -6,9 +6,9 @@
 #include "app/OwlMain.h"
 #include "FreshProgram.h"
 #include "ScratchDirectory.h"
-#include "frame/ApWindow.h"
-#include "frame/CommandIds.h"
-#include "frame/InputHistory.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/CommandIds.h"
+#include "frame/options/InputHistory.h"
 
 #include <QAction>
 #include <QTimer>

@@ -2,7 +2,7 @@
 // the unit's value back.
 #include "buffers/dump/DumpLayout.h"
 #include "buffers/dump/DumpModel.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "symbols/EvalHook.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "editor/FileHistory.h"
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "platform/ExitRoutines.h"
 
 #include <gtest/gtest.h>

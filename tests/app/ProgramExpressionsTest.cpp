@@ -2,7 +2,7 @@
 // count and an integer option given as expressions.
 #include "programmer/program/ProgramWindowFixture.h"
 
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "programmer/program/DlgModesTab.h"
 #include "programmer/program/DlgProgramTab.h"
 #include "programmer/program/MessageWindow.h"

@@ -5,8 +5,8 @@
 #include "AppTestSupport.h"
 
 #include "common/FrameOptions.h"
-#include "frame/ConsoleList.h"
-#include "frame/MainMenu.h"
+#include "frame/messages/ConsoleList.h"
+#include "frame/main/MainMenu.h"
 #include "platform/RecordingPresenter.h"
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"

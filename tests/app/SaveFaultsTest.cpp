@@ -10,9 +10,9 @@
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/InputHistory.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/InputHistory.h"
+#include "frame/window/WindowKinds.h"
 #include "platform/RecordingPresenter.h"
 #include "tests/common/SaveFaults.h"
 

@@ -1,7 +1,7 @@
 // A script's chdir moves only the scripts' own relative paths: Re-load reads the file loaded
 // before it, and the session, desktop and options files are saved where the program started.
 #include "AppTestSupport.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "platform/RecordingPresenter.h"
 #include "script/CompilePath.h"
 

@@ -3,7 +3,7 @@
 #include "app/Registrations.h"
 #include "programmer/program/ProgramFixture.h"
 
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/SDialog.h"
 #include "symbols/ChipMemory.h"
 #include "symbols/DlgCalc.h"
@@ -11,8 +11,8 @@
 #include "symbols/SymbolTable.h"
 #include "symbols/SymbolText.h"
 #include "symbols/WatchWindow.h"
-#include "frame/WindowKinds.h"
-#include "frame/CommandIds.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/main/CommandIds.h"
 #include "common/OptionKeys.h"
 
 #include <QComboBox>

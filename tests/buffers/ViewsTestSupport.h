@@ -5,8 +5,8 @@
 #include "programmer/ProgrammerTestSupport.h"
 
 #include "common/Message.h"
-#include "frame/UtilityOps.h"
-#include "frame/InputHistory.h"
+#include "frame/main/UtilityOps.h"
+#include "frame/options/InputHistory.h"
 #include "programmer/ChipZENTA.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 // The main window's add-watch operation of this edition: the Watches window, the prompt, the watch.
 #include "editor/SimpleEditorWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/WindowKinds.h"
-#include "frame/WindowList.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/window/WindowList.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/PromptBox.h"
 #include "tests/frame/dialog/DialogTestSupport.h"

@@ -1,5 +1,5 @@
-#include "frame/AddressRanges.h"
-#include "frame/DebuggerServices.h"
+#include "frame/main/AddressRanges.h"
+#include "frame/main/DebuggerServices.h"
 
 #include <gtest/gtest.h>
 

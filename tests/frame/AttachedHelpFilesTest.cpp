@@ -1,4 +1,4 @@
-#include "frame/AttachedHelpFiles.h"
+#include "frame/options/AttachedHelpFiles.h"
 
 #include "FrameTestSupport.h"
 

@@ -1,11 +1,11 @@
 // Frames and their panes saved to and restored from a desktop file; title bar and display sizes.
-#include "frame/BaseWindow32.h"
+#include "frame/window/BaseWindow32.h"
 
 #include "common/INIStream.h"
-#include "frame/ApWindow.h"
-#include "frame/PFrameWindow.h"
-#include "frame/PWindow.h"
-#include "frame/Placement.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/PFrameWindow.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/Placement.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,5 +1,5 @@
 // The message box and list box layouts, worked through by hand.
-#include "frame/BoxLayout.h"
+#include "frame/messages/BoxLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Busy scopes in the control bar, the wait box's geometry, and dialog runs opening scopes.
-#include "frame/BusyScope.h"
+#include "frame/messages/BusyScope.h"
 
-#include "frame/ApWindow.h"
-#include "frame/Application.h"
-#include "frame/WaitBox.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/Application.h"
+#include "frame/messages/WaitBox.h"
 #include "frame/dialog/DialogServices.h"
 #include "platform/RecordingPresenter.h"
 

@@ -1,4 +1,4 @@
-#include "frame/CellGrid.h"
+#include "frame/window/CellGrid.h"
 
 #include <gtest/gtest.h>
 

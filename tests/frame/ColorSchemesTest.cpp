@@ -1,10 +1,10 @@
-#include "frame/ColorSchemes.h"
+#include "frame/options/ColorSchemes.h"
 
 #include "FrameTestSupport.h"
 
 #include "common/INIStream.h"
 #include "common/Message.h"
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 #include "platform/Directories.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Colour resolution by set and id, and the colour-set registry.
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 
 #include "common/Message.h"
-#include "frame/ConsoleWindow.h"
-#include "frame/WindowKinds.h"
+#include "frame/messages/ConsoleWindow.h"
+#include "frame/window/WindowKinds.h"
 
 #include <gtest/gtest.h>
 

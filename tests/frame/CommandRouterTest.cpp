@@ -1,5 +1,5 @@
 // The run-time command ids.
-#include "frame/CommandRouter.h"
+#include "frame/main/CommandRouter.h"
 
 #include <gtest/gtest.h>
 

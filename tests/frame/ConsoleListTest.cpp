@@ -1,5 +1,5 @@
 // The console list and the Console's view of it: lines, the 256-line limit, scrolling to the end.
-#include "frame/ConsoleList.h"
+#include "frame/messages/ConsoleList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The console log file: its exact bytes with and without append, and an unwritable name.
-#include "frame/ConsoleLog.h"
+#include "frame/messages/ConsoleLog.h"
 
 #include "FrameTestSupport.h"
 
 #include "common/FrameOptions.h"
 #include "common/Message.h"
 #include "common/ProgramName.h"
-#include "frame/ConsoleList.h"
+#include "frame/messages/ConsoleList.h"
 
 #include <gtest/gtest.h>
 

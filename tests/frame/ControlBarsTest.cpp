@@ -1,7 +1,7 @@
-#include "frame/ControlBars.h"
+#include "frame/main/ControlBars.h"
 
-#include "frame/ApWindow.h"
-#include "frame/SessionFiles.h"
+#include "frame/main/ApWindow.h"
+#include "frame/options/SessionFiles.h"
 
 #include <QApplication>
 #include <QToolButton>

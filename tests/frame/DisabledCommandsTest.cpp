@@ -1,5 +1,5 @@
 // The disabled-command set.
-#include "frame/DisabledCommands.h"
+#include "frame/main/DisabledCommands.h"
 
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "frame/DisplayOptions.h"
+#include "frame/options/DisplayOptions.h"
 
 #include "common/FrameOptions.h"
 #include "common/Message.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -104,13 +104,13 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
     EXPECT_EQ(g_messages, std::vector<uint32_t>{5119});
 }
 
-#include "frame/ApWindow.h"
-#include "frame/Application.h"
-#include "frame/SessionFiles.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ControlBars.h"
-#include "frame/PWindow.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/Application.h"
+#include "frame/options/SessionFiles.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/main/ControlBars.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/WindowList.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/PPropertySheet.h"
 

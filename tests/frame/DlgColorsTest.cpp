@@ -1,4 +1,4 @@
-#include "frame/DlgColors.h"
+#include "frame/options/DlgColors.h"
 
 #include "FrameTestSupport.h"
 

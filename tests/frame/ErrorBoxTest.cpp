@@ -1,5 +1,5 @@
 // ErrorBox: caption, controls laid out as computed, context-menu items, run through the presenter.
-#include "frame/ErrorBox.h"
+#include "frame/messages/ErrorBox.h"
 
 #include "common/FrameOptions.h"
 #include "common/ProgramName.h"

@@ -1,4 +1,4 @@
-#include "frame/HelpControl.h"
+#include "frame/options/HelpControl.h"
 
 #include "FrameTestSupport.h"
 

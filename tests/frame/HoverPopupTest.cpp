@@ -1,5 +1,5 @@
 // Where the hover popup opens.
-#include "frame/HoverPopup.h"
+#include "frame/window/HoverPopup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 
 #include "FrameTestSupport.h"
 

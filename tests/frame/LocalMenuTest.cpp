@@ -1,7 +1,7 @@
 // The local menu: the window's own items, then the shared ones.
-#include "frame/LocalMenu.h"
+#include "frame/window/LocalMenu.h"
 
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 #include "platform/StartupValues.h"
 
 #include <QAction>

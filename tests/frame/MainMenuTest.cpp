@@ -1,12 +1,12 @@
-#include "frame/MainMenu.h"
+#include "frame/main/MainMenu.h"
 
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/ProgramName.h"
-#include "frame/ApWindow.h"
-#include "frame/CommandIds.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/SessionFiles.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/CommandIds.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/options/SessionFiles.h"
 #include "platform/Directories.h"
 #include "platform/help/HelpService.h"
 

@@ -1,5 +1,5 @@
 // Queued messages: shown once each, in order, and never from a nested idle pass.
-#include "frame/MessageQueue.h"
+#include "frame/messages/MessageQueue.h"
 
 #include "common/ProgramName.h"
 #include "platform/RecordingPresenter.h"

@@ -1,10 +1,10 @@
 // One cell width for every pane: a character drawn at a column lies in the caret's cell there,
 // in fixed-pitch and proportional fonts alike.
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
-#include "frame/BaseWindow32.h"
-#include "frame/ColorSet.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/WindowKinds.h"
 
 #include <QApplication>
 #include <QMdiArea>

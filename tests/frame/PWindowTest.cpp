@@ -1,16 +1,16 @@
 // Real panes on the offscreen platform: painting, scrolling, caret, keys, mouse, hover, the lists.
-#include "frame/PWindow.h"
+#include "frame/window/PWindow.h"
 
 #include "common/FrameOptions.h"
 #include "common/TraceLog.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ColorSet.h"
-#include "frame/HoverPopup.h"
-#include "frame/LocalMenu.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/PFrameWindow.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/HoverPopup.h"
+#include "frame/window/LocalMenu.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/window/PFrameWindow.h"
+#include "frame/window/WindowList.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,5 +1,5 @@
 // The placement and font records byte for byte.
-#include "frame/Placement.h"
+#include "frame/window/Placement.h"
 
 #include <gtest/gtest.h>
 

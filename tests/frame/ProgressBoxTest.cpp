@@ -1,8 +1,8 @@
 // Progress boxes: the percentage, Terminate, and the termination request while boxes are open.
-#include "frame/ProgressBox.h"
+#include "frame/messages/ProgressBox.h"
 
-#include "frame/ApWindow.h"
-#include "frame/TermSubTask.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/TermSubTask.h"
 
 #include <QProgressBar>
 #include <QPushButton>

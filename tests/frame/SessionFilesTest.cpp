@@ -1,4 +1,4 @@
-#include "frame/SessionFiles.h"
+#include "frame/options/SessionFiles.h"
 
 #include "FrameTestSupport.h"
 
@@ -8,16 +8,16 @@
 #include "common/Message.h"
 #include "common/OptionKeys.h"
 #include "common/ProgramName.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/ColorSchemes.h"
-#include "frame/ColorSet.h"
-#include "frame/MainMenu.h"
-#include "frame/ControlBars.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/PWindow.h"
-#include "frame/WindowKinds.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/options/ColorSchemes.h"
+#include "frame/options/ColorSet.h"
+#include "frame/main/MainMenu.h"
+#include "frame/main/ControlBars.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/window/WindowList.h"
 #include "platform/Directories.h"
 #include "platform/StartupValues.h"
 
@@ -640,7 +640,7 @@ TEST_F(SessionFilesTest, NonsenseFontsKeepTheKindsFont)
     EXPECT_EQ(GetWindowKindDescr(kKindA)->font->face, "Courier New");
 }
 
-#include "frame/BusyScope.h"
+#include "frame/messages/BusyScope.h"
 
 namespace {
 

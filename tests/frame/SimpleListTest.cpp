@@ -1,5 +1,5 @@
 // SimpleList and ChooseFromList: the list, its selection, and the answers.
-#include "frame/SimpleList.h"
+#include "frame/window/SimpleList.h"
 
 #include "common/Containers.h"
 #include "common/Str.h"

@@ -1,4 +1,4 @@
-#include "frame/StatusLine.h"
+#include "frame/main/StatusLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/UserMenu.h"
+#include "frame/main/UserMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/UserPrograms.h"
+#include "frame/main/UserPrograms.h"
 
 #include "FrameTestSupport.h"
 

@@ -1,10 +1,10 @@
 // Numeric entry through the evaluator hook, assembler hex, file-list lines, syntax dialects, help.
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 
 #include "common/INIStream.h"
 #include "common/Message.h"
-#include "frame/ApWindow.h"
-#include "frame/PWindow.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/PWindow.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"

@@ -1,7 +1,7 @@
 // The wait box's lines and geometry, and the box itself on the message box's template.
-#include "frame/WaitBox.h"
+#include "frame/messages/WaitBox.h"
 
-#include "frame/ErrorBox.h"
+#include "frame/messages/ErrorBox.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/layouts/DialogLayouts.h"
 

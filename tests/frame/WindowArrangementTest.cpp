@@ -1,5 +1,5 @@
 // Where a moved window stops.
-#include "frame/WindowArrangement.h"
+#include "frame/window/WindowArrangement.h"
 
 #include <gtest/gtest.h>
 

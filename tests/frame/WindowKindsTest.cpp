@@ -1,5 +1,5 @@
 // Window kinds: registration, sorting, and finding, opening and activating windows by kind.
-#include "frame/WindowKinds.h"
+#include "frame/window/WindowKinds.h"
 
 #include "common/Message.h"
 

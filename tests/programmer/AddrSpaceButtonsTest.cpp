@@ -1,6 +1,6 @@
 #include "programmer/AddrSpaceButtons.h"
 
-#include "frame/QtText.h"
+#include "frame/window/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/SDialog.h"
 #include "programmer/ChipZENTA.h"

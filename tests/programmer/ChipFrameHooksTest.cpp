@@ -1,7 +1,7 @@
 // The chip's frame hooks answer sensibly with and without a chip, before any main window exists.
 #include "programmer/ChipFrameHooks.h"
 
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 #include "programmer/ChipDriverHost.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/DeviceSelection.h"

@@ -5,7 +5,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"

@@ -3,11 +3,11 @@
 #include "ScriptTestSupport.h"
 
 #include "editor/SimpleEditorWindow.h"
-#include "frame/ApWindow.h"
-#include "frame/BaseWindow32.h"
-#include "frame/NeighbourHooks.h"
-#include "frame/UtilityOps.h"
-#include "frame/WindowKinds.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/main/NeighbourHooks.h"
+#include "frame/main/UtilityOps.h"
+#include "frame/window/WindowKinds.h"
 #include "programmer/Chip.h"
 #include "script/builtins/ArgChecks.h"
 

@@ -7,7 +7,7 @@
 #include "programmer/ProgrammerTestSupport.h"
 
 #include "buffers/BufferFiles.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "programmer/ChipZENTA.h"
 #include "script/builtins/BuiltinsTarget.h"
 #include "script/builtins/ProgrammerBuiltins.h"

@@ -2,8 +2,8 @@
 // texts shown as they stand, destinations bounded, and output cut where its limits are.
 #include "BuiltinCaseSupport.h"
 
-#include "frame/ConsoleList.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/ConsoleList.h"
+#include "frame/messages/DoMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window, message and desktop built-ins from compiled scripts on a real main window.
 #include "ScriptWindowFixture.h"
 
-#include "frame/SessionFiles.h"
+#include "frame/options/SessionFiles.h"
 #include "frame/dialog/SDialog.h"
 #include "platform/QtPresenter.h"
 #include "script/windows/StreamWindow.h"

@@ -4,12 +4,12 @@
 
 #include "BuiltinCaseSupport.h"
 
-#include "frame/ApWindow.h"
-#include "frame/Application.h"
-#include "frame/ColorSet.h"
-#include "frame/UtilityOps.h"
-#include "frame/WindowKinds.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/Application.h"
+#include "frame/options/ColorSet.h"
+#include "frame/main/UtilityOps.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/window/WindowList.h"
 #include "script/windows/ScriptWindowKinds.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // writes to a real stream window and reads the operator's keys through the three waits.
 #include "ScriptWindowFixture.h"
 
-#include "frame/BaseWindow32.h"
+#include "frame/window/BaseWindow32.h"
 #include "script/windows/StreamWindow.h"
 
 #include <QTest>

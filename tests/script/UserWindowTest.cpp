@@ -3,7 +3,7 @@
 // stored one.
 #include "ScriptWindowFixture.h"
 
-#include "frame/BaseWindow32.h"
+#include "frame/window/BaseWindow32.h"
 #include "script/windows/UserWindow.h"
 
 #include <QImage>

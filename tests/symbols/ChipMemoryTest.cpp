@@ -1,7 +1,7 @@
 // The chip as target memory: forwarding, access flags, and no chip at all.
 #include "symbols/ChipMemory.h"
 
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "programmer/Chip.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/SSymbol.h"

@@ -9,7 +9,7 @@
 #include "symbols/Breakpoints.h"
 #include "symbols/SymbolFormat.h"
 #include "symbols/EvalHook.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include <QComboBox>
 
 #include <cstring>

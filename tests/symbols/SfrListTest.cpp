@@ -4,7 +4,7 @@
 
 #include "MemoryDouble.h"
 #include "common/Message.h"
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 #include "platform/Directories.h"
 #include "programmer/Chip.h"
 #include "programmer/DeviceSelection.h"

@@ -4,7 +4,7 @@
 #include "SymbolTestSupport.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/SymbolTable.h"
 

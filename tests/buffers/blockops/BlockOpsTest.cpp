@@ -4,7 +4,7 @@
 #include "buffers/blockops/ValueList.h"
 #include "programmer/ProgrammerTestSupport.h"
 
-#include "frame/UtilityOps.h"
+#include "frame/main/UtilityOps.h"
 
 #include <gtest/gtest.h>
 

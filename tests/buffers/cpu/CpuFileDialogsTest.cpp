@@ -11,7 +11,7 @@
 #include "buffers/formats/FormatTestSupport.h"
 
 #include "common/FrameOptions.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/ControlIds.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"

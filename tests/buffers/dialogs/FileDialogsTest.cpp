@@ -10,7 +10,7 @@
 
 #include "common/FrameOptions.h"
 #include "common/INIStream.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/ControlIds.h"
 #include "platform/RecordingPresenter.h"
 #include "programmer/DeviceSelection.h"

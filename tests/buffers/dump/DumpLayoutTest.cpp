@@ -5,8 +5,8 @@
 #include "buffers/dump/DumpModel.h"
 #include "buffers/ViewsTestSupport.h"
 
-#include "frame/CellGrid.h"
-#include "frame/UtilityOps.h"
+#include "frame/window/CellGrid.h"
+#include "frame/main/UtilityOps.h"
 
 
 namespace {

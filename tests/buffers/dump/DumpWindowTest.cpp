@@ -6,12 +6,12 @@
 #include "buffers/ViewsTestSupport.h"
 
 #include "common/INIStream.h"
-#include "frame/ColorSet.h"
+#include "frame/options/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
-#include "frame/BaseWindow32.h"
-#include "frame/QtText.h"
-#include "frame/ToolbarIcons.h"
-#include "frame/WindowKinds.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/window/QtText.h"
+#include "frame/main/ToolbarIcons.h"
+#include "frame/window/WindowKinds.h"
 
 #include <QListWidget>
 #include <QFontMetrics>

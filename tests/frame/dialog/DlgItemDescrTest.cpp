@@ -1,7 +1,7 @@
 #include "frame/dialog/DlgItemDescr.h"
 
 #include "DialogTestSupport.h"
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/SDialog.h"

@@ -1,7 +1,7 @@
 #include "frame/dialog/HComboBox.h"
 
 #include "DialogTestSupport.h"
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "frame/layouts/LayoutKit.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "frame/dialog/PPropertySheet.h"
 
 #include "DialogTestSupport.h"
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "frame/dialog/SPDialog.h"
 #include "frame/layouts/LayoutKit.h"
 #include "platform/RecordingPresenter.h"

@@ -1,7 +1,7 @@
 #include "frame/dialog/PromptBox.h"
 
 #include "DialogTestSupport.h"
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "frame/dialog/HComboBox.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"

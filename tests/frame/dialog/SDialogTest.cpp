@@ -5,7 +5,7 @@
 #include "common/SContainer.h"
 #include "common/TraceLog.h"
 #include "common/Str.h"
-#include "frame/NeighbourHooks.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/BButton.h"
 #include "frame/dialog/DialogServices.h"
 #include "frame/dialog/HComboBox.h"

@@ -4,11 +4,11 @@
 #include "programmer/program/ProgramWindowFixture.h"
 
 #include "common/Message.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "platform/RecordingPresenter.h"
 #include "programmer/ChipConfig.h"
 #include "programmer/ChipZENTA.h"
-#include "frame/ApWindow.h"
+#include "frame/main/ApWindow.h"
 #include "programmer/ChipFrameHooks.h"
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramWindow.h"

@@ -2,9 +2,9 @@
 // rebuilds its pages and stays, a window that depends on the old device closes.
 #include "ProgramWindowFixture.h"
 
-#include "frame/ApWindow.h"
-#include "frame/PWindow.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/WindowList.h"
 #include "programmer/ChipFrameHooks.h"
 #include "programmer/program/DlgProgramTab.h"
 #include "programmer/program/ProgramCommands.h"

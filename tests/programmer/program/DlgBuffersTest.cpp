@@ -4,7 +4,7 @@
 #include "programmer/program/BufferSetup.h"
 #include "programmer/program/DlgBuffers.h"
 
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "frame/dialog/ControlIds.h"
 
 #include <QComboBox>

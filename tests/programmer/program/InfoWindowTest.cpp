@@ -1,11 +1,11 @@
 // The chip information window in the main window, following the selected device.
 #include "ProgramWindowFixture.h"
 
-#include "frame/ApWindow.h"
-#include "frame/Application.h"
-#include "frame/ColorSet.h"
-#include "frame/WindowKinds.h"
-#include "frame/WindowList.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/Application.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/window/WindowList.h"
 #include "programmer/program/InfoWindow.h"
 
 #include <QApplication>

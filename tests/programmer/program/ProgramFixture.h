@@ -6,7 +6,7 @@
 
 #include "common/INIStream.h"
 #include "common/Message.h"
-#include "frame/DoMessage.h"
+#include "frame/messages/DoMessage.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 #include "programmer/Buffer.h"

@@ -4,10 +4,10 @@
 
 #include "ProgramFixture.h"
 
-#include "frame/ApWindow.h"
-#include "frame/Application.h"
-#include "frame/ColorSet.h"
-#include "frame/WindowKinds.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/Application.h"
+#include "frame/options/ColorSet.h"
+#include "frame/window/WindowKinds.h"
 #include "programmer/ChipFrameHooks.h"
 #include "programmer/driver/DriverHost.h"
 #include "programmer/program/ProgramCommands.h"

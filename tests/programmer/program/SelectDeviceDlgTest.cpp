@@ -176,7 +176,7 @@ TEST_F(SelectDevice, CancelKeepsTheOptions)
 
 } // namespace
 
-#include "frame/InputHistory.h"
+#include "frame/options/InputHistory.h"
 #include "programmer/program/ProgramMenu.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the run ends there, the engine is idle, no driver request is left, and the window runs again.
 #include "ProgramWindowFixture.h"
 
-#include "frame/CommandIds.h"
+#include "frame/main/CommandIds.h"
 #include "programmer/KernelData.h"
 #include "programmer/driver/DriverThread.h"
 #include "programmer/program/DlgProgramTab.h"
