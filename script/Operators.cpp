@@ -7,7 +7,9 @@
 #include "script/pcode/ProFormat.h"
 #include "symbols/ArithTables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -323,6 +325,9 @@ void StackFrame::AddLocals(size_t from)
 
 namespace {
 
+// The argument slots from here on hold zeros (all may be set before the first call).
+size_t g_argSlotsSet = 64;
+
 bool Call(CommandFile* script, StackFrame& caller)
 {
     InterpreterContext& ctx = Interp();
@@ -390,11 +395,19 @@ bool Call(CommandFile* script, StackFrame& caller)
     if (symbol->scriptId == 0) {
         auto* builtin = dynamic_cast<CFSysFunc*>(symbol);
         ctx.currentBuiltin = symbol;
-        for (size_t i = 0; i < 64; ++i) {
-            CFSymbol* local = i < callee->locals.size() ? callee->locals[i].get() : nullptr;
-            ctx.argWords[i] = local ? local->GetValue() : 0;
-            ctx.argPointers[i] = local && local->cls == SC_ARRAY ? local->Data() : nullptr;
+        // Readers may look past the call's own arguments and must find zeros there: fill the
+        // slots this call has and clear only those an earlier call left set.
+        const size_t count = std::min<size_t>(callee->locals.size(), std::size(ctx.argWords));
+        for (size_t i = 0; i < count; ++i) {
+            CFSymbol* local = callee->locals[i].get();
+            ctx.argWords[i] = ValueOf(*local);
+            ctx.argPointers[i] = local->cls == SC_ARRAY ? local->Data() : nullptr;
         }
+        for (size_t i = count; i < g_argSlotsSet; ++i) {
+            ctx.argWords[i] = 0;
+            ctx.argPointers[i] = nullptr;
+        }
+        g_argSlotsSet = count;
         uint32_t result = builtin && builtin->handler ? builtin->handler(*callee) : 0;
         if (script->destroyed)
             return true;
