@@ -328,6 +328,41 @@ namespace {
 // The argument slots from here on hold zeros (all may be set before the first call).
 size_t g_argSlotsSet = 64;
 
+// Frames of ended calls, emptied, for the next calls: a call then allocates nothing for its frame,
+// its locals list or its stacks. While a built-in runs no frame goes back, so that no new call can
+// get the address of the built-in's own frame (which the call compares after the built-in).
+constexpr size_t kFramePoolSize = 16;
+std::vector<std::unique_ptr<StackFrame>> g_framePool;
+int g_builtinsRunning = 0;
+
+std::unique_ptr<StackFrame> TakeFrame()
+{
+    if (g_framePool.empty())
+        return std::make_unique<StackFrame>();
+    std::unique_ptr<StackFrame> frame = std::move(g_framePool.back());
+    g_framePool.pop_back();
+    return frame;
+}
+
+// Ends the frame: its locals go now, as they would with the frame; the frame itself may be kept.
+void ReleaseFrame(std::unique_ptr<StackFrame> frame)
+{
+    if (g_builtinsRunning > 0 || g_framePool.size() >= kFramePoolSize)
+        return;
+    frame->locals.clear();
+    frame->operands.clear();
+    frame->operators.clear();
+    frame->scope = nullptr;
+    frame->context = nullptr;
+    frame->running = nullptr;
+    frame->returnOwnerId = 0xFFFF;
+    frame->returnPosition = 0xFFFF;
+    frame->frameScriptId = 0;
+    frame->savedCode = nullptr;
+    frame->savedCodeSize = 0;
+    g_framePool.push_back(std::move(frame));
+}
+
 bool Call(CommandFile* script, StackFrame& caller)
 {
     InterpreterContext& ctx = Interp();
@@ -355,7 +390,7 @@ bool Call(CommandFile* script, StackFrame& caller)
     }
     CScope* scope = owner->scopes[symbol->scopeIndex].get();
 
-    auto frame = std::make_unique<StackFrame>();
+    std::unique_ptr<StackFrame> frame = TakeFrame();
     frame->scope = scope;
     frame->context = ctx.lookupScript;
     frame->running = script;
@@ -408,7 +443,14 @@ bool Call(CommandFile* script, StackFrame& caller)
             ctx.argPointers[i] = nullptr;
         }
         g_argSlotsSet = count;
-        uint32_t result = builtin && builtin->handler ? builtin->handler(*callee) : 0;
+        uint32_t result = 0;
+        {
+            struct Running {
+                Running() { ++g_builtinsRunning; }
+                ~Running() { --g_builtinsRunning; }
+            } running;
+            result = builtin && builtin->handler ? builtin->handler(*callee) : 0;
+        }
         if (script->destroyed)
             return true;
         if (symbol->type != BT_VOID && !script->callStack.empty() && script->callStack.back().get() == callee) {
@@ -461,6 +503,7 @@ void ReturnFromFrame(CommandFile* script)
     }
     script->pc = frame->returnPosition;
     SetCodeOwner(script, frame->returnOwnerId);
+    ReleaseFrame(std::move(frame));
 }
 
 // ---- Lookups ------------------------------------------------------------------------------
