@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -264,12 +267,60 @@ bool ApplyOperator(CommandFile* script)
 
 // ---- Frames -------------------------------------------------------------------------------
 
+namespace {
+
+// The blocks of plain locals that ended, emptied, for the next calls' locals: binding an
+// argument then allocates nothing. Only plain symbols go here, so every block has their size.
+struct SpareSymbols {
+    static constexpr size_t kMost = 64;
+    std::vector<void*> blocks;
+    SpareSymbols() { blocks.reserve(kMost); }
+    ~SpareSymbols()
+    {
+        for (void* block : blocks)
+            ::operator delete(block);
+    }
+    SpareSymbols(const SpareSymbols&) = delete;
+    SpareSymbols& operator=(const SpareSymbols&) = delete;
+};
+SpareSymbols g_spareSymbols;
+
+// A copy of the symbol for a frame, in a spare block when one is there.
+std::unique_ptr<CFSymbol> CopyForLocal(const CFSymbol& symbol)
+{
+    if (g_spareSymbols.blocks.empty() || !IsPlainSymbol(symbol))
+        return symbol.Clone();
+    void* block = g_spareSymbols.blocks.back();
+    g_spareSymbols.blocks.pop_back();
+    try {
+        return std::unique_ptr<CFSymbol>(::new (block) CFSymbol(symbol));
+    } catch (...) {
+        g_spareSymbols.blocks.push_back(block);
+        throw;
+    }
+}
+
+// Ends the locals of a frame; the blocks of plain ones are kept.
+void EndLocals(std::vector<std::unique_ptr<CFSymbol>>& locals)
+{
+    for (auto& local : locals) {
+        if (g_spareSymbols.blocks.size() >= SpareSymbols::kMost || !IsPlainSymbol(*local))
+            continue;
+        CFSymbol* symbol = local.release();
+        symbol->~CFSymbol();
+        g_spareSymbols.blocks.push_back(symbol);
+    }
+    locals.clear();
+}
+
+} // namespace
+
 void StackFrame::BindArgument(const OperandInStack& argument, const CFSymbol& parameter)
 {
     OperandInStack a = argument;
     if (a.kind == SC_ARRAY && a.index != 0xFFFF)
         a.kind = pro::kOperandValue;
-    std::unique_ptr<CFSymbol> local = parameter.Clone();
+    std::unique_ptr<CFSymbol> local = CopyForLocal(parameter);
     local->value = a.value;
     if (parameter.cls != SC_ARRAY && parameter.type != BT_VARARGS)
         local->value = ConvertScalar(parameter.type, a.type, a.value);
@@ -316,7 +367,7 @@ void StackFrame::AddLocals(size_t from)
         const CFSymbol& symbol = *scope->symbols[i];
         if (symbol.type == BT_VARARGS)
             continue;
-        std::unique_ptr<CFSymbol> local = symbol.Clone();
+        std::unique_ptr<CFSymbol> local = CopyForLocal(symbol);
         if (local->cls == SC_ARRAY)
             local->Allocate(uint32_t(::StorageSize(local->type)) * local->count);
         locals.push_back(std::move(local));
@@ -349,7 +400,7 @@ void ReleaseFrame(std::unique_ptr<StackFrame> frame)
 {
     if (g_builtinsRunning > 0 || g_framePool.size() >= kFramePoolSize)
         return;
-    frame->locals.clear();
+    EndLocals(frame->locals);
     frame->operands.clear();
     frame->operators.clear();
     frame->scope = nullptr;
