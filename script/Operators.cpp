@@ -7,7 +7,12 @@
 #include "script/pcode/ProFormat.h"
 #include "symbols/ArithTables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -262,12 +267,60 @@ bool ApplyOperator(CommandFile* script)
 
 // ---- Frames -------------------------------------------------------------------------------
 
+namespace {
+
+// The blocks of plain locals that ended, emptied, for the next calls' locals: binding an
+// argument then allocates nothing. Only plain symbols go here, so every block has their size.
+struct SpareSymbols {
+    static constexpr size_t kMost = 64;
+    std::vector<void*> blocks;
+    SpareSymbols() { blocks.reserve(kMost); }
+    ~SpareSymbols()
+    {
+        for (void* block : blocks)
+            ::operator delete(block);
+    }
+    SpareSymbols(const SpareSymbols&) = delete;
+    SpareSymbols& operator=(const SpareSymbols&) = delete;
+};
+SpareSymbols g_spareSymbols;
+
+// A copy of the symbol for a frame, in a spare block when one is there.
+std::unique_ptr<CFSymbol> CopyForLocal(const CFSymbol& symbol)
+{
+    if (g_spareSymbols.blocks.empty() || !IsPlainSymbol(symbol))
+        return symbol.Clone();
+    void* block = g_spareSymbols.blocks.back();
+    g_spareSymbols.blocks.pop_back();
+    try {
+        return std::unique_ptr<CFSymbol>(::new (block) CFSymbol(symbol));
+    } catch (...) {
+        g_spareSymbols.blocks.push_back(block);
+        throw;
+    }
+}
+
+// Ends the locals of a frame; the blocks of plain ones are kept.
+void EndLocals(std::vector<std::unique_ptr<CFSymbol>>& locals)
+{
+    for (auto& local : locals) {
+        if (g_spareSymbols.blocks.size() >= SpareSymbols::kMost || !IsPlainSymbol(*local))
+            continue;
+        CFSymbol* symbol = local.release();
+        symbol->~CFSymbol();
+        g_spareSymbols.blocks.push_back(symbol);
+    }
+    locals.clear();
+}
+
+} // namespace
+
 void StackFrame::BindArgument(const OperandInStack& argument, const CFSymbol& parameter)
 {
     OperandInStack a = argument;
     if (a.kind == SC_ARRAY && a.index != 0xFFFF)
         a.kind = pro::kOperandValue;
-    std::unique_ptr<CFSymbol> local = parameter.Clone();
+    std::unique_ptr<CFSymbol> local = CopyForLocal(parameter);
     local->value = a.value;
     if (parameter.cls != SC_ARRAY && parameter.type != BT_VARARGS)
         local->value = ConvertScalar(parameter.type, a.type, a.value);
@@ -314,7 +367,7 @@ void StackFrame::AddLocals(size_t from)
         const CFSymbol& symbol = *scope->symbols[i];
         if (symbol.type == BT_VARARGS)
             continue;
-        std::unique_ptr<CFSymbol> local = symbol.Clone();
+        std::unique_ptr<CFSymbol> local = CopyForLocal(symbol);
         if (local->cls == SC_ARRAY)
             local->Allocate(uint32_t(::StorageSize(local->type)) * local->count);
         locals.push_back(std::move(local));
@@ -322,6 +375,44 @@ void StackFrame::AddLocals(size_t from)
 }
 
 namespace {
+
+// The argument slots from here on hold zeros (all may be set before the first call).
+size_t g_argSlotsSet = 64;
+
+// Frames of ended calls, emptied, for the next calls: a call then allocates nothing for its frame,
+// its locals list or its stacks. While a built-in runs no frame goes back, so that no new call can
+// get the address of the built-in's own frame (which the call compares after the built-in).
+constexpr size_t kFramePoolSize = 16;
+std::vector<std::unique_ptr<StackFrame>> g_framePool;
+int g_builtinsRunning = 0;
+
+std::unique_ptr<StackFrame> TakeFrame()
+{
+    if (g_framePool.empty())
+        return std::make_unique<StackFrame>();
+    std::unique_ptr<StackFrame> frame = std::move(g_framePool.back());
+    g_framePool.pop_back();
+    return frame;
+}
+
+// Ends the frame: its locals go now, as they would with the frame; the frame itself may be kept.
+void ReleaseFrame(std::unique_ptr<StackFrame> frame)
+{
+    if (g_builtinsRunning > 0 || g_framePool.size() >= kFramePoolSize)
+        return;
+    EndLocals(frame->locals);
+    frame->operands.clear();
+    frame->operators.clear();
+    frame->scope = nullptr;
+    frame->context = nullptr;
+    frame->running = nullptr;
+    frame->returnOwnerId = 0xFFFF;
+    frame->returnPosition = 0xFFFF;
+    frame->frameScriptId = 0;
+    frame->savedCode = nullptr;
+    frame->savedCodeSize = 0;
+    g_framePool.push_back(std::move(frame));
+}
 
 bool Call(CommandFile* script, StackFrame& caller)
 {
@@ -350,7 +441,7 @@ bool Call(CommandFile* script, StackFrame& caller)
     }
     CScope* scope = owner->scopes[symbol->scopeIndex].get();
 
-    auto frame = std::make_unique<StackFrame>();
+    std::unique_ptr<StackFrame> frame = TakeFrame();
     frame->scope = scope;
     frame->context = ctx.lookupScript;
     frame->running = script;
@@ -390,12 +481,27 @@ bool Call(CommandFile* script, StackFrame& caller)
     if (symbol->scriptId == 0) {
         auto* builtin = dynamic_cast<CFSysFunc*>(symbol);
         ctx.currentBuiltin = symbol;
-        for (size_t i = 0; i < 64; ++i) {
-            CFSymbol* local = i < callee->locals.size() ? callee->locals[i].get() : nullptr;
-            ctx.argWords[i] = local ? local->GetValue() : 0;
-            ctx.argPointers[i] = local && local->cls == SC_ARRAY ? local->Data() : nullptr;
+        // Readers may look past the call's own arguments and must find zeros there: fill the
+        // slots this call has and clear only those an earlier call left set.
+        const size_t count = std::min<size_t>(callee->locals.size(), std::size(ctx.argWords));
+        for (size_t i = 0; i < count; ++i) {
+            CFSymbol* local = callee->locals[i].get();
+            ctx.argWords[i] = ValueOf(*local);
+            ctx.argPointers[i] = local->cls == SC_ARRAY ? local->Data() : nullptr;
         }
-        uint32_t result = builtin && builtin->handler ? builtin->handler(*callee) : 0;
+        for (size_t i = count; i < g_argSlotsSet; ++i) {
+            ctx.argWords[i] = 0;
+            ctx.argPointers[i] = nullptr;
+        }
+        g_argSlotsSet = count;
+        uint32_t result = 0;
+        {
+            struct Running {
+                Running() { ++g_builtinsRunning; }
+                ~Running() { --g_builtinsRunning; }
+            } running;
+            result = builtin && builtin->handler ? builtin->handler(*callee) : 0;
+        }
         if (script->destroyed)
             return true;
         if (symbol->type != BT_VOID && !script->callStack.empty() && script->callStack.back().get() == callee) {
@@ -448,6 +554,7 @@ void ReturnFromFrame(CommandFile* script)
     }
     script->pc = frame->returnPosition;
     SetCodeOwner(script, frame->returnOwnerId);
+    ReleaseFrame(std::move(frame));
 }
 
 // ---- Lookups ------------------------------------------------------------------------------
