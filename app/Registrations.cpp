@@ -13,6 +13,7 @@
 #include "buffers/dialogs/FileHistoryItems.h"
 #include "buffers/dump/DumpWindow.h"
 #include "editor/SimpleEditorWindow.h"
+#include "editor/SyntaxDictionary.h"
 #include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
 #include "frame/Application.h"
@@ -125,6 +126,8 @@ void RegisterAll()
     InstallDebugInfoServices();
     // The text editor answers the New and Open commands.
     InstallEditorServices();
+    // The lexer and the frame's syntax chooser find their words in SYNTAX.DIC.
+    InstallSyntaxDictionaries();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -7,7 +7,10 @@
 #include "AppTestSupport.h"
 #include "app/Registrations.h"
 #include "buffers/BufferFiles.h"
+#include "common/ColorizeSourceLine.h"
+#include "common/FrameOptions.h"
 #include "common/ProgramName.h"
+#include "editor/SyntaxDictionary.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
 #include "frame/CommandIds.h"
@@ -182,6 +185,18 @@ std::vector<HookRow> HookTable()
         {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
         {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
         {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
+        {"editor.syntaxDictionaryLoader", [] { return SyntaxClassForFile("wired.c") == LoadSyntaxDictionaries(0); }},
+        {"editor.classOfWord", [] {
+             // The lexer's lookups reach the dictionary, which remembers a word it lacks.
+             const uint8_t highlight = SyntaxHl;
+             SyntaxHl = 1;
+             ColorizeSourceLine("wiredUnlistedWord", 0, nullptr, "", 0);
+             SyntaxHl = highlight;
+             for (const AWatchEntry& w : WordsNotFound())
+                 if (w.word == "wiredUnlistedWord")
+                     return true;
+             return false;
+         }},
         // The script language.
         {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }},
         {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }},
