@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EditionWiring.h"
+#include "app/EditorKeyWiring.h"
 #include "app/OwlMain.h"
 #include "common/ErrorHandler.h"
 #include "common/FileSave.h"
@@ -128,6 +129,7 @@ void RegisterAll()
     InstallEditorServices();
     // The lexer and the frame's syntax chooser find their words in SYNTAX.DIC.
     InstallSyntaxDictionaries();
+    InstallEditorKeyMap();
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -10,6 +10,7 @@
 #include "common/ColorizeSourceLine.h"
 #include "common/FrameOptions.h"
 #include "common/ProgramName.h"
+#include "editor/KeyMap.h"
 #include "editor/SyntaxDictionary.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
@@ -185,6 +186,7 @@ std::vector<HookRow> HookTable()
         {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
         {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
         {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
+        {"editor.keyScriptRunner", [] { return GetKeyScriptRunner() != nullptr; }},
         {"editor.syntaxDictionaryLoader", [] { return SyntaxClassForFile("wired.c") == LoadSyntaxDictionaries(0); }},
         {"editor.classOfWord", [] {
              // The lexer's lookups reach the dictionary, which remembers a word it lacks.
