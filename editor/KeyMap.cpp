@@ -9,6 +9,8 @@
 namespace {
 
 constexpr uint32_t kScriptNameEscapes = 6921;
+constexpr uint32_t kEmptyInput = 5119;
+constexpr uint32_t kScriptNameRefused = 6920;
 
 bool g_charAfterHit = false;
 KeyScriptRunner g_runScript = nullptr;
@@ -138,4 +140,29 @@ void SetKeyScriptRunner(KeyScriptRunner runner)
 KeyScriptRunner GetKeyScriptRunner()
 {
     return g_runScript;
+}
+
+uint32_t ApplyEditKey(KeyMap& map, EditorCommand& binding, const std::string& description, const std::string& script,
+                      uint32_t key, uint32_t controlKeys, const EditorCommand** alreadyAssigned)
+{
+    if (alreadyAssigned)
+        *alreadyAssigned = nullptr;
+    if (binding.IsScript()) {
+        if (script.empty())
+            return kEmptyInput;
+        if (!IsKeyScriptName(script))
+            return kScriptNameRefused;
+        binding.Script = script;
+        binding.name = description;
+    }
+    for (const std::unique_ptr<EditorCommand>& other : map.items) {
+        if (other.get() != &binding && other->Key == key && other->ControlKeys == controlKeys) {
+            if (alreadyAssigned)
+                *alreadyAssigned = other.get();
+            break;
+        }
+    }
+    binding.Key = key;
+    binding.ControlKeys = controlKeys;
+    return 0;
 }

@@ -72,6 +72,14 @@ KeyScriptRunner GetKeyScriptRunner();
 
 // Where a command binding goes: the window that handles the key.
 using KeyCommandSink = std::function<void(uint32_t command)>;
+// The OK of the edit-key dialog on one binding of the map: the texts of its two boxes and the
+// key it defined. A script binding refuses an empty script name (5119) and a name that leaves
+// KEYCMD (6920): the answer is then that text's id and nothing changes. Otherwise the texts
+// (a command binding keeps its own) and the key are stored, and the answer is 0;
+// *alreadyAssigned names the first other binding of the same key, which the dialog warns of (6453).
+uint32_t ApplyEditKey(KeyMap& map, EditorCommand& binding, const std::string& description, const std::string& script,
+                      uint32_t key, uint32_t controlKeys, const EditorCommand** alreadyAssigned);
+
 // Looks the key up; a command binding is sent to the sink, a script binding runs its command
 // file. True when a binding was found (the key is then consumed).
 bool DispatchKey(uint32_t key, uint32_t controlKeys, const KeyCommandSink& sendCommand);

@@ -152,4 +152,42 @@ TEST(KeyScriptName, OnlyNamesInsideKeycmd)
         EXPECT_FALSE(IsKeyScriptName(bad)) << bad;
 }
 
+// The edit dialog's OK: what is refused keeps the binding as it was.
+TEST(KeyMapEdit, OkChecksTheScriptNameAndWarnsOfATakenKey)
+{
+    KeyMap map;
+    map.items.push_back(std::make_unique<EditorCommand>(75, kKeyCtrl));
+    map.items.back()->name = "Delete line";
+    map.items.back()->Command = 21452;
+    map.items.push_back(std::make_unique<EditorCommand>(0, 0));
+    EditorCommand& script = *map.items.back();
+    script.Command = 0;
+    script.Script = "<Undefined>";
+    struct Row {
+        const char* script;
+        uint32_t key, mods, answer;
+        const char* stored;
+        bool warned;
+    } rows[] = {
+        {"", 76, 0, 5119, "<Undefined>", false},
+        {"../TOOL", 76, 0, 6920, "<Undefined>", false},
+        {"a\\b", 76, 0, 6920, "<Undefined>", false},
+        {"TOOL", 75, kKeyCtrl, 0, "TOOL", true}, // taken: stored anyway, with the warning
+        {"ÜBER", 76, kKeyAlt, 0, "ÜBER", false},
+    };
+    for (const Row& r : rows) {
+        const EditorCommand* taken = nullptr;
+        const uint32_t oldKey = script.Key;
+        EXPECT_EQ(ApplyEditKey(map, script, "Run it", r.script, r.key, r.mods, &taken), r.answer) << r.script;
+        EXPECT_EQ(script.Script, r.stored);
+        EXPECT_EQ(script.Key, r.answer ? oldKey : r.key);
+        EXPECT_EQ(taken, r.warned ? map.items[0].get() : nullptr) << r.script;
+    }
+    EXPECT_EQ(script.name, "Run it");
+    // A command binding keeps its description and takes only the key.
+    EXPECT_EQ(ApplyEditKey(map, *map.items[0], "changed", "", 77, 0, nullptr), 0u);
+    EXPECT_EQ(map.items[0]->name, "Delete line");
+    EXPECT_EQ(map.items[0]->Key, 77u);
+}
+
 } // namespace
