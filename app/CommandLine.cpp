@@ -91,7 +91,9 @@ uint16_t OnL(std::string_view value)
 {
     if (value.empty() || value.size() > MaxPathText)
         return IDS_MISSING_FILE;
-    Startup().loadFile = std::string(value);
+    // Held absolute where that fits: a script's chdir must not move the file Re-load reads.
+    const std::string full = FullPath(value);
+    Startup().loadFile = full.size() > MaxPathText ? std::string(value) : full;
     // An F given before L wins over the extension.
     if (Startup().loadFormat == LoadFormatUnknown)
         Startup().loadFormat = FormatOfExtension(value);
@@ -160,7 +162,8 @@ uint16_t OnFileOption(std::string_view value, std::string& target, uint16_t empt
         if (name.size() > MaxPathText || !CanOpen(name))
             return openId;
     }
-    target = name;
+    const std::string full = FullPath(name);
+    target = full.size() > MaxPathText ? name : full;
     return 0;
 }
 

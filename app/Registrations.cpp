@@ -10,6 +10,7 @@
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
+#include "buffers/BufferFiles.h"
 #include "buffers/blockops/BlockOpRun.h"
 #include "buffers/dialogs/FileHistoryItems.h"
 #include "buffers/dump/DumpWindow.h"
@@ -46,6 +47,7 @@
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
 #include "script/builtins/ProgrammerBuiltins.h"
+#include "script/windows/ScriptWindowKinds.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -97,6 +99,7 @@ void RegisterAll()
     RegisterDumpWindow();
     RegisterWatchWindow();
     RegisterEditorWindowKind();
+    RegisterScriptWindowKinds();
     RegisterCmdLineOptions();
     // The programmer edition's rows and its address check come before the shell's rows.
     RegisterProgrammerBuiltins();
@@ -130,6 +133,10 @@ void RegisterAll()
     // The lexer and the frame's syntax chooser find their words in SYNTAX.DIC.
     InstallSyntaxDictionaries();
     InstallEditorKeyMap();
+    // Script windows: the Script Files command and "#script#variable" references.
+    InstallScriptWindows();
+    // The fault report names the last data file loaded.
+    SetLastDataFileSource(&LastDataFileName);
 
     // Exit routines run after OwlMain has returned, the highest priority first.
     RegisterExitRoutine(100, &RestoreFloatControl);

@@ -1,6 +1,7 @@
 // The script interpreter on integer arithmetic and array access (a sieve of primes and a CRC-32
 // over 64 KB) against the same programs in Lua 5.4, cold (once in a fresh process, as a script
 // runs) and warm (looped in one process), and the load of a 10,000-line script.
+#include "common/Format.h"
 #include "common/Message.h"
 #include "platform/Directories.h"
 #include "script/CommandFile.h"
@@ -115,11 +116,11 @@ std::string LuaWarm(const char* work)
 
 std::string g_printed;
 
-// Keeps what printf shows ("us": a plain message with its text given).
+// Keeps what printf shows: a plain message ("us") of a format and its arguments.
 int Quiet(const char* flags, FmtArgs args)
 {
-    if (flags && std::string(flags) == "us" && !args.empty())
-        g_printed = std::string(args[0].s);
+    if (flags && std::string(flags) == "us" && !args.empty() && args[0].kind == FmtArg::Text)
+        g_printed = FormatChecked(args[0].s, args.subspan(1));
     return 1;
 }
 

@@ -97,6 +97,22 @@ uint16_t DataFormatOfFileName(std::string_view name)
     return kNoDataFormat;
 }
 
+namespace {
+char g_lastDataFile[260] = "";
+} // namespace
+
+const char* LastDataFileName()
+{
+    return g_lastDataFile;
+}
+
+void RememberLastDataFile(const std::string& fileName)
+{
+    const size_t n = std::min(fileName.size(), sizeof g_lastDataFile - 1);
+    std::memcpy(g_lastDataFile, fileName.data(), n);
+    g_lastDataFile[n] = 0;
+}
+
 bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_t id, uint16_t format, int fd)
 {
     if (!TheChip() || !FindSubLevel(id)) {
@@ -140,6 +156,8 @@ bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_
     // Found again: the driver's requests ran a message loop meanwhile.
     if (SubLevel* level = FindSubLevel(id); level && loaded)
         level->fileName = fileName.substr(0, kMaxFileName);
+    if (loaded)
+        RememberLastDataFile(fileName);
     return loaded;
 }
 
@@ -181,7 +199,11 @@ bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, 
         DoMessage("m", 5229u, fileName);
         return false;
     }
-    std::memcpy(Neighbour::LastProgram, fileName.c_str(), fileName.size() + 1);
+    // Held absolute where that fits: a script's chdir must not move the file Re-load reads.
+    std::string held = FullPath(fileName);
+    if (held.size() > kMaxFileName)
+        held = fileName;
+    std::memcpy(Neighbour::LastProgram, held.c_str(), held.size() + 1);
     LoadFormat = format;
     LoadAddrSpace = id;
     BinaryLoadAddress = binaryAddress;

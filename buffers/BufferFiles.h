@@ -31,6 +31,11 @@ uint16_t DataFormatOfFileName(std::string_view name);
 // driver take in the image (sub-level 0 only) and brings the programming options up to date.
 // Only a file read whole is logged in the Program window and named in the sub-level. True
 // when the file was read whole.
+// The name of the last data file loaded into a buffer, for the fault report: a fixed buffer, so
+// that it stays readable from a signal handler.
+const char* LastDataFileName();
+void RememberLastDataFile(const std::string& fileName);
+
 bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_t id, uint16_t format, int fd);
 
 // The main window's load: LastProgram with LoadFormat into LoadAddrSpace, from BinaryLoadAddress

@@ -39,12 +39,17 @@ extern unsigned long BufferStartAddr;
 extern const char LastErrorMessage[];
 /* A flag the scripts keep for themselves, 1 at start-up. */
 extern int DialogOnError;
+/* The width of the main window's work field, in pixels. */
 extern const unsigned int WorkFieldWidth;
+/* The height of the main window's work field, in pixels. */
 extern const unsigned int WorkFieldHeight;
+/* The programmer's name: "ZENTA" until the programmer hardware is selected. */
 extern const char ApplName[];
 extern const char DesktopName[];
 extern const char SystemDir[];
+/* The runtime's error number of the last failing call. */
 extern int errno;
+/* The file mode (O_TEXT or O_BINARY) of the files the scripts create; text and binary files are alike here. */
 extern int _fmode;
 extern const unsigned int MainWindowHandle;
 extern const unsigned int WindowHandles[];
@@ -94,7 +99,8 @@ extern void ProgOptionDefault(const char optionName[]);
 extern void AllProgOptionsDefault(void);
 /* Prints a formatted line into the Program window's message pane. */
 extern void mprintf(const char format[], ...);
-extern void Wait(unsigned long p1);
+/* Waits that many microseconds of real time; the script goes on at the next poll of waiting scripts. */
+extern void Wait(unsigned long microseconds);
 /* Waits until the expression is true (a failing evaluation or chip read counts as not yet). */
 extern void WaitExprTrue(const char expression[]);
 /* Waits until the expression takes a valid value other than its first valid one. */
@@ -113,78 +119,141 @@ extern void GetScriptFileName(const char scriptName[], char path[260]);
 extern void TerminateScript(const char scriptName[]);
 /* Ends every other script. */
 extern void TerminateAllScripts(void);
-extern unsigned long OpenStreamWindow(const char p1[]);
-extern void wprintf(unsigned long p1, const char p2[], ...);
-extern void wgetchar(unsigned long p1);
-extern int LastChar(unsigned long p1);
-extern void wgethex(unsigned long p1);
-extern void wgetstring(unsigned long p1);
-extern int LastString(unsigned long p1, char p2[]);
-extern unsigned long OpenUserWindow(const char p1[]);
-extern void WaitWindowEvent(unsigned long p1);
-extern int LastEvent(unsigned long p1);
-extern int LastEventInt1(unsigned long p1);
-extern int LastEventInt2(unsigned long p1);
-extern int LastEventInt3(unsigned long p1);
-extern int LastEventInt4(unsigned long p1);
-extern void ClearWindow(unsigned long p1);
-extern void ActivateWindow(unsigned long p1);
-extern void UpdateWindow(unsigned long p1);
-extern void SetUpdateMode(unsigned long p1, int p2);
-extern int AddButton(unsigned long p1, const char p2[], int p3, int p4, int p5, int p6);
-extern void RemoveButtons(unsigned long p1);
-extern void SelectPen(unsigned long p1, unsigned long p2, int p3, int p4);
-extern void SelectBrush(unsigned long p1, unsigned long p2);
-extern void SelectFont(unsigned long p1, const char p2[], int p3);
-extern void MoveTo(unsigned long p1, int p2, int p3);
-extern void LineTo(unsigned long p1, int p2, int p3);
-extern void DisplayText(unsigned long p1, const char p2[], int p3, int p4);
-extern void DisplayTextF(unsigned long p1, const char p2[], int p3, int p4);
-extern void SetTextColor(unsigned long p1, unsigned long p2);
-extern void SetBkColor(unsigned long p1, unsigned long p2);
-extern void SetBkMode(unsigned long p1, int p2);
-extern void FillRect(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Rectangle(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void FrameRect(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void InvertRect(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Curcuit(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Ellipse(unsigned long p1, int p2, int p3, int p4, int p5);
-extern void Polyline(unsigned long p1, const unsigned int p2[4], int p3);
-extern void SetPixel(unsigned long p1, int p2, int p3, unsigned long p4);
+/* Opens a stream window of that title, or finds the one open; its handle. */
+extern unsigned long OpenStreamWindow(const char title[]);
+/* Writes the formatted text to the stream window as it stands. */
+extern void wprintf(unsigned long handle, const char format[], ...);
+/* Waits for one character typed in the stream window (LastChar). */
+extern void wgetchar(unsigned long handle);
+/* The character, the byte or the refused character times 256 of the last input. */
+extern int LastChar(unsigned long handle);
+/* Waits for two hexadecimal digits typed in the stream window (LastChar). */
+extern void wgethex(unsigned long handle);
+/* Waits for a line typed in the stream window and ended with Enter (LastString). */
+extern void wgetstring(unsigned long handle);
+/* Copies the last input line into the array, terminated; its length. */
+extern int LastString(unsigned long handle, char buffer[]);
+/* Opens a user window of that title, or finds the one open; its handle. */
+extern unsigned long OpenUserWindow(const char title[]);
+/* Waits for the next event of the user window. */
+extern void WaitWindowEvent(unsigned long handle);
+/* The type of the event last handed to the script. */
+extern int LastEvent(unsigned long handle);
+/* The first value of the last event. */
+extern int LastEventInt1(unsigned long handle);
+/* The second value of the last event. */
+extern int LastEventInt2(unsigned long handle);
+/* The third value of the last event. */
+extern int LastEventInt3(unsigned long handle);
+/* The fourth value of the last event. */
+extern int LastEventInt4(unsigned long handle);
+/* Clears a stream or user window. */
+extern void ClearWindow(unsigned long handle);
+/* Brings the window to the top. */
+extern void ActivateWindow(unsigned long handle);
+/* Redraws the window. */
+extern void UpdateWindow(unsigned long handle);
+/* 0: drawings show at once; else only after UpdateWindow. */
+extern void SetUpdateMode(unsigned long handle, int mode);
+/* Adds a push button; its id (an equal button keeps its id). */
+extern int AddButton(unsigned long handle, const char caption[], int x, int y, int width, int height);
+/* Removes every button of the user window. */
+extern void RemoveButtons(unsigned long handle);
+/* The pen of lines and outlines. */
+extern void SelectPen(unsigned long handle, unsigned long colour, int width, int style);
+/* The brush of fills. */
+extern void SelectBrush(unsigned long handle, unsigned long colour);
+/* The font of DisplayTextF. */
+extern void SelectFont(unsigned long handle, const char face[], int height);
+/* Moves the drawing position. */
+extern void MoveTo(unsigned long handle, int x, int y);
+/* Draws a line from the drawing position, which moves to its end. */
+extern void LineTo(unsigned long handle, int x, int y);
+/* Draws the text in the window's font at a character cell. */
+extern void DisplayText(unsigned long handle, const char text[], int column, int row);
+/* Draws the text in the selected font at a pixel. */
+extern void DisplayTextF(unsigned long handle, const char text[], int x, int y);
+/* The colour of text written or drawn from now on. */
+extern void SetTextColor(unsigned long handle, unsigned long colour);
+/* The background colour; clears the picture to it. */
+extern void SetBkColor(unsigned long handle, unsigned long colour);
+/* 1: text drawn transparent; 2: on the background colour. */
+extern void SetBkMode(unsigned long handle, int mode);
+/* Fills the rectangle with the brush. */
+extern void FillRect(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws the rectangle with the pen, filled with the brush. */
+extern void Rectangle(unsigned long handle, int left, int top, int right, int bottom);
+/* Frames the rectangle with the brush. */
+extern void FrameRect(unsigned long handle, int left, int top, int right, int bottom);
+/* Inverts the pixels of the rectangle. */
+extern void InvertRect(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws the outline of the ellipse in the rectangle. */
+extern void Curcuit(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws the ellipse in the rectangle with pen and brush. */
+extern void Ellipse(unsigned long handle, int left, int top, int right, int bottom);
+/* Draws lines through count points held as x, y pairs. */
+extern void Polyline(unsigned long handle, const unsigned int points[4], int count);
+/* Sets one pixel. */
+extern void SetPixel(unsigned long handle, int x, int y, unsigned long colour);
 /* The value of an expression of the shell's expression language (a float is truncated). */
 extern unsigned long Expr(const char expression[]);
 /* The value of an expression as a float. */
 extern float FloatExpr(const char expression[]);
 /* The address an expression gives, in any address space. */
 extern unsigned long AddrExpr(const char expression[]);
+/* One target step when the target is not running. */
 extern void Step(void);
+/* One source-level step when the target is not running. */
 extern void HStep(void);
 /* The 32-bit sum of every byte of the units start..end. */
 extern unsigned long CheckSum(unsigned long start, unsigned long end, int space);
+/* Redraws the status line and every window. */
 extern void RedrawScreen(void);
 /* Shows the current code address in every window. */
 extern void Origin(void);
-extern int MessageBox(const char p1[], ...);
-extern void LoadDesktop(const char p1[]);
-extern void LoadOptions(const char p1[]);
-extern void SaveDesktop(const char p1[]);
-extern void SaveOptions(const char p1[]);
-extern unsigned long OpenWindow(int p1);
-extern void CloseWindow(unsigned long p1);
-extern unsigned long FindWindow(int p1);
-extern void MoveWindow(unsigned long p1, int p2, int p3);
-extern void SetWindowSize(unsigned long p1, int p2, int p3);
-extern int GetWindowWidth(unsigned long p1);
-extern int GetWindowHeight(unsigned long p1);
-extern void SetWindowSizeT(unsigned long p1, int p2, int p3);
-extern void SetWindowFont(unsigned long p1, const char p2[], int p3);
-extern void WindowHotkey(unsigned long p1, int p2);
-extern void AddWatch(const char p1[], int p2);
-extern unsigned int Inspect(const char p1[]);
-extern void SetBreak(unsigned long p1);
-extern void ClearBreak(unsigned long p1);
-extern void SetBreaksRange(unsigned long p1, unsigned long p2);
-extern void ClearBreaksRange(unsigned long p1, unsigned long p2);
+/* Shows the formatted text as it stands; 1 when answered with OK. */
+extern int MessageBox(const char format[], ...);
+/* Loads the desktop file. */
+extern void LoadDesktop(const char name[]);
+/* Loads the options file (refused while a programmer operation runs). */
+extern void LoadOptions(const char name[]);
+/* Saves the desktop file. */
+extern void SaveDesktop(const char name[]);
+/* Saves the options file. */
+extern void SaveOptions(const char name[]);
+/* Opens a window of the kind; its handle. */
+extern unsigned long OpenWindow(int kind);
+/* Closes the window. */
+extern void CloseWindow(unsigned long handle);
+/* The handle of the first window of the kind that is not minimised, else 0. */
+extern unsigned long FindWindow(int kind);
+/* Moves the window. */
+extern void MoveWindow(unsigned long handle, int x, int y);
+/* Sizes the window to that client area in pixels. */
+extern void SetWindowSize(unsigned long handle, int width, int height);
+/* The width of the client area in pixels. */
+extern int GetWindowWidth(unsigned long handle);
+/* The height of the client area in pixels. */
+extern int GetWindowHeight(unsigned long handle);
+/* Sizes the window to that many character cells. */
+extern void SetWindowSizeT(unsigned long handle, int columns, int rows);
+/* The window's font. */
+extern void SetWindowFont(unsigned long handle, const char face[], int height);
+/* Gives the window the focus and the control key of the letter. */
+extern void WindowHotkey(unsigned long handle, int key);
+/* Adds the expression to the Watches window. */
+extern void AddWatch(const char expression[], int format);
+/* Inspects the expression; the handle of the window it opened. */
+extern unsigned int Inspect(const char expression[]);
+/* Sets a code breakpoint at the address of space 0. */
+extern void SetBreak(unsigned long address);
+/* Clears the code breakpoint at the address of space 0. */
+extern void ClearBreak(unsigned long address);
+/* Sets code breakpoints over first..last of space 0 (both addresses are checked first). */
+extern void SetBreaksRange(unsigned long first, unsigned long last);
+/* Clears the code breakpoints over first..last of space 0. */
+extern void ClearBreaksRange(unsigned long first, unsigned long last);
+/* Clears every code breakpoint and redraws the windows. */
 extern void ClearAllBreaks(void);
 /* Resets the target (nothing in this edition). */
 extern void Reset(void);
@@ -244,7 +313,8 @@ extern unsigned long LoadLibrary(const char fileName[]);
 extern void FreeLibrary(unsigned long handle);
 /* Calls an exported function with the further arguments in reverse order (the last one first). */
 extern unsigned long CallLibraryFunction(unsigned long handle, const char function[], ...);
-extern int ExecMenu(const char p1[], const char p2[], int p3);
+/* Lets the operator choose one of the zero-separated texts; its index or -1. */
+extern int ExecMenu(const char caption[], const char items[], int selected);
 extern void ExitProgram(void);
 /* Sends a message to another program and waits until it has been taken. */
 extern void WaitSendMessage(int channel, unsigned int messageInt, unsigned long messageLong);
@@ -287,10 +357,14 @@ extern void SetFileName(const char p1[]);
 extern void GetFileName(char p1[260]);
 extern int SaveFile(void);
 extern int FileChanged(void);
-extern unsigned long OpenEditorWindow(const char p1[]);
-extern int FindSymbol(const char p1[]);
-extern void SetToolbar(unsigned long p1, int p2);
-extern void SetCaption(unsigned long p1, int p2);
+/* Opens the file in an editor window; its handle, 0 when none opened. */
+extern unsigned long OpenEditorWindow(const char name[]);
+/* 1 when a symbol of that name exists, else 0. */
+extern int FindSymbol(const char name[]);
+/* Shows (1) or hides the window's toolbar. */
+extern void SetToolbar(unsigned long handle, int on);
+/* Shows (1) or hides the window's title bar. */
+extern void SetCaption(unsigned long handle, int on);
 /* The sine of x (radians). */
 extern float sin(float x);
 /* The arc sine of x, in radians. */
@@ -359,25 +433,44 @@ extern int toascii(unsigned char c);
 extern int tolower(unsigned char c);
 /* The upper-case letter of a-z; any other character as it is. */
 extern int toupper(unsigned char c);
-extern int chdir(const char p1[]);
-extern int getcurdir(int p1, char p2[256]);
-extern int findfirst(const char p1[], char p2[272], int p3);
-extern int findnext(char p1[272]);
-extern char _ff_attrib(const char p1[]);
-extern int _ff_time(const char p1[]);
-extern int _ff_date(const char p1[]);
-extern long _ff_size(const char p1[]);
-extern void _ff_name(const char p1[272], char p2[260]);
-extern int fnsplit(const char p1[], char p2[3], char p3[256], char p4[256], char p5[256]);
-extern void fnmerge(char p1[260], const char p2[], const char p3[], const char p4[], const char p5[]);
-extern void getcwd(char p1[259]);
+/* Makes path the current directory; 0, or -1. */
+extern int chdir(const char path[]);
+/* The current directory of the drive (0 current, 3 C:) without its leading separator into dir; 0, or -1. */
+extern int getcurdir(int drive, char dir[256]);
+/* The first match of the pattern (0x10 in attributes: directories too) into the find block; 0, or -1. */
+extern int findfirst(const char pattern[], char findBlock[272], int attributes);
+/* The next match of the find block's search; 0, or -1 when there is none. */
+extern int findnext(char findBlock[272]);
+/* The match's attributes (0x01 read-only, 0x10 directory, 0x20 file). */
+extern char _ff_attrib(const char findBlock[]);
+/* The match's packed time (seconds / 2, minutes << 5, hours << 11). */
+extern int _ff_time(const char findBlock[]);
+/* The match's packed date (day, month << 5, years since 1980 << 9). */
+extern int _ff_date(const char findBlock[]);
+/* The match's size in bytes. */
+extern long _ff_size(const char findBlock[]);
+/* The match's name into name. */
+extern void _ff_name(const char findBlock[272], char name[260]);
+/* Splits path into its parts; flags of the parts found (1 wildcards, 2 extension, 4 name, 8 directory, 16 drive). */
+extern int fnsplit(const char path[], char drive[3], char dir[256], char name[256], char ext[256]);
+/* Joins the parts into path, cut to 259 characters. */
+extern void fnmerge(char path[260], const char drive[], const char dir[], const char name[], const char ext[]);
+/* The current directory into buffer (too short an array is reported). */
+extern void getcwd(char buffer[259]);
+/* The current drive: 2, C:. */
 extern int getdisk(void);
-extern int setdisk(int p1);
-extern int mkdir(const char p1[]);
-extern int rmdir(const char p1[]);
-extern int searchpath(const char p1[], char p2[260]);
-extern void delay(unsigned int p1);
-extern unsigned long getdfree(int p1);
+/* 1 when the drive (2 for C:) is now the current one, else 0. */
+extern int setdisk(int drive);
+/* Makes a directory; 0, or -1. */
+extern int mkdir(const char path[]);
+/* Removes an empty directory; 0, or -1. */
+extern int rmdir(const char path[]);
+/* Finds the file in the current directory, then along PATH; 1 with its full path in result, or 0. */
+extern int searchpath(const char name[], char result[260]);
+/* Waits that many milliseconds inside the call, the windows served meanwhile. */
+extern void delay(unsigned int milliseconds);
+/* Free bytes of the drive (0 current, 3 C:), or 0xFFFFFFFF for another drive. */
+extern unsigned long getdfree(int drive);
 /* Reads a 16-bit word from an I/O port. */
 extern unsigned int inport(unsigned int port);
 /* Reads a byte from an I/O port. */
@@ -394,13 +487,20 @@ extern unsigned char peekb(unsigned int segment, unsigned int offset);
 extern void poke(unsigned int segment, unsigned int offset, int value);
 /* Segmented memory does not exist here: always refused. */
 extern void pokeb(unsigned int segment, unsigned int offset, unsigned char value);
-extern int unlink(const char p1[]);
-extern int chsize(long p1, long p2);
-extern int close(long p1);
-extern int creat(const char p1[], int p2);
-extern int creatnew(const char p1[], int p2);
-extern int creattemp(char p1[260], int p2);
-extern int dup(long p1);
+/* Deletes a file; 0, or -1. */
+extern int unlink(const char path[]);
+/* Cuts or extends the file to size bytes; 0, or -1. */
+extern int chsize(long handle, long size);
+/* Closes a handle; 0, or -1. */
+extern int close(long handle);
+/* Creates or empties a file for reading and writing (read-only without S_IWRITE); its handle, or -1. */
+extern int creat(const char path[], int mode);
+/* Creates a file that must not exist yet (attribute 1: read-only); its handle, or -1. */
+extern int creatnew(const char path[], int attributes);
+/* Creates a file of a new name in the directory in path, whose whole name goes into path; its handle, or -1. */
+extern int creattemp(char path[260], int attributes);
+/* A new handle of the same file, or -1. */
+extern int dup(long handle);
 /* Makes newHandle a copy of handle; 0, or -1. */
 extern int dup2(long handle, long newHandle);
 /* 1 at the end of the file, 0 before it, -1 on failure. */

@@ -35,6 +35,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -577,8 +578,12 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
     const bool ctrl = modifiers & Qt::ControlModifier;
     Run([&] {
         // Shift with a caret key begins a block, or extends the one being extended.
-        if ((modifiers & Qt::ShiftModifier) && !doc.block.BlockExtending)
+        if ((modifiers & Qt::ShiftModifier) && !doc.block.BlockExtending) {
             doc.BeginCharBlock();
+            // An arrow's first press only anchors a column block.
+            if (doc.block.BlockStat == BlockColumn && key >= VkLeft && key <= VkDown)
+                return;
+        }
         doc.KeyDown(key, 1, ctrl);
     });
     return true;
@@ -614,15 +619,48 @@ void EditorWindow::CaretToPoint(const QPoint& point)
 
 bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
 {
+    mouseDown_ = doc.top + grid.mouseRow < doc.LineCount();
+    downPoint_ = point;
     Run([&] { CaretToPoint(point); });
     return true;
+}
+
+bool EditorWindow::RButtonDown(uint32_t keys, const QPoint& point)
+{
+    constexpr uint32_t kLeftButton = 0x1;
+    Run([&] { CaretToPoint(point); });
+    if (keys & kLeftButton)
+        mouseDown_ = false;
+    return false;
+}
+
+bool EditorWindow::LButtonDblClk(uint32_t /*keys*/, const QPoint& /*point*/)
+{
+    Run([&] { doc.LeaveCondensedKeepPosition(); });
+    return true;
+}
+
+QRect EditorWindow::CaretRect() const
+{
+    QRect cell = PWindow::CaretRect();
+    if (!doc.insertMode)
+        return cell;
+    if (HorizontalCursor) {
+        const int height = std::max(1, static_cast<int>(grid.charHeight) / 8);
+        return QRect(cell.left(), cell.bottom() + 1 - height, cell.width(), height);
+    }
+    return QRect(cell.left(), cell.top(), std::max(1, static_cast<int>(grid.charWidth) / 4), cell.height());
 }
 
 void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
 {
     PWindow::EvMouseMove(modifierKeys, point);
     constexpr uint32_t kLeftButton = 0x1;
-    if (!(modifierKeys & kLeftButton))
+    // A move of less than half a cell from where the button went down starts no block.
+    const QPoint moved = point - downPoint_;
+    if (!mouseDown_ || !(modifierKeys & kLeftButton) ||
+        (std::abs(moved.x()) <= static_cast<int>(grid.charWidth) / 2 &&
+         std::abs(moved.y()) <= static_cast<int>(grid.charHeight) / 2))
         return;
     // Dragging with the left button marks a block from where the button went down.
     PointToCell(point);
@@ -635,6 +673,7 @@ void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
 
 bool EditorWindow::LButtonUp(uint32_t /*keys*/, const QPoint& /*point*/)
 {
+    mouseDown_ = false;
     if (!doc.block.BlockExtending)
         return false;
     Run([&] { doc.EndBlockExtension(); });
@@ -824,6 +863,8 @@ void EditorWindow::Wait(const char* text)
 
 void EditorWindow::InsertModeChanged()
 {
+    // The caret's shape follows the mode.
+    viewport()->update();
     if (HControlBar* bar = EditorControlBar())
         bar->update();
 }

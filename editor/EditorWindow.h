@@ -64,6 +64,10 @@ public:
     bool LButtonUp(uint32_t keys, const QPoint& point) override;
     void EvMouseMove(uint32_t modifierKeys, const QPoint& point) override;
     bool KeyUp(uint32_t key, uint32_t flags) override;
+    bool RButtonDown(uint32_t keys, const QPoint& point) override;
+    bool LButtonDblClk(uint32_t keys, const QPoint& point) override;
+    // Insert mode: a thin bar (flat at the cell's bottom with HorizontalCursor); overwrite: the cell.
+    QRect CaretRect() const override;
     void VScroll(uint32_t code, uint32_t position) override;
     void HScroll(uint32_t code, uint32_t position) override;
     bool Find(uint32_t id) override;
@@ -124,6 +128,9 @@ private:
     std::string fullFileName_;
     std::filesystem::file_time_type fileTime_{};
     bool lfOnly_ = false;
+    // The left button went down inside the text; where it went down.
+    bool mouseDown_ = false;
+    QPoint downPoint_;
     TextEncoding encoding_ = TextEncoding::Utf8;
     bool byteOrderMark_ = false;
     bool readOnly_ = false;

@@ -267,6 +267,9 @@ bool ApWindowZENTA::EditionCommand(uint32_t id)
     case CM_SCRIPTSOURCE:
         Neighbour::OpenEProcWindow();
         return true;
+    case CM_SCRIPTFILES:
+        Neighbour::OpenScriptFiles();
+        return true;
     case CM_WATCHES:
         Neighbour::CreateWatchWindow();
         return true;

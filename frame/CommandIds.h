@@ -28,6 +28,7 @@ constexpr uint32_t MENU_ZENTA = 21838;
 // Commands of the edition's response table.
 constexpr uint32_t CM_BUFFERDUMP = 20549;
 constexpr uint32_t CM_SCRIPTSOURCE = 20550;
+constexpr uint32_t CM_SCRIPTFILES = 20889;
 constexpr uint32_t CM_PREFERENCES = 20561;
 constexpr uint32_t CM_SELECTDEVICE = 21061;
 constexpr uint32_t CM_CHIPINFO = 21326;

@@ -254,6 +254,14 @@ void OpenEProcWindow()
     CallOrReport(g_script.openEProcWindow, "The script source window");
 }
 
+void OpenScriptFiles()
+{
+    if (g_script.openScriptFiles)
+        g_script.openScriptFiles();
+    else
+        ReportNotAvailable("The Script Files dialog");
+}
+
 SystemCommandFile* TheSystemCommandFile()
 {
     return CallHookOr(g_script.systemCommandFile, nullptr);

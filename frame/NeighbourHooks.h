@@ -168,6 +168,7 @@ struct ScriptServices {
     void (*runCommandFile)(const char* name, const char* args1, const char* args2, int flag) = nullptr;
     void (*pollWaitingScripts)() = nullptr;
     void (*openEProcWindow)() = nullptr; // command 20550
+    void (*openScriptFiles)() = nullptr; // command 20889
     SystemCommandFile* (*systemCommandFile)() = nullptr;
     void (*registerVariables)(SystemCommandFile* file, const BuiltinVariableRow* table) = nullptr;
     void (*registerFunctions)(SystemCommandFile* file, const BuiltinFunctionRow* table) = nullptr;
@@ -183,6 +184,7 @@ ScriptServices& ScriptHooks();
 void RunCommandFile(const char* name, const char* args1, const char* args2, int flag);
 void PollWaitingScripts();
 void OpenEProcWindow();
+void OpenScriptFiles();
 SystemCommandFile* TheSystemCommandFile();
 void RegisterVariables(SystemCommandFile* file, const BuiltinVariableRow* table);
 void RegisterFunctions(SystemCommandFile* file, const BuiltinFunctionRow* table);

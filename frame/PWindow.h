@@ -233,7 +233,8 @@ public:
 
     // The cell of the drawn caret while it is shown, for tests and painting.
     bool CaretVisible() const { return caretShown_; }
-    QRect CaretRect() const;
+    // A pane may give its caret a shape of its own within the caret's cell.
+    virtual QRect CaretRect() const;
     // The pane that owns the caret now, or null.
     static PWindow* CaretOwner();
 

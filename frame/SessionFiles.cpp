@@ -70,6 +70,26 @@ std::string DefaultName(const char* extension)
     return std::string(CurrentProgramName()) + extension;
 }
 
+// Names are held absolute from when they are taken, where the absolute name fits the limit: a
+// script's chdir must not move the files the program writes at its end.
+std::string Absolute(const std::string& name, size_t limit)
+{
+    if (name.empty())
+        return name;
+    std::string full = FullPath(name);
+    return full.size() > limit ? name : full;
+}
+
+// The directory the program started in, once start-up has loaded the session; until then the
+// current one.
+std::string g_defaultDir;
+
+// A default file name under the programmer's name as it is when the name is needed.
+std::string DefaultPath(const char* extension)
+{
+    return FullPath(g_defaultDir + DefaultName(extension));
+}
+
 std::string& Buffer(ConfigKind kind)
 {
     return kind == ConfigSession ? g_names.session : kind == ConfigDesktop ? g_names.desktop : g_names.options;
@@ -290,7 +310,7 @@ void WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&,
 {
     std::string& buffer = Buffer(kind);
     if (buffer.empty())
-        buffer = DefaultName(kKinds[kind].extension);
+        buffer = DefaultPath(kKinds[kind].extension);
     INIStream file(ResolvePath(buffer));
     writer(frame, file);
 }
@@ -306,11 +326,12 @@ INIStream* DesktopFileBeingLoaded() { return g_loading; }
 
 bool SetConfigName(std::string& buffer, const std::string& name)
 {
-    if (name.size() > MaxConfigName) {
-        DoMessage("m", 6740u, name.substr(0, 64) + "...");
+    const std::string full = Absolute(name, MaxConfigName);
+    if (full.size() > MaxConfigName) {
+        DoMessage("m", 6740u, full.substr(0, 64) + "...");
         return false;
     }
-    buffer = name;
+    buffer = full;
     return true;
 }
 
@@ -342,7 +363,7 @@ void LoadSessionFile(ApWindow& frame, bool quiet)
     DesktopLoading = true;
     const bool report = !quiet && !g_names.session.empty();
     if (g_names.session.empty())
-        g_names.session = DefaultName(".SES");
+        g_names.session = DefaultPath(".SES");
     {
         INIStream file(ResolvePath(g_names.session), 1);
         if (!file.opened && report) {
@@ -355,6 +376,9 @@ void LoadSessionFile(ApWindow& frame, bool quiet)
              >> INIGet("LastProgramFormat", LoadFormat) >> INIGet("LastProgramAddrSpace", LoadAddrSpace)
              >> INIGet("Autosave", Autosave);
         // Names longer than the buffers hold are refused, not cut.
+        desktop = Absolute(desktop, MaxConfigName);
+        options = Absolute(options, MaxConfigName);
+        last = Absolute(last, Neighbour::LastProgramSize - 1);
         if (desktop.size() <= MaxConfigName)
             g_names.desktop = desktop;
         if (options.size() <= MaxConfigName)
@@ -521,11 +545,11 @@ void LoadDesktopContent(ApWindow& frame, INIStream& file)
 void SaveSessionFile(ApWindow& /*frame*/)
 {
     if (g_names.session.empty())
-        g_names.session = DefaultName(".SES");
+        g_names.session = DefaultPath(".SES");
     if (g_names.desktop.empty())
-        g_names.desktop = DefaultName(".DSK");
+        g_names.desktop = DefaultPath(".DSK");
     if (g_names.options.empty())
-        g_names.options = DefaultName(".OPT");
+        g_names.options = DefaultPath(".OPT");
     INIStream file(ResolvePath(g_names.session));
     file.section = "Session";
     file << INIPut("DesktopFile", g_names.desktop) << INIPut("OptionsFile", g_names.options)
@@ -560,6 +584,8 @@ void InstallSessionFiles()
 {
     ApWindowHooks& h = FrameHooks();
     h.loadSessionFile = [] {
+        // Default names are made where the program started, whatever a script's chdir did since.
+        g_defaultDir = FullPath(".") + "/";
         // The command line's names come first; the session file may replace them.
         if (g_names.session.empty())
             SetConfigName(g_names.session, Startup().sessionFile);
@@ -598,6 +624,7 @@ void ResetSessionFilesForTests()
     g_names = ConfigFileNames();
     g_hooks = SessionFileHooks();
     g_loading = nullptr;
+    g_defaultDir.clear();
     Autosave = 1;
     DesktopLoading = false;
 }

@@ -237,6 +237,17 @@ static_assert(OPR_OR_ASSIGN - OPR_MUL_ASSIGN + 1 == sizeof kCompoundOf);
     return NarrowToType(l.type, result.value);
 }
 
+// A cast: the right operand, its value converted to the left operand's type, takes the left's
+// place with that type.
+[[gnu::always_inline]] inline void CastOperands(OperandInStack& l, const OperandInStack& r)
+{
+    const uint16_t type = l.type;
+    const uint32_t converted = ConvertToType(type, r.type, r.value);
+    l = r;
+    l.type = type;
+    l.value = converted;
+}
+
 // ++ and --: the value after the step, from the (narrowed) old value.
 [[gnu::always_inline]] inline uint32_t Stepped(uint8_t code, uint16_t type, uint32_t old)
 {

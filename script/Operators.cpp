@@ -215,14 +215,9 @@ bool ApplyOperator(CommandFile* script)
     case OPR_POST_DEC:
         IncDec(code, r);
         break;
-    case OPR_CAST: {
-        uint16_t type = l->type;
-        uint32_t converted = ConvertScalar(type, r.type, r.value);
-        *l = r;
-        l->type = type;
-        l->value = converted;
+    case OPR_CAST:
+        CastOperands(*l, r);
         break;
-    }
     case OPR_SIZEOF: {
         uint32_t size;
         if (r.kind == SC_ARRAY && r.symbol)

@@ -178,6 +178,15 @@ using namespace pro;
 #define ZENTA_PLAIN_INC_DEC(name)                                                                     \
     apply_##name:                                                                                     \
     goto apply_inc_dec;
+#define ZENTA_PLAIN_CAST(name)                                                                        \
+    apply_##name:                                                                                     \
+    {                                                                                                 \
+        if (sp < baseTwo)                                                                             \
+            goto applyOut;                                                                            \
+        CastOperands(sp[-2], sp[-1]);                                                                 \
+        --sp;                                                                                         \
+        ZENTA_APPLIED();                                                                              \
+    }
 #define ZENTA_PLAIN_BINARY(name)                                                                      \
     apply_##name:                                                                                     \
     {                                                                                                 \
@@ -230,6 +239,7 @@ using namespace pro;
 #undef ZENTA_PLAIN_INDEX
 #undef ZENTA_PLAIN_INC_DEC
 #undef ZENTA_PLAIN_BINARY
+#undef ZENTA_PLAIN_CAST
 #undef ZENTA_PLAIN_ASSIGN
 
         apply_index: {

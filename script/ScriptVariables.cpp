@@ -1,6 +1,7 @@
 #include "script/ScriptVariables.h"
 
 #include "script/CommandFile.h"
+#include "symbols/SSymbol.h"
 
 bool DescribeScriptVariable(ScriptVariableDescriptor& descriptor, const std::string& name, const std::string& scriptText)
 {
@@ -44,4 +45,24 @@ bool IsScriptString(const std::string& text)
     if (!DescribeScriptVariable(descriptor, text.substr(second + 1), text.substr(1, second - 1)))
         return false;
     return descriptor.cls == pro::SC_ARRAY && (descriptor.type == pro::BT_UCHAR || descriptor.type == pro::BT_CHAR);
+}
+
+bool FindScriptVariableForReference(const std::string& script, const std::string& variable, ScriptVariableInfo& info)
+{
+    CommandFile* owner = FindCommandFile(script);
+    if (!owner)
+        return false;
+    for (auto* list : {&owner->globals, &owner->fileStatics})
+        for (const auto& symbol : *list) {
+            if (symbol->name != variable || symbol->cls == 3)
+                continue;
+            info.scalar = symbol->cls == 1;
+            info.array = symbol->cls == 2;
+            info.baseType = symbol->type;
+            info.count = symbol->count;
+            // A scalar lives in its value word, whose low bytes hold the narrower types.
+            info.variable = info.array ? static_cast<void*>(symbol->Data()) : static_cast<void*>(&symbol->value);
+            return info.variable != nullptr;
+        }
+    return false;
 }

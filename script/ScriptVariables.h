@@ -21,3 +21,8 @@ bool DescribeScriptVariable(ScriptVariableDescriptor& descriptor, const std::str
 uint32_t ReadScriptVariable(uint32_t byteOffset, CFSymbol& symbol);
 // "#script#name": whether that variable is a char or unsigned char array.
 bool IsScriptString(const std::string& text);
+
+struct ScriptVariableInfo;
+// The finder behind "#script#variable" references: a global or file-static variable of the
+// loaded script of that name. False when there is no such script or variable.
+bool FindScriptVariableForReference(const std::string& script, const std::string& variable, ScriptVariableInfo& info);

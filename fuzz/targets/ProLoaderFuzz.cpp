@@ -1,5 +1,6 @@
 // Fuzzes the pseudo-code loader with its verifier and the script's init run: a file it takes
-// is run to its end; one it refuses is reported.
+// is run, and stopped as the operator would stop it when it runs on (a loop is no fault of the
+// loader); one it refuses is reported.
 #include "fuzz/FuzzSupport.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
@@ -7,6 +8,20 @@
 #include "script/builtins/Builtins.h"
 
 #include <memory>
+
+namespace {
+
+int g_pumps = 0;
+
+// The run pumps messages every so many steps: after a few, the operator's Stop.
+void StopALongRun()
+{
+    if (++g_pumps > 16)
+        for (auto& script : ScriptList())
+            script->stopRequest = 1;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    g_pumps = 0;
+    ScriptWindows().pump = &StopALongRun;
     const int shown = fuzz::Messages();
     const std::string path = fuzz::InputFile(data, size, "FUZZ.PRO");
     CommandFile* script = CommandFile::LoadPro(std::make_unique<CommandFile>(), path);

@@ -1,7 +1,15 @@
 // The scripts' built-ins for windows, dialogs and the desktop.
-#include "script/builtins/HandlerFamilies.h"
+#include "script/builtins/WindowFamilies.h"
+
+#include <vector>
 
 std::span<const NamedHandler> WindowHandlers()
 {
-    return {};
+    static const std::vector<NamedHandler> handlers = [] {
+        std::vector<NamedHandler> all;
+        for (auto part : {StreamWindowHandlers(), UserWindowHandlers(), DesktopHandlers()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    return handlers;
 }

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "common/FrameOptions.h"
+#include "common/Paths.h"
 #include "common/ProgramName.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
@@ -52,7 +53,7 @@ TEST(CommandLine, TableOfCommandLines)
     const std::vector<Case> cases = {
         {{}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFormat, LoadFormatUnknown); }},
         // Load file and its format.
-        {{"/Lfile.hex"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFile, "file.hex"); EXPECT_EQ(v.loadFormat, 0); }},
+        {{"/Lfile.hex"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFile, FullPath("file.hex")); EXPECT_EQ(v.loadFormat, 0); }},
         {{"-lDATA.Bin"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFormat, 1); }},
         {{"/Lx.s"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFormat, 2); }},
         {{"/Lx.pof"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFormat, 3); }},
@@ -120,7 +121,7 @@ TEST(CommandLine, TableOfCommandLines)
         {{"/"}, "Unknown command-line option:\n/", nullptr},
         {{"/A", "/X", "/B"}, "Unknown command-line option:\n/X",
          [](const StartupValues& v) { EXPECT_TRUE(v.autoProgram); EXPECT_FALSE(v.skipPortDialog); }},
-        {{"/Lone.hex", "/Ltwo.bin"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFile, "two.bin"); EXPECT_EQ(v.loadFormat, 0); }},
+        {{"/Lone.hex", "/Ltwo.bin"}, "", [](const StartupValues& v) { EXPECT_EQ(v.loadFile, FullPath("two.bin")); EXPECT_EQ(v.loadFormat, 0); }},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -59,6 +59,7 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
     bool wasVisible = false;
     QRect frameGeometry, expectedFrame, work;
     std::vector<QRect> children;
+    int iconless = -1;
     QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
@@ -69,12 +70,16 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const WinRect r = DefaultFrameRect({screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1});
         expectedFrame = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 8; ++i)
             CreateDumpWindow();
         QApplication::processEvents();
         work = window->Client()->viewport()->rect();
-        for (QMdiSubWindow* sub : window->Client()->subWindowList())
+        // The frame and every child carry the program's icon, never the toolkit's stand-in.
+        iconless = window->windowIcon().isNull() ? 1 : 0;
+        for (QMdiSubWindow* sub : window->Client()->subWindowList()) {
             children.push_back(sub->geometry());
+            iconless += sub->windowIcon().isNull() ? 1 : 0;
+        }
         QAction* exit = window->FindCommandAction(CM_EXIT);
         ASSERT_NE(exit, nullptr);
         exit->trigger();
@@ -82,7 +87,8 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
     EXPECT_EQ(RunOwlMain({"zenta", "/M1", "/Q", "/Unknown", "/B"}), 0);
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(frameGeometry, expectedFrame);
-    EXPECT_GE(children.size(), 3u);
+    EXPECT_GE(children.size(), 8u);
+    EXPECT_EQ(iconless, 0);
     for (const QRect& child : children)
         EXPECT_TRUE(work.contains(child)) << child.x() << "," << child.y() << " " << child.width() << "x"
                                           << child.height() << " in " << work.width() << "x" << work.height();

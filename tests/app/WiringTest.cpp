@@ -28,6 +28,8 @@
 #include "programmer/Chip.h"
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"
+#include "common/ErrorHandler.h"
+#include "symbols/SSymbol.h"
 #include "symbols/TargetMemory.h"
 
 #include <QAction>
@@ -51,7 +53,7 @@
 namespace {
 
 // Who fills a hook that is not installed yet.
-constexpr const char* kScriptWindows = "script windows: script source window, Script Files dialog";
+constexpr const char* kScriptWindows = "script windows: script source window";
 constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
@@ -203,6 +205,17 @@ std::vector<HookRow> HookTable()
         {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }},
         {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }},
         {"script.openEProcWindow", [&] { return c.openEProcWindow != nullptr; }, kScriptWindows},
+        {"script.openScriptFiles", [&] { return c.openScriptFiles != nullptr; }},
+        // "#script#variable" references find the variables of loaded scripts.
+        {"symbols.scriptVariableFinder", [] { return SSScriptFileSymbol("[System]", "InsertTest").variable != nullptr; }},
+        // The fault report names the last data file loaded.
+        {"common.lastDataFileSource", [] {
+             const std::string before = LastDataFileName();
+             RememberLastDataFile("wired.hex");
+             const bool named = ErrorReportArguments(0, 11).at(9) == "wired.hex";
+             RememberLastDataFile(before);
+             return named;
+         }},
         {"script.systemCommandFile", [&] { return c.systemCommandFile != nullptr; }},
         {"script.registerVariables", [&] { return c.registerVariables != nullptr; }},
         {"script.registerFunctions", [&] { return c.registerFunctions != nullptr; }},
@@ -241,7 +254,7 @@ const MenuRow kMenuTable[] = {
     {20697},                           // Calculator
     {20790},                                          // Local menu
     {20561}, {20871}, {20868},                        // Preferences, Display options, Colors
-    {20889, kScriptWindows},                          // Script Files
+    {20889},                                          // Script Files
     {21444},                                          // Help on this menu
     {24362}, {24363}, {24361}, {24364}, {24365},      // windows
     {20994}, {21063}, {22218}, {22036},               // help, help control, e-mail

@@ -392,7 +392,10 @@ TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)
                       Qt::NoModifier);
         QApplication::sendEvent(pane->viewport(), &e);
     };
+    // A move of less than half a cell starts no block.
     send(QEvent::MouseButtonPress, at(6, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, at(6, 0) + QPoint(cw / 4, 0), Qt::LeftButton);
+    EXPECT_EQ(pane->doc.block.BlockStat, BlockNone);
     send(QEvent::MouseMove, at(3, 1), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, at(3, 1), Qt::NoButton);
     EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 1, 6, 3}));
@@ -454,6 +457,29 @@ TEST_F(EditorWindowTest, BlocksAreAppendedAndPastedThroughTheClipboard)
     QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(pane->doc.lines[0].text, "two");
     EXPECT_STREQ(Neighbour::EditorStatusText, "Block is cut to clipboard.");
+}
+
+// Insert mode shows a thin bar (or a flat one at the cell's bottom), overwrite mode the whole cell.
+TEST_F(EditorWindowTest, TheCaretsShapeFollowsTheMode)
+{
+    EditorWindow* pane = Open({});
+    QTest::keyClicks(pane, "abc");
+    const int cw = static_cast<int>(pane->grid.charWidth), ch = static_cast<int>(pane->grid.charHeight);
+    const QRect bar = pane->CaretRect();
+    EXPECT_EQ(bar.width(), std::max(1, cw / 4));
+    EXPECT_EQ(bar.height(), ch - 1);
+    HorizontalCursor = 1;
+    const QRect flat = pane->CaretRect();
+    EXPECT_EQ(flat.height(), std::max(1, ch / 8));
+    EXPECT_EQ(flat.bottom(), bar.bottom());
+    EXPECT_EQ(flat.left(), bar.left());
+    QTest::keyClick(pane, Qt::Key_Insert);
+    EXPECT_FALSE(pane->doc.insertMode);
+    const QRect cell = pane->CaretRect();
+    EXPECT_EQ(cell.width(), cw - 1);
+    EXPECT_EQ(cell.height(), ch - 1);
+    EXPECT_EQ(cell.left(), bar.left());
+    presenter.Answer(IDNO);
 }
 
 TEST_F(EditorWindowTest, BackupsKeepThePreviousVersionUnderTheWholeName)

@@ -176,9 +176,10 @@ TEST_F(SessionFilesTest, SessionFileIsWrittenInKeyOrderAndReadBack)
     LoadFormat = LoadAddrSpace = 0;
     ConfigNames().session = "WORK.SES";
     LoadSessionFile(*frame, false);
-    EXPECT_EQ(ConfigNames().desktop, "D1.DSK");
-    EXPECT_EQ(ConfigNames().options, "O1.OPT");
-    EXPECT_STREQ(Neighbour::LastProgram, "prog.hex");
+    // Names are held absolute from when they are read.
+    EXPECT_EQ(ConfigNames().desktop, (dir / "D1.DSK").string());
+    EXPECT_EQ(ConfigNames().options, (dir / "O1.OPT").string());
+    EXPECT_EQ(std::string(Neighbour::LastProgram), (dir / "prog.hex").string());
     EXPECT_EQ(LoadFormat, 2);
     EXPECT_EQ(LoadAddrSpace, 1);
     EXPECT_EQ(Autosave, 0);
@@ -191,7 +192,7 @@ TEST_F(SessionFilesTest, FirstStartReadsQuietlyAndWritesUnderTheProgrammerName)
 {
     LoadSessionFile(*frame, true);
     EXPECT_TRUE(g_messages.empty());
-    EXPECT_EQ(ConfigNames().session, "ZENTA.SES");
+    EXPECT_EQ(ConfigNames().session, (dir / "ZENTA.SES").string());
     EXPECT_TRUE(ConfigNames().desktop.empty());
     EXPECT_TRUE(ConfigNames().options.empty());
     // The desktop reader ran on an empty file.
@@ -202,7 +203,9 @@ TEST_F(SessionFilesTest, FirstStartReadsQuietlyAndWritesUnderTheProgrammerName)
     SaveDesktopFile(*frame);
     SaveOptionsFile(*frame);
     const std::string session = ReadText(dir / "ZENTA.SES");
-    EXPECT_NE(session.find("DesktopFile=PROG1.DSK\nOptionsFile=PROG1.OPT\n"), std::string::npos);
+    EXPECT_NE(session.find("DesktopFile=" + (dir / "PROG1.DSK").string() + "\nOptionsFile=" + (dir / "PROG1.OPT").string() +
+                           "\n"),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "PROG1.DSK"));
     EXPECT_TRUE(fs::exists(dir / "PROG1.OPT"));
 }
@@ -225,7 +228,8 @@ TEST_F(SessionFilesTest, MissingFilesAreReportedOnlyWhenNamedAndNotQuiet)
         ConfigNames().session = c.session;
         LoadSessionFile(*frame, c.quiet);
         EXPECT_EQ(g_messages, c.messages) << c.session << " quiet " << c.quiet;
-        EXPECT_EQ(ConfigNames().session, c.sessionAfter);
+        // A default name is taken absolute.
+        EXPECT_EQ(ConfigNames().session, *c.session ? std::string(c.sessionAfter) : (dir / c.sessionAfter).string());
     }
 }
 
@@ -235,8 +239,8 @@ TEST_F(SessionFilesTest, SessionKeyOverridesTheCommandLineDesktopName)
     ConfigNames().desktop = "CMDLINE.DSK";
     ConfigNames().options = "CMDLINE.OPT";
     LoadSessionFile(*frame, true);
-    EXPECT_EQ(ConfigNames().desktop, "FROMSES.DSK");
-    EXPECT_EQ(ConfigNames().options, "CMDLINE.OPT");
+    EXPECT_EQ(ConfigNames().desktop, (dir / "FROMSES.DSK").string());
+    EXPECT_EQ(ConfigNames().options, (dir / "CMDLINE.OPT").string());
 }
 
 TEST_F(SessionFilesTest, OptionsAreWrittenWithOptionsFlagSetAndTheExeTime)
@@ -519,7 +523,7 @@ TEST_F(SessionFilesTest, AutosaveHooksAndSaveOrderAtClose)
     // The command line's names are taken at the start-up load.
     Startup().desktopFile = "CL.DSK";
     FrameHooks().loadSessionFile();
-    EXPECT_EQ(ConfigNames().desktop, "CL.DSK");
+    EXPECT_EQ(ConfigNames().desktop, (dir / "CL.DSK").string());
     EXPECT_EQ(g_messages, std::vector<uint32_t>{});
 }
 

@@ -154,7 +154,7 @@ TEST_F(TargetBuiltins, LoadProgramLoadsThroughTheLoadSequence)
                       " printf(\"%lX %X %X\", GetDword(0x10, 0), GetWord(4, 1), GetWord(5, 1)); }"),
               "4030201 1234 5678");
     // The settings stay for the operator's Re-load.
-    EXPECT_EQ(std::string(Neighbour::LastProgram), "in.bin");
+    EXPECT_EQ(std::string(Neighbour::LastProgram), (fixture.Dir() / "in.bin").string());
     EXPECT_EQ(LoadFormat, 1);
     EXPECT_EQ(LoadAddrSpace, 1);
     EXPECT_EQ(Neighbour::BinaryLoadAddress, 4u);
@@ -175,6 +175,7 @@ TEST_F(TargetBuiltins, LoadProgramLoadsThroughTheLoadSequence)
         const std::string source = cases[i].source ? cases[i].source : sources[i];
         ExpectCase({source.c_str(), cases[i].output, cases[i].error}, Outcome(source, "L" + std::to_string(i)));
     }
+    // Too long to be held absolute: kept as given.
     EXPECT_EQ(std::string(Neighbour::LastProgram), name259);
 }
 

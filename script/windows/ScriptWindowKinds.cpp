@@ -1,0 +1,22 @@
+// RegisterScriptWindowKinds and InstallScriptWindows: the kinds of the windows that scripts open
+// and the hooks through which the frame and the symbols reach script windows and variables.
+#include "script/windows/ScriptWindowKinds.h"
+
+#include "frame/NeighbourHooks.h"
+#include "script/ScriptVariables.h"
+#include "script/windows/CFilesList.h"
+#include "script/windows/StreamWindow.h"
+#include "script/windows/UserWindow.h"
+#include "symbols/SSymbol.h"
+
+void RegisterScriptWindowKinds()
+{
+    RegisterStreamWindowKind();
+    RegisterUserWindowKind();
+}
+
+void InstallScriptWindows()
+{
+    Neighbour::ScriptHooks().openScriptFiles = &OpenScriptFilesDialog;
+    SetScriptVariableFinder(&FindScriptVariableForReference);
+}

@@ -1,0 +1,144 @@
+// Stream windows: the line store's appending, bounds and re-flow, and a compiled script that
+// writes to a real stream window and reads the operator's keys through the three waits.
+#include "ScriptWindowFixture.h"
+
+#include "frame/BaseWindow32.h"
+#include "script/windows/StreamWindow.h"
+
+#include <QTest>
+
+using namespace scripttest;
+
+namespace {
+
+std::vector<std::string> Texts(const StreamLines& lines)
+{
+    std::vector<std::string> out;
+    for (const SWLine& l : lines.Lines())
+        out.push_back(l.text);
+    return out;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(StreamLinesTest, AppendsBreaksAndReflows)
+{
+    struct Case {
+        const char* what;
+        uint32_t width;
+        std::string text;
+        Lines expected;
+    } cases[] = {
+        {"a carriage return is dropped", 40, "a\r\nb", {"a", "b"}},
+        {"a line of the width and a newline leave an empty line", 4, "abcd\nx", {"abcd", "", "x"}},
+        {"no width is one column", 0, "abc", {"a", "b", "c", ""}},
+        {"UTF-8 bytes are characters of the line as they stand", 40, "\xd0\xaf|\n", {"\xd0\xaf|", ""}},
+        {"a zero byte ends the text", 40, std::string("ab\0cd", 5), {"ab"}},
+    };
+    for (const Case& c : cases) {
+        StreamLines lines;
+        lines.SetWidth(c.width);
+        lines.Append(c.text, nullptr, 0);
+        EXPECT_EQ(Texts(lines), c.expected) << c.what;
+    }
+
+    StreamLines lines;
+    lines.SetWidth(40);
+    lines.Append(std::string(100, 'x'), nullptr, 3);
+    EXPECT_EQ(Texts(lines), (Lines{std::string(40, 'x'), std::string(40, 'x'), std::string(20, 'x')}));
+    ASSERT_TRUE(lines.SetWidth(60));
+    lines.Reflow();
+    EXPECT_EQ(Texts(lines), (Lines{std::string(60, 'x'), std::string(40, 'x')}));
+    EXPECT_EQ(lines.Lines()[1].colours, std::string(40, '\3')) << "re-flow keeps each character's colour";
+    lines.Append("\nnext", nullptr, 0);
+    lines.SetWidth(1024);
+    lines.Reflow();
+    EXPECT_EQ(Texts(lines), (Lines{std::string(100, 'x'), "next"})) << "a newline still ends its line";
+}
+
+TEST(StreamLinesTest, KeepsTheLast512LinesAnd256Colours)
+{
+    StreamLines lines;
+    for (int i = 0; i < 513; ++i)
+        lines.Append(std::to_string(i) + (i < 512 ? "\n" : ""), nullptr, 0);
+    ASSERT_EQ(lines.Lines().size(), 512u);
+    EXPECT_EQ(lines.Lines().front().text, "1");
+
+    StreamPalette palette(0x000000);
+    for (uint32_t c = 1; c < 256; ++c)
+        EXPECT_EQ(palette.Select(c), c);
+    EXPECT_EQ(palette.Select(0x123456), 1) << "the oldest colour but the window's own is reused";
+    EXPECT_EQ(palette.Select(0x654321), 2);
+    EXPECT_EQ(palette.ColourAt(0), 0u);
+    EXPECT_EQ(palette.Select(0x123456), 1) << "a colour present is found again";
+    EXPECT_EQ(palette.Size(), 256u);
+}
+
+class StreamWindowScript : public ScriptWindowTest {
+protected:
+    void Type(StreamWindow* window, const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) {
+            ASSERT_TRUE(Window<StreamWindow>(handle)) << "the window closed";
+            if (*k == '\r')
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                QTest::keyClicks(window, QString(QChar(*k)));
+        }
+    }
+    uint32_t handle = 0;
+};
+
+TEST_F(StreamWindowScript, EchoesTypedKeysAndResumesTheWaits)
+{
+    Run("void main() {\n"
+        " unsigned long h; int c; char line[5]; char none[1];\n"
+        " h = OpenStreamWindow(\"Echo\");\n"
+        " wprintf(h, \"in|out %d\\n\", 7);\n"
+        " do { wgetchar(h); c = LastChar(h); } while (c != 'q');\n"
+        " wgethex(h); printf(\"hex %d \", LastChar(h));\n"
+        " wgethex(h); printf(\"bad %X \", LastChar(h));\n"
+        " wgetstring(h); printf(\"%d [%s]\", LastString(h, line), line);\n"
+        "}\n",
+        "ECHO");
+    auto* window = LastWindowOf<StreamWindow>();
+    ASSERT_NE(window, nullptr);
+    handle = window->Handle();
+    EXPECT_EQ(window->GetFrameTitle(), "Echo");
+    EXPECT_EQ(StateOf("ECHO"), ScriptState::Waiting);
+    EXPECT_EQ(Texts(window->Lines()), (Lines{"in|out 7", ""})) << "wprintf shows its text whole";
+
+    Type(window, "hi\rq");
+    EXPECT_EQ(Texts(window->Lines()), (Lines{"in|out 7", "hi", "q"}));
+    Type(window, "41");
+    Type(window, "x");
+    EXPECT_EQ(fixture.Output(), "hex 65 bad 7800 ");
+    Type(window, "\rabcdef\r");
+    EXPECT_EQ(fixture.Output(), "hex 65 bad 7800 4 [abcd]") << "LastString keeps to the array";
+    EXPECT_EQ(FirstErrorLine(), "");
+    EXPECT_EQ(StateOf("ECHO"), ScriptState::Cancelled) << "the script ended";
+
+    // The same title finds the same window.
+    Run("void main() { OpenStreamWindow(\"Echo\"); }", "AGAIN");
+    EXPECT_EQ(LastWindowOf<StreamWindow>(), window);
+    EXPECT_EQ(ListedPanes().size(), 1u);
+}
+
+TEST_F(StreamWindowScript, WrapsAtTheVisibleColumnsEvenInANarrowWindow)
+{
+    Run("void main() { unsigned long h; int i; h = OpenStreamWindow(\"W\");\n"
+        " for (i = 0; i < 30; i++) wprintf(h, \"x\"); }");
+    auto* window = LastWindowOf<StreamWindow>();
+    ASSERT_NE(window, nullptr);
+    window->Frame32()->resize(12, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(window->Lines().Width(), 1);
+    EXPECT_EQ(window->Lines().Lines().front().text, "x");
+    window->EvCommand(CM_STREAM_WRAP, false);
+    EXPECT_FALSE(window->Wrap());
+    EXPECT_EQ(Texts(window->Lines()), (Lines{std::string(30, 'x')}));
+    Run("void main() { wprintf(0x7FFF, \"x\"); }", "BAD");
+    EXPECT_EQ(FirstErrorLine(), "wprintf():  Window with handle 0x7FFF not found");
+}
+
+} // namespace
