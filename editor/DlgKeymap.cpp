@@ -69,13 +69,6 @@ void BuildKeymap(QWidget* t)
     top->addLayout(buttons);
 }
 
-uint32_t HeldControlKeys()
-{
-    const Qt::KeyboardModifiers held = QApplication::queryKeyboardModifiers();
-    return ((held & Qt::ControlModifier) ? kKeyCtrl : 0) | ((held & Qt::ShiftModifier) ? kKeyShift : 0) |
-           ((held & Qt::AltModifier) ? kKeyAlt : 0);
-}
-
 QListWidget* List(const SDialog* dialog, uint32_t id)
 {
     return qobject_cast<QListWidget*>(dialog->Item(id));
@@ -84,6 +77,13 @@ QListWidget* List(const SDialog* dialog, uint32_t id)
 constexpr uint32_t kLists[] = {DlgKeymap::IdNames, DlgKeymap::IdOperations, DlgKeymap::IdKeys};
 
 } // namespace
+
+uint32_t HeldControlKeys()
+{
+    const Qt::KeyboardModifiers held = QApplication::queryKeyboardModifiers();
+    return ((held & Qt::ControlModifier) ? kKeyCtrl : 0) | ((held & Qt::ShiftModifier) ? kKeyShift : 0) |
+           ((held & Qt::AltModifier) ? kKeyAlt : 0);
+}
 
 // ---- DlgPressKey --------------------------------------------------------------------------------
 

@@ -9,6 +9,9 @@
 class EditorCommand;
 class KeyMap;
 
+// The modifier bits of the key map (Ctrl, Shift, Alt) held at this moment.
+uint32_t HeldControlKeys();
+
 // Template 20477 "Define key": any key but Ctrl, Shift and Alt alone is taken with the
 // modifiers held, and the dialog closes with OK.
 class DlgPressKey : public SDialog {
