@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # Object files compiled in another checkout of the tree are reused from the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-bash scripts/deps.sh xvfb xauth srecord fonts-dejavu-core locales
+bash scripts/deps.sh xvfb xauth srecord fonts-dejavu-core locales poppler-utils
 # A locale with a decimal comma: numbers in the program must not follow the desktop's locale.
 bash scripts/locale.sh de_DE.UTF-8
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTA_TESTS=ON -DZENTA_SANITIZE=ON >/dev/null

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EditionWiring.h"
+#include "app/EditorKeyWiring.h"
 #include "app/OwlMain.h"
 #include "common/ErrorHandler.h"
 #include "common/FileSave.h"
@@ -14,6 +15,7 @@
 #include "buffers/dialogs/FileHistoryItems.h"
 #include "buffers/dump/DumpWindow.h"
 #include "editor/SimpleEditorWindow.h"
+#include "editor/SyntaxDictionary.h"
 #include "frame/window/ActiveWindows.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/Application.h"
@@ -128,6 +130,9 @@ void RegisterAll()
     InstallDebugInfoServices();
     // The text editor answers the New and Open commands.
     InstallEditorServices();
+    // The lexer and the frame's syntax chooser find their words in SYNTAX.DIC.
+    InstallSyntaxDictionaries();
+    InstallEditorKeyMap();
     // Script windows: the Script Files command and "#script#variable" references.
     InstallScriptWindows();
     // The fault report names the last data file loaded.

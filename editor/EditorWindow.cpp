@@ -13,6 +13,7 @@
 #include "editor/EditorQuestions.h"
 #include "editor/FileHistory.h"
 #include "editor/BlockBuffer.h"
+#include "editor/EditorPrinter.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/messages/BusyScope.h"
 #include "frame/main/ControlBars.h"
@@ -804,6 +805,7 @@ bool EditorWindow::Find(uint32_t id)
     case 20479: Run([&] { doc.CmCutAppendToClipboard(); }); return true;
     case 21462: Run([&] { CopyToClipboard(false); }); return true;
     case 21463: Run([&] { CopyToClipboard(true); }); return true;
+    case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
     default: return PWindow::Find(id);
     }
 }

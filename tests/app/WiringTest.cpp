@@ -7,7 +7,11 @@
 #include "AppTestSupport.h"
 #include "app/Registrations.h"
 #include "buffers/BufferFiles.h"
+#include "common/ColorizeSourceLine.h"
+#include "common/FrameOptions.h"
 #include "common/ProgramName.h"
+#include "editor/KeyMap.h"
+#include "editor/SyntaxDictionary.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/ApWindowZENTA.h"
 #include "frame/main/CommandIds.h"
@@ -184,6 +188,19 @@ std::vector<HookRow> HookTable()
         {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
         {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
         {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
+        {"editor.keyScriptRunner", [] { return GetKeyScriptRunner() != nullptr; }},
+        {"editor.syntaxDictionaryLoader", [] { return SyntaxClassForFile("wired.c") == LoadSyntaxDictionaries(0); }},
+        {"editor.classOfWord", [] {
+             // The lexer's lookups reach the dictionary, which remembers a word it lacks.
+             const uint8_t highlight = SyntaxHl;
+             SyntaxHl = 1;
+             ColorizeSourceLine("wiredUnlistedWord", 0, nullptr, "", 0);
+             SyntaxHl = highlight;
+             for (const AWatchEntry& w : WordsNotFound())
+                 if (w.word == "wiredUnlistedWord")
+                     return true;
+             return false;
+         }},
         // The script language.
         {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }},
         {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }},

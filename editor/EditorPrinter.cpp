@@ -1,0 +1,90 @@
+// Printing an editor text through Qt's print support.
+#include "editor/EditorPrinter.h"
+
+#include "editor/EditorDocument.h"
+#include "editor/EditorHost.h"
+#include "editor/Printout.h"
+#include "platform/Presenter.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// The PDF file to print to when the system has no printer; empty when the user cancelled.
+std::string AskPdfName(QWidget* owner, const std::string& title)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.caption = "Print to file";
+    request.fileName = title.empty() ? std::string() : title + ".pdf";
+    request.filters = {{"PDF files", "*.pdf"}};
+    request.defaultExtension = "pdf";
+    request.overwritePrompt = true;
+    request.owner = owner;
+    FileDialogResult answer = GetPresenter().FileDialog(request);
+    return answer.ok ? answer.fileName : std::string();
+}
+
+// With no print dialog the range is asked for apart, and only while there is a block.
+bool AskSelection(QWidget* owner)
+{
+    ListChoiceRequest request;
+    request.caption = "Print";
+    request.items = {"All", "Selection"};
+    request.selected = 0;
+    request.owner = owner;
+    return GetPresenter().ChooseFromList(request) == 1;
+}
+
+} // namespace
+
+bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::string& title, EditorHost& host)
+{
+    const bool hasBlock = doc.block.BlockStat != BlockNone;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(PresenterToQt(title));
+    bool selection = false;
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const std::string pdf = AskPdfName(owner, title);
+        if (pdf.empty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        selection = hasBlock && AskSelection(owner);
+    } else {
+        QPrintDialog dialog(&printer, owner);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, hasBlock);
+        dialog.setMinMax(1, 0x7FFFFFFF);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        selection = hasBlock && printer.printRange() == QPrinter::Selection;
+    }
+    Printout printout(doc.lines, doc.block, selection);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The editor's columns are cells of one width: a fixed-pitch font keeps a column block a
+    // column on paper too.
+    painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    int fontHeight = painter.fontMetrics().height();
+    // A font that reports no height still prints: its rows take a 10-point line of the device.
+    if (fontHeight <= 0)
+        fontHeight = std::max(1, printer.resolution() * 10 / 72);
+    const int ascent = std::max(0, painter.fontMetrics().ascent());
+    printout.SetPage(painter.viewport().height(), fontHeight);
+    for (uint32_t page = 1; printout.HasPage(page); ++page) {
+        if (page > 1)
+            printer.newPage();
+        const std::vector<std::string> rows = printout.PageRows(page);
+        for (size_t r = 0; r < rows.size(); ++r)
+            painter.drawText(0, static_cast<int>(r) * fontHeight + ascent, PresenterToQt(rows[r]));
+    }
+    painter.end();
+    host.Status(printout.DoneText());
+    return true;
+}

@@ -1,0 +1,170 @@
+// Printing an editor text: pages and rows by table, and a print to PDF on the real Qt presenter
+// whose file holds the text.
+#include "editor/EditorDocument.h"
+#include "editor/EditorHost.h"
+#include "editor/EditorPrinter.h"
+#include "editor/Printout.h"
+#include "platform/QtPresenter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+EditorLines Numbered(uint32_t count)
+{
+    EditorLines lines;
+    for (uint32_t i = 0; i < count; ++i)
+        lines.Append("line " + std::to_string(i + 1));
+    return lines;
+}
+
+TEST(Printout, PagesAndRowsByTable)
+{
+    EditorLines text = Numbered(121);
+    BlockState none;
+    Printout all(text, none, true); // no block: the selection cannot apply
+    all.SetPage(600, 10);
+    EXPECT_EQ(all.LinesPerPage(), 60u);
+    EXPECT_EQ(all.PageCount(), 3u);
+    EXPECT_EQ(all.PageRows(3), std::vector<std::string>{"line 121"});
+    EXPECT_EQ(all.PageRows(2).front(), "line 61");
+    EXPECT_FALSE(all.HasPage(4));
+    EXPECT_STREQ(all.DoneText(), "File printed.");
+    // A font of no height, or taller than the page, still prints a line a page.
+    all.SetPage(600, 0);
+    EXPECT_EQ(all.LinesPerPage(), 1u);
+    all.SetPage(5, 10);
+    EXPECT_EQ(all.PageCount(), 121u);
+
+    EditorLines shortText;
+    for (const char* line : {"abcdefgh", "ab", "ABCDEFGH", "Привет"})
+        shortText.Append(line);
+    struct Row {
+        uint32_t kind, line1, line2, col1, col2;
+        std::vector<std::string> rows;
+    } rows[] = {
+        {BlockLines, 1, 3, 0, 0, {"ab", "ABCDEFGH", "Привет"}},
+        // Columns 3 to 5 inclusive; a line shorter than the first column prints empty.
+        {BlockColumn, 0, 2, 3, 5, {"def", "", "DEF"}},
+        // From the first column of the first line to before the last column of the last.
+        {BlockStream, 0, 2, 2, 4, {"cdefgh", "ab", "ABCD"}},
+        {BlockStream, 2, 2, 2, 4, {"CD"}},
+    };
+    for (const Row& r : rows) {
+        BlockState block;
+        block.BlockStat = r.kind;
+        block.BlockLine1 = r.line1;
+        block.BlockLine2 = r.line2;
+        block.BlockCol1 = r.col1;
+        block.BlockCol2 = r.col2;
+        Printout selected(shortText, block, true);
+        selected.SetPage(1000, 10);
+        EXPECT_EQ(selected.PageCount(), 1u) << r.kind;
+        EXPECT_EQ(selected.PageRows(1), r.rows) << r.kind;
+        EXPECT_STREQ(selected.DoneText(), "Block printed.");
+    }
+}
+
+class StatusHost : public EditorHost {
+public:
+    void Status(const std::string& text) override { status = text; }
+    std::string status;
+};
+
+// Runs action on the modal dialog once one of type T is up (and is not the one before).
+template <class T, class F>
+void WhenModal(F action, QWidget* notThis = nullptr)
+{
+    QTimer::singleShot(20, qApp, [action, notThis] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == notThis)
+            return WhenModal<T>(action, notThis);
+        action(dialog);
+    });
+}
+
+std::string PdfText(const std::string& pdf)
+{
+    QProcess process;
+    process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return process.readAllStandardOutput().toStdString();
+}
+
+// With no printer the user names a PDF file; the range is asked only while there is a block.
+TEST(EditorPrinting, PrintsToTheNamedPdf)
+{
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "this test prints where there is no printer";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("editorprint-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    QtPresenter real;
+    ScopedPresenter qt(&real);
+    QWidget owner;
+    StatusHost host;
+    EditorDocument doc(&host);
+    EditorLines lines;
+    for (const char* line : {"first line of the text", "    second line", "third and last"})
+        lines.Append(line);
+    doc.SetLines(std::move(lines));
+
+    auto answerFile = [](const std::string& name, std::function<void(QWidget*)> then = nullptr) {
+        WhenModal<QFileDialog>([name, then](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString(name));
+            static_cast<QDialog*>(dialog)->accept();
+            if (then)
+                then(dialog);
+        });
+    };
+    const std::string whole = (dir / "whole.pdf").string();
+    answerFile(whole);
+    ASSERT_TRUE(PrintEditorText(&owner, doc, "notes.txt", host));
+    EXPECT_EQ(host.status, "File printed.");
+    const std::string text = PdfText(whole);
+    for (const char* line : {"first line of the text", "second line", "third and last"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+
+    // A block: the range question comes up, and the selection prints only the block.
+    doc.block.BlockStat = BlockLines;
+    doc.block.BlockLine1 = doc.block.BlockLine2 = 1;
+    const std::string block = (dir / "block.pdf").string();
+    answerFile(block, [](QWidget* fileDialog) {
+        WhenModal<QDialog>(
+            [](QDialog* dialog) {
+                auto* list = dialog->findChild<QListWidget*>();
+                ASSERT_NE(list, nullptr);
+                ASSERT_EQ(list->count(), 2);
+                list->setCurrentRow(1);
+                dialog->accept();
+            },
+            fileDialog);
+    });
+    ASSERT_TRUE(PrintEditorText(&owner, doc, "notes.txt", host));
+    EXPECT_EQ(host.status, "Block printed.");
+    EXPECT_TRUE(fs::exists(block));
+    const std::string blockText = PdfText(block);
+    EXPECT_NE(blockText.find("second line"), std::string::npos) << "[" << blockText << "]";
+    EXPECT_EQ(blockText.find("first line"), std::string::npos) << blockText;
+
+    // Cancelling the file name prints nothing.
+    host.status.clear();
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_FALSE(PrintEditorText(&owner, doc, "notes.txt", host));
+    EXPECT_EQ(host.status, "");
+    fs::remove_all(dir);
+}
+
+} // namespace
