@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "frame/ApWindow.h"
+#include "common/Message.h"
 #include "frame/Application.h"
 #include "platform/CloseRequestSignals.h"
 #include "platform/Directories.h"
@@ -19,6 +20,9 @@ OwlMainHooks& StartupHooks()
 
 int OwlMain(int argc, char** argv)
 {
+    // Before any file is read: a save that a killed run left half done is put back whole.
+    if (StartupHooks().recoverInterruptedSaves)
+        StartupHooks().recoverInterruptedSaves();
     StartupValues& values = Startup();
     values.currentDir = StartupDir();
     SaveAndMaskFloatControl();
@@ -42,6 +46,9 @@ int OwlMain(int argc, char** argv)
         });
         application.Run();
     }
+    // The message service went with the application: what the exit routines report (a history
+    // that could not be written) goes to standard error.
+    SetMessageHandler(nullptr);
 
     if (StartupHooks().closeTraceLog)
         StartupHooks().closeTraceLog();

@@ -5,6 +5,7 @@
 #include "app/EditionWiring.h"
 #include "app/OwlMain.h"
 #include "common/ErrorHandler.h"
+#include "common/FileSave.h"
 #include "common/FrameOptions.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
@@ -42,6 +43,7 @@
 #include "symbols/SymbolOptions.h"
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
+#include "script/builtins/ProgrammerBuiltins.h"
 #include "frame/QtText.h"
 #include "platform/ExitRoutines.h"
 #include "platform/FloatControl.h"
@@ -61,6 +63,7 @@ void RegisterAll()
     // Start-up's own hooks: the internal-error handler and the trace log's close.
     StartupHooks().installInternalErrorHandler = &InstallInternalErrorHandler;
     StartupHooks().closeTraceLog = &CloseDebugLog;
+    StartupHooks().recoverInterruptedSaves = &RecoverInterruptedSaves;
 
     // Texts reach Qt only through the program's code-page tables, the presenter's included.
     SetPresenterTextCodec(&ToQ, &FromQ);
@@ -93,6 +96,8 @@ void RegisterAll()
     RegisterWatchWindow();
     RegisterEditorWindowKind();
     RegisterCmdLineOptions();
+    // The programmer edition's rows and its address check come before the shell's rows.
+    RegisterProgrammerBuiltins();
     RegisterBuiltins();
 
     // The main window's set-up and shut-down steps that belong to other modules.

@@ -1,5 +1,6 @@
 // The script interpreter on integer arithmetic and array access (a sieve of primes and a CRC-32
-// over 64 KB) against the same programs in Lua 5.4, and the load of a 10,000-line script.
+// over 64 KB) against the same programs in Lua 5.4, cold (once in a fresh process, as a script
+// runs) and warm (looped in one process), and the load of a 10,000-line script.
 #include "common/Message.h"
 #include "platform/Directories.h"
 #include "script/CommandFile.h"
@@ -40,18 +41,20 @@ const char* const kSieve =
     "    printf(\"%d\", count);\n"
     "}\n";
 
-const char* const kSieveLua =
-    "local t = os.clock()\n"
-    "local flags = {}\n"
-    "for i = 0, 8191 do flags[i] = 1 end\n"
-    "local count = 0\n"
-    "for i = 2, 8191 do\n"
-    "  if flags[i] ~= 0 then\n"
-    "    count = count + 1\n"
-    "    for k = i + i, 8191, i do flags[k] = 0 end\n"
+// The same work in Lua, as a function; the programs below run it in a fresh process.
+const char* const kSieveLuaWork =
+    "local function work()\n"
+    "  local flags = {}\n"
+    "  for i = 0, 8191 do flags[i] = 1 end\n"
+    "  local count = 0\n"
+    "  for i = 2, 8191 do\n"
+    "    if flags[i] ~= 0 then\n"
+    "      count = count + 1\n"
+    "      for k = i + i, 8191, i do flags[k] = 0 end\n"
+    "    end\n"
     "  end\n"
-    "end\n"
-    "io.write(string.format('%.9f %d', os.clock() - t, count))\n";
+    "  return count\n"
+    "end\n";
 
 // 64 KB as two halves of 32 KB (an array holds at most 65,535 elements).
 const char* const kCrc =
@@ -78,21 +81,37 @@ const char* const kCrc =
     "    printf(\"%lu\", crc);\n"
     "}\n";
 
-const char* const kCrcLua =
-    "local t = os.clock()\n"
-    "local table_ = {}\n"
-    "for i = 0, 255 do\n"
-    "  local c = i\n"
-    "  for j = 1, 8 do if c & 1 ~= 0 then c = 0xEDB88320 ~ (c >> 1) else c = c >> 1 end end\n"
-    "  table_[i] = c\n"
-    "end\n"
-    "local data = {}\n"
-    "for i = 0, 32767 do data[i] = i & 0xFF end\n"
-    "local c = 0xFFFFFFFF\n"
-    "for pass = 1, 2 do\n"
-    "  for i = 0, 32767 do c = table_[(c ~ data[i]) & 0xFF] ~ (c >> 8) end\n"
-    "end\n"
-    "io.write(string.format('%.9f %d', os.clock() - t, c ~ 0xFFFFFFFF))\n";
+const char* const kCrcLuaWork =
+    "local function work()\n"
+    "  local table_ = {}\n"
+    "  for i = 0, 255 do\n"
+    "    local c = i\n"
+    "    for j = 1, 8 do if c & 1 ~= 0 then c = 0xEDB88320 ~ (c >> 1) else c = c >> 1 end end\n"
+    "    table_[i] = c\n"
+    "  end\n"
+    "  local data = {}\n"
+    "  for i = 0, 32767 do data[i] = i & 0xFF end\n"
+    "  local c = 0xFFFFFFFF\n"
+    "  for pass = 1, 2 do\n"
+    "    for i = 0, 32767 do c = table_[(c ~ data[i]) & 0xFF] ~ (c >> 8) end\n"
+    "  end\n"
+    "  return c ~ 0xFFFFFFFF\n"
+    "end\n";
+
+// Cold: the work once in a fresh interpreter, timed inside it (without the interpreter's start).
+std::string LuaCold(const char* work)
+{
+    return std::string(work) + "local t = os.clock()\nlocal r = work()\n"
+                               "io.write(string.format('%.9f %d', os.clock() - t, r))\n";
+}
+
+// Warm: the same work looped in one process after a first run, the time of one run on average.
+std::string LuaWarm(const char* work)
+{
+    return std::string(work) + "local r = work()\nlocal runs = 20\nlocal t = os.clock()\n"
+                               "for n = 1, runs do r = work() end\n"
+                               "io.write(string.format('%.9f %d', (os.clock() - t) / runs, r))\n";
+}
 
 std::string g_printed;
 
@@ -162,7 +181,7 @@ void Interpret(benchmark::State& state, const char* name, const char* source, co
 
 // Runs the Lua program once per iteration (an argument vector, no shell) and takes its own
 // measurement of the work, without the interpreter's start.
-void InLua(benchmark::State& state, const char* name, const char* source)
+void InLua(benchmark::State& state, const char* name, const std::string& source)
 {
     auto path = WorkDir() / (std::string(name) + ".lua");
     std::ofstream(path) << source;
@@ -202,13 +221,17 @@ void InLua(benchmark::State& state, const char* name, const char* source)
 }
 
 void BM_SieveScript(benchmark::State& state) { Interpret(state, "SIEVE", kSieve, "primes"); }
-void BM_SieveLua(benchmark::State& state) { InLua(state, "sieve", kSieveLua); }
+void BM_SieveLua(benchmark::State& state) { InLua(state, "sieve", LuaCold(kSieveLuaWork)); }
+void BM_SieveLuaWarm(benchmark::State& state) { InLua(state, "sievewarm", LuaWarm(kSieveLuaWork)); }
 void BM_Crc32Script(benchmark::State& state) { Interpret(state, "CRC", kCrc, "crc"); }
-void BM_Crc32Lua(benchmark::State& state) { InLua(state, "crc", kCrcLua); }
+void BM_Crc32Lua(benchmark::State& state) { InLua(state, "crc", LuaCold(kCrcLuaWork)); }
+void BM_Crc32LuaWarm(benchmark::State& state) { InLua(state, "crcwarm", LuaWarm(kCrcLuaWork)); }
 BENCHMARK(BM_SieveScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SieveLua)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SieveLuaWarm)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32Script)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32Lua)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32LuaWarm)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Loading (reading, checking, linking) a script of 10,000 lines.
 void BM_Load10000Lines(benchmark::State& state)

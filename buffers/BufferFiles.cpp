@@ -2,6 +2,7 @@
 #include "buffers/BufferFiles.h"
 
 #include "buffers/ChipFormatStore.h"
+#include "buffers/cpu/CpuMemoryFiles.h"
 #include "buffers/formats/DataFormat.h"
 #include "buffers/formats/FormatDispatch.h"
 #include "buffers/formats/FormatReport.h"
@@ -47,12 +48,6 @@ constexpr uint32_t kLoadLockedCommands[] = {20552, 20554, 20683, 20553, 0};
 
 BufferFileHostSet g_host;
 
-bool MissingSaveHook(uint16_t, uint16_t, const std::string&, uint32_t, uint32_t)
-{
-    Neighbour::ReportNotAvailable("Saving data files");
-    return false;
-}
-
 // The disabled commands come back however the load ends.
 class LoadLock {
 public:
@@ -82,7 +77,7 @@ BufferFileHostSet& BufferFileHost()
     return g_host;
 }
 
-BufferSaveFunction BufferSaveHook = &MissingSaveHook;
+BufferSaveFunction BufferSaveHook = &SaveMemoryToFile;
 
 void InstallBufferSaveHook()
 {

@@ -45,8 +45,8 @@ bool LoadProgramFile(const std::string& fileName, uint16_t format, uint16_t id, 
 // replaces fileName only when every write succeeded. True when the file was written whole.
 bool SaveBufferToFile(uint16_t format, uint16_t id, const std::string& fileName, uint32_t first, uint32_t last);
 
-// The script built-in SaveData saves through this. It reports that saving is not available
-// until the chip object installs SaveBufferToFile.
+// The script built-in SaveData saves through this: the CPU-memory save (SaveMemoryToFile) until
+// the chip object installs SaveBufferToFile.
 using BufferSaveFunction = bool (*)(uint16_t format, uint16_t id, const std::string& fileName, uint32_t first,
                                     uint32_t last);
 extern BufferSaveFunction BufferSaveHook;

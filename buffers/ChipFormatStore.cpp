@@ -232,6 +232,12 @@ void ChipFormatStore::SetSecurityFuse(bool on)
         s->fuse = on ? 1 : 0;
 }
 
+bool ChipFormatStore::SecurityFuse() const
+{
+    const SubLevel* s = FindSubLevel(id_);
+    return s && s->fuse != 0;
+}
+
 StoreDescription ChipFormatStore::Describe() const
 {
     StoreDescription d;

@@ -52,6 +52,7 @@ public:
     uint32_t BlankValue() const override;
     void Fill(uint32_t value) override;
     void SetSecurityFuse(bool on) override;
+    bool SecurityFuse() const override;
     StoreDescription Describe() const override;
     void UseBitUnits() override;
     void RestoreUnit() override;

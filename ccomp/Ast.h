@@ -71,7 +71,7 @@ struct Node {
     int lit = -1;        // Str: init-data index
     int scope = -1;      // Block: the scope record it opens, -1 for none
     int depth = 1;       // height of the tree below, to refuse runaway nesting
-    std::string label;   // Goto, Label
+    std::string label;   // Goto, Label: its name; Case: the label as written
     std::vector<NodeP> kids;
     std::vector<Node*> cases; // Switch: its Case and Default nodes in order
     int target = -1;          // Case, Default, Label: the code generator's label

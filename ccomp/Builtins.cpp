@@ -3,6 +3,8 @@
 
 #include "script/pcode/ProFormat.h"
 
+#include <string_view>
+
 namespace ccomp {
 
 namespace {
@@ -61,8 +63,55 @@ const std::vector<BuiltinVariable>& BuiltinVariables()
 
 const char* BuiltinDefines()
 {
-    return "EOF=(-1);SEEK_SET=0;SEEK_CUR=1;SEEK_END=2";
+    static const std::string defines = [] {
+        std::string text;
+#define BUILTIN_CONSTANT(name, value) text += std::string(text.empty() ? "" : ";") + #name "=" #value;
+#define BUILTIN_DOC(name, parameters, line)
+#include "script/builtins/BuiltinDocs.inc"
+#undef BUILTIN_CONSTANT
+#undef BUILTIN_DOC
+        return text;
+    }();
+    return defines.c_str();
 }
+
+namespace {
+
+struct BuiltinDoc {
+    const char* name;
+    const char* parameters; // names separated by ", "
+    const char* line;
+};
+
+const BuiltinDoc* FindBuiltinDoc(const char* name)
+{
+    static const BuiltinDoc docs[] = {
+#define BUILTIN_CONSTANT(name, value)
+#define BUILTIN_DOC(name, parameters, line) {#name, parameters, line},
+#include "script/builtins/BuiltinDocs.inc"
+#undef BUILTIN_CONSTANT
+#undef BUILTIN_DOC
+    };
+    for (const BuiltinDoc& doc : docs)
+        if (std::string_view(doc.name) == name)
+            return &doc;
+    return nullptr;
+}
+
+// The name of parameter n (from 1) by the built-in's row, else numbered.
+std::string ParameterName(const BuiltinDoc* doc, const BuiltinParam& p, int n)
+{
+    std::string_view names = doc ? doc->parameters : "";
+    for (int k = 1; k < n && !names.empty(); ++k) {
+        size_t comma = names.find(", ");
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 2);
+    }
+    if (!names.empty())
+        return std::string(names.substr(0, names.find(", ")));
+    return (p.optional ? "off" : "p") + std::to_string(n);
+}
+
+} // namespace
 
 const char* TypeName(uint16_t type)
 {
@@ -98,11 +147,16 @@ std::string BuiltinHeaderText()
         start = end + 1;
     }
     for (const BuiltinVariable& v : BuiltinVariables()) {
+        if (const BuiltinDoc* doc = FindBuiltinDoc(v.name))
+            s += std::string("/* ") + doc->line + " */\n";
         bool readOnly = v.cls == SC_ARRAY || !(v.access & VA_SET);
         s += std::string("extern ") + (readOnly ? "const " : "") + TypeName(v.type) + " " + v.name +
              (v.cls == SC_ARRAY ? "[]" : "") + ";\n";
     }
     for (const BuiltinFunction& f : BuiltinFunctions()) {
+        const BuiltinDoc* doc = FindBuiltinDoc(f.name);
+        if (doc)
+            s += std::string("/* ") + doc->line + " */\n";
         s += std::string("extern ") + TypeName(f.result) + " " + f.name + "(";
         if (f.params.empty())
             s += "void";
@@ -114,8 +168,8 @@ std::string BuiltinHeaderText()
                 s += "...";
                 continue;
             }
-            std::string name = (p.optional ? "off" : "p") + std::to_string(n);
-            if (p.kind == 2)
+            std::string name = ParameterName(doc, p, n);
+            if (p.kind == SC_ARRAY)
                 s += std::string(p.written ? "" : "const ") + TypeName(p.type) + " " + name + "[" +
                      (p.minimum ? std::to_string(p.minimum) : "") + "]";
             else

@@ -2,6 +2,8 @@
 // [System] rows from (script/builtins/BuiltinTable.inc), and the header text generated from it.
 #pragma once
 
+#include "script/pcode/ProFormat.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace ccomp {
 
 struct BuiltinParam {
-    uint8_t kind = 1; // 1 value, 2 array
+    uint8_t kind = pro::SC_SCALAR; // SC_SCALAR or SC_ARRAY
     uint16_t type = 0;
     bool written = false;
     uint16_t minimum = 0;

@@ -1,6 +1,9 @@
 // Pseudo-code generation from the parsed trees.
 #include "ccomp/CodeGen.h"
 
+#include "ccomp/TypeRules.h"
+#include "script/pcode/Pcode.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -9,30 +12,6 @@ namespace ccomp {
 
 using namespace pro;
 
-namespace {
-
-enum : uint8_t {
-#define OPCODE(name, code, len, endsStep) OP_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
-
-enum : uint8_t {
-#define PCODE_OPERATOR(name, code, mode, unary) OPR_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
-
-bool EndsStep(int opcode)
-{
-    switch (opcode) {
-#define OPCODE(name, code, len, endsStep) \
-    case code:                            \
-        return endsStep;
-#include "script/pcode/Opcodes.inc"
-    }
-    return false;
-}
-
-} // namespace
 
 int CodeGen::NewLabel()
 {
@@ -79,7 +58,7 @@ void CodeGen::Mark(SourcePos pos)
     if (lastOp_ == OP_JUMP) {
         code_[lastOpPos_] = OP_JUMP_END;
         jumps_.erase(std::remove(jumps_.begin(), jumps_.end(), lastOpPos_), jumps_.end());
-    } else if (lastOp_ >= 0 && !EndsStep(lastOp_)) {
+    } else if (lastOp_ >= 0 && !OpcodeEndsStep(static_cast<uint8_t>(lastOp_))) {
         Op(OP_OPERATOR); // a step-ending no-operation; CLEAR discards it
         Byte(OPR_NOP);
     }
@@ -134,6 +113,23 @@ void CodeGen::Operator(uint8_t op)
     Op(OP_APPLY);
 }
 
+void CodeGen::Converted(Node& n, uint16_t to, bool exact, bool clean)
+{
+    // A constant is converted here, as C converts it.
+    if (n.k == NK::Num) {
+        PushConst(to, ConvertConstant(n.bits, n.type.base, to));
+        return;
+    }
+    std::vector<uint16_t> casts = CastsFor(n, to, exact);
+    if (clean && casts.empty() && !KeepsOnlyItsBits(n))
+        casts.push_back(to);
+    for (auto type = casts.rbegin(); type != casts.rend(); ++type)
+        PushConst(*type, 0);
+    Value(n);
+    for (size_t i = 0; i < casts.size(); ++i)
+        Operator(OPR_CAST);
+}
+
 // Leaves the expression's value as one operand.
 void CodeGen::Value(Node& n)
 {
@@ -149,17 +145,30 @@ void CodeGen::Value(Node& n)
         return;
     case NK::Index:
         Value(*n.kids[0]);
-        Value(*n.kids[1]);
+        Converted(*n.kids[1], n.kids[1]->type.base, false);
         Operator(OPR_INDEX);
         return;
     case NK::Call:
         PushSymbol(*n.sym);
-        for (NodeP& a : n.kids)
-            Value(*a);
+        for (size_t i = 0; i < n.kids.size(); ++i) {
+            Node& a = *n.kids[i];
+            // A scalar parameter takes the argument in its type, as C converts it; the variable
+            // arguments of a built-in keep their own type.
+            if (i < n.sym->params.size() && !n.sym->params[i].type.array && !a.type.array)
+                Converted(a, n.sym->params[i].type.base, false);
+            else
+                Value(a);
+        }
         PushConst(BT_INT, static_cast<uint32_t>(n.kids.size()));
         Operator(OPR_CALL);
         return;
     case NK::Unary:
+        if (n.op == OPR_NEGATE || n.op == OPR_COMPLEMENT || n.op == OPR_PLUS)
+            Converted(*n.kids[0], n.type.base, true);
+        else
+            Value(*n.kids[0]);
+        Operator(n.op);
+        return;
     case NK::SizeofVar:
         Value(*n.kids[0]);
         Operator(n.op);
@@ -177,11 +186,19 @@ void CodeGen::Value(Node& n)
             ValueByJumps(n);
             return;
         }
-        [[fallthrough]];
+        Operands(n);
+        Operator(n.op);
+        return;
     case NK::Binary:
+        Operands(n);
+        Operator(n.op);
+        return;
     case NK::Assign:
         Value(*n.kids[0]);
-        Value(*n.kids[1]);
+        if (n.kids[1]->k == NK::Str)
+            Value(*n.kids[1]);
+        else
+            Converted(*n.kids[1], n.kids[0]->type.base, false);
         Operator(n.op);
         return;
     case NK::And:
@@ -191,17 +208,21 @@ void CodeGen::Value(Node& n)
     case NK::Cond: {
         int otherwise = NewLabel(), end = NewLabel();
         Condition(*n.kids[0], false, otherwise, true);
-        Value(*n.kids[1]);
+        Converted(*n.kids[1], n.type.base, true);
         Jump(OP_JUMP, end);
         Bind(otherwise);
         Op(OP_POP);
-        Value(*n.kids[2]);
+        Converted(*n.kids[2], n.type.base, true);
         Bind(end);
         return;
     }
     case NK::Cast:
+        if (n.kids[0]->k == NK::Num) {
+            Converted(*n.kids[0], n.type.base, true);
+            return;
+        }
         PushConst(n.type.base, 0);
-        Value(*n.kids[0]);
+        Converted(*n.kids[0], n.type.base, false);
         Operator(OPR_CAST);
         return;
     case NK::Comma:
@@ -212,6 +233,31 @@ void CodeGen::Value(Node& n)
     default:
         diag_.Error(n.pos, "Internal error: statement in an expression");
     }
+}
+
+// The two operands of a binary operator or comparison, each in the type C computes it in: then
+// the interpreter's conversion of the pair leaves them as they are.
+void CodeGen::Operands(Node& n)
+{
+    Node& left = *n.kids[0];
+    Node& right = *n.kids[1];
+    // Where the interpreter's own conversion of the pair gives C's common type and values, each
+    // operand needs only its own value; otherwise both are cast to the common type.
+    if (n.k == NK::Binary && (n.op == OPR_SHL || n.op == OPR_SHR)) {
+        // The count must not convert the left to its type.
+        const uint16_t type = ShiftType(Promoted(left.type.base), n.op);
+        Converted(left, type, true, n.op == OPR_SHR);
+        const bool pairAsC = SameRunType(PairType(type, ValueType(right)), type);
+        Converted(right, pairAsC ? right.type.base : type, !pairAsC);
+        return;
+    }
+    const uint16_t type = CommonType(left.type.base, right.type.base);
+    // (A constant is converted here at no cost: it arrives in the common type.)
+    const uint16_t leftType = left.k == NK::Num ? type : ValueType(left);
+    const uint16_t rightType = right.k == NK::Num ? type : ValueType(right);
+    const bool pairAsC = SameRunType(PairType(leftType, rightType), type) && PairConvertsAsC(leftType, rightType);
+    Converted(left, pairAsC && left.k != NK::Num ? left.type.base : type, !pairAsC || left.k == NK::Num);
+    Converted(right, pairAsC && right.k != NK::Num ? right.type.base : type, !pairAsC || right.k == NK::Num);
 }
 
 // The int 1 or 0 of a condition, computed by jumps.
@@ -258,8 +304,7 @@ void CodeGen::Condition(Node& n, bool jumpIf, int target, bool balanced)
         return;
     }
     if (n.k == NK::Compare) {
-        Value(*n.kids[0]);
-        Value(*n.kids[1]);
+        Operands(n);
         Operator(n.op);
     } else {
         Value(n);
@@ -357,7 +402,8 @@ void CodeGen::Statement(Node& n)
     case NK::Switch: {
         int end = NewLabel();
         Mark(n.pos);
-        Value(*n.kids[0]);
+        // The selector promoted as C promotes it; the labels are in its type already.
+        Converted(*n.kids[0], Promoted(n.kids[0]->type.base), true);
         Op(OP_SWITCH);
         Word(static_cast<uint16_t>(n.cases.size() * kSwitchEntrySize));
         bool hasDefault = false;
@@ -405,14 +451,18 @@ void CodeGen::Statement(Node& n)
             // The result is cast to the result type. A value that came from a variable is first
             // added to a zero constant, so that the caller receives a plain value and never an
             // operand that refers to a local of the returning function.
-            PushConst(function_->type.base, 0);
+            const uint16_t type = function_->type.base;
+            PushConst(type, 0);
             Node& v = *n.kids[0];
-            bool plain = v.k == NK::Num || (n.kids[0]->k == NK::Not && v.kids[0]->type.IsFloat()) ||
-                         v.k == NK::And || v.k == NK::Or ||
+            bool plain = v.k == NK::Num || (v.k == NK::Not && v.kids[0]->type.IsFloat()) || v.k == NK::And ||
+                         v.k == NK::Or ||
                          (v.k == NK::Compare && (v.kids[0]->type.IsFloat() || v.kids[1]->type.IsFloat()));
-            if (!plain)
-                PushConst(v.type.base == BT_FLOAT ? BT_FLOAT : BT_INT, 0);
-            Value(v);
+            if (!plain) {
+                // The zero in the type the value arrives in: the sum is the value itself.
+                std::vector<uint16_t> casts = CastsFor(v, type, false);
+                PushConst(casts.empty() ? RunType(v) : casts.back(), 0);
+            }
+            Converted(v, type, false);
             if (!plain)
                 Operator(OPR_ADD);
             Operator(OPR_CAST);

@@ -6,6 +6,8 @@
 //    step-ending jump (JUMP-END or a conditional jump);
 //  - && and || short-circuit through jumps; a comparison or ! of a float, and && and || in a value
 //    context, give the int 1 or 0 through jumps, as C does;
+//  - the operands of every operator arrive in the type C computes it in, so that the interpreter's
+//    own conversions of a pair leave them as they are (TypeRules.h);
 //  - a return value is cast to the declared result type;
 //  - the initialisation code ends with JUMP-END 0xFFFF; main's scope starts at the main entry.
 #pragma once
@@ -50,6 +52,11 @@ private:
 
     void Statement(Node& n);
     void Value(Node& n);
+    // The value converted to a type: exact leaves it of that type (an operand of a binary
+    // operator), otherwise the interpreter converts it itself (assignments, arguments, casts).
+    // clean also drops what a 16-bit value holds above its width.
+    void Converted(Node& n, uint16_t to, bool exact, bool clean = false);
+    void Operands(Node& n);
     void Condition(Node& n, bool jumpIf, int target, bool balanced);
     void ValueByJumps(Node& n);
 

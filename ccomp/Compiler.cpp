@@ -26,6 +26,7 @@ int Compile(const CompileRequest& request, ProImage* out)
     std::string source = SlashPath(request.source);
     std::string proPath = ProPathFor(source);
     ProImage image;
+    bool writeFailed = false;
     try {
         if (request.defines.size() > pro::kMaxTextLength || request.includes.size() > pro::kMaxTextLength)
             diag.Fail("Defines or includes text longer than 511 characters");
@@ -46,12 +47,20 @@ int Compile(const CompileRequest& request, ProImage* out)
         }
         if (request.write) {
             std::string error;
-            if (!SaveProFile(proPath, SerializePro(image), error))
-                diag.Fail("Unable to write '" + proPath + "': " + error);
+            if (!SaveProFile(proPath, SerializePro(image), error)) {
+                // The save left the older file whole; it stays, for it is no result of this
+                // compile and nothing runs it: the compile failed.
+                writeFailed = true;
+                bool older = access(proPath.c_str(), F_OK) == 0;
+                diag.Fail("Unable to write '" + proPath + "': " + error +
+                          (older ? "; the older pseudo-code file is kept" : ""));
+            }
         }
     } catch (const CompileAbort&) {
-        if (request.write)
-            unlink(proPath.c_str()); // an older file must not pass for the result of this compile
+        // A script that does not compile must not leave an older file that could pass for its
+        // result.
+        if (request.write && !writeFailed)
+            unlink(proPath.c_str());
         return 1;
     } catch (const std::exception& e) {
         // Out of memory, or a fault of the compiler itself: reported, never thrown at the caller.

@@ -2,6 +2,8 @@
 #include "ccomp/Parser.h"
 
 #include "ccomp/Builtins.h"
+#include "ccomp/TypeRules.h"
+#include "script/pcode/Pcode.h"
 
 #include <cctype>
 #include <cerrno>
@@ -50,20 +52,6 @@ long long Narrow(long long v, uint16_t t)
     }
 }
 
-// The usual arithmetic conversions of the language (16-bit int, 32-bit long).
-uint16_t Common(uint16_t a, uint16_t b)
-{
-    if (a == BT_FLOAT || b == BT_FLOAT)
-        return BT_FLOAT;
-    if (a == BT_ULONG || b == BT_ULONG)
-        return BT_ULONG;
-    if (a == BT_LONG || b == BT_LONG)
-        return BT_LONG;
-    if (a == BT_UINT || b == BT_UINT || a == BT_USHORT || b == BT_USHORT)
-        return BT_UINT;
-    return BT_INT;
-}
-
 uint32_t ValueBits(const ConstValue& v, uint16_t type)
 {
     if (type == BT_FLOAT)
@@ -101,18 +89,18 @@ struct OpInfo {
 };
 
 const OpInfo kBinaryOps[] = {
-    {"||", 1, NK::Or, 33},       {"&&", 2, NK::And, 32},        {"|", 3, NK::Binary, 31},
-    {"^", 4, NK::Binary, 30},    {"&", 5, NK::Binary, 29},      {"==", 6, NK::Compare, 27},
-    {"!=", 6, NK::Compare, 28},  {"<", 7, NK::Compare, 23},     {"<=", 7, NK::Compare, 24},
-    {">", 7, NK::Compare, 25},   {">=", 7, NK::Compare, 26},    {"<<", 8, NK::Binary, 21},
-    {">>", 8, NK::Binary, 22},   {"+", 9, NK::Binary, 19},      {"-", 9, NK::Binary, 20},
-    {"*", 10, NK::Binary, 16},   {"/", 10, NK::Binary, 17},     {"%", 10, NK::Binary, 18},
+    {"||", 1, NK::Or, OPR_LOGICAL_OR},       {"&&", 2, NK::And, OPR_LOGICAL_AND},        {"|", 3, NK::Binary, OPR_BIT_OR},
+    {"^", 4, NK::Binary, OPR_BIT_XOR},    {"&", 5, NK::Binary, OPR_BIT_AND},      {"==", 6, NK::Compare, OPR_EQUAL},
+    {"!=", 6, NK::Compare, OPR_NOT_EQUAL},  {"<", 7, NK::Compare, OPR_LESS},     {"<=", 7, NK::Compare, OPR_LESS_EQ},
+    {">", 7, NK::Compare, OPR_GREATER},   {">=", 7, NK::Compare, OPR_GREATER_EQ},    {"<<", 8, NK::Binary, OPR_SHL},
+    {">>", 8, NK::Binary, OPR_SHR},   {"+", 9, NK::Binary, OPR_ADD},      {"-", 9, NK::Binary, OPR_SUB},
+    {"*", 10, NK::Binary, OPR_MUL},   {"/", 10, NK::Binary, OPR_DIV},     {"%", 10, NK::Binary, OPR_MOD},
 };
 
 const OpInfo kAssignOps[] = {
-    {"=", 0, NK::Assign, 34},   {"*=", 0, NK::Assign, 35},  {"/=", 0, NK::Assign, 36},  {"%=", 0, NK::Assign, 37},
-    {"+=", 0, NK::Assign, 38},  {"-=", 0, NK::Assign, 39},  {"<<=", 0, NK::Assign, 40}, {">>=", 0, NK::Assign, 41},
-    {"&=", 0, NK::Assign, 42},  {"^=", 0, NK::Assign, 43},  {"|=", 0, NK::Assign, 44},
+    {"=", 0, NK::Assign, OPR_ASSIGN},   {"*=", 0, NK::Assign, OPR_MUL_ASSIGN},  {"/=", 0, NK::Assign, OPR_DIV_ASSIGN},  {"%=", 0, NK::Assign, OPR_MOD_ASSIGN},
+    {"+=", 0, NK::Assign, OPR_ADD_ASSIGN},  {"-=", 0, NK::Assign, OPR_SUB_ASSIGN},  {"<<=", 0, NK::Assign, OPR_SHL_ASSIGN}, {">>=", 0, NK::Assign, OPR_SHR_ASSIGN},
+    {"&=", 0, NK::Assign, OPR_AND_ASSIGN},  {"^=", 0, NK::Assign, OPR_XOR_ASSIGN},  {"|=", 0, NK::Assign, OPR_OR_ASSIGN},
 };
 
 const char* const kKeywords[] = {"auto", "break", "case", "char", "const", "continue", "default", "do", "double",
@@ -313,9 +301,9 @@ void Parser::DeclareBuiltins()
             }
             Param p;
             p.type.base = bp.type;
-            p.type.array = bp.kind == 2;
+            p.type.array = bp.kind == SC_ARRAY;
             p.type.count = bp.minimum;
-            p.type.isConst = bp.kind == 2 && !bp.written;
+            p.type.isConst = bp.kind == SC_ARRAY && !bp.written;
             p.optional = bp.optional;
             s->params.push_back(p);
         }
@@ -691,7 +679,7 @@ NodeP Parser::Initializer(Symbol* var, SourcePos pos)
         }
         if (lit >= 0) {
             NodeP a = MakeNode(NK::Assign, pos, t);
-            a->op = 34;
+            a->op = OPR_ASSIGN;
             Adopt(*a, target());
             NodeP l = MakeNode(NK::Str, pos, t);
             l->lit = lit;
@@ -710,7 +698,7 @@ NodeP Parser::Initializer(Symbol* var, SourcePos pos)
             Adopt(*idx, target());
             Adopt(*idx, MakeNum(pos, BT_INT, static_cast<uint32_t>(i)));
             NodeP a = MakeNode(NK::Assign, pos, et);
-            a->op = 34;
+            a->op = OPR_ASSIGN;
             Adopt(*a, std::move(idx));
             Adopt(*a, std::move(elements[i]));
             NodeP st = MakeNode(NK::ExprStmt, pos, {});
@@ -724,7 +712,7 @@ NodeP Parser::Initializer(Symbol* var, SourcePos pos)
     if (std::string w = Truncation(*value, t.base); !w.empty())
         diag_.Warning(pos, w);
     NodeP a = MakeNode(NK::Assign, pos, t);
-    a->op = 34;
+    a->op = OPR_ASSIGN;
     Adopt(*a, target());
     Adopt(*a, std::move(value));
     NodeP st = MakeNode(NK::ExprStmt, pos, {});
@@ -791,7 +779,7 @@ void Parser::Declarators(const DeclSpecifiers& specifiers, bool local, std::vect
                 Symbol* s = NewSymbol(Symbol::Kind::Variable, name, pos);
                 s->type = t;
                 NodeP a = MakeNode(NK::Assign, pos, t);
-                a->op = 34;
+                a->op = OPR_ASSIGN;
                 NodeP target = MakeNode(NK::Var, pos, t);
                 target->sym = s;
                 if (local && !specifiers.isStatic) {
@@ -1030,11 +1018,19 @@ NodeP Parser::Statement()
             std::optional<ConstValue> c = EvalConst(*v);
             if (!c || c->isFloat)
                 diag_.Error(pos, "Case label must be an integer constant");
-            s->type.base = c->type;
-            s->bits = ValueBits(*c, c->type);
+            // The label in the promoted selector's type, as the selector is compared: two labels
+            // that become one value there could never both be reached.
+            const uint16_t selector = Promoted(sw->kids[0]->type.base);
+            s->type.base = selector;
+            s->bits = ConvertConstant(ValueBits(*c, c->type), c->type, selector);
+            s->label = std::to_string(c->i); // the label as written, for the message
             for (Node* other : sw->cases)
                 if (other->k == NK::Case && other->bits == s->bits)
-                    diag_.Error(pos, "Duplicate case value");
+                    diag_.Error(pos, other->label == s->label
+                                         ? "Duplicate case value " + s->label
+                                         : "Case labels " + other->label + " and " + s->label + " are one value (" +
+                                               std::to_string(Narrow(s->bits, selector)) + ") as " +
+                                               TypeName(selector));
         } else {
             for (Node* other : sw->cases)
                 if (other->k == NK::Default)
@@ -1168,7 +1164,7 @@ NodeP Parser::Assignment()
         CheckLvalue(*left, pos);
         NodeP right;
         if (left->type.array) {
-            if (op.op != 34)
+            if (op.op != OPR_ASSIGN)
                 diag_.Error(pos, "Arrays can only be assigned as a whole");
             if (left->sym->storage == ST_PARAMETER || left->sym->storage == ST_EXTERNAL || left->type.count == 0)
                 diag_.Error(pos, "Only an array of known size can be assigned as a whole");
@@ -1184,12 +1180,16 @@ NodeP Parser::Assignment()
             CheckScalar(*left, "Assignment");
             right = Assignment();
             CheckScalar(*right, "Assignment");
-            if (std::string w = Truncation(*right, left->type.base); !w.empty() && op.op == 34)
+            if (std::string w = Truncation(*right, left->type.base); !w.empty() && op.op == OPR_ASSIGN)
                 diag_.Warning(pos, w);
-            if (right->type.IsFloat() && (op.op == 37 || op.op >= 40))
+            if (right->type.IsFloat() && (op.op == OPR_MOD_ASSIGN || op.op >= OPR_SHL_ASSIGN))
                 diag_.Error(pos, std::string("Operator ") + op.text + " needs integer operands");
-            if (left->type.IsFloat() && (op.op == 37 || op.op >= 40))
+            if (left->type.IsFloat() && (op.op == OPR_MOD_ASSIGN || op.op >= OPR_SHL_ASSIGN))
                 diag_.Error(pos, std::string("Operator ") + op.text + " needs integer operands");
+            if (op.op != OPR_ASSIGN && !CompoundInPlace(op.op, left->type.base, right->type.base)) {
+                Leave();
+                return LowerCompound(std::move(left), std::move(right), op.op, pos);
+            }
         }
         CType t = left->type;
         t.isConst = false;
@@ -1202,6 +1202,77 @@ NodeP Parser::Assignment()
     }
     Leave();
     return left;
+}
+
+// A variable of the compiler's own, which no script names: a local of the function, or a
+// file-static outside functions.
+Symbol* Parser::HiddenVariable(uint16_t type, SourcePos pos)
+{
+    Symbol* s = NewSymbol(Symbol::Kind::Variable, "(temporary " + std::to_string(++hidden_) + ")", pos);
+    s->type.base = type;
+    if (fn_) {
+        AddLocalRecord(s, ST_LOCAL, fn_->scope);
+    } else {
+        s->index = -2;
+        List(s);
+    }
+    return s;
+}
+
+NodeP Parser::VariableNode(Symbol* sym, SourcePos pos)
+{
+    NodeP n = MakeNode(NK::Var, pos, sym->type);
+    n->type.isConst = false;
+    n->sym = sym;
+    return n;
+}
+
+// target op= right, which the interpreter cannot compute in place as C does, as
+// target = (type of target)(target op right), naming the target's element once: an index with
+// side effects is kept in a hidden variable.
+NodeP Parser::LowerCompound(NodeP target, NodeP right, uint8_t op, SourcePos pos)
+{
+    NodeP reread;
+    if (target->k == NK::Var) {
+        reread = VariableNode(target->sym, pos);
+    } else {
+        Node& index = *target->kids[1];
+        NodeP again;
+        if (index.k == NK::Num) {
+            again = MakeNum(pos, index.type.base, index.bits);
+        } else if (index.k == NK::Var && index.sym->storage != ST_SHELL) {
+            again = VariableNode(index.sym, pos);
+        } else {
+            Symbol* kept = HiddenVariable(Promoted(index.type.base), pos);
+            NodeP keep = MakeNode(NK::Assign, pos, kept->type);
+            keep->op = OPR_ASSIGN;
+            Adopt(*keep, VariableNode(kept, pos));
+            Adopt(*keep, std::move(target->kids[1]));
+            target->kids[1] = std::move(keep);
+            again = VariableNode(kept, pos);
+        }
+        CType element = target->type;
+        element.isConst = false;
+        reread = MakeNode(NK::Index, pos, element);
+        reread->op = OPR_INDEX;
+        Adopt(*reread, VariableNode(target->kids[0]->sym, pos));
+        Adopt(*reread, std::move(again));
+    }
+    const uint8_t binary = CompoundBinary(op);
+    const uint16_t type = target->type.base;
+    CType common;
+    common.base = binary == OPR_SHL || binary == OPR_SHR ? Promoted(type) : CommonType(type, right->type.base);
+    NodeP value = MakeNode(NK::Binary, pos, common);
+    value->op = binary;
+    Adopt(*value, std::move(reread));
+    Adopt(*value, std::move(right));
+    CType result = target->type;
+    result.isConst = false;
+    NodeP assign = MakeNode(NK::Assign, pos, result);
+    assign->op = OPR_ASSIGN;
+    Adopt(*assign, std::move(target));
+    Adopt(*assign, Convert(std::move(value), type));
+    return assign;
 }
 
 NodeP Parser::Conditional()
@@ -1220,7 +1291,7 @@ NodeP Parser::Conditional()
     CheckScalar(*a, "Conditional operand");
     CheckScalar(*b, "Conditional operand");
     CType t;
-    t.base = Common(a->type.base, b->type.base);
+    t.base = CommonType(a->type.base, b->type.base);
     NodeP n = MakeNode(NK::Cond, pos, t);
     Adopt(*n, std::move(c));
     Adopt(*n, Convert(std::move(a), t.base));
@@ -1259,14 +1330,14 @@ NodeP Parser::Binary(int minPrec)
         CheckScalar(*left, "Operand");
         CheckScalar(*right, "Operand");
         CType type;
-        type.base = Common(left->type.base, right->type.base);
+        type.base = CommonType(left->type.base, right->type.base);
         if (info->kind == NK::Compare || info->kind == NK::And || info->kind == NK::Or) {
             type.base = BT_INT;
-        } else if (info->op == 18 || info->op == 21 || info->op == 22 || (info->op >= 29 && info->op <= 31)) {
+        } else if (info->op == OPR_MOD || info->op == OPR_SHL || info->op == OPR_SHR || (info->op >= OPR_BIT_AND && info->op <= OPR_BIT_OR)) {
             if (type.base == BT_FLOAT)
                 diag_.Error(pos, std::string("Operator ") + info->text + " needs integer operands");
-            if (info->op == 21 || info->op == 22)
-                type.base = left->type.base == BT_UCHAR || left->type.base == BT_CHAR ? static_cast<uint16_t>(BT_INT) : left->type.base;
+            if (info->op == OPR_SHL || info->op == OPR_SHR)
+                type.base = Promoted(left->type.base);
         }
         NodeP n = MakeNode(info->kind, pos, type);
         n->op = info->op;
@@ -1288,7 +1359,7 @@ NodeP Parser::Unary()
         if (lvalue)
             CheckLvalue(*e, pos);
         CheckScalar(*e, "Operand");
-        if (op == 7 && e->type.IsFloat())
+        if (op == OPR_COMPLEMENT && e->type.IsFloat())
             diag_.Error(pos, "Operator ~ needs an integer operand");
         CType type = e->type;
         type.isConst = false;
@@ -1300,21 +1371,21 @@ NodeP Parser::Unary()
         return n;
     };
     if (t.Is("-")) {
-        result = unary(8, false);
+        result = unary(OPR_NEGATE, false);
     } else if (t.Is("+")) {
-        result = unary(9, false);
+        result = unary(OPR_PLUS, false);
     } else if (t.Is("~")) {
-        result = unary(7, false);
+        result = unary(OPR_COMPLEMENT, false);
     } else if (t.Is("++")) {
-        result = unary(10, true);
+        result = unary(OPR_PRE_INC, true);
     } else if (t.Is("--")) {
-        result = unary(11, true);
+        result = unary(OPR_PRE_DEC, true);
     } else if (t.Is("!")) {
         Take();
         NodeP e = Unary();
         CheckScalar(*e, "Operand");
         result = MakeNode(NK::Not, pos, CType{});
-        result->op = 6;
+        result->op = OPR_NOT;
         Adopt(*result, std::move(e));
     } else if (t.kind == Tok::Ident && t.text == "sizeof") {
         Take();
@@ -1342,7 +1413,7 @@ NodeP Parser::Unary()
             Expect(")");
         if (e->k == NK::Var) {
             result = MakeNode(NK::SizeofVar, pos, CType{});
-            result->op = 15;
+            result->op = OPR_SIZEOF;
             if (e->sym->storage != ST_PARAMETER && e->sym->storage != ST_EXTERNAL && e->sym->storage != ST_SHELL) {
                 uint32_t size = static_cast<uint32_t>(StorageSize(e->type.base)) * (e->type.array ? e->type.count : 1);
                 result = MakeNum(pos, BT_INT, size);
@@ -1402,7 +1473,7 @@ NodeP Parser::Postfix()
             t.array = false;
             t.count = 0;
             NodeP n = MakeNode(NK::Index, pos, t);
-            n->op = 2;
+            n->op = OPR_INDEX;
             Adopt(*n, std::move(e));
             Adopt(*n, std::move(idx));
             e = std::move(n);
@@ -1414,7 +1485,7 @@ NodeP Parser::Postfix()
             CType t = e->type;
             t.isConst = false;
             NodeP n = MakeNode(NK::Unary, pos, t);
-            n->op = inc ? 12 : 13;
+            n->op = inc ? OPR_POST_INC : OPR_POST_DEC;
             Adopt(*n, std::move(e));
             e = std::move(n);
         } else {
@@ -1495,7 +1566,7 @@ NodeP Parser::Call(Symbol* fn, SourcePos pos)
     rt.isConst = false;
     NodeP call = MakeNode(NK::Call, pos, rt);
     call->sym = fn;
-    call->op = 1;
+    call->op = OPR_CALL;
     for (size_t i = 0; i < args.size(); ++i) {
         NodeP& a = args[i];
         std::string which = "Argument " + std::to_string(i + 1) + " of '" + fn->name + "'";
@@ -1670,7 +1741,7 @@ std::optional<ConstValue> Parser::EvalConst(const Node& n)
         return v;
     }
     case NK::Unary: {
-        if (n.op != 7 && n.op != 8 && n.op != 9)
+        if (n.op != OPR_COMPLEMENT && n.op != OPR_NEGATE && n.op != OPR_PLUS)
             return {};
         auto a = EvalConst(*n.kids[0]);
         if (!a)
@@ -1678,10 +1749,10 @@ std::optional<ConstValue> Parser::EvalConst(const Node& n)
         v = *a;
         v.type = n.type.base;
         if (a->isFloat) {
-            v.f = n.op == 8 ? -a->f : a->f;
+            v.f = n.op == OPR_NEGATE ? -a->f : a->f;
             return v;
         }
-        v.i = Narrow(n.op == 8 ? -a->i : n.op == 7 ? ~a->i : a->i, v.type);
+        v.i = Narrow(n.op == OPR_NEGATE ? -a->i : n.op == OPR_COMPLEMENT ? ~a->i : a->i, v.type);
         return v;
     }
     case NK::Not: {
@@ -1704,7 +1775,7 @@ std::optional<ConstValue> Parser::EvalConst(const Node& n)
         double af = a->isFloat ? a->f : static_cast<double>(a->i);
         double bf = b->isFloat ? b->f : static_cast<double>(b->i);
         long long ai = a->i, bi = b->i;
-        uint16_t ct = Common(a->type, b->type);
+        uint16_t ct = CommonType(a->type, b->type);
         if (!fl && (ct == BT_UINT || ct == BT_ULONG)) {
             ai = Narrow(ai, ct);
             bi = Narrow(bi, ct);
@@ -1713,14 +1784,14 @@ std::optional<ConstValue> Parser::EvalConst(const Node& n)
         if (n.k == NK::Compare || n.k == NK::And || n.k == NK::Or) {
             bool r = false;
             switch (n.op) {
-            case 23: r = fl ? af < bf : ai < bi; break;
-            case 24: r = fl ? af <= bf : ai <= bi; break;
-            case 25: r = fl ? af > bf : ai > bi; break;
-            case 26: r = fl ? af >= bf : ai >= bi; break;
-            case 27: r = fl ? af == bf : ai == bi; break;
-            case 28: r = fl ? af != bf : ai != bi; break;
-            case 32: r = (fl ? af != 0 : ai != 0) && (b->isFloat ? bf != 0 : bi != 0); break;
-            case 33: r = (a->isFloat ? af != 0 : ai != 0) || (b->isFloat ? bf != 0 : bi != 0); break;
+            case OPR_LESS: r = fl ? af < bf : ai < bi; break;
+            case OPR_LESS_EQ: r = fl ? af <= bf : ai <= bi; break;
+            case OPR_GREATER: r = fl ? af > bf : ai > bi; break;
+            case OPR_GREATER_EQ: r = fl ? af >= bf : ai >= bi; break;
+            case OPR_EQUAL: r = fl ? af == bf : ai == bi; break;
+            case OPR_NOT_EQUAL: r = fl ? af != bf : ai != bi; break;
+            case OPR_LOGICAL_AND: r = (fl ? af != 0 : ai != 0) && (b->isFloat ? bf != 0 : bi != 0); break;
+            case OPR_LOGICAL_OR: r = (a->isFloat ? af != 0 : ai != 0) || (b->isFloat ? bf != 0 : bi != 0); break;
             }
             v.i = r;
             return v;
@@ -1728,25 +1799,25 @@ std::optional<ConstValue> Parser::EvalConst(const Node& n)
         if (fl) {
             v.isFloat = true;
             switch (n.op) {
-            case 16: v.f = static_cast<float>(af * bf); return v;
-            case 17: v.f = bf == 0 ? af : static_cast<float>(af / bf); return v;
-            case 19: v.f = static_cast<float>(af + bf); return v;
-            case 20: v.f = static_cast<float>(af - bf); return v;
+            case OPR_MUL: v.f = static_cast<float>(af * bf); return v;
+            case OPR_DIV: v.f = bf == 0 ? af : static_cast<float>(af / bf); return v;
+            case OPR_ADD: v.f = static_cast<float>(af + bf); return v;
+            case OPR_SUB: v.f = static_cast<float>(af - bf); return v;
             default: return {};
             }
         }
         long long r = 0;
         switch (n.op) {
-        case 16: r = ai * bi; break;
-        case 17: r = bi == 0 ? ai : ai / bi; break;
-        case 18: r = bi == 0 ? ai : ai % bi; break;
-        case 19: r = ai + bi; break;
-        case 20: r = ai - bi; break;
-        case 21: r = static_cast<long long>(static_cast<uint32_t>(ai) << (bi & 31)); break;
-        case 22: r = static_cast<long long>(static_cast<uint32_t>(Narrow(ai, v.type)) >> (bi & 31)); break;
-        case 29: r = ai & bi; break;
-        case 30: r = ai ^ bi; break;
-        case 31: r = ai | bi; break;
+        case OPR_MUL: r = ai * bi; break;
+        case OPR_DIV: r = bi == 0 ? ai : ai / bi; break;
+        case OPR_MOD: r = bi == 0 ? ai : ai % bi; break;
+        case OPR_ADD: r = ai + bi; break;
+        case OPR_SUB: r = ai - bi; break;
+        case OPR_SHL: r = static_cast<long long>(static_cast<uint32_t>(ai) << (bi & 31)); break;
+        case OPR_SHR: r = static_cast<long long>(static_cast<uint32_t>(Narrow(ai, v.type)) >> (bi & 31)); break;
+        case OPR_BIT_AND: r = ai & bi; break;
+        case OPR_BIT_XOR: r = ai ^ bi; break;
+        case OPR_BIT_OR: r = ai | bi; break;
         }
         v.i = Narrow(r, v.type);
         return v;

@@ -101,6 +101,9 @@ private:
     void CheckScalar(const Node& n, const char* what);
     void CheckLvalue(const Node& n, SourcePos pos);
     NodeP Convert(NodeP n, uint16_t type);
+    Symbol* HiddenVariable(uint16_t type, SourcePos pos);
+    NodeP VariableNode(Symbol* sym, SourcePos pos);
+    NodeP LowerCompound(NodeP target, NodeP right, uint8_t op, SourcePos pos);
     long long ConstInt(NodeP n, SourcePos pos, const char* what);
 
     void Enter();
@@ -117,6 +120,7 @@ private:
     FunctionState* fn_ = nullptr;
     Program program_;
     int nesting_ = 0;
+    int hidden_ = 0;
 };
 
 } // namespace ccomp

@@ -1,62 +1,16 @@
-// A pseudo-code file in memory, field by field as the file lays it out (script/pcode/ProFormat.h).
+// The pseudo-code file in memory, under the compiler's names: the image is the format's own
+// (script/pcode/ProImage.h), which the one reader of the format fills too.
 #pragma once
 
-#include "script/pcode/ProFormat.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "script/pcode/ProImage.h"
 
 namespace ccomp {
 
-struct ProSymbol {
-    std::string name;
-    uint16_t cls = pro::SC_SCALAR;
-    uint16_t type = pro::BT_INT;
-    uint16_t storage = pro::ST_STATIC;
-    uint16_t count = 1;
-    uint16_t scope = pro::kNoScope;
-};
-
-struct ProSource {
-    std::string path;
-    uint16_t dosTime = 0;
-    uint16_t dosDate = 0;
-};
-
-struct ProInitData {
-    uint16_t type = pro::BT_CHAR;
-    uint16_t count = 0;
-    std::vector<uint8_t> bytes; // StorageSize(type) * count
-};
-
-struct ProScope {
-    uint16_t parent = pro::kNoScope;
-    uint16_t flags = 0;
-    uint16_t start = 0;
-    uint16_t end = 0;
-    std::vector<ProSymbol> symbols; // function scopes only
-};
-
-struct ProLine {
-    uint16_t file = 0;
-    uint16_t line = 0;
-    uint16_t position = 0;
-};
-
-struct ProImage {
-    std::string defines;
-    std::string includes;
-    std::vector<ProSource> sources;
-    std::vector<ProSymbol> globals;
-    std::vector<ProSymbol> statics;
-    std::vector<ProSymbol> shells;
-    std::vector<ProInitData> initData;
-    std::vector<ProScope> scopes;
-    std::vector<ProLine> lines;
-    std::vector<uint8_t> code;
-    uint16_t initEntry = pro::kNoPosition;
-    uint16_t mainEntry = pro::kNoPosition;
-};
+using pro::ProImage;
+using pro::ProInitData;
+using pro::ProLine;
+using pro::ProScope;
+using pro::ProSource;
+using pro::ProSymbol;
 
 } // namespace ccomp

@@ -1,6 +1,8 @@
 // The lister of pseudo-code files.
 #include "ccomp/ProLister.h"
 
+#include "script/pcode/Pcode.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,39 +11,6 @@ namespace ccomp {
 using namespace pro;
 
 namespace {
-
-const char* OpcodeName(uint8_t code)
-{
-    switch (code) {
-#define OPCODE(name, code, len, endsStep) \
-    case code:                            \
-        return #name;
-#include "script/pcode/Opcodes.inc"
-    }
-    return nullptr;
-}
-
-uint8_t OpcodeLength(uint8_t code)
-{
-    switch (code) {
-#define OPCODE(name, code, len, endsStep) \
-    case code:                            \
-        return len;
-#include "script/pcode/Opcodes.inc"
-    }
-    return 1;
-}
-
-const char* OperatorName(uint8_t code)
-{
-    switch (code) {
-#define PCODE_OPERATOR(name, code, mode, unary) \
-    case code:                                  \
-        return #name;
-#include "script/pcode/Opcodes.inc"
-    }
-    return "?";
-}
 
 std::string Hex4(unsigned v)
 {
@@ -79,8 +48,18 @@ std::string Constant(uint8_t type, uint32_t v)
     }
     static const char* const names[] = {"untyped", "uchar", "char", "ushort", "short", "uint", "int", "ulong", "long"};
     std::string name = type < 9 ? names[type] : "type" + std::to_string(type);
-    bool isSigned = type == BT_CHAR || type == BT_SHORT || type == BT_INT || type == BT_LONG;
-    return name + " " + (isSigned ? std::to_string(static_cast<int32_t>(v)) : std::to_string(v));
+    // The value as its type holds it; bits above the type's width are shown apart, for the
+    // interpreter compares them too.
+    const uint32_t width = StorageSize(type) == 1 ? 0xFFu : StorageSize(type) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    const uint32_t held = v & width;
+    long long value = held;
+    if ((type == BT_CHAR && held > 0x7F) || ((type == BT_SHORT || type == BT_INT) && held > 0x7FFF) ||
+        (type == BT_LONG && held > 0x7FFFFFFF))
+        value -= static_cast<long long>(width) + 1;
+    std::string text = name + " " + std::to_string(value);
+    if (held != v)
+        text += " (bits " + Hex4(v >> 16) + Hex4(v) + ")";
+    return text;
 }
 
 const ProSymbol* Find(const std::vector<ProSymbol>* list, uint16_t index)
@@ -117,7 +96,7 @@ std::string Disassemble(const ProImage& image)
             line += name;
             auto w = [&](size_t at) { return static_cast<uint16_t>(c[at] | (c[at + 1] << 8)); };
             switch (op) {
-            case 0x00: {
+            case OP_PUSH: {
                 uint8_t kind = c[pc + 1];
                 if (kind == OK_SYMBOL) {
                     uint8_t sel = c[pc + 2];
@@ -138,16 +117,18 @@ std::string Disassemble(const ProImage& image)
                 }
                 break;
             }
-            case 0x01:
-                line += std::string(" ") + OperatorName(c[pc + 1]);
+            case OP_OPERATOR: {
+                const char* opName = OperatorName(c[pc + 1]);
+                line += std::string(" ") + (opName ? opName : "?" + Hex4(c[pc + 1]).substr(2));
                 break;
-            case 0x05:
-            case 0x06:
-            case 0x07:
-            case 0x08:
+            }
+            case OP_JUMP:
+            case OP_JUMP_END:
+            case OP_JUMP_TRUE:
+            case OP_JUMP_FALSE:
                 line += " " + Hex4(w(pc + 1));
                 break;
-            case 0x0C: {
+            case OP_SWITCH: {
                 uint16_t n = w(pc + 1);
                 line += " " + std::to_string(n / kSwitchEntrySize) + " entries";
                 if (pc + 3 + n > c.size()) {

@@ -1,5 +1,5 @@
-// The pseudo-code file: written field by field from a ProImage, and read back the same way
-// (for the lister and the tests), each field checked as it is read.
+// The pseudo-code file: written field by field from a ProImage (read back by the format's one
+// reader, script/pcode/ProRead.h).
 #pragma once
 
 #include "ccomp/Diagnostics.h"
@@ -11,10 +11,6 @@
 namespace ccomp {
 
 std::vector<uint8_t> SerializePro(const ProImage& image);
-
-// Reads a whole file's bytes. On failure: false, and error names the field that failed and the
-// byte offset where reading stopped.
-bool ParsePro(const std::vector<uint8_t>& bytes, ProImage& image, std::string& error);
 
 // Writes the file through the program's save (common/FileSave.h): a failure keeps no
 // half-written file. False with a reason on failure.

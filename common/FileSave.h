@@ -8,12 +8,23 @@
 #include <string_view>
 #include <sys/types.h>
 
+// The steps of a save that tests can make fail: each write of new contents, the flush that
+// ends the new file, each flush to the disk (of the file, of the recovery copy, of a directory),
+// the rename (or link) that puts the new file in place, and the creation of an unnamed
+// temporary file (EOPNOTSUPP makes the save use a named one, as some file systems do).
+enum class SaveStep { Write, Flush, Sync, Rename, Create };
+
 // A save refuses what the user could not write, as a plain create would. Otherwise it writes
-// into a temporary file beside the target, given the target's mode and owner, and renames it
-// over the target only when every write succeeded. Where the directory refuses the temporary
-// file, or the owner cannot be kept, or the file has other names (hard links), it keeps the old
-// contents aside, writes in place, and puts the old contents back on any failure. In every
-// case a failed save leaves the old file's contents whole. A device or a pipe is written straight.
+// into an unnamed temporary file in the target's directory (a named one where the file system
+// has none), given the target's mode and owner, flushes it to the disk and renames it over the
+// target only when every write succeeded; the directory is flushed after. Where the directory
+// refuses the temporary file, or the owner cannot be kept, or the file has other names (hard
+// links), it writes a recovery copy of the old contents into the save journal, flushes it,
+// writes in place, and removes the copy after the new contents are on the disk; any failure puts
+// the old contents back. In every case a failed save leaves the old file's contents whole, and a
+// save cut short by a kill or a power loss is mended at the next start (RecoverInterruptedSaves);
+// a save also removes the temporary files that gone processes left beside the same file.
+// A device or a pipe is written straight.
 //
 // The saver reports nothing itself: each caller shows its own message. Error() and errno tell why.
 class FileSave {
@@ -22,7 +33,8 @@ public:
     // path already resolved, taken as it stands.
     enum class Name { Program, Native };
 
-    // A link is followed so that it stays a link. newFileMode is the permission of a file that
+    // A link is followed so that it stays a link; a link to nothing creates what it names, and a
+    // loop of links is refused (ELOOP). newFileMode is the permission of a file that
     // does not exist yet (the umask applies); an existing file keeps its own.
     explicit FileSave(std::string_view name, Name kind = Name::Program, mode_t newFileMode = 0666);
     // A save that was not committed is abandoned.
@@ -56,9 +68,24 @@ private:
     bool OpenInPlace(int writeFd);
     bool Restore();
 
+    bool Check(SaveStep step, uint64_t offset, size_t size);
+    bool OpenTemporary(mode_t mode);
+    void NoteTemporaryName(const std::string& id);
+    void DropTemporaryName();
+    bool CommitTemporary();
+    bool KeepRecoveryCopy(const std::string& journal, int readFd);
+    void DropRecoveryCopy();
+    void DropLeftCopies();
+
     std::string target_;
     std::string temp_;
+    // The journal entry that names temp_ while it has a name, so that a kill leaves nothing.
+    std::string tempNote_;
+    // The journal's copy of the old contents while the file is written in place.
+    std::string recovery_;
+    // Without a journal, the old contents of an in-place save are held here instead.
     Mode mode_ = Mode::Temporary;
+    bool newFile_ = false;
     int fd_ = -1;
     int error_ = 0;
     bool failed_ = false;
@@ -76,3 +103,19 @@ bool SaveFileContents(std::string_view name, std::string_view data, FileSave::Na
 // write of new contents, and answers an errno to fail it with, or 0. Null removes it.
 using SaveWriteFault = std::function<int(const std::string& target, uint64_t offset, size_t size)>;
 void SetSaveWriteFault(SaveWriteFault fault);
+
+// Sees every such step (offset and size only for writes) and answers an errno, or 0.
+using SaveFault = std::function<int(SaveStep step, const std::string& target, uint64_t offset, size_t size)>;
+void SetSaveFault(SaveFault fault);
+
+// The directory that holds the recovery copies of in-place saves and the notes of named
+// temporary files: $XDG_STATE_HOME/zenta/saves, else ~/.local/state/zenta/saves. Empty (no
+// journal: in-place saves keep the old contents in memory) when none can be made private to the
+// user. Tests set their own; an empty string restores the default.
+std::string SaveJournalDir();
+void SetSaveJournalDir(std::string dir);
+
+// Mends what saves of processes that are gone left unfinished: an in-place save's old contents
+// are put back from their recovery copy, and named temporary files are removed. Run at start-up.
+// Answers the number of files mended or removed.
+int RecoverInterruptedSaves();

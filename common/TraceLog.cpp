@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 #include "common/ProgramName.h"
 #include "platform/Directories.h"
+#include "platform/OsFamily.h"
 #include "platform/ProgramFile.h"
 #include "platform/StartupValues.h"
 
@@ -49,7 +50,7 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-// There is no Windows version to show: the system line names the kernel instead.
+// The system line names the running system, with its kernel release in the version fields.
 std::string SystemLine()
 {
     struct utsname u;
@@ -64,7 +65,7 @@ std::string SystemLine()
             break;
         ++p;
     }
-    return Format("%s  ver. %u.%u, build = %u, Additional info: '%s'", "?", v[0], v[1], v[2],
+    return Format("%s  ver. %u.%u, build = %u, Additional info: '%s'", SystemName(), v[0], v[1], v[2],
                   std::string(u.sysname) + " " + u.release);
 }
 
@@ -78,7 +79,7 @@ void WriteHeaderBody()
     std::tm t{};
     localtime_r(&exe, &t);
     const char* name = CurrentProgramName();
-    DebugLog("%s version:        %s\n%s.EXE date/time:  %02u/%02u/%u, %02u:%02u\nSystem: Windows %s\n\n", name,
+    DebugLog("%s version:        %s\n%s.EXE date/time:  %02u/%02u/%u, %02u:%02u\nSystem: %s\n\n", name,
              ProgramVersion, name, static_cast<unsigned>(t.tm_mday), static_cast<unsigned>(t.tm_mon + 1),
              static_cast<unsigned>(t.tm_year + 1900), static_cast<unsigned>(t.tm_hour),
              static_cast<unsigned>(t.tm_min), SystemLine());
@@ -167,6 +168,14 @@ void DebugLogArgs(std::string_view format, FmtArgs args)
 
 bool WriteLogHeader(int fd, std::string_view title)
 {
+    if (WriteAll(fd, LogHeaderText(title)))
+        return true;
+    close(fd);
+    return false;
+}
+
+std::string LogHeaderText(std::string_view title)
+{
     char when[32] = "";
     std::time_t now = std::time(nullptr);
     if (!ctime_r(&now, when))
@@ -174,11 +183,7 @@ bool WriteLogHeader(int fd, std::string_view title)
     std::string stamp = when;
     while (!stamp.empty() && (stamp.back() == '\n' || stamp.back() == '\r'))
         stamp.pop_back();
-    std::string line = Format("%s %s       %s", CurrentProgramName(), title, stamp) + "\r\n\r\n";
-    if (WriteAll(fd, line))
-        return true;
-    close(fd);
-    return false;
+    return Format("%s %s       %s", CurrentProgramName(), title, stamp) + "\r\n\r\n";
 }
 
 CallTrace::~CallTrace()

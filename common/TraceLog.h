@@ -41,6 +41,8 @@ void DebugLog(std::string_view format, const A&... args)
 
 // "<program name> <title>       <ctime>" and two CR LF pairs; a short write closes fd and gives false.
 bool WriteLogHeader(int fd, std::string_view title);
+// The same header as text, for files written through the save service.
+std::string LogHeaderText(std::string_view title);
 
 // An indented, braced trace of nested operations while the trace flag is on.
 class CallTrace {

@@ -3,9 +3,11 @@
 
 #include "common/FileHelpers.h"
 #include "common/Format.h"
+#include "common/Message.h"
 #include "common/Paths.h"
 #include "editor/EditorFile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr size_t kHistoryLineLimit = 291;
+constexpr uint32_t kUnableToCreateFile = 5230;
 
 std::vector<std::string> Tokens(std::string_view line)
 {
@@ -85,8 +88,12 @@ void FileHistory::Parse(std::string_view text)
 std::string FileHistory::Text() const
 {
     std::string out;
-    for (const GlobalBookMark& r : records)
+    for (const GlobalBookMark& r : records) {
+        // A name with a quote or a line break would read back as another file's: not kept.
+        if (r.path.find_first_of("\"\r\n") != std::string::npos)
+            continue;
         out += Format("\"%s\" %u %u %u %u\r\n", r.path, r.StartV, r.StartH, r.CaretX, r.CaretY);
+    }
     return out;
 }
 
@@ -140,7 +147,12 @@ void SaveFileHistory()
     FileHistory& history = FilePositionHistory();
     if (!history.records.empty()) {
         int error = 0;
-        WriteEditorFile(ProgramDirPath("FILESDB.HST"), history.Text(), error);
+        const std::string path = ProgramDirPath("FILESDB.HST");
+        // The positions would be lost without a word: say so (on standard error by this time).
+        if (!WriteEditorFile(path, history.Text(), error)) {
+            errno = error;
+            DoMessage("me", kUnableToCreateFile, path);
+        }
     }
     history.records.clear();
 }

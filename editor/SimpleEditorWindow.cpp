@@ -175,19 +175,10 @@ void AddWatchPrompted()
 
 void RegisterEditorWindowKind()
 {
-    WindowKindDescr kind;
-    kind.kind = SimpleEditorKind;
-    kind.title = "Editor";
-    kind.width = 50;
-    kind.height = 20;
-    kind.menuText = "&Editor";
-    kind.create = &CreateSimpleEditorWindow;
-    kind.toolbar = kSimpleEditorToolbar;
-    kind.toolbarLocation = 1;
-    kind.titleBar = 1;
-    kind.sortOrder = 250;
-    RegisterWindowKind(kind);
-    RegisterColorSet(g_editorColorSet);
+    RegisterWindowKind({.kind = SimpleEditorKind, .title = "Editor", .width = 50, .height = 20,
+                        .menuText = "&Editor", .create = &CreateSimpleEditorWindow, .toolbar = kSimpleEditorToolbar,
+                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 250, .flags = 0},
+                       g_editorColorSet);
 }
 
 void InstallEditorServices()

@@ -12,11 +12,14 @@
 #include "frame/CommandIds.h"
 #include "frame/DebuggerServices.h"
 #include "frame/DisabledCommands.h"
+#include "frame/HookCall.h"
 #include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
+#include "frame/Placement.h"
 #include "frame/QtText.h"
 #include "frame/TermSubTask.h"
+#include "frame/ToolbarIcons.h"
 #include "platform/Debugger.h"
 #include "platform/Directories.h"
 #include "platform/ExitRoutines.h"
@@ -25,11 +28,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -42,13 +48,6 @@ ApWindowHooks g_hooks;
 uint64_t TickCount()
 {
     return static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
-}
-
-template <class F, class... A>
-void Call(const F& hook, A&&... args)
-{
-    if (hook)
-        hook(std::forward<A>(args)...);
 }
 
 // A file of that name exists, found as the path service finds every file.
@@ -103,16 +102,23 @@ ApWindow::ApWindow()
     layout_->setSpacing(0);
     layout_->addWidget(client_, 1);
     setCentralWidget(centre);
+    setWindowIcon(QIcon(ProgramIcon()));
+    // Where a new desktop window opens; a session's desktop moves it later.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect work = screen->availableGeometry();
+        const WinRect r = DefaultFrameRect({work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
+        setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 
     // 2. Caption = current programmer name, the menu of the current main menu id.
     setWindowTitle(ToQ(CurrentProgramName()));
     LoadMainMenu();
 
     // 3. to 6.
-    Call(g_hooks.loadInputHistories);
-    Call(g_hooks.registerEditorColorSet);
-    Call(g_hooks.sortWindowKinds);
-    Call(g_hooks.sortColorSets);
+    CallHook(g_hooks.loadInputHistories);
+    CallHook(g_hooks.registerEditorColorSet);
+    CallHook(g_hooks.sortWindowKinds);
+    CallHook(g_hooks.sortColorSets);
 
     // 7.
     Neighbour::LastProgram[0] = '\0';
@@ -121,7 +127,7 @@ ApWindow::ApWindow()
 
 ApWindow::~ApWindow()
 {
-    Call(g_hooks.onDestroy);
+    CallHook(g_hooks.onDestroy);
     g_frame.frameDestroyed = true;
     if (g_frame.mainWindow == this) {
         g_frame.mainWindow = nullptr;
@@ -133,27 +139,27 @@ void ApWindow::SetupWindow()
 {
     FrameTrace("ApWindow::SetupWindow()");
     client_->setFrameShape(QFrame::NoFrame); // no client edge
-    Call(g_hooks.registerChipTermTasks);
+    CallHook(g_hooks.registerChipTermTasks);
     // A network host port means another program drives this one: no files are read.
     if (NWHostPort == 0)
-        Call(g_hooks.loadSessionFile);
+        CallHook(g_hooks.loadSessionFile);
     g_frame.startupComplete = true;
     if (g_frame.terminating)
         return; // stays hidden; the next idle pass closes the program
 
-    Call(g_hooks.translateMenus);
+    CallHook(g_hooks.translateMenus);
     LoadMainMenu();
     BuildWindowMenu();
-    Call(g_hooks.buildHelpMenuItems, *this);
+    CallHook(g_hooks.buildHelpMenuItems, *this);
     if (Startup().debugInfo) {
         if (QMenu* popup = FindPopupWithCommand(CM_LOCALMENU)) {
             AddCommand(popup, "DebugBreak()", CM_DEBUGBREAK);
             AddCommand(popup, "Toggle Heap Check", CM_HEAPCHECK);
         }
     }
-    Call(g_hooks.reapplyBreakpoints);
+    CallHook(g_hooks.reapplyBreakpoints);
     ApplyColors();
-    Call(g_hooks.setWindowsPaintEnabled, true);
+    CallHook(g_hooks.setWindowsPaintEnabled, true);
     if (Application* app = Application::Instance())
         app->SetShowCommand(true);
     SetTitleText(CurrentProgramName());
@@ -162,7 +168,7 @@ void ApWindow::SetupWindow()
 void ApWindow::CleanupWindow()
 {
     FrameTrace("ApWindow::CleanupWindow()");
-    Call(g_hooks.forgetDialogs);
+    CallHook(g_hooks.forgetDialogs);
 }
 
 bool ApWindow::IdleAction(long idleCount)
@@ -200,9 +206,9 @@ bool ApWindow::IdleAction(long idleCount)
         }
         // 5. Queued messages wait until the frame can be seen.
         if (isVisible())
-            Call(g_hooks.showQueuedMessages);
+            CallHook(g_hooks.showQueuedMessages);
         // 6.
-        Call(g_hooks.windowsIdle);
+        CallHook(g_hooks.windowsIdle);
     }
     // 7.
     if (g_frame.startPending && isVisible()) {
@@ -210,7 +216,7 @@ bool ApWindow::IdleAction(long idleCount)
         RunStartScript();
     }
     // 8. The base idle work: the frame's bars ask their buttons' enablers. It wants no further pass.
-    Call(g_hooks.barsIdle);
+    CallHook(g_hooks.barsIdle);
     return false;
 }
 
@@ -244,7 +250,7 @@ bool ApWindow::ProcessCommand(uint32_t id)
             CmExit();
         return true;
     case CM_AUTOSAVE:
-        Call(g_hooks.toggleAutosave);
+        CallHook(g_hooks.toggleAutosave);
         return true;
     case CM_LOAD:
         if (CeLoadEnabled())
@@ -314,10 +320,10 @@ void ApWindow::CloseWindow(int result)
         // Saved at most once a run, even when a child window refuses this first close.
         g_frame.closedOnce = true;
         if (g_frame.startupComplete) {
-            Call(g_hooks.saveSessionFile);
+            CallHook(g_hooks.saveSessionFile);
             if (g_hooks.autosaveOn && g_hooks.autosaveOn()) {
-                Call(g_hooks.saveDesktopFile);
-                Call(g_hooks.saveOptionsFile);
+                CallHook(g_hooks.saveDesktopFile);
+                CallHook(g_hooks.saveOptionsFile);
             }
         }
     }
@@ -400,7 +406,7 @@ void ApWindow::closeEvent(QCloseEvent* event)
 void ApWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Call(g_hooks.refreshControlBar);
+    CallHook(g_hooks.refreshControlBar);
     if (statusLine_)
         statusLine_->update();
 }
@@ -410,8 +416,8 @@ void ApWindow::Terminate()
     g_frame.terminating = true;
     HideMainWindow();
     setEnabled(false);
-    Call(g_hooks.cancelDialogs);
-    Call(g_hooks.forgetBusyScopes);
+    CallHook(g_hooks.cancelDialogs);
+    CallHook(g_hooks.forgetBusyScopes);
     CmExit(); // saves what was not saved yet
     ExitProgram(-1);
 }
@@ -431,13 +437,13 @@ void ApWindow::RefreshWindows(bool fullRedraw)
     FrameTrace("ApWindow::RefreshWindows()");
     if (statusLine_)
         statusLine_->update();
-    Call(g_hooks.refreshControlBar);
+    CallHook(g_hooks.refreshControlBar);
     if (!g_hooks.chipIsRunning || !g_hooks.chipIsRunning())
-        Call(g_hooks.chipRefresh);
+        CallHook(g_hooks.chipRefresh);
     else
-        Call(g_hooks.chipRunStateChanged, static_cast<uint16_t>(1));
+        CallHook(g_hooks.chipRunStateChanged, static_cast<uint16_t>(1));
     if (!g_frame.frameDestroyed)
-        Call(g_hooks.refreshWindows, fullRedraw);
+        CallHook(g_hooks.refreshWindows, fullRedraw);
 }
 
 void ApWindow::EvRunned(uint16_t reason)
@@ -447,9 +453,9 @@ void ApWindow::EvRunned(uint16_t reason)
     FrameTrace("ApWindow::EvRunned()");
     if (statusLine_)
         statusLine_->update();
-    Call(g_hooks.refreshControlBar);
-    Call(g_hooks.chipRunStateChanged, reason);
-    Call(g_hooks.updateWindows, reason);
+    CallHook(g_hooks.refreshControlBar);
+    CallHook(g_hooks.chipRunStateChanged, reason);
+    CallHook(g_hooks.updateWindows, reason);
     if (!g_hooks.editorWindowOpen || !g_hooks.editorWindowOpen())
         ShowExecutionPoint(g_hooks.chipPC ? g_hooks.chipPC() : 0);
     if (reason == 1)
@@ -576,17 +582,17 @@ void ShowRunningState()
     PumpMessages();
     if (Application* app = Application::Instance())
         app->IdlePass(1);
-    Call(g_hooks.refreshControlBar);
+    CallHook(g_hooks.refreshControlBar);
 }
 
 void ShowAddressInWindows(uint32_t address)
 {
-    Call(g_hooks.showAddressInWindows, address);
+    CallHook(g_hooks.showAddressInWindows, address);
 }
 
 void HideMainWindow()
 {
-    Call(g_hooks.setWindowsPaintEnabled, false);
+    CallHook(g_hooks.setWindowsPaintEnabled, false);
     if (g_frame.mainWindow)
         g_frame.mainWindow->hide();
     if (Application* app = Application::Instance())
@@ -595,5 +601,5 @@ void HideMainWindow()
 
 void ApplyColors()
 {
-    Call(g_hooks.applyColors);
+    CallHook(g_hooks.applyColors);
 }

@@ -37,7 +37,7 @@ void ResetFrameStateForTests();
 
 ApWindow* MainWindow();
 
-// What later Parts plug into the frame. Each does nothing until installed.
+// What the layers above the frame plug into it. Each does nothing until installed.
 struct ApWindowHooks {
     // Construction, steps 3 to 6.
     std::function<void()> loadInputHistories;

@@ -8,6 +8,7 @@
 #include "frame/Application.h"
 #include "frame/BaseWindow32.h"
 #include "frame/CommandIds.h"
+#include "frame/CommandRouter.h"
 #include "frame/ConsoleWindow.h"
 #include "frame/DisabledCommands.h"
 #include "frame/DoMessage.h"
@@ -120,7 +121,9 @@ std::string InformationText(const std::string& programmer, const std::string& ha
     std::string format = LoadResString(5183);
     for (size_t at = format.find("%P"); at != std::string::npos; at = format.find("%P", at + name.size()))
         format.replace(at, 2, name);
-    std::string text = Format(format, "Undefined", "3.00.54", hardware, monitor, driver, device, manufacturer);
+    // The shell's line names the system it runs on.
+    std::string text =
+        Format(format, "Undefined", SystemName(), "3.00.54", hardware, monitor, driver, device, manufacturer);
     if (text.size() > 511)
         text.resize(511);
     return text;
@@ -133,6 +136,8 @@ ApWindowZENTA::ApWindowZENTA()
                          MB_OK | MB_ICONSTOP);
         ExitProgram(-1);
     }
+    // The edition's commands are enabled by its own table before the shell's.
+    RegisterEnablerTable(&ApWindowZENTA::EditionEnabler);
     if (g_hooks.createChip)
         g_hooks.createChip();
     if (g_hooks.useMainToolbar)
@@ -155,6 +160,7 @@ ApWindowZENTA::ApWindowZENTA()
 
 ApWindowZENTA::~ApWindowZENTA()
 {
+    UnregisterEnablerTable(&ApWindowZENTA::EditionEnabler);
     // Written back when the stream goes.
     g_deviceOptions = nullptr;
     deviceOptions_.reset();

@@ -60,8 +60,8 @@ public:
     void CmReload() override;
     bool EditionCommand(uint32_t id) override;
     // The enablers of the edition's commands, through the disabled-command set. False when the
-    // table has none for the id.
-    bool EditionEnabler(uint32_t id, bool& enabled);
+    // table has none for the id. Registered with the router while the window lives.
+    static bool EditionEnabler(uint32_t id, bool& enabled);
 
     // The load of LastProgram with its result.
     bool LoadFileReported();

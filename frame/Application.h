@@ -14,7 +14,7 @@ class ApWindow;
 // the pump of the common services.
 void PumpWaitingEvents();
 
-// The edition's main window (ApWindowZENTA) is made here once its Part stands; until then ApWindow.
+// Makes the edition's main window (ApWindowZENTA); without a factory the plain ApWindow is made.
 using MainWindowFactory = std::function<ApWindow*()>;
 void SetMainWindowFactory(MainWindowFactory factory);
 // The main control bar, created right after the main window.

@@ -5,7 +5,9 @@
 #include "frame/ApWindow.h"
 #include "frame/PFrameWindow.h"
 #include "frame/PWindow.h"
+#include "frame/Placement.h"
 #include "frame/QtText.h"
+#include "frame/ToolbarIcons.h"
 #include "frame/WindowList.h"
 #include "frame/dialog/DialogServices.h"
 
@@ -32,8 +34,11 @@ BaseWindow32::BaseWindow32(const WindowKindDescr* descr, QWidget* parent)
     splitter_->setChildrenCollapsible(false);
     setWidget(splitter_);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A kind without an icon of its own shows the program's, never the toolkit's.
     if (HasBitmapResource(kind + 200))
         setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(kind + 200))));
+    else
+        setWindowIcon(QIcon(ProgramIcon()));
     hide(); // created hidden; Display shows it
     if (!parent && ::Frame().client)
         ::Frame().client->addSubWindow(this);
@@ -119,10 +124,26 @@ void BaseWindow32::Display(bool resize)
     for (PWindow* pane : panes)
         pane->UpdateFontMetrics();
     if (!DesktopLoading) {
+        KeepInWorkArea();
         if (QMdiArea* area = mdiArea())
             area->setActiveSubWindow(this);
         raise();
     }
+}
+
+void BaseWindow32::KeepInWorkArea()
+{
+    QMdiArea* area = mdiArea();
+    if (!area || !area->viewport() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    const QRect work = area->viewport()->rect();
+    if (work.width() <= 0 || work.height() <= 0)
+        return;
+    const QRect g = geometry();
+    const WinRect present{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    const WinRect inside = KeepInside(present, {work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
+    if (inside != present)
+        setGeometry(inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top);
 }
 
 bool BaseWindow32::TitleBarShown() const

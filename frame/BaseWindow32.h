@@ -97,6 +97,9 @@ protected:
 
 private:
     void RememberNormalGeometry();
+    // A new frame that the client placed partly outside its area is moved (and, only when
+    // larger than the area, shrunk) into it.
+    void KeepInWorkArea();
 
     QSplitter* splitter_ = nullptr;
     QRect normalGeometry_;

@@ -57,6 +57,21 @@ void CellGrid::UpdateScrollBars(uint32_t lines, uint32_t width, bool keepInRange
     hPos = std::min(StartHItem / hDivisor, hRange);
 }
 
+bool CellGrid::FillView()
+{
+    // A pane whose lines are not counted yet (a desktop restores the top line first) keeps it.
+    uint32_t top = StartItem, left = StartHItem;
+    if (NumItems > 0)
+        top = NumItems > visibleRows ? std::min(StartItem, NumItems - visibleRows) : 0;
+    if (NumHItems > 0)
+        left = NumHItems > visibleColumns ? std::min(StartHItem, NumHItems - visibleColumns) : 0;
+    if (top == StartItem && left == StartHItem)
+        return false;
+    StartItem = top;
+    StartHItem = left;
+    return true;
+}
+
 bool CellGrid::VScroll(uint32_t code, uint32_t position, bool altScroll)
 {
     const uint32_t lines = NumItems, rows = visibleRows;

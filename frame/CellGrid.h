@@ -90,6 +90,10 @@ struct CellGrid {
     // Line count, width, their scaling and the scroll ranges; with keepInRange (and the
     // pane's flag) the top line and the current line are pulled back inside.
     void UpdateScrollBars(uint32_t lines, uint32_t width, bool keepInRange);
+    // After the view grew: the top line and left column move back so that the view is full
+    // again, as far as the lines reach; a view that holds every line starts at the first, which
+    // no scroll bar could reach otherwise. A count of 0 moves nothing. True when either moved.
+    bool FillView();
     // The scroll arithmetic. altScroll: thumb tracking does nothing. True when the view moved
     // or must be redrawn.
     bool VScroll(uint32_t code, uint32_t position, bool altScroll);

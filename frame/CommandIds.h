@@ -44,3 +44,33 @@ constexpr uint32_t CM_PROGRAM = 21513;
 constexpr uint32_t CM_VERIFY = 22077;
 constexpr uint32_t CM_READ = 20540;
 constexpr uint32_t CM_AUTOPROGRAMMING = 21603;
+
+// Commands of the frame's own table: help, language, watches, display and the window menu.
+constexpr uint32_t CM_ABOUT = 20555; // the About item runs the Information command
+constexpr uint32_t CM_SFRWATCH = 20580;
+constexpr uint32_t CM_ADDWATCH = 20691;
+constexpr uint32_t CM_CALCULATOR = 20697;
+constexpr uint32_t CM_REDRAWALL = 20732;
+constexpr uint32_t CM_COLORS = 20868;
+constexpr uint32_t CM_DISPLAYOPTIONS = 20871;
+constexpr uint32_t CM_SEARCHHELP = 21063;
+constexpr uint32_t CM_USERMENUHELP = 21444;
+constexpr uint32_t CM_DEBUGITEMS_HOLDER = 20679;
+constexpr uint32_t CM_DEBUGITEM1 = 21767;
+constexpr uint32_t CM_DEBUGITEM2 = 21768;
+constexpr uint32_t CM_RUSSIAN = 21878;
+constexpr uint32_t CM_EMAIL = 22036;
+constexpr uint32_t CM_WEBSITE = 22173;
+constexpr uint32_t CM_WINDOWHELP = 22182;
+constexpr uint32_t CM_HELPCONTROL = 22218;
+// Window arrangement.
+constexpr uint32_t CM_MOVEDOWN = 22174;
+constexpr uint32_t CM_MOVEUP = 22175;
+constexpr uint32_t CM_MOVELEFT = 22176;
+constexpr uint32_t CM_MOVERIGHT = 22177;
+constexpr uint32_t CM_CASCADE = 24361;
+constexpr uint32_t CM_TILE = 24362;
+constexpr uint32_t CM_TILEHORZ = 24363;
+constexpr uint32_t CM_ARRANGEICONS = 24364;
+constexpr uint32_t CM_CLOSEALL = 24365;
+constexpr uint32_t CM_WINDOWLIST = 32001; // the first open window listed in the Window menu

@@ -194,18 +194,8 @@ ColorSet& ConsoleColorSet()
 
 void RegisterFrameWindowKinds()
 {
-    WindowKindDescr console;
-    console.kind = ConsoleWindowKind;
-    console.title = "Console";
-    console.width = 62;
-    console.height = 6;
-    console.menuText = "&Console";
-    console.create = &OpenConsoleWindow;
-    console.toolbar = ConsoleGadgets();
-    console.toolbarLocation = 1;
-    console.titleBar = 1;
-    console.sortOrder = 170;
-    console.flags = WindowKindSingle;
-    RegisterWindowKind(console);
-    RegisterColorSet(g_consoleColorSet);
+    RegisterWindowKind({.kind = ConsoleWindowKind, .title = "Console", .width = 62, .height = 6,
+                        .menuText = "&Console", .create = &OpenConsoleWindow, .toolbar = ConsoleGadgets(),
+                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 170,
+                        .flags = WindowKindSingle}, g_consoleColorSet);
 }

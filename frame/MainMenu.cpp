@@ -1,97 +1,48 @@
-// The main window's menus: translation, building, popup state, run-time ids, routing, frame commands.
+// The main window's menus: translation, building, popup state, the User and Window lists, F1.
 #include "frame/MainMenu.h"
 
-#include "common/FileHelpers.h"
 #include "common/Format.h"
 #include "common/INIStream.h"
 #include "common/LangText.h"
-#include "common/Message.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
-#include "frame/ActiveWindows.h"
 #include "frame/ApWindow.h"
-#include "frame/ApWindowZENTA.h"
 #include "frame/BusyScope.h"
 #include "frame/ColorSet.h"
 #include "frame/CommandIds.h"
-#include "frame/DisplayOptions.h"
-#include "frame/DisabledCommands.h"
-#include "frame/DlgColors.h"
+#include "frame/CommandRouter.h"
+#include "frame/FrameCommands.h"
 #include "frame/HelpControl.h"
 #include "frame/NeighbourHooks.h"
-#include "frame/PWindow.h"
 #include "frame/QtText.h"
 #include "frame/SessionFiles.h"
 #include "frame/UserMenu.h"
-#include "frame/UserPrograms.h"
 #include "frame/UtilityOps.h"
 #include "platform/Directories.h"
 #include "platform/help/HelpService.h"
-#include "platform/process/ChildProcess.h"
 #include "resources/Menus.h"
 
 #include <QAction>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-// Commands of the frame that this file handles.
-enum : uint32_t {
-    CM_ABOUT = 20555,
-    CM_SFRWATCH = 20580,
-    CM_ADDWATCH = 20691,
-    CM_CALCULATOR = 20697,
-    CM_REDRAWALL = 20732,
-    CM_COLORS = 20868,
-    CM_DISPLAYOPTIONS = 20871,
-    CM_SEARCHHELP = 21063,
-    CM_USERMENUHELP = 21444,
-    CM_DEBUGITEMS_HOLDER = 20679,
-    CM_DEBUGITEM1 = 21767,
-    CM_DEBUGITEM2 = 21768,
-    CM_RUSSIAN = 21878,
-    CM_EMAIL = 22036,
-    CM_WEBSITE = 22173,
-    CM_MOVEDOWN = 22174,
-    CM_MOVEUP = 22175,
-    CM_MOVELEFT = 22176,
-    CM_MOVERIGHT = 22177,
-    CM_WINDOWHELP = 22182,
-    CM_HELPCONTROL = 22218,
-    CM_CASCADE = 24361,
-    CM_TILE = 24362,
-    CM_TILEHORZ = 24363,
-    CM_ARRANGEICONS = 24364,
-    CM_CLOSEALL = 24365,
-    CM_WINDOWLIST = 32001,
-};
-
-// Editor commands: passed to the active window, enabled only when it answers them.
-constexpr uint32_t kEditorCommands[] = {21449, 21450, 21455, 21457, 21458, 21459, 21460, 21461, 21462, 21463,
-                                        21464, 21635, 21796, 21797, 21799, 21804, 21807, 20478, 20479, 20661};
-
 // F1 inside a menu: the first item of the popup found here opens its topic.
 constexpr std::pair<uint32_t, uint32_t> kMenuHelp[] = {{20552, 100}, {21462, 129},   {20635, 102}, {20485, 103},
                                                        {20868, 104}, {21467, 130},   {20790, 105}, {21444, 21444},
                                                        {24362, 107}, {20994, 108}};
-
-// The maker's addresses; the second forms are used where LANGDEF.INI exists.
-const char* const kWebPage = "ZENTA.HTM";
-const char* const kWebAddress[2] = {"www.zenta.example", "www.zenta.example/ru"};
-const char* const kMailAddress[2] = {"support@zenta.example", "support-ru@zenta.example"};
 
 struct MenuText {
     uint16_t flags;
@@ -101,15 +52,8 @@ struct MenuText {
 
 std::map<uint32_t, std::vector<MenuText>> g_menus;
 bool g_translated = false;
-DynCommandRegistry g_dyn;
 std::vector<UserMenuEntry> g_userEntries;
-OpenerHook g_opener;
 std::unique_ptr<MSControl> g_menuBusy;
-
-bool LangDefExists()
-{
-    return FileExists(ProgramDir() + "LANGDEF.INI");
-}
 
 const std::vector<MenuText>& MenuTexts(uint32_t id)
 {
@@ -123,14 +67,8 @@ const std::vector<MenuText>& MenuTexts(uint32_t id)
     return texts;
 }
 
-PWindow* ActivePane()
-{
-    return dynamic_cast<PWindow*>(GetActivePWindow());
-}
-
-// Each accelerator remembers its command; the keys of a pane or a page that hand a key on to
-// the frame find it here.
-constexpr const char* kAcceleratorProperty = "acceleratorCommand";
+// Each accelerator remembers its command (kAcceleratorProperty); the keys of a pane or a page
+// that hand a key on to the frame find it there.
 
 void AddShortcut(ApWindow& frame, const QKeySequence& keys, uint32_t id)
 {
@@ -245,7 +183,7 @@ void RunUserEntry(uint16_t /*kind*/)
 void ClearUserEntries()
 {
     for (const UserMenuEntry& e : g_userEntries)
-        g_dyn.FreeId(e.id);
+        DynCommands().FreeId(e.id);
     g_userEntries.clear();
 }
 
@@ -268,7 +206,7 @@ void RebuildUserMenu(ApWindow& frame, QMenu* popup)
         if (group->empty())
             continue;
         for (UserMenuEntry& e : *group) {
-            e.id = g_dyn.Alloc(&RunUserEntry, 0);
+            e.id = DynCommands().Alloc(&RunUserEntry, 0);
             if (e.shown) {
                 QAction* action = new QAction(ToQ(e.text), popup);
                 action->setData(static_cast<uint>(e.id));
@@ -309,136 +247,7 @@ void RebuildWindowList(ApWindow& frame, QMenu* popup)
     }
 }
 
-bool IsEditorCommand(uint32_t id)
-{
-    return std::find(std::begin(kEditorCommands), std::end(kEditorCommands), id) != std::end(kEditorCommands);
-}
-
-std::string PercentEncode(std::string_view text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~')
-            out += static_cast<char>(c);
-        else
-            out += Format("%%%02X", static_cast<unsigned>(c));
-    }
-    return out;
-}
-
-bool Open(const std::string& target)
-{
-    const std::vector<std::string> argv{"xdg-open", target};
-    if (g_opener)
-        return g_opener(argv);
-    ChildProcess child;
-    return child.Start(argv[0], {argv.begin() + 1, argv.end()}, {}, {}, false) == ChildProcess::Failure::None;
-}
-
-void MoveActive(ApWindow& frame, MoveDirection direction)
-{
-    QMdiArea* client = frame.Client();
-    QMdiSubWindow* active = client ? client->activeSubWindow() : nullptr;
-    if (!active)
-        return;
-    auto rect = [](const QRect& r) { return WinRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
-    std::vector<WinRect> others;
-    for (QMdiSubWindow* w : client->subWindowList())
-        if (w != active && w->isVisible())
-            others.push_back(rect(w->geometry()));
-    const QRect area = client->viewport()->rect();
-    const WinPoint to = MoveTarget(direction, rect(active->geometry()), others, rect(area));
-    active->move(to.x, to.y);
-}
-
-// "Tile horizontally": the windows one above the other, each as wide as the client.
-void TileHorizontally(QMdiArea* client)
-{
-    std::vector<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* w : client->subWindowList())
-        if (w->isVisible() && !w->isMinimized())
-            shown.push_back(w);
-    if (shown.empty())
-        return;
-    const QRect area = client->viewport()->rect();
-    const int h = std::max(area.height() / static_cast<int>(shown.size()), 1);
-    int y = 0;
-    for (QMdiSubWindow* w : shown) {
-        w->showNormal();
-        w->setGeometry(0, y, area.width(), h);
-        y += h;
-    }
-}
-
-// Minimised windows in a row along the client's bottom edge.
-void ArrangeIcons(QMdiArea* client)
-{
-    const QRect area = client->viewport()->rect();
-    int x = 0;
-    for (QMdiSubWindow* w : client->subWindowList())
-        if (w->isMinimized()) {
-            w->move(x, area.height() - w->height());
-            x += w->width();
-        }
-}
-
 } // namespace
-
-// ---- Run-time command ids ----------------------------------------------------------------------
-
-uint16_t DynCommandRegistry::Alloc(ResponseOwner owner, uint16_t kind, uint16_t id)
-{
-    if (id == 0) {
-        id = FirstDynCommandId;
-        for (const Response& r : records_) {
-            if (r.id < id)
-                continue;
-            if (r.id != id)
-                break;
-            ++id;
-        }
-    }
-    Response record{kind, id, owner};
-    records_.insert(std::upper_bound(records_.begin(), records_.end(), record,
-                                     [](const Response& a, const Response& b) { return a.id < b.id; }),
-                    record);
-    return id;
-}
-
-void DynCommandRegistry::Free(ResponseOwner owner, uint16_t kind)
-{
-    auto found = std::find_if(records_.begin(), records_.end(),
-                              [&](const Response& r) { return r.owner == owner && r.kind == kind; });
-    if (found != records_.end())
-        records_.erase(found);
-}
-
-void DynCommandRegistry::FreeId(uint16_t id)
-{
-    auto found = std::find_if(records_.begin(), records_.end(), [id](const Response& r) { return r.id == id; });
-    if (found != records_.end())
-        records_.erase(found);
-}
-
-bool DynCommandRegistry::Has(uint16_t id) const
-{
-    return std::any_of(records_.begin(), records_.end(), [id](const Response& r) { return r.id == id; });
-}
-
-bool DynCommandRegistry::Dispatch(uint16_t id) const
-{
-    for (const Response& r : records_)
-        if (r.id == id) {
-            const Response copy = r; // the owner may change the registry
-            if (copy.owner)
-                copy.owner(copy.kind);
-            return true;
-        }
-    return false;
-}
-
-DynCommandRegistry& DynCommands() { return g_dyn; }
 
 // ---- Menus -------------------------------------------------------------------------------------
 
@@ -470,9 +279,8 @@ void BuildMainMenu(ApWindow& frame, uint32_t menuId)
 
 void BuildHelpMenuItems(ApWindow& frame)
 {
-    const bool langdef = LangDefExists();
     if (QMenu* help = frame.FindPopupWithCommand(CM_CONTENTS)) {
-        AddItem(frame, help, kWebAddress[langdef ? 1 : 0], CM_WEBSITE);
+        AddItem(frame, help, WebAddress(), CM_WEBSITE);
         AddItem(frame, help, Format("&%s %s...", PickLangText("About"), CurrentProgramName()), CM_ABOUT);
     }
     INIStream file(ResolvePath(ProgramDir() + "LANGDEF.INI"), 1);
@@ -517,7 +325,7 @@ void EvInitMenuPopup(ApWindow& frame, QMenu* popup, int index)
             continue;
         if (id == CM_WINDOWLIST)
             break;
-        a->setEnabled(g_dyn.Has(static_cast<uint16_t>(id)) || CommandEnabled(frame, id));
+        a->setEnabled(DynCommands().Has(static_cast<uint16_t>(id)) || CommandEnabled(frame, id));
     }
 }
 
@@ -536,200 +344,13 @@ uint32_t MenuHelpContext(ApWindow& frame)
     return 0;
 }
 
-// ---- Routing -----------------------------------------------------------------------------------
-
-bool RouteCommand(ApWindow& frame, uint32_t id)
-{
-    // Run-time ids belong to the frame's pre-processing; the others reach the focused pane first.
-    if (!g_dyn.Has(static_cast<uint16_t>(id)))
-        if (PWindow* pane = ActivePane(); pane && pane->Find(id)) {
-            Frame().lastCommand = id;
-            return true;
-        }
-    return frame.ProcessCommand(id);
-}
-
-bool TranslateFrameAccelerator(const QKeyEvent& key)
-{
-    ApWindow* frame = MainWindow();
-    if (!frame)
-        return false;
-    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
-    for (QShortcut* shortcut : frame->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
-        const QVariant id = shortcut->property(kAcceleratorProperty);
-        if (!id.isValid() || !shortcut->isEnabled() || shortcut->key() != pressed)
-            continue;
-        // A disabled command's key is taken all the same: it does nothing.
-        if (CommandEnabled(*frame, id.toUInt()))
-            RouteCommand(*frame, id.toUInt());
-        return true;
-    }
-    return false;
-}
-
-bool CommandEnabled(ApWindow& frame, uint32_t id)
-{
-    bool enabled = true;
-    PWindow* pane = ActivePane();
-    if (pane && pane->FindEnabler(id, enabled))
-        return enabled;
-    if (auto* edition = dynamic_cast<ApWindowZENTA*>(&frame); edition && edition->EditionEnabler(id, enabled))
-        return enabled;
-    if (SessionCommandEnabler(id, enabled))
-        return enabled;
-    switch (id) {
-    case CM_LOAD:
-    case CM_RELOAD:
-        return frame.CeLoadEnabled();
-    case CM_EXIT:
-        // A file being loaded keeps the program open.
-        return DisabledCommands().Enable(id, true);
-    case CM_LOCALMENU:
-        return frame.Client() && !frame.Client()->subWindowList().isEmpty();
-    default:
-        break;
-    }
-    if (IsEditorCommand(id))
-        return false; // no active window answers it
-    return true;
-}
-
-bool MainWindowCommand(ApWindow& frame, uint32_t id)
-{
-    if (SessionCommand(frame, id))
-        return true;
-    PWindow* pane = ActivePane();
-    if (IsEditorCommand(id)) {
-        if (pane)
-            pane->Find(id);
-        return true;
-    }
-    if (id >= FirstUserProgramCommand && id <= LastUserProgramCommand) {
-        RunUserProgramCommand(id);
-        return true;
-    }
-    QMdiArea* client = frame.Client();
-    switch (id) {
-    case CM_CONTENTS: CallWinHelp(0, HELP_CONTENTS); return true;
-    case CM_SEARCHHELP: CallWinHelp(0, HELP_PARTIALKEY); return true;
-    case CM_USERMENUHELP: CallWinHelp(CM_USERMENUHELP, HELP_CONTEXT); return true;
-    case CM_HELPCONTROL: CmHelpControl(&frame); return true;
-    case CM_WINDOWHELP:
-        if (KindedWindow* w = GetActivePWindow())
-            CallWinHelp(w->WindowKind(), HELP_CONTEXT);
-        else
-            CallWinHelp(0, HELP_CONTENTS);
-        return true;
-    case CM_RUSSIAN:
-        DoMessage("imh", 5226u, 5226u, CurrentProgramName());
-        Language = Language ? 0 : 1;
-        return true;
-    case CM_WEBSITE: Open(ProgramDir() + kWebPage); return true;
-    case CM_EMAIL:
-        Open(Format("mailto:%s?subject=%s", kMailAddress[LangDefExists() ? 1 : 0], PercentEncode(CurrentProgramName())));
-        return true;
-    case CM_ADDWATCH:
-        if (pane)
-            pane->AddWatch();
-        else
-            frame.AddWatchForActive();
-        return true;
-    case CM_SFRWATCH: Neighbour::AddWatchWithPrompt(); return true;
-    case CM_CALCULATOR: Neighbour::RunCalculator(); return true;
-    case CM_REDRAWALL: frame.RefreshWindows(true); return true;
-    case CM_DISPLAYOPTIONS: CmDisplayOptions(&frame); return true;
-    case CM_COLORS: RunDlgColors(&frame); return true;
-    case CM_LOCALMENU:
-        if (pane)
-            pane->OpenLocalMenu(QPoint(0, 0));
-        return true;
-    case CM_CASCADE:
-        if (client)
-            client->cascadeSubWindows();
-        return true;
-    case CM_TILE:
-        if (client)
-            client->tileSubWindows();
-        return true;
-    case CM_TILEHORZ:
-        if (client)
-            TileHorizontally(client);
-        return true;
-    case CM_ARRANGEICONS:
-        if (client)
-            ArrangeIcons(client);
-        return true;
-    case CM_CLOSEALL:
-        if (client)
-            client->closeAllSubWindows();
-        return true;
-    case CM_MOVEDOWN: MoveActive(frame, MoveDirection::Down); return true;
-    case CM_MOVEUP: MoveActive(frame, MoveDirection::Up); return true;
-    case CM_MOVELEFT: MoveActive(frame, MoveDirection::Left); return true;
-    case CM_MOVERIGHT: MoveActive(frame, MoveDirection::Right); return true;
-    default: return false;
-    }
-}
-
-// ---- Window moves ------------------------------------------------------------------------------
-
-WinPoint MoveTarget(MoveDirection direction, const WinRect& a, const std::vector<WinRect>& others, const WinRect& client)
-{
-    // Edges that touch count as overlap.
-    auto overlapsH = [&a](const WinRect& r) { return r.left <= a.right && r.right >= a.left; };
-    auto overlapsV = [&a](const WinRect& r) { return r.top <= a.bottom && r.bottom >= a.top; };
-    WinPoint to{a.left, a.top};
-    switch (direction) {
-    case MoveDirection::Down: {
-        int32_t limit = client.bottom;
-        for (const WinRect& r : others)
-            if (r.top > a.bottom && overlapsH(r))
-                limit = std::min(limit, r.top);
-        to.y = limit - (a.bottom - a.top);
-        break;
-    }
-    case MoveDirection::Up: {
-        int32_t limit = 0;
-        for (const WinRect& r : others)
-            if (r.bottom < a.top && overlapsH(r))
-                limit = std::max(limit, r.bottom);
-        to.y = limit;
-        break;
-    }
-    case MoveDirection::Left: {
-        int32_t limit = 0;
-        for (const WinRect& r : others)
-            if (r.right < a.left && overlapsV(r))
-                limit = std::max(limit, r.right);
-        to.x = limit;
-        break;
-    }
-    case MoveDirection::Right: {
-        int32_t limit = client.right;
-        for (const WinRect& r : others)
-            if (r.left > a.right && overlapsV(r))
-                limit = std::min(limit, r.left);
-        to.x = limit - (a.right - a.left);
-        break;
-    }
-    }
-    return to;
-}
-
-// ---- Outside programs --------------------------------------------------------------------------
-
-void SetOpener(OpenerHook opener) { g_opener = std::move(opener); }
-
-std::string WebAddress() { return kWebAddress[LangDefExists() ? 1 : 0]; }
-std::string MailAddress() { return kMailAddress[LangDefExists() ? 1 : 0]; }
-
 void InstallMainMenu()
 {
     ApWindowHooks& h = FrameHooks();
     h.translateMenus = &TranslateMenus;
     h.buildMainMenu = &BuildMainMenu;
     h.buildHelpMenuItems = &BuildHelpMenuItems;
-    h.runtimeCommand = [](uint32_t id) { return id <= 0xFFFF && g_dyn.Dispatch(static_cast<uint16_t>(id)); };
+    h.runtimeCommand = [](uint32_t id) { return id <= 0xFFFF && DynCommands().Dispatch(static_cast<uint16_t>(id)); };
     h.globalCommand = [](uint32_t id) {
         ApWindow* frame = MainWindow();
         return frame && MainWindowCommand(*frame, id);
@@ -740,8 +361,8 @@ void ResetMainMenuForTests()
 {
     g_menus.clear();
     g_translated = false;
-    g_dyn.Clear();
     g_userEntries.clear();
-    g_opener = nullptr;
     g_menuBusy.reset();
+    ResetCommandRouterForTests();
+    ResetFrameCommandsForTests();
 }

@@ -4,6 +4,7 @@
 #include "common/Message.h"
 #include "common/ProgramName.h"
 #include "frame/ApWindow.h"
+#include "frame/HookCall.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,20 @@ void ReportNotAvailable(const char* what)
     DoMessage("im", 6745u, what);
 }
 
+namespace {
+
+// Calls the hook when installed; otherwise tells the operator that what is not available.
+template <class Hook, class... Args>
+void CallOrReport(const Hook& hook, const char* what, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+    else
+        ReportNotAvailable(what);
+}
+
+} // namespace
+
 void ResetNeighbourHooks()
 {
     g_buffers = BufferFileServices();
@@ -48,61 +63,42 @@ BufferFileServices& BufferFileHooks() { return g_buffers; }
 
 void BufferLoadFile()
 {
-    if (g_buffers.loadFile)
-        g_buffers.loadFile();
-    else
-        ReportNotAvailable("Loading data files");
+    CallOrReport(g_buffers.loadFile, "Loading data files");
 }
 
 void BufferCmLoad()
 {
-    if (g_buffers.cmLoad)
-        g_buffers.cmLoad();
-    else
-        ReportNotAvailable("The Load dialog");
+    CallOrReport(g_buffers.cmLoad, "The Load dialog");
 }
 
 void BufferCmSave()
 {
-    if (g_buffers.cmSave)
-        g_buffers.cmSave();
-    else
-        ReportNotAvailable("The Save dialog");
+    CallOrReport(g_buffers.cmSave, "The Save dialog");
 }
 
 void BufferCmReload()
 {
-    if (g_buffers.cmReload)
-        g_buffers.cmReload();
-    else
-        ReportNotAvailable("Reloading data files");
+    CallOrReport(g_buffers.cmReload, "Reloading data files");
 }
 
 uint16_t SaveDriverData(DRIVER* driver, DrvRequest* request, uint16_t subLevelIndex, SaveFrame* frame)
 {
-    return g_buffers.saveDriverData ? g_buffers.saveDriverData(driver, request, subLevelIndex, frame) : 0;
+    return CallHookOr(g_buffers.saveDriverData, 0, driver, request, subLevelIndex, frame);
 }
 
 void InstallBufferSaveHook()
 {
-    if (g_buffers.installBufferSaveHook)
-        g_buffers.installBufferSaveHook();
+    CallHook(g_buffers.installBufferSaveHook);
 }
 
 void ShowBufferDumpWindow(uint16_t bufferId)
 {
-    if (g_buffers.showBufferDumpWindow)
-        g_buffers.showBufferDumpWindow(bufferId);
-    else
-        ReportNotAvailable("The buffer dump window");
+    CallOrReport(g_buffers.showBufferDumpWindow, "The buffer dump window", bufferId);
 }
 
 void CreateDumpWindow()
 {
-    if (g_buffers.createDumpWindow)
-        g_buffers.createDumpWindow();
-    else
-        ReportNotAvailable("The buffer dump window");
+    CallOrReport(g_buffers.createDumpWindow, "The buffer dump window");
 }
 
 // ---- Symbols and expressions ----
@@ -111,25 +107,22 @@ SymbolServices& SymbolHooks() { return g_symbols; }
 
 SymbolTable* GlobalSymbols()
 {
-    return g_symbols.globalSymbols ? g_symbols.globalSymbols() : nullptr;
+    return CallHookOr(g_symbols.globalSymbols, nullptr);
 }
 
 void CollectSymbolNames(SContainer& names, const char* prefix)
 {
-    if (g_symbols.collectSymbolNames)
-        g_symbols.collectSymbolNames(names, prefix);
+    CallHook(g_symbols.collectSymbolNames, names, prefix);
 }
 
 void ResetSymbolTable(SymbolTable* symbols, uint8_t dropAll)
 {
-    if (g_symbols.resetSymbolTable)
-        g_symbols.resetSymbolTable(symbols, dropAll);
+    CallHook(g_symbols.resetSymbolTable, symbols, dropAll);
 }
 
 void BuildSfrList(SymbolTable* symbols)
 {
-    if (g_symbols.buildSfrList)
-        g_symbols.buildSfrList(symbols);
+    CallHook(g_symbols.buildSfrList, symbols);
 }
 
 void ClearSymbolInfo(uint8_t dropAll)
@@ -144,12 +137,12 @@ void ClearSymbolInfo(uint8_t dropAll)
 
 const LineEntry* FindLineByAddress(uint32_t address)
 {
-    return g_symbols.findLineByAddress ? g_symbols.findLineByAddress(address) : nullptr;
+    return CallHookOr(g_symbols.findLineByAddress, nullptr, address);
 }
 
 SSymbol* LookupSymbol(uint32_t scope, const char* name)
 {
-    return g_symbols.lookupSymbol ? g_symbols.lookupSymbol(scope, name) : nullptr;
+    return CallHookOr(g_symbols.lookupSymbol, nullptr, scope, name);
 }
 
 int ReadSymbolValue(SSymbol* symbol, uint32_t* value)
@@ -181,31 +174,22 @@ void FormatSymbolValue(char* out, const char* name, uint32_t flags, uint32_t mod
 
 uint16_t GetSymbolFormatFlags()
 {
-    return g_symbols.getSymbolFormatFlags ? g_symbols.getSymbolFormatFlags() : 0;
+    return CallHookOr(g_symbols.getSymbolFormatFlags, 0);
 }
 
 void RunCalculator()
 {
-    if (g_symbols.runCalculator)
-        g_symbols.runCalculator();
-    else
-        ReportNotAvailable("The calculator");
+    CallOrReport(g_symbols.runCalculator, "The calculator");
 }
 
 void CreateWatchWindow()
 {
-    if (g_symbols.createWatchWindow)
-        g_symbols.createWatchWindow();
-    else
-        ReportNotAvailable("The Watches window");
+    CallOrReport(g_symbols.createWatchWindow, "The Watches window");
 }
 
 void AddWatchText(const char* expression, uint16_t value)
 {
-    if (g_symbols.addWatchText)
-        g_symbols.addWatchText(expression, value, 0x40);
-    else
-        ReportNotAvailable("The Watches window");
+    CallOrReport(g_symbols.addWatchText, "The Watches window", expression, value, 0x40);
 }
 
 // ---- Text editor ----
@@ -214,10 +198,7 @@ EditorServices& EditorHooks() { return g_editor; }
 
 void NewEditorFile()
 {
-    if (g_editor.newEditorFile)
-        g_editor.newEditorFile();
-    else
-        ReportNotAvailable("The text editor");
+    CallOrReport(g_editor.newEditorFile, "The text editor");
 }
 
 void* OpenEditorFile(const char* fileName, bool noBringToTop)
@@ -230,10 +211,7 @@ void* OpenEditorFile(const char* fileName, bool noBringToTop)
 
 void AddWatchWithPrompt()
 {
-    if (g_editor.addWatchWithPrompt)
-        g_editor.addWatchWithPrompt();
-    else
-        ReportNotAvailable("The Watches window");
+    CallOrReport(g_editor.addWatchWithPrompt, "The Watches window");
 }
 
 bool EditorCommand(uint32_t id)
@@ -246,12 +224,12 @@ bool EditorCommand(uint32_t id)
 
 const GadgetDescr* EditorToolbarTable()
 {
-    return g_editor.editorToolbar ? g_editor.editorToolbar() : nullptr;
+    return CallHookOr(g_editor.editorToolbar, nullptr);
 }
 
 uint8_t ActiveEditorInsertMode()
 {
-    return g_editor.activeInsertMode ? g_editor.activeInsertMode() : 0;
+    return CallHookOr(g_editor.activeInsertMode, 0);
 }
 
 // ---- Script language ----
@@ -268,54 +246,47 @@ void RunCommandFile(const char* name, const char* args1, const char* args2, int 
 
 void PollWaitingScripts()
 {
-    if (g_script.pollWaitingScripts)
-        g_script.pollWaitingScripts();
+    CallHook(g_script.pollWaitingScripts);
 }
 
 void OpenEProcWindow()
 {
-    if (g_script.openEProcWindow)
-        g_script.openEProcWindow();
-    else
-        ReportNotAvailable("The script source window");
+    CallOrReport(g_script.openEProcWindow, "The script source window");
 }
 
 SystemCommandFile* TheSystemCommandFile()
 {
-    return g_script.systemCommandFile ? g_script.systemCommandFile() : nullptr;
+    return CallHookOr(g_script.systemCommandFile, nullptr);
 }
 
 void RegisterVariables(SystemCommandFile* file, const BuiltinVariableRow* table)
 {
-    if (g_script.registerVariables)
-        g_script.registerVariables(file, table);
+    CallHook(g_script.registerVariables, file, table);
 }
 
 void RegisterFunctions(SystemCommandFile* file, const BuiltinFunctionRow* table)
 {
-    if (g_script.registerFunctions)
-        g_script.registerFunctions(file, table);
+    CallHook(g_script.registerFunctions, file, table);
 }
 
 void SortFunctionIndex(CommandFile* file)
 {
-    if (g_script.sortFunctionIndex)
-        g_script.sortFunctionIndex(file);
+    CallHook(g_script.sortFunctionIndex, file);
 }
 
 uint32_t ScriptArgWord(int index)
 {
-    return g_script.argWord ? g_script.argWord(index) : 0;
+    return CallHookOr(g_script.argWord, 0, index);
 }
 
 void* ScriptArgPointer(int index)
 {
-    return g_script.argPointer ? g_script.argPointer(index) : nullptr;
+    return CallHookOr(g_script.argPointer, nullptr, index);
 }
 
 bool CheckStringArg(int index, ScriptCall* call)
 {
-    return g_script.checkStringArg ? g_script.checkStringArg(index, call) : false;
+    return CallHookOr(g_script.checkStringArg, false, index, call);
 }
 
 void RaiseBuiltinErrorText(const char* text)

@@ -63,7 +63,7 @@ void CreateDumpWindow();
 
 // ---- symbols and expressions ---------------------------------------------------
 
-// Bytes and counts of the symbol services that the lower Parts read.
+// Bytes and counts of the symbol services that the lower layers read.
 extern uint8_t CaptionFlag;          // 1 once the programmer's title must stay
 extern uint8_t SourceLanguage;       // of the loaded debug information; 0: none is ever loaded
 extern uint32_t DebugModuleCount;    // loaded debug-information modules; 0 in this edition

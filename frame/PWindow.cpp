@@ -554,7 +554,13 @@ QSize PWindow::sizeHint() const
 
 void PWindow::EvSize()
 {
+    const uint32_t rows = grid.visibleRows, columns = grid.visibleColumns;
     UpdateFontMetrics();
+    // Grown (maximised, say) while scrolled, the view would keep hiding the first lines with no
+    // scroll bar left to reach them.
+    const bool grew = grid.visibleRows > rows || grid.visibleColumns > columns;
+    if (grew && grid.Has(PaneKeepInRange) && grid.FillView())
+        UpdateScrollBars(grid.NumItems, grid.NumHItems, false);
     const bool wasIconic = grid.Has(PaneIconic);
     const bool iconic = FrameMinimised();
     grid.Set(PaneIconic, iconic);

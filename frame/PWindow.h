@@ -51,7 +51,7 @@ enum : uint32_t { PutNoLeftMargin = 1, PutNoTopMargin = 2, PutToRightEdge = 4 };
 // Local toolbar positions.
 enum : uint8_t { ToolbarTop = 1, ToolbarBottom = 2, ToolbarLeft = 3, ToolbarRight = 4, ToolbarNone = 5 };
 
-// The toolbars of later Parts build the local toolbar of a pane; without them the bar is an
+// The toolbar services above the frame build the local toolbar of a pane; without them the bar is an
 // empty tool bar in the position's direction.
 using LocalToolbarFactory = std::function<QWidget*(class PWindow& pane, Qt::Orientation direction)>;
 void SetLocalToolbarFactory(LocalToolbarFactory factory);

@@ -27,6 +27,30 @@ constexpr uint8_t FixedPitch = 1, VariablePitch = 2, FamilyModern = 0x30, Family
 
 } // namespace
 
+WinRect DefaultFrameRect(const WinRect& area)
+{
+    const int64_t areaW = std::max<int64_t>(static_cast<int64_t>(area.right) - area.left, 1);
+    const int64_t areaH = std::max<int64_t>(static_cast<int64_t>(area.bottom) - area.top, 1);
+    const int64_t w = std::min(std::max<int64_t>(areaW * 3 / 4, 640), areaW);
+    const int64_t h = std::min(std::max<int64_t>(areaH * 3 / 4, 480), areaH);
+    const int64_t left = area.left + (areaW - w) / 2;
+    const int64_t top = area.top + (areaH - h) / 2;
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
+            static_cast<int32_t>(top + h)};
+}
+
+WinRect KeepInside(const WinRect& rect, const WinRect& area)
+{
+    const int64_t areaW = std::max<int64_t>(static_cast<int64_t>(area.right) - area.left, 1);
+    const int64_t areaH = std::max<int64_t>(static_cast<int64_t>(area.bottom) - area.top, 1);
+    const int64_t w = std::clamp<int64_t>(static_cast<int64_t>(rect.right) - rect.left, 1, areaW);
+    const int64_t h = std::clamp<int64_t>(static_cast<int64_t>(rect.bottom) - rect.top, 1, areaH);
+    const int64_t left = std::clamp<int64_t>(rect.left, area.left, area.left + areaW - w);
+    const int64_t top = std::clamp<int64_t>(rect.top, area.top, area.top + areaH - h);
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
+            static_cast<int32_t>(top + h)};
+}
+
 std::array<uint8_t, WindowPlacementSize> EncodePlacement(const WindowPlacement& w)
 {
     std::array<uint8_t, WindowPlacementSize> out{};

@@ -35,6 +35,13 @@ constexpr size_t WindowPlacementSize = 44;
 std::array<uint8_t, WindowPlacementSize> EncodePlacement(const WindowPlacement& placement);
 WindowPlacement DecodePlacement(const uint8_t* bytes);
 
+// Where the main window opens when no desktop places it, as a desktop places a new window: three
+// quarters of the work area each way (at least 640 by 480 where the area allows), centred.
+WinRect DefaultFrameRect(const WinRect& workArea);
+
+// rect moved into area, and made smaller only where it is larger than the area.
+WinRect KeepInside(const WinRect& rect, const WinRect& area);
+
 // Little-endian: five 32-bit fields, eight bytes, then the face name in 32 bytes with its
 // terminator.
 struct LogFont {

@@ -16,11 +16,12 @@
 #include "frame/BusyScope.h"
 #include "frame/ColorSchemes.h"
 #include "frame/ControlBars.h"
+#include "frame/DesktopRecords.h"
+#include "frame/HookCall.h"
 #include "frame/MainTimers.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/WindowKinds.h"
 #include "frame/WindowList.h"
-#include "frame/dialog/POpenSaveDialog.h"
 #include "platform/Directories.h"
 #include "platform/Presenter.h"
 #include "platform/StartupValues.h"
@@ -60,11 +61,9 @@ constexpr uint32_t kFrameVisible = 0x10000000;
 constexpr uint32_t kFrameMaximized = 0x01000000;
 constexpr uint32_t kFrameExStyle = 0x00000100;
 
-// Sizes beyond this are nonsense in any file: windows are refused such sizes.
-constexpr int kMaxWindowSize = 32767;
+// The smallest frames a desktop file may give.
 constexpr int kMinFrameSize = 100;
 constexpr int kMinChildSize = 40;
-constexpr int64_t kMaxFontHeight = 200; // pixels
 
 std::string DefaultName(const char* extension)
 {
@@ -74,48 +73,6 @@ std::string DefaultName(const char* extension)
 std::string& Buffer(ConfigKind kind)
 {
     return kind == ConfigSession ? g_names.session : kind == ConfigDesktop ? g_names.desktop : g_names.options;
-}
-
-// Bytes of a hexadecimal-pair key, at most count; false when the key is missing or short.
-bool ReadBytes(INIStream& file, const char* key, uint8_t* bytes, uint16_t count)
-{
-    const SectionItem* section = file.FindSection(file.section);
-    const INIItem* item = section ? section->FindItem(key) : nullptr;
-    if (!item || !item->GetValue() || std::strlen(item->GetValue()) < 2u * count)
-        return false;
-    file >> INIGet(key, bytes, nullptr, count);
-    return true;
-}
-
-template <class T>
-T Read16(const uint8_t* p)
-{
-    return static_cast<T>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-template <class F>
-void CallHook(const F& hook, auto&&... args)
-{
-    if (hook)
-        hook(args...);
-}
-
-// The "Window32_" sections of frames (not of their panes), in file order.
-bool IsFrameSection(const std::string& name, const char* prefix)
-{
-    const size_t n = std::strlen(prefix);
-    if (name.size() <= n || name.compare(0, n, prefix) != 0)
-        return false;
-    return std::all_of(name.begin() + static_cast<long>(n), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::vector<std::string> FrameSections(const INIStream& file, const char* prefix)
-{
-    std::vector<std::string> names;
-    for (SectionIterator it(file, prefix); it.Current(); it.Next())
-        if (IsFrameSection(it.Current(), prefix))
-            names.emplace_back(it.Current());
-    return names;
 }
 
 WinRect ToWinRect(const QRect& r)
@@ -341,6 +298,9 @@ void WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&,
 } // namespace
 
 ConfigFileNames& ConfigNames() { return g_names; }
+std::string& ConfigName(ConfigKind kind) { return Buffer(kind); }
+const char* ConfigKindText(ConfigKind kind) { return kKinds[kind].nameText; }
+const char* ConfigKindExtension(ConfigKind kind) { return kKinds[kind].extension; }
 SessionFileHooks& SessionHooks() { return g_hooks; }
 INIStream* DesktopFileBeingLoaded() { return g_loading; }
 
@@ -351,94 +311,6 @@ bool SetConfigName(std::string& buffer, const std::string& name)
         return false;
     }
     buffer = name;
-    return true;
-}
-
-bool SaneLogFont(const LogFont& font)
-{
-    const int64_t height = font.lfHeight < 0 ? -static_cast<int64_t>(font.lfHeight) : font.lfHeight;
-    return font.lfFaceName[0] != '\0' && height <= kMaxFontHeight && font.lfWeight >= 0 && font.lfWeight <= 1000;
-}
-
-WinRect SaneRect(const WinRect& rect, const WinRect& area, const WinRect& fallback, int minimum)
-{
-    const int64_t areaW = static_cast<int64_t>(area.right) - area.left;
-    const int64_t areaH = static_cast<int64_t>(area.bottom) - area.top;
-    int64_t w = static_cast<int64_t>(rect.right) - rect.left;
-    int64_t h = static_cast<int64_t>(rect.bottom) - rect.top;
-    int64_t left = rect.left, top = rect.top;
-    if (w < minimum || h < minimum || w > kMaxWindowSize || h > kMaxWindowSize) {
-        w = static_cast<int64_t>(fallback.right) - fallback.left;
-        h = static_cast<int64_t>(fallback.bottom) - fallback.top;
-        left = fallback.left;
-        top = fallback.top;
-    }
-    w = std::clamp<int64_t>(w, 1, std::max<int64_t>(areaW, 1));
-    h = std::clamp<int64_t>(h, 1, std::max<int64_t>(areaH, 1));
-    left = std::clamp<int64_t>(left, area.left, area.left + std::max<int64_t>(areaW - w, 0));
-    top = std::clamp<int64_t>(top, area.top, area.top + std::max<int64_t>(areaH - h, 0));
-    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
-            static_cast<int32_t>(top + h)};
-}
-
-std::string ExeDateTimeText(std::time_t time)
-{
-    std::tm tm{};
-    localtime_r(&time, &tm);
-    return Format("%02u/%02u/%u, %02u:%02u", static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_mon + 1),
-                  static_cast<unsigned>(tm.tm_year + 1900), static_cast<unsigned>(tm.tm_hour),
-                  static_cast<unsigned>(tm.tm_min));
-}
-
-WindowPlacement WidenPlacement16(const uint8_t* b)
-{
-    WindowPlacement p;
-    p.length = WindowPlacementSize;
-    p.flags = Read16<uint16_t>(b + 2);
-    p.showCmd = Read16<uint16_t>(b + 4);
-    p.ptMinPosition = {Read16<int16_t>(b + 6), Read16<int16_t>(b + 8)};
-    p.ptMaxPosition = {Read16<int16_t>(b + 10), Read16<int16_t>(b + 12)};
-    p.rcNormalPosition = {Read16<int16_t>(b + 14), Read16<int16_t>(b + 16), Read16<int16_t>(b + 18),
-                          Read16<int16_t>(b + 20)};
-    return p;
-}
-
-LogFont WidenLogFont16(const uint8_t* b)
-{
-    LogFont f;
-    f.lfHeight = Read16<int16_t>(b);
-    f.lfWidth = Read16<int16_t>(b + 2);
-    f.lfEscapement = Read16<int16_t>(b + 4);
-    f.lfOrientation = Read16<int16_t>(b + 6);
-    f.lfWeight = Read16<int16_t>(b + 8);
-    f.lfItalic = b[10];
-    f.lfUnderline = b[11];
-    f.lfStrikeOut = b[12];
-    f.lfCharSet = b[13];
-    f.lfOutPrecision = b[14];
-    f.lfClipPrecision = b[15];
-    f.lfQuality = b[16];
-    f.lfPitchAndFamily = b[17];
-    std::memcpy(f.lfFaceName.data(), b + 18, 32);
-    f.lfFaceName[31] = '\0';
-    return f;
-}
-
-bool ReadPlacement16(INIStream& file, WindowPlacement& placement)
-{
-    uint8_t bytes[22] = {};
-    if (!ReadBytes(file, "WINDOWPLACEMENT", bytes, sizeof bytes))
-        return false;
-    placement = WidenPlacement16(bytes);
-    return true;
-}
-
-bool ReadLogFont16(INIStream& file, LogFont& font)
-{
-    uint8_t bytes[50] = {};
-    if (!ReadBytes(file, "LOGFONT", bytes, sizeof bytes))
-        return false;
-    font = WidenLogFont16(bytes);
     return true;
 }
 
@@ -497,6 +369,12 @@ void LoadSessionFile(ApWindow& frame, bool quiet)
 
 void LoadDesktopFile(ApWindow& frame, bool quiet)
 {
+    // A desktop closes and opens windows, the Program window among them, under the running
+    // operation.
+    if (ConfigLoadRefused()) {
+        DoMessage("m", 6950u);
+        return;
+    }
     LoadConfigFile(frame, ConfigDesktop, "desktop", &DesktopReader, quiet);
 }
 
@@ -602,7 +480,7 @@ void LoadDesktopContent(ApWindow& frame, INIStream& file)
         file.section = "Main window32";
         const auto present = EncodePlacement(placement);
         auto bytes = present;
-        if (ReadBytes(file, "WINDOWPLACEMENT", bytes.data(), static_cast<uint16_t>(bytes.size())))
+        if (ReadHexBytes(file, "WINDOWPLACEMENT", bytes.data(), static_cast<uint16_t>(bytes.size())))
             placement = DecodePlacement(bytes.data());
     }
     ApplyFramePlacement(frame, placement);
@@ -675,89 +553,6 @@ void SaveConfigFiles(ApWindow& frame)
         if (::chdir(kept) != 0)
             DoMessage("em", 6741u, kept);
         std::free(kept);
-    }
-}
-
-namespace {
-
-std::vector<FileFilter> KindFilters(ConfigKind kind)
-{
-    const KindInfo& k = kKinds[kind];
-    return {{Format("%s files (*%s)", PickLangText(k.nameText), k.extension), std::string("*") + k.extension},
-            {"All files (*.*)", "*"}};
-}
-
-} // namespace
-
-namespace {
-
-// The program's open or save dialog over the kind's files; the chosen name replaces the kind's.
-bool RunConfigFileDialog(ApWindow& frame, ConfigKind kind, bool save)
-{
-    const KindInfo& k = kKinds[kind];
-    OpenSaveData data;
-    data.flags = save ? OFN_NOCHANGEDIR : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
-    data.filters = KindFilters(kind);
-    data.fileName = Buffer(kind);
-    data.defaultExt.assign(1, '*');
-    const std::string title = Format(save ? "Save %s File" : "Load %s File", PickLangText(k.nameText));
-    POpenSaveDialog dialog(save, &frame, data, 0, title.c_str());
-    if (dialog.Execute() != IDOK)
-        return false;
-    return SetConfigName(Buffer(kind), data.fileName);
-}
-
-} // namespace
-
-void LoadConfigFileDialog(ApWindow& frame, ConfigKind kind)
-{
-    if (!RunConfigFileDialog(frame, kind, false))
-        return;
-    switch (kind) {
-    case ConfigSession: LoadSessionFile(frame, false); break;
-    case ConfigDesktop: LoadDesktopFile(frame, false); break;
-    case ConfigOptions: LoadOptionsFile(frame, false); break;
-    }
-}
-
-void SaveConfigFileDialog(ApWindow& frame, ConfigKind kind)
-{
-    if (!RunConfigFileDialog(frame, kind, true))
-        return;
-    switch (kind) {
-    case ConfigSession: SaveConfigFiles(frame); break;
-    case ConfigDesktop: SaveDesktopFile(frame); break;
-    case ConfigOptions: SaveOptionsFile(frame); break;
-    }
-}
-
-bool SessionCommandEnabler(uint32_t id, bool& enabled)
-{
-    if (id != CM_LOADSESSIONFILE && id != CM_LOADOPTIONSFILE)
-        return false;
-    enabled = !ConfigLoadRefused();
-    return true;
-}
-
-bool SessionCommand(ApWindow& frame, uint32_t id)
-{
-    bool enabled = true;
-    if (SessionCommandEnabler(id, enabled) && !enabled)
-        return true;
-    switch (id) {
-    case CM_LOADSESSIONFILE:
-        LoadConfigFileDialog(frame, ConfigSession);
-        frame.show();
-        return true;
-    case 20791:
-        LoadConfigFileDialog(frame, ConfigDesktop);
-        frame.show();
-        return true;
-    case CM_LOADOPTIONSFILE: LoadConfigFileDialog(frame, ConfigOptions); return true;
-    case 20794: SaveConfigFileDialog(frame, ConfigSession); return true;
-    case 20795: SaveConfigFileDialog(frame, ConfigDesktop); return true;
-    case 20796: SaveConfigFileDialog(frame, ConfigOptions); return true;
-    default: return false;
     }
 }
 

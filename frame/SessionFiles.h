@@ -1,10 +1,11 @@
 // The session, options and desktop files: their names, load order, readers and writers.
 #pragma once
 
-#include "frame/Placement.h"
+// The files are made of the desktop records, and loaded and saved by the session commands.
+#include "frame/DesktopRecords.h"
+#include "frame/SessionCommands.h"
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,10 @@ struct SessionFileHooks {
     std::function<void(ApWindow&, bool, bool)> rebuildControlBars; // (local toolbars, main bar)
 };
 SessionFileHooks& SessionHooks();
+// The kind's name in ConfigNames(), its caption word ("Session") and its extension (".SES").
+std::string& ConfigName(ConfigKind kind);
+const char* ConfigKindText(ConfigKind kind);
+const char* ConfigKindExtension(ConfigKind kind);
 
 // Start-up and exit.
 void LoadSessionFile(ApWindow& frame, bool quiet);
@@ -59,38 +64,9 @@ void LoadDesktopContent(ApWindow& frame, INIStream& file);
 // The desktop file being loaded by LoadDesktopFile, or null.
 INIStream* DesktopFileBeingLoaded();
 
-// The older form's 16-bit records from the current section; false (record unchanged) when the
-// key is missing or too short.
-bool ReadPlacement16(INIStream& file, WindowPlacement& placement);
-bool ReadLogFont16(INIStream& file, LogFont& font);
-WindowPlacement WidenPlacement16(const uint8_t* bytes);
-LogFont WidenLogFont16(const uint8_t* bytes);
-
-// A rectangle read from a file, made usable within area: a size below minimum or beyond the
-// area is replaced by fallback's size, and the rectangle is moved so that it lies in the area
-// as far as its size allows.
-WinRect SaneRect(const WinRect& rect, const WinRect& area, const WinRect& fallback, int minimum);
-
-// A font read from a file that a window can use: a face, a height of at most 200 pixels, a
-// weight from 0 to 1000.
-bool SaneLogFont(const LogFont& font);
-
-// "ExeDateTime": "%02u/%02u/%u, %02u:%02u" of the program file's time.
-std::string ExeDateTimeText(std::time_t time);
-
-// Load and save dialogs of the menu commands 20791 to 20796.
-void LoadConfigFileDialog(ApWindow& frame, ConfigKind kind);
-void SaveConfigFileDialog(ApWindow& frame, ConfigKind kind);
-// Handles commands 20791 to 20796; false for other ids.
-bool SessionCommand(ApWindow& frame, uint32_t id);
-// The load commands of session and options files: the session loads an options file.
-constexpr uint32_t CM_LOADSESSIONFILE = 20792;
-constexpr uint32_t CM_LOADOPTIONSFILE = 20793;
-// True while a driver operation or a programming run goes on: no session or options file may
-// be loaded then.
+// True while a driver operation or a programming run goes on: no session, options or desktop
+// file may be loaded then.
 bool ConfigLoadRefused();
-// The enabler of the two load commands; false for every other id.
-bool SessionCommandEnabler(uint32_t id, bool& enabled);
 
 // Installs the frame hooks of start-up and close (session load, saves, Autosave) and the older
 // readers of the frame restore.

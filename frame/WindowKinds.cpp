@@ -3,6 +3,7 @@
 
 #include "common/LangText.h"
 #include "common/Message.h"
+#include "frame/ColorSet.h"
 
 #include <algorithm>
 
@@ -43,6 +44,13 @@ bool RegisterWindowKind(const WindowKindDescr& descr)
     }
     rows.push_back(descr);
     return true;
+}
+
+bool RegisterWindowKind(const WindowKindDescr& descr, ColorSet& colors)
+{
+    const bool registered = RegisterWindowKind(descr);
+    RegisterColorSet(colors);
+    return registered;
 }
 
 WindowKindDescr* GetWindowKindDescr(uint32_t kind)

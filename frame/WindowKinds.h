@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+struct ColorSet;
 struct GadgetDescr;
 
 // Flags of a window kind.
@@ -37,6 +38,9 @@ constexpr size_t MaxWindowKinds = 47;
 
 // Copies the record into the next row. Past MaxWindowKinds it is refused with a message.
 bool RegisterWindowKind(const WindowKindDescr& descr);
+// A window kind with the colour set of its windows, registered in that order:
+//     RegisterWindowKind({.kind = 7, .title = "Console", .width = 62, .height = 6, ...}, g_consoleColors);
+bool RegisterWindowKind(const WindowKindDescr& descr, ColorSet& colors);
 // The row of the kind, compared in its low 16 bits; null when not registered.
 WindowKindDescr* GetWindowKindDescr(uint32_t kind);
 std::span<WindowKindDescr> WindowKinds();

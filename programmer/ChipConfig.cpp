@@ -375,6 +375,9 @@ bool ChipZENTA::LoadConfig(INIStream& options)
     ResetBufferList();
     options.PushSection();
     options.section = "Chip";
+    // The buffer sizes stored beside it belong to this device.
+    std::string storedDevice;
+    options.GetString("ChipFileName", "", storedDevice);
     if (!Startup().device.empty())
         options.SetString("ChipFileName", Startup().device.c_str());
     std::string device;
@@ -387,6 +390,9 @@ bool ChipZENTA::LoadConfig(INIStream& options)
     if (ProgramEnding())
         return false;
     Startup().device.clear();
+    // Another device's buffer size would give this one's sub-level 0 a size it does not have
+    // (a 128 K image of an EPROM as a million fuses of a logic device): it keeps its own.
+    const bool storedSizes = name == storedDevice;
     auto& list = BufferList();
     list.clear();
     std::vector<std::string> sections;
@@ -411,7 +417,8 @@ bool ChipZENTA::LoadConfig(INIStream& options)
             SubLevel& level = *buffer.subLevels[0];
             level.forceByte = forceByte ? 1 : 0;
             level.SetArea(level.area);
-            level.Resize(size, false);
+            if (storedSizes)
+                level.Resize(size, false);
         }
         if (!buffer.IsValid())
             list.pop_back();

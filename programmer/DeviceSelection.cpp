@@ -78,10 +78,15 @@ void EndProgram()
     if (g_ending)
         return;
     g_ending = true;
-    if (DeviceSelectionHooks().endProgram)
-        DeviceSelectionHooks().endProgram();
-    else
-        TerminateProgram();
+    // Asked for while the driver's request is served, the end waits until the operation is over:
+    // the worker still waits for its reply, and the exit would wait for the worker for ever.
+    // Meanwhile ProgramEnding() already stops every caller.
+    AfterDriverOperation([] {
+        if (DeviceSelectionHooks().endProgram)
+            DeviceSelectionHooks().endProgram();
+        else
+            TerminateProgram();
+    });
 }
 
 bool ProgramEnding()
@@ -360,6 +365,11 @@ void SelectDeviceZENTA(Chip* chip, const char* name)
     InitDriver(chip, maker.c_str(), model.c_str(), static_cast<uint8_t>(device.number & 0xFF));
     if (ProgramEnding() || !s.driver)
         return;
+    // The stored option values go into the driver's options now, before anything can write
+    // them: a file load and every run write all options back, and a load or a run made before
+    // the Programming Modes page was opened would otherwise store, and program with, the
+    // driver's defaults.
+    LoadProgOptions(s.driver);
     if (Functions* functions = KernelDataPtr<Functions>::UGetValue(&s.driver->functions))
         ZML::Functions__CopyAuto(functions, s.defaultAutoList);
     AreaList().clear();

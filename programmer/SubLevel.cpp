@@ -45,7 +45,10 @@ std::string AreaName(const AREA* area)
 
 SubLevel::SubLevel(AREA* area, Buffer* buffer) : buffer(buffer), area(area)
 {
-    unit = AreaUnit(area);
+    // Without force byte the sub-level counts the device's own units, whatever another buffer's
+    // force byte left in the shared cells; its size in bytes is the same either way.
+    unit = area ? static_cast<uint32_t>(KernelData<BuffUnit>::UGetValue(&area->defaultUnit)) : UnitByte;
+    areaUnits = area ? static_cast<uint32_t>(KernelData<unsigned long>::UGetValue(&area->defaultSize)) : 0;
     size = PhysicalSize(area);
     name = AreaName(area);
     memory = std::make_unique<GlobalMemBlock>(size);
@@ -74,6 +77,7 @@ void SubLevel::SetArea(AREA* newArea)
         fileName.clear();
     }
     unit = AreaUnit(area);
+    areaUnits = AreaSize(area);
     ResetRanges();
     bufferStart = 0;
     split = 0;
@@ -139,7 +143,8 @@ std::string SubLevel::GetDescription() const
     case UnitDword: unitName = PickLangText("dwords"); break;
     default: unitName = PickLangText("bytes"); break;
     }
-    return Format("%s (%lu %s), %s", name, static_cast<unsigned long>(shown), suffix, unitName);
+    // A size without a scale letter stands alone: "(512)", not "(512 )".
+    return Format("%s (%lu%s%s), %s", name, static_cast<unsigned long>(shown), *suffix ? " " : "", suffix, unitName);
 }
 
 void SubLevel::SaveUnits()
@@ -164,6 +169,7 @@ void SubLevel::ResetRanges()
 {
     chipStart = 0;
     bufferStart = 0;
-    uint32_t cells = AreaSize(area);
-    chipEnd = area && cells ? cells - 1 : 0;
+    // This sub-level's own count: another buffer's force byte may have left the area's size
+    // cell in bytes for a device whose units are words, or the other way round.
+    chipEnd = area && areaUnits ? areaUnits - 1 : 0;
 }

@@ -50,6 +50,10 @@ public:
     uint8_t forceByte = 0;
     uint32_t keptUnit = 0;
     uint32_t keptSize = 0;
+    // The area's size in this sub-level's own units (bytes with force byte, the device's units
+    // otherwise), noted at binding: the area's size and unit cells are shared by the sub-levels
+    // of one index in every buffer and hold what the last binding wrote.
+    uint32_t areaUnits = 0;
 };
 
 // The bytes per unit of a BuffUnit: 2 word, 4 double word, 1 otherwise (bits keep a byte each).

@@ -19,6 +19,7 @@ public:
 
 const ResourceModule& ProgramResources()
 {
-    static const ProgramModule module;
-    return module;
+    // Never destroyed: the exit routines report through it after static destructors ran.
+    static const ProgramModule* module = new ProgramModule;
+    return *module;
 }

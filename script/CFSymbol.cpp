@@ -1,4 +1,5 @@
 #include "script/CFSymbol.h"
+#include "script/pcode/ProFormat.h"
 
 #include "common/Format.h"
 #include "common/LangText.h"
@@ -21,7 +22,7 @@ CFSymbol::CFSymbol(std::string name, uint16_t cls, uint16_t type, uint16_t stora
     , scopeIndex(scopeIndex)
     , scriptId(scriptId)
 {
-    if (cls == 2 && storageClass != 5)
+    if (cls == pro::SC_ARRAY && storageClass != pro::ST_PARAMETER)
         Allocate(uint32_t(StorageSize(type)) * count);
 }
 
@@ -78,7 +79,7 @@ void CFSymbol::Set(uint16_t index, uint32_t newValue)
         ReportScriptMessage(5277, name);
         return;
     }
-    if (cls == 2)
+    if (cls == pro::SC_ARRAY)
         SetElement(&newValue, index);
     else
         value = newValue;
@@ -137,11 +138,11 @@ uint32_t CFShellVar::GetValue()
         readOnly = 0;
         return uint32_t(operand.value);
     case 5:
-        type = 7;
+        type = pro::BT_ULONG;
         readOnly = 0;
         return uint32_t(operand.value);
     case 6:
-        type = 7;
+        type = pro::BT_ULONG;
         readOnly = 1;
         return uint32_t(operand.value);
     default:
@@ -153,7 +154,7 @@ uint32_t CFShellVar::GetValue()
 void CFShellVar::Set(uint16_t, uint32_t newValue)
 {
     std::string text;
-    if (type < 9) {
+    if (type < pro::BT_FLOAT) {
         text = Format("%s=0x%lX", name, newValue);
     } else {
         float f;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "script/CFSymbol.h"
+#include "script/pcode/ProFormat.h"
 #include "symbols/BaseTypes.h"
 
 #include <cstdint>
@@ -292,12 +293,12 @@ inline uint16_t GetBaseTypeSize(uint16_t type)
 inline uint32_t NormalizeValue(uint16_t type, uint32_t value)
 {
     switch (type) {
-    case 1: return value & 0xFF;
-    case 2: return uint32_t(int32_t(int8_t(value & 0xFF)));
-    case 3:
-    case 5: return value & 0xFFFF;
-    case 4:
-    case 6: return uint32_t(int32_t(int16_t(value & 0xFFFF)));
+    case pro::BT_UCHAR: return value & 0xFF;
+    case pro::BT_CHAR: return uint32_t(int32_t(int8_t(value & 0xFF)));
+    case pro::BT_USHORT:
+    case pro::BT_UINT: return value & 0xFFFF;
+    case pro::BT_SHORT:
+    case pro::BT_INT: return uint32_t(int32_t(int16_t(value & 0xFFFF)));
     default: return value;
     }
 }

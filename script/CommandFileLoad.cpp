@@ -8,7 +8,9 @@
 #include "common/Message.h"
 #include "common/PFile.h"
 #include "common/Paths.h"
+#include "script/pcode/Pcode.h"
 #include "script/pcode/ProFormat.h"
+#include "script/pcode/ProRead.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,82 +19,6 @@
 namespace {
 
 std::string g_lastProblem;
-
-// Reads the fields in order; the first failure names its field.
-class ProReader {
-public:
-    explicit ProReader(PFile& file) : file_(file) {}
-
-    bool Word(uint16_t& value, const char* field)
-    {
-        if (file_.ReadWord(value))
-            return true;
-        return Fail(field);
-    }
-    bool Text(std::string& value, size_t limit, const char* field)
-    {
-        if (!file_.ReadStr16(value))
-            return Fail(field);
-        if (value.size() > limit)
-            return Damaged(std::string(field) + " longer than " + std::to_string(limit) + " bytes");
-        return true;
-    }
-    bool Bytes(std::vector<uint8_t>& data, size_t count, const char* field)
-    {
-        data.assign(count, 0);
-        if (count && file_.Read(data.data(), static_cast<uint32_t>(count)) != count) {
-            // A short block is a read beyond the end of the file.
-            DoMessage("m", 5017);
-            return Fail(field);
-        }
-        return true;
-    }
-    bool Symbol(std::unique_ptr<CFSymbol>& symbol, uint16_t scriptId)
-    {
-        std::string name;
-        uint16_t cls, type, storage, count, scope;
-        if (!Text(name, pro::kMaxNameLength, "symbol name") || !Word(cls, "symbol class") ||
-            !Word(type, "symbol type") || !Word(storage, "symbol storage class") ||
-            !Word(count, "symbol element count") || !Word(scope, "symbol scope index"))
-            return false;
-        if (cls < 1 || cls > 3)
-            return Damaged("symbol '" + name + "' of class " + std::to_string(cls));
-        if (storage == pro::ST_SHELL)
-            symbol = std::make_unique<CFShellVar>(name, cls, type, storage, count, scope, scriptId);
-        else
-            symbol = std::make_unique<CFSymbol>(name, cls, type, storage, count, scope, scriptId);
-        return true;
-    }
-    bool SymbolList(std::vector<std::unique_ptr<CFSymbol>>& list, uint16_t scriptId, const char* field)
-    {
-        uint16_t count;
-        if (!Word(count, field))
-            return false;
-        for (uint16_t i = 0; i < count; ++i) {
-            std::unique_ptr<CFSymbol> symbol;
-            if (!Symbol(symbol, scriptId))
-                return false;
-            list.push_back(std::move(symbol));
-        }
-        return true;
-    }
-    bool Fail(const char* field)
-    {
-        g_lastProblem = field;
-        return false;
-    }
-    bool Damaged(const std::string& what)
-    {
-        g_lastProblem = what;
-        reported_ = true;
-        return false;
-    }
-    bool Reported() const { return reported_; }
-
-private:
-    PFile& file_;
-    bool reported_ = false;
-};
 
 std::string Hex4(uint32_t v)
 {
@@ -148,18 +74,14 @@ std::string Verify(CommandFile& s)
         starts[pc] = 1;
         uint8_t op = code[pc];
         lastOp = op;
-        uint32_t length = 0;
-        switch (op) {
-#define OPCODE(name, value, len, ends) case value: length = len; break;
-#include "script/pcode/Opcodes.inc"
-        default:
+        uint32_t length = pro::OpcodeLength(op);
+        if (length == 0)
             return "unknown instruction " + Hex4(op).substr(2) + " at " + Hex4(pc);
-        }
         if (pc + length > size)
             return "instruction at " + Hex4(pc) + " cut off by the end of the code";
         const uint8_t* at = code + pc;
         switch (op) {
-        case 0x00: { // PUSH
+        case pro::OP_PUSH: {
             uint8_t kind = at[1];
             if (kind == pro::OK_SYMBOL) {
                 uint8_t selector = at[2];
@@ -187,13 +109,19 @@ std::string Verify(CommandFile& s)
             }
             break;
         }
-        case 0x05:
-        case 0x06:
-        case 0x07:
-        case 0x08:
+        case pro::OP_OPERATOR:
+            // Only the codes of the table: the interpreter's rows and the plain steps' handlers
+            // are indexed by them.
+            if (at[1] >= pro::kOperatorCount)
+                return "unknown operator " + Hex4(at[1]).substr(2) + " at " + Hex4(pc);
+            break;
+        case pro::OP_JUMP:
+        case pro::OP_JUMP_END:
+        case pro::OP_JUMP_TRUE:
+        case pro::OP_JUMP_FALSE:
             targets.push_back({uint16_t(pc), Word16(at + 1)});
             break;
-        case 0x0C: { // SWITCH
+        case pro::OP_SWITCH: {
             uint16_t n = Word16(at + 1);
             if (n % pro::kSwitchEntrySize)
                 return "switch table length " + std::to_string(n) + " at " + Hex4(pc);
@@ -215,73 +143,70 @@ std::string Verify(CommandFile& s)
     for (uint16_t entry : {s.initEntry, s.mainEntry})
         if (entry != pro::kNoPosition && (entry >= size || !starts[entry]))
             return "entry " + Hex4(entry) + " out of range";
-    // RETURN, JUMP, JUMP_END or SWITCH.
-    s.codeEndsClosed = size > 0 && (lastOp == 0x04 || lastOp == 0x05 || lastOp == 0x06 || lastOp == 0x0C);
+    s.codeEndsClosed = size > 0 && (lastOp == pro::OP_RETURN || lastOp == pro::OP_JUMP ||
+                                    lastOp == pro::OP_JUMP_END || lastOp == pro::OP_SWITCH);
     return {};
 }
 
-// Reads every field into the script. False when a field could not be read or was refused.
-bool ReadFields(ProReader& in, CommandFile& s)
+// The script's objects from the file's image, each symbol recording the script's id.
+std::unique_ptr<CFSymbol> MakeSymbol(const pro::ProSymbol& r, uint16_t scriptId)
 {
-    std::string text;
-    if (!in.Text(text, pro::kMaxTextLength, "defines") || !in.Text(text, pro::kMaxTextLength, "includes"))
-        return false;
-    uint16_t count;
-    if (!in.Word(count, "source count"))
-        return false;
-    for (uint16_t i = 0; i < count; ++i) {
+    if (r.storage == pro::ST_SHELL)
+        return std::make_unique<CFShellVar>(r.name, r.cls, r.type, r.storage, r.count, r.scope, scriptId);
+    return std::make_unique<CFSymbol>(r.name, r.cls, r.type, r.storage, r.count, r.scope, scriptId);
+}
+
+void MakeSymbols(const std::vector<pro::ProSymbol>& records, std::vector<std::unique_ptr<CFSymbol>>& list,
+                 uint16_t scriptId)
+{
+    for (const pro::ProSymbol& r : records)
+        list.push_back(MakeSymbol(r, scriptId));
+}
+
+void FromImage(pro::ProImage& image, CommandFile& s)
+{
+    for (pro::ProSource& source : image.sources) {
         TCFile file;
-        if (!in.Text(file.path, pro::kMaxTextLength, "source path") || !in.Word(file.time, "source time") ||
-            !in.Word(file.date, "source date"))
-            return false;
+        file.path = std::move(source.path);
+        file.time = source.dosTime;
+        file.date = source.dosDate;
         s.sources.push_back(std::move(file));
     }
-    if (s.sources.empty())
-        return in.Damaged("no source file");
-    if (!in.SymbolList(s.globals, s.id, "global symbols") || !in.SymbolList(s.fileStatics, s.id, "file-static symbols") ||
-        !in.SymbolList(s.shellVars, s.id, "shell variables"))
-        return false;
-    if (!in.Word(count, "init-data count"))
-        return false;
-    for (uint16_t i = 0; i < count; ++i) {
+    MakeSymbols(image.globals, s.globals, s.id);
+    MakeSymbols(image.statics, s.fileStatics, s.id);
+    MakeSymbols(image.shells, s.shellVars, s.id);
+    for (pro::ProInitData& d : image.initData) {
         InitString block;
-        if (!in.Word(block.type, "init-data type") || !in.Word(block.count, "init-data count"))
-            return false;
-        if (block.type > 12)
-            return in.Damaged("init data of type " + std::to_string(block.type));
-        if (!in.Bytes(block.data, size_t(StorageSize(block.type)) * block.count, "init data"))
-            return false;
+        block.type = d.type;
+        block.count = d.count;
+        block.data = std::move(d.bytes);
         s.initData.push_back(std::move(block));
     }
-    if (!in.Word(count, "scope count"))
-        return false;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (const pro::ProScope& record : image.scopes) {
         auto scope = std::make_unique<CScope>();
         scope->scriptId = s.id;
-        if (!in.Word(scope->parent, "scope parent") || !in.Word(scope->flags, "scope flags") ||
-            !in.Word(scope->start, "scope start") || !in.Word(scope->end, "scope end"))
-            return false;
-        if (scope->parent == pro::kNoScope && !in.SymbolList(scope->symbols, s.id, "scope symbols"))
-            return false;
+        scope->parent = record.parent;
+        scope->flags = record.flags;
+        scope->start = record.start;
+        scope->end = record.end;
+        MakeSymbols(record.symbols, scope->symbols, s.id);
         s.scopes.push_back(std::move(scope));
     }
-    if (!in.Word(count, "line count"))
-        return false;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (const pro::ProLine& record : image.lines) {
         LineNumber line;
         line.scriptId = s.id;
-        if (!in.Word(line.fileIndex, "line source index") || !in.Word(line.line, "line number") ||
-            !in.Word(line.position, "line position"))
-            return false;
+        line.fileIndex = record.file;
+        line.line = record.line;
+        line.position = record.position;
         s.lines.push_back(line);
     }
     std::stable_sort(s.lines.begin(), s.lines.end(),
                      [](const LineNumber& a, const LineNumber& b) { return a.position < b.position; });
-    if (!in.Word(count, "code size") || !in.Bytes(s.ownCode, count, "code"))
-        return false;
+    s.ownCode = std::move(image.code);
     s.code = s.ownCode.data();
-    s.codeLimit = count;
-    return in.Word(s.initEntry, "init entry") && in.Word(s.mainEntry, "main entry");
+    s.codeLimit = static_cast<uint16_t>(s.ownCode.size());
+    s.initEntry = image.initEntry;
+    s.mainEntry = image.mainEntry;
 }
 
 std::string UpperBaseName(const std::string& path)
@@ -313,13 +238,26 @@ CommandFile* CommandFile::LoadPro(std::unique_ptr<CommandFile> owned, const std:
     s->id = NextScriptId();
     s->codeOwnerId = s->id;
     {
+        // The whole file, then its fields through the format's reader.
         PFile file(fd, path);
-        ProReader in(file);
-        if (!ReadFields(in, *s)) {
-            if (in.Reported())
-                DoMessage("m", 6800, path, g_lastProblem);
+        std::vector<uint8_t> bytes(file.Size());
+        if (!bytes.empty() && file.Read(bytes.data(), file.Size()) != file.Size()) {
+            g_lastProblem = "file";
+            return nullptr; // the reader has reported it
+        }
+        pro::ProImage image;
+        pro::ProReadError error;
+        if (!pro::ReadPro(bytes, image, error)) {
+            if (error.cutShort) {
+                g_lastProblem = error.field;
+                DoMessage("m", 5017);
+            } else {
+                g_lastProblem = error.problem;
+                DoMessage("m", 6800, path, error.problem);
+            }
             return nullptr;
         }
+        FromImage(image, *s);
     }
     s->name = UpperBaseName(s->sources.front().path);
     if (std::string problem = Verify(*s); !problem.empty()) {

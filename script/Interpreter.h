@@ -92,12 +92,12 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter);
 inline void ConvertIntegerPair(uint16_t& leftType, uint32_t& left, uint16_t& rightType, uint32_t& right)
 {
     auto widenChar = [](uint16_t& type, uint32_t& value) {
-        if (type == 1) {
+        if (type == pro::BT_UCHAR) {
             value &= 0xFF;
-            type = 5;
-        } else if (type == 2) {
+            type = pro::BT_UINT;
+        } else if (type == pro::BT_CHAR) {
             value = uint32_t(int32_t(int8_t(value & 0xFF))) & 0xFFFF;
-            type = 6;
+            type = pro::BT_INT;
         }
     };
     widenChar(leftType, left);
@@ -105,15 +105,19 @@ inline void ConvertIntegerPair(uint16_t& leftType, uint32_t& left, uint16_t& rig
     if (leftType == rightType)
         return;
     auto convert = [](uint16_t from, uint16_t to, uint32_t value) -> uint32_t {
-        if (to <= 6) // to a 16-bit type
+        if (to <= pro::BT_INT) // to a 16-bit type
             return value & 0xFFFF;
-        if (from == 4 || (to == 8 && from == 6)) // short, and int to long, sign-extend
+        if (from == pro::BT_SHORT || (to == pro::BT_LONG && from == pro::BT_INT)) // short, and int to long, sign-extend
             return uint32_t(int32_t(int16_t(value & 0xFFFF)));
-        return from <= 6 ? value & 0xFFFF : value;
+        return from <= pro::BT_INT ? value & 0xFFFF : value;
     };
-    const bool toLeft = leftType == 7 || (rightType != 7 && (leftType == 8 || (rightType != 8 &&
-                                                                              (leftType == 3 || leftType == 5))));
-    const bool toRight = !toLeft && (rightType == 7 || rightType == 8 || rightType == 3 || rightType == 5);
+    using namespace pro;
+    const bool toLeft =
+        leftType == BT_ULONG ||
+        (rightType != BT_ULONG &&
+         (leftType == BT_LONG || (rightType != BT_LONG && (leftType == BT_USHORT || leftType == BT_UINT))));
+    const bool toRight = !toLeft && (rightType == BT_ULONG || rightType == BT_LONG || rightType == BT_USHORT ||
+                                     rightType == BT_UINT);
     if (toLeft) {
         right = convert(rightType, leftType, right);
         rightType = leftType;
@@ -122,6 +126,20 @@ inline void ConvertIntegerPair(uint16_t& leftType, uint32_t& left, uint16_t& rig
         leftType = rightType;
     }
 }
+
+// The words of an instruction's operands, little-endian in the code.
+inline uint16_t Word16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t Word32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Plain steps (PlainSteps.cpp): the common instructions run one after the other while nothing
+// makes a step end differently; on return the complete path goes on at script->pc.
+void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter);
 
 // Deepest call stack a script may build before a call is refused.
 constexpr size_t kMaxCallDepth = 4096;

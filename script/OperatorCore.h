@@ -3,16 +3,15 @@
 #pragma once
 
 #include "script/CommandFile.h"
+#include "script/pcode/Pcode.h"
+#include "script/pcode/ProFormat.h"
 #include "symbols/ArithTables.h"
 
 #include <cstring>
 
 namespace script_ops {
 
-enum OperatorCode : uint8_t {
-#define PCODE_OPERATOR(name, code, mode, unary) OPR_##name = code,
-#include "script/pcode/Opcodes.inc"
-};
+using namespace pro;
 
 inline float AsFloat(uint32_t bits)
 {
@@ -28,7 +27,7 @@ inline uint32_t FloatBits(float f)
 }
 inline bool Is16(uint16_t type)
 {
-    return type >= 3 && type <= 6;
+    return type >= BT_USHORT && type <= BT_INT;
 }
 inline uint32_t Low16(uint32_t high, uint32_t low)
 {
@@ -39,17 +38,17 @@ inline uint32_t Low16(uint32_t high, uint32_t low)
 // denormal near 0 wherever it is converted (an assignment, an argument).
 inline void FloatTruthIsInt(OperandInStack& l)
 {
-    if (l.type == 9)
-        l.type = 6;
+    if (l.type == BT_FLOAT)
+        l.type = BT_INT;
 }
 
 // ConvertScalar for the conversions to a type of the same width or to a char type, which keep
 // the value's low bits; every other through ConvertScalar.
 inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
 {
-    if (to == from || (to >= 1 && to <= 2 && from <= 8) || (Is16(to) && Is16(from)) ||
-        ((to == 7 || to == 8) && (from == 7 || from == 8)))
-        return to <= 2 ? value & 0xFF : to <= 6 ? value & 0xFFFF : value;
+    if (to == from || ((to == BT_UCHAR || to == BT_CHAR) && from <= BT_LONG) || (Is16(to) && Is16(from)) ||
+        ((to == BT_ULONG || to == BT_LONG) && (from == BT_ULONG || from == BT_LONG)))
+        return to <= BT_CHAR ? value & 0xFF : to <= BT_INT ? value & 0xFFFF : value;
     return ConvertScalar(to, from, value);
 }
 
@@ -57,7 +56,7 @@ inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
 // low 16, as an assignment of the value would store it. Other types keep the whole value.
 inline uint32_t NarrowToType(uint16_t type, uint32_t value)
 {
-    if (type == 1 || type == 2)
+    if (type == BT_UCHAR || type == BT_CHAR)
         return value & 0xFF;
     if (Is16(type))
         return value & 0xFFFF;
@@ -67,7 +66,7 @@ inline uint32_t NarrowToType(uint16_t type, uint32_t value)
 // A scalar's store: a plain symbol that may be written takes the value in place.
 inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
 {
-    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != 2)
+    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != SC_ARRAY)
         symbol.value = value;
     else
         symbol.Set(index, value);
@@ -86,6 +85,17 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     return result;
 }
 
+// == of two values of one type: a 16-bit type compares its low 16 bits (what lies above them is
+// whatever the last operation left there), a float as a float, any other type all 32 bits.
+inline bool EqualIn(uint16_t type, uint32_t a, uint32_t b)
+{
+    if (Is16(type))
+        return (a & 0xFFFF) == (b & 0xFFFF);
+    if (type == BT_FLOAT)
+        return AsFloat(a) == AsFloat(b);
+    return a == b;
+}
+
 // The binary handlers: the left operand takes the result.
 [[gnu::always_inline]] inline void Binary(uint8_t code, OperandInStack& l, const OperandInStack& r)
 {
@@ -93,46 +103,46 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     const uint32_t a = l.value, b = r.value;
     switch (code) {
     case OPR_MUL:
-        l.value = t == 9 ? FloatBits(AsFloat(a) * AsFloat(b)) : a * b;
+        l.value = t == BT_FLOAT ? FloatBits(AsFloat(a) * AsFloat(b)) : a * b;
         break;
     case OPR_DIV:
     case OPR_MOD: {
         const bool div = code == OPR_DIV;
         if (b == 0)
             break;
-        if (t == 3 || t == 5) {
+        if (t == BT_USHORT || t == BT_UINT) {
             if ((b & 0xFFFF) == 0) // a divisor that is zero in the 16 bits used
                 break;
             uint32_t x = a & 0xFFFF, y = b & 0xFFFF;
             l.value = Low16(a, div ? x / y : x % y);
-        } else if (t == 4 || t == 6) {
+        } else if (t == BT_SHORT || t == BT_INT) {
             int32_t x = int16_t(a & 0xFFFF), y = int16_t(b & 0xFFFF);
             if (y == 0)
                 break;
             l.value = Low16(a, uint32_t(div ? x / y : x % y));
-        } else if (t == 7) {
+        } else if (t == BT_ULONG) {
             l.value = div ? a / b : a % b;
-        } else if (t == 8) {
+        } else if (t == BT_LONG) {
             int32_t x = int32_t(a), y = int32_t(b);
             if (x == INT32_MIN && y == -1)
                 l.value = div ? a : 0; // the one quotient that does not fit wraps
             else
                 l.value = uint32_t(div ? x / y : x % y);
-        } else if (t == 9 && div) {
+        } else if (t == BT_FLOAT && div) {
             if (AsFloat(a) != 0.0f)
                 l.value = FloatBits(AsFloat(a) / AsFloat(b));
         }
         break;
     }
     case OPR_ADD:
-        l.value = t == 9 ? FloatBits(AsFloat(a) + AsFloat(b)) : a + b;
+        l.value = t == BT_FLOAT ? FloatBits(AsFloat(a) + AsFloat(b)) : a + b;
         break;
     case OPR_SUB:
         if (Is16(t))
             l.value = Low16(a, a - b);
-        else if (t == 7 || t == 8)
+        else if (t == BT_ULONG || t == BT_LONG)
             l.value = a - b;
-        else if (t == 9)
+        else if (t == BT_FLOAT)
             l.value = FloatBits(AsFloat(a) - AsFloat(b));
         break;
     case OPR_SHL:
@@ -146,17 +156,17 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     case OPR_GREATER:
     case OPR_GREATER_EQ: {
         int c; // -1, 0, 1
-        if (t == 3 || t == 5) {
+        if (t == BT_USHORT || t == BT_UINT) {
             uint32_t x = a & 0xFFFF, y = b & 0xFFFF;
             c = x < y ? -1 : x > y;
-        } else if (t == 4 || t == 6) {
+        } else if (t == BT_SHORT || t == BT_INT) {
             int32_t x = int16_t(a & 0xFFFF), y = int16_t(b & 0xFFFF);
             c = x < y ? -1 : x > y;
-        } else if (t == 7) {
+        } else if (t == BT_ULONG) {
             c = a < b ? -1 : a > b;
-        } else if (t == 8) {
+        } else if (t == BT_LONG) {
             c = int32_t(a) < int32_t(b) ? -1 : int32_t(a) > int32_t(b);
-        } else if (t == 9) {
+        } else if (t == BT_FLOAT) {
             float x = AsFloat(a), y = AsFloat(b);
             if (x != x || y != y) { // unordered: every comparison is false
                 l.value = 0;
@@ -173,14 +183,7 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     }
     case OPR_EQUAL:
     case OPR_NOT_EQUAL: {
-        bool equal;
-        if (Is16(t))
-            equal = (a & 0xFFFF) == (b & 0xFFFF);
-        else if (t == 9)
-            equal = AsFloat(a) == AsFloat(b);
-        else
-            equal = a == b;
-        l.value = (code == OPR_EQUAL) == equal;
+        l.value = (code == OPR_EQUAL) == EqualIn(t, a, b);
         FloatTruthIsInt(l);
         break;
     }
@@ -188,11 +191,11 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     case OPR_BIT_XOR: l.value = a ^ b; break;
     case OPR_BIT_OR: l.value = a | b; break;
     case OPR_LOGICAL_AND:
-        l.value = t == 9 ? (AsFloat(a) != 0.0f && AsFloat(b) != 0.0f) : (a != 0 && b != 0);
+        l.value = t == BT_FLOAT ? (AsFloat(a) != 0.0f && AsFloat(b) != 0.0f) : (a != 0 && b != 0);
         FloatTruthIsInt(l);
         break;
     case OPR_LOGICAL_OR:
-        l.value = t == 9 ? !(AsFloat(a) == 0.0f && AsFloat(b) == 0.0f) : !(a == 0 && b == 0);
+        l.value = t == BT_FLOAT ? !(AsFloat(a) == 0.0f && AsFloat(b) == 0.0f) : !(a == 0 && b == 0);
         FloatTruthIsInt(l);
         break;
     default:
@@ -200,8 +203,51 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     }
 }
 
-// The binary operator of a compound assignment (rows 35-44).
+// The binary operator of a compound assignment (rows MUL_ASSIGN to OR_ASSIGN, in their order).
 constexpr uint8_t kCompoundOf[10] = {OPR_MUL, OPR_DIV, OPR_MOD, OPR_ADD, OPR_SUB,
                                      OPR_SHL, OPR_SHR, OPR_BIT_AND, OPR_BIT_XOR, OPR_BIT_OR};
+static_assert(OPR_OR_ASSIGN - OPR_MUL_ASSIGN + 1 == sizeof kCompoundOf);
+
+// Mode 2 for the common cases: two operands of one type (other than the char types) need no
+// conversion, and two of the integer types meet as ConvertOperandPair makes them. False where
+// the table's complete conversion is needed.
+[[gnu::always_inline]] inline bool ConvertPairQuick(OperandInStack& l, OperandInStack& r)
+{
+    if (l.type == r.type && l.type >= BT_USHORT)
+        return true;
+    if (uint16_t(l.type - BT_UCHAR) > BT_LONG - BT_UCHAR || uint16_t(r.type - BT_UCHAR) > BT_LONG - BT_UCHAR)
+        return false;
+    ConvertIntegerPair(l.type, l.value, r.type, r.value);
+    return true;
+}
+
+// Mode 3: the right value in the left operand's type.
+[[gnu::always_inline]] inline void ConvertToLeft(const OperandInStack& l, OperandInStack& r)
+{
+    r.value = ConvertToType(l.type, r.type, r.value);
+    r.type = l.type;
+}
+
+// What a compound assignment stores: left op right in the left's type (the right converted
+// already), kept as the variable's type holds it.
+[[gnu::always_inline]] inline uint32_t CompoundResult(uint8_t code, const OperandInStack& l, const OperandInStack& r)
+{
+    OperandInStack result = l;
+    Binary(kCompoundOf[code - OPR_MUL_ASSIGN], result, r);
+    return NarrowToType(l.type, result.value);
+}
+
+// ++ and --: the value after the step, from the (narrowed) old value.
+[[gnu::always_inline]] inline uint32_t Stepped(uint8_t code, uint16_t type, uint32_t old)
+{
+    const bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
+    return type == BT_FLOAT ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f))
+                            : NarrowToType(type, old + (up ? 1u : 0xFFFFFFFFu));
+}
+// The operand of ++ and -- before it takes the new value, after it keeps the old.
+constexpr bool GivesNewValue(uint8_t code)
+{
+    return code == OPR_PRE_INC || code == OPR_PRE_DEC;
+}
 
 } // namespace script_ops

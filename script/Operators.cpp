@@ -19,15 +19,15 @@ struct OperatorRow {
 };
 
 constexpr OperatorRow kOperators[] = {
-#define PCODE_OPERATOR(name, code, mode, unary) {mode, unary},
+#define PCODE_OPERATOR(name, code, mode, unary, plain) {mode, unary},
 #include "script/pcode/Opcodes.inc"
 };
-constexpr uint8_t kOperatorCount = sizeof kOperators / sizeof kOperators[0];
+static_assert(sizeof kOperators / sizeof kOperators[0] == kOperatorCount);
 
 // Mask of the bits that ! and ~ work on.
 uint32_t TestMask(uint16_t type)
 {
-    if (type <= 2)
+    if (type <= BT_CHAR)
         return 0xFF;
     if (Is16(type))
         return 0xFFFF;
@@ -36,10 +36,10 @@ uint32_t TestMask(uint16_t type)
 
 [[gnu::always_inline]] inline void Assign(OperandInStack& l, const OperandInStack& r)
 {
-    if (l.kind == 1 && l.symbol) {
+    if (l.kind == SC_SCALAR && l.symbol) {
         StoreValue(*l.symbol, 0, r.value);
         l.value = r.value;
-    } else if (l.kind == 2 && l.symbol) {
+    } else if (l.kind == SC_ARRAY && l.symbol) {
         if (r.kind == pro::kOperandLiteral) {
             CommandFile* owner = r.literalOwner;
             if (!owner || r.type >= owner->initData.size())
@@ -61,41 +61,39 @@ uint32_t TestMask(uint16_t type)
 
 [[gnu::always_inline]] inline void IncDec(uint8_t code, OperandInStack& o)
 {
-    if (!o.symbol || (o.kind != 1 && o.kind != 2)) {
+    if (!o.symbol || (o.kind != SC_SCALAR && o.kind != SC_ARRAY)) {
         ReportScriptMessage(5284, unsigned(o.kind));
         return;
     }
-    bool up = code == OPR_PRE_INC || code == OPR_POST_INC;
-    uint32_t old = o.value;
-    uint32_t fresh = o.type == 9 ? FloatBits(AsFloat(old) + (up ? 1.0f : -1.0f))
-                                 : NarrowToType(o.type, old + (up ? 1u : 0xFFFFFFFFu));
-    StoreValue(*o.symbol, o.kind == 2 ? o.index : 0, fresh);
-    o.value = code == OPR_PRE_INC || code == OPR_PRE_DEC ? fresh : old;
+    uint32_t old = o.value; // narrowed by the row's mode
+    uint32_t fresh = Stepped(code, o.type, old);
+    StoreValue(*o.symbol, o.kind == SC_ARRAY ? o.index : 0, fresh);
+    o.value = GivesNewValue(code) ? fresh : old;
 }
 
 void Negate(OperandInStack& o)
 {
     uint32_t v = o.value;
     switch (o.type) {
-    case 1:
-    case 2:
+    case BT_UCHAR:
+    case BT_CHAR:
         o.value = (v & 0xFFFFFF00u) | ((0u - v) & 0xFF);
-        o.type = 2;
+        o.type = BT_CHAR;
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case BT_USHORT:
+    case BT_SHORT:
+    case BT_UINT:
+    case BT_INT:
         o.value = Low16(v, 0u - v);
-        if (o.type == 3 || o.type == 5)
-            o.type = 6;
+        if (o.type == BT_USHORT || o.type == BT_UINT)
+            o.type = BT_INT;
         break;
-    case 7:
-    case 8:
+    case BT_ULONG:
+    case BT_LONG:
         o.value = 0u - v;
-        o.type = 8;
+        o.type = BT_LONG;
         break;
-    case 9:
+    case BT_FLOAT:
         o.value = v ^ 0x80000000u;
         break;
     default:
@@ -108,10 +106,10 @@ bool Call(CommandFile* script, StackFrame& caller);
 // The value an operand stands for: a scalar's, or an indexed element's (with the bounds test).
 [[gnu::always_inline]] inline void LoadValue(OperandInStack& o)
 {
-    if (o.kind == 1 && o.symbol) {
+    if (o.kind == SC_SCALAR && o.symbol) {
         o.value = ValueOf(*o.symbol);
         o.type = o.symbol->type;
-    } else if (o.kind == 2 && o.symbol && o.index != 0xFFFF) {
+    } else if (o.kind == SC_ARRAY && o.symbol && o.index != 0xFFFF) {
         uint16_t count = CountOf(*o.symbol);
         if (count == 0) {
             ReportScriptMessage(6802, o.symbol->name);
@@ -160,13 +158,8 @@ bool ApplyOperator(CommandFile* script)
         r.value = NormalizeValue(r.type, r.value);
         break;
     case 2: {
-        // Equal types other than the char types need no conversion.
-        if (l->type == r.type && l->type >= 3)
+        if (ConvertPairQuick(*l, r))
             break;
-        if (l->type >= 1 && l->type <= 8 && r.type >= 1 && r.type <= 8) {
-            ConvertIntegerPair(l->type, l->value, r.type, r.value);
-            break;
-        }
         OperandPair pair;
         pair.leftType = l->type;
         pair.left = l->value;
@@ -180,14 +173,8 @@ bool ApplyOperator(CommandFile* script)
         break;
     }
     case 3:
-        if (r.kind != pro::kOperandLiteral) {
-            // The same narrowing as a conversion between equal types, without the call.
-            if (l->type == r.type)
-                r.value = l->type <= 2 ? r.value & 0xFF : l->type <= 6 ? r.value & 0xFFFF : r.value;
-            else
-                r.value = ConvertScalar(l->type, r.type, r.value);
-            r.type = l->type;
-        }
+        if (r.kind != pro::kOperandLiteral)
+            ConvertToLeft(*l, r);
         break;
     default:
         break;
@@ -201,7 +188,7 @@ bool ApplyOperator(CommandFile* script)
         jumped = Call(script, *frame);
         break;
     case OPR_INDEX:
-        if (l->kind != 2 || !l->symbol) {
+        if (l->kind != SC_ARRAY || !l->symbol) {
             ReportScriptMessage(5284, unsigned(l->kind));
             break;
         }
@@ -238,7 +225,7 @@ bool ApplyOperator(CommandFile* script)
     }
     case OPR_SIZEOF: {
         uint32_t size;
-        if (r.kind == 2 && r.symbol)
+        if (r.kind == SC_ARRAY && r.symbol)
             size = uint32_t(r.symbol->GetCount()) * GetBaseTypeSize(r.symbol->type);
         else if (r.kind == pro::kOperandLiteral && r.literalOwner && r.type < r.literalOwner->initData.size())
             size = uint32_t(r.literalOwner->initData[r.type].count) * GetBaseTypeSize(r.literalOwner->initData[r.type].type);
@@ -246,7 +233,7 @@ bool ApplyOperator(CommandFile* script)
             size = GetBaseTypeSize(r.type);
         r = OperandInStack{};
         r.kind = pro::kOperandValue;
-        r.type = 6;
+        r.type = BT_INT;
         r.value = size;
         break;
     }
@@ -257,10 +244,8 @@ bool ApplyOperator(CommandFile* script)
         if (code >= OPR_MUL && code <= OPR_LOGICAL_OR) {
             Binary(code, *l, r);
         } else if (code >= OPR_MUL_ASSIGN && code <= OPR_OR_ASSIGN) {
-            OperandInStack result = *l;
-            Binary(kCompoundOf[code - OPR_MUL_ASSIGN], result, r);
             // The variable keeps what its type holds, as after a plain assignment.
-            r.value = NarrowToType(l->type, result.value);
+            r.value = CompoundResult(code, *l, r);
             Assign(*l, r);
         } else {
             ReportScriptMessage(5282, unsigned(code));
@@ -285,33 +270,36 @@ bool ApplyOperator(CommandFile* script)
 void StackFrame::BindArgument(const OperandInStack& argument, const CFSymbol& parameter)
 {
     OperandInStack a = argument;
-    if (a.kind == 2 && a.index != 0xFFFF)
+    if (a.kind == SC_ARRAY && a.index != 0xFFFF)
         a.kind = pro::kOperandValue;
     std::unique_ptr<CFSymbol> local = parameter.Clone();
     local->value = a.value;
-    if (parameter.cls != 2 && parameter.type != 13)
+    if (parameter.cls != SC_ARRAY && parameter.type != BT_VARARGS)
         local->value = ConvertScalar(parameter.type, a.type, a.value);
-    if (parameter.type == 13 || parameter.type == 12) {
+    if (parameter.type == BT_VARARGS || parameter.type == BT_VOID) {
         local->type = a.type;
-        local->cls = a.kind == pro::kOperandLiteral ? 2 : a.kind;
+        local->cls = a.kind == pro::kOperandLiteral ? uint16_t(SC_ARRAY) : uint16_t(a.kind);
     }
-    if (a.kind == 2 && a.symbol)
+    if (a.kind == SC_ARRAY && a.symbol)
         local->count = a.symbol->GetCount();
-    if (local->cls == 2) {
+    if (local->cls == SC_ARRAY) {
         if (a.kind == pro::kOperandLiteral) {
             CommandFile* owner = a.literalOwner;
             if (owner && argument.type < owner->initData.size()) {
                 const InitString& block = owner->initData[argument.type];
                 local->type = block.type;
                 uint32_t bytes = uint32_t(GetBaseTypeSize(block.type)) * block.count;
-                local->Allocate(bytes);
-                std::memcpy(local->data, block.data.data(), bytes < block.data.size() ? bytes : block.data.size());
                 if (local->count == 0)
                     local->count = block.count;
+                // A parameter of a declared size gets storage for all of it: the literal at the
+                // start, zeros after it, as an array of that size initialised with it.
+                const uint32_t declared = uint32_t(GetBaseTypeSize(block.type)) * local->count;
+                local->Allocate(declared > bytes ? declared : bytes);
+                std::memcpy(local->data, block.data.data(), bytes < block.data.size() ? bytes : block.data.size());
             } else {
                 local->Allocate(0);
             }
-        } else if (a.kind == 2 && a.symbol) {
+        } else if (a.kind == SC_ARRAY && a.symbol) {
             local->Share(a.symbol->Data(), a.symbol->Data() ? a.symbol->DataBytes() : 0);
             local->value = a.symbol->GetValue();
         } else {
@@ -329,11 +317,11 @@ void StackFrame::AddLocals(size_t from)
         return;
     for (size_t i = from; i < scope->symbols.size(); ++i) {
         const CFSymbol& symbol = *scope->symbols[i];
-        if (symbol.type == 13)
+        if (symbol.type == BT_VARARGS)
             continue;
         std::unique_ptr<CFSymbol> local = symbol.Clone();
-        if (local->cls == 2)
-            local->Allocate(uint32_t(StorageSize(local->type)) * local->count);
+        if (local->cls == SC_ARRAY)
+            local->Allocate(uint32_t(::StorageSize(local->type)) * local->count);
         locals.push_back(std::move(local));
     }
 }
@@ -351,7 +339,7 @@ bool Call(CommandFile* script, StackFrame& caller)
     }
     const size_t functionAt = operands.size() - 2 - argc;
     OperandInStack& function = operands[functionAt];
-    if (function.kind != 3 || !function.symbol) {
+    if (function.kind != SC_FUNCTION || !function.symbol) {
         ReportScriptMessage(6801);
         return false;
     }
@@ -381,17 +369,17 @@ bool Call(CommandFile* script, StackFrame& caller)
         if (p >= scope->symbols.size())
             break; // more arguments than parameters: the rest are not bound
         const CFSymbol& parameter = *scope->symbols[p];
-        if (parameter.cls == 2 && !parameter.readOnly && argument.symbol && argument.symbol->readOnly) {
+        if (parameter.cls == SC_ARRAY && !parameter.readOnly && argument.symbol && argument.symbol->readOnly) {
             ReportScriptMessage(5283);
             return false;
         }
         frame->BindArgument(argument, parameter);
         const CFSymbol& local = *frame->locals.back();
-        if (local.cls == 2 && local.count < parameter.minCount) {
+        if (local.cls == SC_ARRAY && local.count < parameter.minCount) {
             ReportScriptMessage(5250, unsigned(local.count), unsigned(parameter.minCount));
             return false;
         }
-        if (parameter.type != 13)
+        if (parameter.type != BT_VARARGS)
             ++p;
     }
     frame->AddLocals(argc);
@@ -410,14 +398,14 @@ bool Call(CommandFile* script, StackFrame& caller)
         for (size_t i = 0; i < 64; ++i) {
             CFSymbol* local = i < callee->locals.size() ? callee->locals[i].get() : nullptr;
             ctx.argWords[i] = local ? local->GetValue() : 0;
-            ctx.argPointers[i] = local && local->cls == 2 ? local->Data() : nullptr;
+            ctx.argPointers[i] = local && local->cls == SC_ARRAY ? local->Data() : nullptr;
         }
         uint32_t result = builtin && builtin->handler ? builtin->handler(*callee) : 0;
         if (script->destroyed)
             return true;
-        if (symbol->type != 12 && !script->callStack.empty() && script->callStack.back().get() == callee) {
+        if (symbol->type != BT_VOID && !script->callStack.empty() && script->callStack.back().get() == callee) {
             OperandInStack operand;
-            operand.kind = 1;
+            operand.kind = SC_SCALAR;
             operand.type = symbol->type;
             operand.value = result;
             callee->operands.push_back(operand);
@@ -456,7 +444,7 @@ void ReturnFromFrame(CommandFile* script)
                     break;
                 }
             }
-            if (result.kind == 1 && !result.symbol)
+            if (result.kind == SC_SCALAR && !result.symbol)
                 result.kind = pro::kOperandValue;
             caller.operands.back() = result;
         }

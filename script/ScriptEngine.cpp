@@ -1,6 +1,7 @@
 // The script engine's start-up and exit work, the registration of built-ins, and the services
 // that the frame and the programmer reach through their hooks.
 #include "script/ScriptEngine.h"
+#include "script/builtins/LibraryCalls.h"
 
 #include "common/OptionKeys.h"
 #include "frame/ApWindow.h"
@@ -227,6 +228,7 @@ void InitScriptEngine()
 void ExitScriptEngine()
 {
     ReleaseScriptCompiler();
+    ReleaseScriptLibraries();
     // [System] and its built-ins stay for a program that starts again in the same process.
     TerminateAllCommandFiles();
 }

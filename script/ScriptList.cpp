@@ -34,8 +34,7 @@ bool g_scriptsToCollect = false;
 
 uint16_t StorageSize(uint16_t type)
 {
-    static constexpr uint8_t sizes[13] = {0, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 4, 0};
-    return type < 13 ? sizes[type] : 0;
+    return pro::StorageSize(type);
 }
 
 // ---- CommandFile basics -----------------------------------------------------------------

@@ -24,7 +24,7 @@ bool DescribeScriptVariable(ScriptVariableDescriptor& descriptor, const std::str
 
 uint32_t ReadScriptVariable(uint32_t byteOffset, CFSymbol& symbol)
 {
-    if (symbol.cls != 2)
+    if (symbol.cls != pro::SC_ARRAY)
         return symbol.GetValue();
     const uint32_t size = GetBaseTypeSize(symbol.type);
     const uint32_t index = size ? byteOffset / size : 0;
@@ -43,5 +43,5 @@ bool IsScriptString(const std::string& text)
     ScriptVariableDescriptor descriptor;
     if (!DescribeScriptVariable(descriptor, text.substr(second + 1), text.substr(1, second - 1)))
         return false;
-    return descriptor.cls == 2 && (descriptor.type == 1 || descriptor.type == 2);
+    return descriptor.cls == pro::SC_ARRAY && (descriptor.type == pro::BT_UCHAR || descriptor.type == pro::BT_CHAR);
 }

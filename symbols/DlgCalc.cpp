@@ -4,6 +4,7 @@
 #include "common/Message.h"
 #include "common/OptionKeys.h"
 #include "frame/NeighbourHooks.h"
+#include "frame/QtText.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/dialog/HComboBox.h"
@@ -78,16 +79,19 @@ CalcValue EvaluateOnce(const char* text)
             return v;
         }
         v.type = TypeULong;
-    } else if ((r->kind == OperandMemory || r->isRegister) && r->address != 0xFFFFFFFFu) {
-        // An object in memory shows what it holds after the evaluation, so that an assignment
-        // shows the value it stored: one read, not a second evaluation.
+    } else if ((r->kind == OperandMemory && r->address != 0xFFFFFFFFu) || (r->isRegister && r->registerSymbol)) {
+        // An object shows what it holds after the evaluation, so that an assignment shows the
+        // value it stored: one read, not a second evaluation. A register is read through its
+        // symbol: a bit has no address of its own, a field is part of its register, and a
+        // reversed register's bytes are turned round.
         SSymbol object;
         object.kind = KindVariable;
         object.SetType(type);
         object.address = r->address;
         object.space = r->space;
+        SSymbol& source = r->isRegister ? *r->registerSymbol : object;
         uint8_t bytes[8] = {};
-        if (object.ReadValue(0, bytes) != kSymOk)
+        if (source.ReadValue(0, bytes) != kSymOk)
             return v;
         uint64_t slot = 0;
         for (int i = 7; i >= 0; --i)
@@ -129,12 +133,19 @@ void BuildCalc(QWidget* t)
     top->addLayout(middle);
     auto* grid = new QGridLayout;
     static const char* const kCaptions[5] = {"Decimal:", "Hex:", "Binary:", "Float:", "ASCII:"};
+    // The value column starts at one place and is wide enough for the longest row (32 binary
+    // digits and "b"), whatever the rows show: "??" and a value must not move the fields.
+    const int valueWidth = t->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('0')));
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(layout::Static(t, 0, kCaptions[i]), i, 0);
         QLabel* field = layout::Static(t, DlgCalc::kRowIds[i], "");
         field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setMinimumWidth(valueWidth);
         grid->addWidget(field, i, 1);
     }
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 1);
     middle->addLayout(grid, 1);
     QGroupBox* copy = layout::Group(t, 0, "Copy as:");
     const std::pair<uint32_t, const char*> radios[] = {{DlgCalc::IdDec, "&Dec"},     {DlgCalc::IdHex, "&Hex"},
@@ -229,7 +240,7 @@ void DlgCalc::UpdateResults()
         return;
     if (ValidateAll())
         StoreAll();
-    std::string e = Expression() ? Expression()->currentText().toStdString() : expression_;
+    std::string e = Expression() ? FromQ(Expression()->currentText()) : expression_;
     uint16_t flags = kFmtValue | kFmtNoTypes;
     if (CalcSignedValues)
         flags |= kFmtSigned;
@@ -251,8 +262,9 @@ void DlgCalc::CopyResult()
         DoMessage("m", kClipboardFailed);
         return;
     }
-    clipboard->setText(QString::fromLatin1(text.c_str()));
-    if (clipboard->text().toStdString() != text)
+    // The row's text is code page 1251, as shown; the clipboard takes it as the row shows it.
+    clipboard->setText(ToQ(text));
+    if (FromQ(clipboard->text()) != text)
         DoMessage("m", kClipboardFailed);
 }
 

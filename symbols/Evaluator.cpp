@@ -382,6 +382,7 @@ bool Evaluator::BuildResult()
             r.address = op.address;
             r.space = op.space;
             r.isRegister = 1;
+            r.registerSymbol = static_cast<SSymbol*>(op.writeBack.context);
         } else {
             r.address = static_cast<uint32_t>(op.value);
             r.space = 0;

@@ -55,7 +55,10 @@ enum OperandKind : uint8_t {
 
 inline constexpr uint32_t kNoObject = 0xFFFFFFFF;
 
-// How an assignment reaches a register: write the 8-byte value through the context.
+class SSymbol;
+
+// How an assignment reaches a register: write the 8-byte value through the context, the
+// register's symbol.
 struct WriteBack {
     int (*write)(void* context, const void* value) = nullptr;
     void* context = nullptr;
@@ -103,6 +106,9 @@ struct ExprValue {
     uint16_t error = 0;
     const char* end = nullptr;
     uint8_t isRegister = 0; // a plain value that is a register with an address and space
+    // The register of such a value: what it holds is read through the symbol (a bit or a field
+    // of a register, a reversed register), never as plain memory at its address.
+    SSymbol* registerSymbol = nullptr;
 };
 
 inline constexpr int kMaxOperands = 16;

@@ -23,7 +23,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -84,13 +85,6 @@ std::string Upper(std::string s)
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-// Files being loaded, so that an include of one of them is cut instead of followed again.
-std::vector<std::string>& LoadingFiles()
-{
-    static std::vector<std::string> files;
-    return files;
 }
 
 SSINISfr* FindRegister(const std::string& name)
@@ -450,54 +444,96 @@ int SSSfr::WriteValue(uint16_t, const void* src)
 
 // ---- loading ---------------------------------------------------------------------------------
 
+namespace {
+
+// One file on the chain of includes being followed: its own sections wait until every file it
+// includes has been loaded.
+struct SfrFileFrame {
+    std::string path;
+    std::unique_ptr<INIStream> stream;
+    std::vector<std::string> includes;
+    size_t nextInclude = 0;
+};
+
+std::string SfrFilePath(const std::string& baseName)
+{
+    return ResolvePath(ProgramDir() + "SFR/" + baseName + ".SFR");
+}
+
+SfrFileFrame OpenSfrFile(std::string path)
+{
+    SfrFileFrame frame;
+    frame.stream = std::make_unique<INIStream>(path, 1);
+    frame.path = std::move(path);
+    if (frame.stream->opened)
+        if (SectionItem* options = frame.stream->FindSection("Options"))
+            for (const auto& item : options->items)
+                if (!item->IsRaw() && item->Key().rfind("Include", 0) == 0 && item->GetValue())
+                    frame.includes.push_back(item->GetValue());
+    return frame;
+}
+
+void AddSfrSections(INIStream& stream)
+{
+    std::vector<std::string> names;
+    for (const auto& sec : stream.sections)
+        if (sec->Name() != "Options")
+            names.push_back(sec->Name());
+    SymbolTable& table = ::GlobalSymbols();
+    Chip* chip = TheChip();
+    for (const std::string& sectionName : names) {
+        stream.section = sectionName;
+        uint32_t invisible = ReadNumber(stream, "Invisible", 0);
+        std::string usedBy;
+        ReadText(stream, "UsedBy", usedBy);
+        if ((invisible && !DiagnosticMode()) || (!usedBy.empty() && Upper(usedBy).find('S') == std::string::npos))
+            continue;
+        auto symbol = std::make_unique<SSINISfr>(stream);
+        if (symbol->refused)
+            continue;
+        bool duplicate = false;
+        for (size_t i = 0; i < table.Count() && !duplicate; ++i)
+            duplicate = table.At(i)->kind == symbol->kind && CompareNames(table.At(i)->name, symbol->name) == 0;
+        if (duplicate)
+            continue;
+        if (symbol->kind == KindDebugReg && chip && !chip->CanAccessSfr() && chip->GetBuiltinSfrs())
+            continue;
+        table.Add(std::move(symbol));
+    }
+}
+
+} // namespace
+
 void LoadSfrFile(const char* baseName)
 {
     if (!baseName || !*baseName)
         return;
-    std::string path = ResolvePath(ProgramDir() + "SFR/" + baseName + ".SFR");
-    std::vector<std::string>& loading = LoadingFiles();
-    if (std::find(loading.begin(), loading.end(), path) != loading.end())
-        return; // an include that leads back to a file being loaded
-    loading.push_back(path);
-    {
-        INIStream stream(path, 1);
-        if (stream.opened) {
-            if (SectionItem* options = stream.FindSection("Options")) {
-                std::vector<std::string> includes;
-                for (const auto& item : options->items)
-                    if (!item->IsRaw() && item->Key().rfind("Include", 0) == 0 && item->GetValue())
-                        includes.push_back(item->GetValue());
-                for (const std::string& inc : includes)
-                    LoadSfrFile(inc.c_str());
-            }
-            std::vector<std::string> names;
-            for (const auto& sec : stream.sections)
-                if (sec->Name() != "Options")
-                    names.push_back(sec->Name());
-            SymbolTable& table = ::GlobalSymbols();
-            Chip* chip = TheChip();
-            for (const std::string& sectionName : names) {
-                stream.section = sectionName;
-                uint32_t invisible = ReadNumber(stream, "Invisible", 0);
-                std::string usedBy;
-                ReadText(stream, "UsedBy", usedBy);
-                if ((invisible && !DiagnosticMode()) || (!usedBy.empty() && Upper(usedBy).find('S') == std::string::npos))
-                    continue;
-                auto symbol = std::make_unique<SSINISfr>(stream);
-                if (symbol->refused)
-                    continue;
-                bool duplicate = false;
-                for (size_t i = 0; i < table.Count() && !duplicate; ++i)
-                    duplicate = table.At(i)->kind == symbol->kind && CompareNames(table.At(i)->name, symbol->name) == 0;
-                if (duplicate)
-                    continue;
-                if (symbol->kind == KindDebugReg && chip && !chip->CanAccessSfr() && chip->GetBuiltinSfrs())
-                    continue;
-                table.Add(std::move(symbol));
-            }
+    // A work list rather than recursion: a chain of includes of any length must not exhaust the
+    // stack. Each file's includes load before its own sections, in file order; an include of a
+    // file still waiting on the chain leads back into a loop and is cut.
+    std::vector<SfrFileFrame> chain;
+    std::unordered_set<std::string> onChain;
+    auto follow = [&](std::string path) {
+        onChain.insert(path);
+        chain.push_back(OpenSfrFile(std::move(path)));
+    };
+    follow(SfrFilePath(baseName));
+    while (!chain.empty()) {
+        SfrFileFrame& top = chain.back();
+        if (top.nextInclude < top.includes.size()) {
+            const std::string& include = top.includes[top.nextInclude++];
+            if (include.empty())
+                continue;
+            std::string path = SfrFilePath(include);
+            if (!onChain.contains(path))
+                follow(std::move(path));
+            continue;
         }
+        if (top.stream->opened)
+            AddSfrSections(*top.stream);
+        onChain.erase(top.path);
+        chain.pop_back();
     }
-    loading.pop_back();
 }
 
 namespace {

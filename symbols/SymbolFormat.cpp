@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 uint8_t ZeroPadNumbers = 0;
 uint8_t AsmHexFrame = 0;
@@ -456,20 +457,30 @@ const char* KindPrefix(uint32_t kind)
 
 void DescribeTypeIndex(BoundedText& text, uint16_t type, uint16_t flags)
 {
-    // Guards against a damaged table whose records refer to each other.
-    static int depth = 0;
-    if (depth > 32)
+    // A full text takes nothing more: a record used several times over (a function whose result
+    // and arguments are functions again) would otherwise be walked once per use, and the walk
+    // grows with the power of the nesting.
+    if (text.Full())
         return;
-    ++depth;
     STypeIndex* rec = TypeRecordAt(type);
     if (!rec) {
         const char* name = (flags & kFmtShortTypes) ? BaseTypeShortName(type) : nullptr;
         if (!name)
             name = BaseTypeLongName(type);
         text.Append(name ? name : "?");
-        --depth;
         return;
     }
+    // The records being described, outermost first. A damaged table's record that refers back
+    // to one of them is cut: its description would never end.
+    static std::vector<uint16_t> open;
+    if (open.size() > 32 || std::find(open.begin(), open.end(), type) != open.end()) {
+        text.Append("...");
+        return;
+    }
+    open.push_back(type);
+    struct Close {
+        ~Close() { open.pop_back(); }
+    } close;
     switch (rec->tag) {
     case TagPointer: {
         auto* p = static_cast<TIPointer*>(rec);
@@ -532,7 +543,6 @@ void DescribeTypeIndex(BoundedText& text, uint16_t type, uint16_t flags)
     default:
         break;
     }
-    --depth;
 }
 
 void SSymbol::DescribeType(BoundedText& text, uint16_t flags)
@@ -571,7 +581,7 @@ void SSymbol::Format(uint16_t format, uint16_t flags, uint32_t capacity, char* o
             text.Append(" ");
         DescribeType(text, flags);
     }
-    if ((flags & kFmtAddress) && HasStorage()) {
+    if (flags & kFmtAddress) {
         if (text.Length())
             text.Append(" ");
         DescribeAddress(text);

@@ -47,6 +47,13 @@ std::unique_ptr<SSymbol> SymbolFromText(const char* text)
         const ExprValue* r = EvaluateExpression(text, '\0');
         if (r->error)
             return nullptr;
+        if (r->isRegister && r->registerSymbol) {
+            // A register in parentheses is still the register: it shows what it holds, not its
+            // address as a constant.
+            auto clone = r->registerSymbol->NewEmpty();
+            clone->CopyFrom(*r->registerSymbol);
+            return clone;
+        }
         static const uint32_t kKindOf[] = {KindConstant, KindVariable, KindVariable, KindVariable,
                                            KindConstant, KindVariable, KindVariable};
         auto s = NewTempSymbol();
@@ -88,7 +95,9 @@ uint16_t AssignSymbolValue(const char* value, const char* name)
         SSymbol* s = LookupSymbol(0, name);
         const char* typeName = s && s->resolvedType < FirstTypeRecord ? BaseTypeLongName(s->resolvedType) : nullptr;
         if (typeName) {
-            std::string cast = std::string("(") + typeName + ")" + value;
+            // The typed value in parentheses: the cast must apply to all of it (0x300>>8 is 3),
+            // not to its first operand alone.
+            std::string cast = std::string("(") + typeName + ")(" + value + ")";
             const ExprValue* r = EvaluateExpression(cast.c_str(), '\0');
             if (r->error == 0) {
                 uint8_t bytes[8];

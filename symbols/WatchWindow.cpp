@@ -508,19 +508,10 @@ void CreateWatchWindow()
 
 void RegisterWatchWindow()
 {
-    WindowKindDescr kind;
-    kind.kind = WatchWindowKind;
-    kind.title = "Watches";
-    kind.width = 40;
-    kind.height = 6;
-    kind.menuText = "&Watches";
-    kind.create = &::CreateWatchWindow;
-    kind.toolbar = WatchesGadgets();
-    kind.toolbarLocation = 1;
-    kind.titleBar = 1;
-    kind.sortOrder = 235;
-    RegisterWindowKind(kind);
-    RegisterColorSet(g_watchColorSet);
+    RegisterWindowKind({.kind = WatchWindowKind, .title = "Watches", .width = 40, .height = 6,
+                        .menuText = "&Watches", .create = &::CreateWatchWindow, .toolbar = WatchesGadgets(),
+                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 235, .flags = 0},
+                       g_watchColorSet);
     RegisterOptionKey("PUD_Flags_Watches", PUD_Flags_Watches);
 }
 

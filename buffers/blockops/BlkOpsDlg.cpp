@@ -1,6 +1,8 @@
 // The block-operations dialog and the two report dialogs of the search and the compare.
 #include "buffers/blockops/BlkOpsDlg.h"
 
+#include "buffers/dialogs/FileDialogSupport.h"
+
 #include "common/Format.h"
 #include "frame/ActiveWindows.h"
 #include "frame/dialog/ControlIds.h"
@@ -74,8 +76,11 @@ void BuildBlockOps(QWidget* t)
         if (kValueIds[i])
             grid->addWidget(layout::ComboBox(ops, kValueIds[i]), i, 1);
     }
-    grid->addWidget(layout::CheckBox(ops, BlkOpsDlg::IdNegate, "&Negate result"), 5, 1);
-    grid->addWidget(layout::CheckBox(ops, BlkOpsDlg::IdWriteToDest, "&Write result to destination"), 4, 1);
+    // Both check boxes belong to Checksum and stand on its row.
+    auto* checksum = new QHBoxLayout;
+    checksum->addWidget(layout::CheckBox(ops, BlkOpsDlg::IdNegate, "&Negate result"));
+    checksum->addWidget(layout::CheckBox(ops, BlkOpsDlg::IdWriteToDest, "&Write result to destination"));
+    grid->addLayout(checksum, OpChecksum, 1);
     layout::GroupLayout(ops)->addLayout(grid);
     top->addWidget(ops);
     top->addLayout(layout::ButtonRow(t));
@@ -91,31 +96,6 @@ void BuildReport(QWidget* t, const char* caption, const char* okCaption)
 uint32_t BlockOpsTemplateId()
 {
     return EnsureBilingualDialogLayout(BlkOpsDlg::Template, BuildBlockOps);
-}
-
-void FillBuffers(ListBoxData& data, size_t selected)
-{
-    auto& buffers = BufferList();
-    data.Clear();
-    for (size_t i = 0; i < buffers.size(); ++i)
-        data.AddString(buffers[i]->name, i == selected);
-}
-
-void FillLevels(ListBoxData& data, size_t buffer, size_t selected)
-{
-    data.Clear();
-    auto& buffers = BufferList();
-    if (buffer >= buffers.size())
-        return;
-    auto& levels = buffers[buffer]->subLevels;
-    for (size_t i = 0; i < levels.size(); ++i)
-        data.AddString(levels[i]->GetDescription(), i == selected);
-}
-
-uint16_t Selected(const DIListBox* list)
-{
-    int i = list->data.GetSelIndex();
-    return static_cast<uint16_t>(i < 0 ? 0 : i);
 }
 
 } // namespace
@@ -136,10 +116,10 @@ BlkOpsDlg::BlkOpsDlg(uint16_t viewId, BlockOpHost host, QWidget* parent)
     sourceLevel_ = new DIListBox(IdSourceLevel);
     destBuffer_ = new DIListBox(IdDestBuffer);
     destLevel_ = new DIListBox(IdDestLevel);
-    FillBuffers(sourceBuffer_->data, sourceBuffer);
-    FillLevels(sourceLevel_->data, sourceBuffer, sourceLevel);
-    FillBuffers(destBuffer_->data, BlockOpDestBuffer);
-    FillLevels(destLevel_->data, BlockOpDestBuffer, BlockOpDestSubLevel);
+    FillBufferList(sourceBuffer_->data, sourceBuffer);
+    FillSubLevelList(sourceLevel_->data, sourceBuffer, sourceLevel);
+    FillBufferList(destBuffer_->data, BlockOpDestBuffer);
+    FillSubLevelList(destLevel_->data, BlockOpDestBuffer, BlockOpDestSubLevel);
     const uint16_t evaluate = DIComboBox::Evaluate | DIComboBox::StoreText;
     startBox_ = new DIComboBox(IdStart, evaluate, kFieldSize, &start_, IdStart);
     endBox_ = new DIComboBox(IdEnd, evaluate, kFieldSize, &end_, IdEnd);
@@ -232,10 +212,10 @@ void BlkOpsDlg::CmOk()
 
     BlockOpRequest r;
     r.op = op;
-    const uint16_t sourceBuffer = Selected(sourceBuffer_), sourceLevel = Selected(sourceLevel_);
+    const uint16_t sourceBuffer = SelectedIndex(sourceBuffer_), sourceLevel = SelectedIndex(sourceLevel_);
     if (OpUsesDestination(op)) {
-        BlockOpDestBuffer = Selected(destBuffer_);
-        BlockOpDestSubLevel = Selected(destLevel_);
+        BlockOpDestBuffer = SelectedIndex(destBuffer_);
+        BlockOpDestSubLevel = SelectedIndex(destLevel_);
     } else {
         BlockOpDestBuffer = sourceBuffer;
         BlockOpDestSubLevel = sourceLevel;

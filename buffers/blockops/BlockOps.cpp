@@ -1,6 +1,8 @@
 // The memory-block operations, walked page by page over the sub-levels' paged memory.
 #include "buffers/blockops/BlockOps.h"
 
+#include "buffers/formats/FuseBits.h"
+
 #include "common/GlobalMemBlock.h"
 #include "programmer/Buffer.h"
 #include "programmer/SubLevel.h"
@@ -219,8 +221,9 @@ void TransformUnits(BlockOp op, uint32_t operand, const BlockSpace& src, uint32_
             uint8_t* p = piece.data() + u * du;
             uint32_t v = LoadLE(p, du);
             uint32_t r = Apply(op, operand, v);
+            // A bit takes the byte written for it: an operand's bits above its low byte leave it alone.
             if (dst.bits)
-                r = op == BlockOp::Invert ? (v == 0) : (r != 0);
+                r = op == BlockOp::Invert ? (v == 0) : ((r & 0xFF) != 0);
             StoreLE(p, du, r);
         }
         WriteBlockUnits(dst, static_cast<uint32_t>(destAddress), static_cast<uint32_t>(destUnits), piece.data());
@@ -482,19 +485,7 @@ uint32_t BlockChecksum(const BlockSpace& space, uint32_t start, uint32_t end)
                   uint64_t part = 0;
                   uint32_t i = 0;
                   if (s == 1) {
-                      // Eight bytes at a time into 16-bit lanes, folded before a lane can overflow.
-                      constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
-                      while (i + 8 <= n) {
-                          uint64_t lanes = 0;
-                          for (uint32_t k = 0; k < 128 && i + 8 <= n; ++k, i += 8) {
-                              uint64_t w;
-                              std::memcpy(&w, p + i, 8);
-                              lanes += (w & kLanes) + ((w >> 8) & kLanes);
-                          }
-                          part += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
-                      }
-                      for (; i < n; ++i)
-                          part += p[i];
+                      part = ByteSum(p, n);
                   } else if (s == 2) {
                       // Four words of 16 bits into two 32-bit lanes; a page cannot overflow them.
                       constexpr uint64_t kLanes = 0x0000FFFF0000FFFFull;

@@ -63,7 +63,7 @@ uint64_t DestUnitsFor(const BlockSpace& source, uint32_t start, uint32_t end, co
 // destStart. The source is taken as it was before the operation, also where the ranges overlap.
 // With equal unit sizes each destination unit takes its source unit; otherwise the source bytes
 // are laid into the destination units in order, and a last unit that gets only part of its
-// bytes has the rest 0. On a bit destination a unit is set when its result is non-zero, and
-// Invert sets a bit exactly when the value taken for it is 0.
+// bytes has the rest 0. On a bit destination a unit is set when the low byte of its result (the
+// byte written) is non-zero, and Invert sets a bit exactly when the value taken for it is 0.
 void BlockTransform(BlockOp op, uint32_t operand, const BlockSpace& source, uint32_t start, uint32_t end,
                     const BlockSpace& dest, uint32_t destStart);

@@ -33,7 +33,7 @@
 
 namespace {
 
-enum : uint32_t { kMsgAddressOutOfRange = 5043, kMsgCannotOpen = 5229 };
+enum : uint32_t { kMsgAddressOutOfRange = 5043 };
 constexpr uint32_t kFileSize = 260; // 259 characters
 constexpr uint32_t kFieldSize = 64; // 63 characters
 constexpr uint16_t kFormats = 7;
@@ -45,12 +45,7 @@ constexpr const char* kFormatCaptions[kFormats] = {"Standard/Extended Intel HEX"
 void BuildLoad(QWidget* t)
 {
     QVBoxLayout* top = layout::DialogLayout(t, "Load File");
-    auto* fileRow = new QHBoxLayout;
-    auto* fileForm = new QFormLayout;
-    layout::Row(fileForm, "&File name", layout::ComboBox(t, DlgFileLoad::IdFile));
-    fileRow->addLayout(fileForm, 1);
-    fileRow->addWidget(layout::Button(t, DlgFileLoad::IdBrowse, "&B"));
-    top->addLayout(fileRow);
+    top->addLayout(FileNameRow(t, DlgFileLoad::IdFile, DlgFileLoad::IdBrowse));
     auto* middle = new QHBoxLayout;
     QGroupBox* formats = layout::Group(t, 0, "File format");
     for (uint16_t i = 0; i < kFormats; ++i)
@@ -76,16 +71,14 @@ FileLoadHistoryItem* LoadEntry(uint32_t n)
     return dynamic_cast<FileLoadHistoryItem*>(TheInputHistory().GetItem(kLoadHistoryList, n));
 }
 
-uint16_t Selected(const DIListBox* list)
-{
-    int i = list->data.GetSelIndex();
-    return static_cast<uint16_t>(i < 0 ? 0 : i);
-}
-
 } // namespace
 
-DlgFileLoad::DlgFileLoad(QWidget* parent)
-    : SDialog(EnsureBilingualDialogLayout(Template, BuildLoad), parent)
+uint32_t LoadDialogTemplate()
+{
+    return EnsureBilingualDialogLayout(DlgFileLoad::Template, BuildLoad);
+}
+
+DlgFileLoad::DlgFileLoad(QWidget* parent) : SDialog(LoadDialogTemplate(), parent)
 {
     load = [] { LoadBufferFile(); };
     const FileLoadHistoryItem* entry = LoadEntry(0);
@@ -100,7 +93,7 @@ DlgFileLoad::DlgFileLoad(QWidget* parent)
     offsetBox_ = new DIComboBox(IdOffset, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFieldSize, &offset_, IdOffset);
     buffers_ = new DIListBox(IdBuffers);
     levels_ = new DIListBox(IdLevels);
-    FillBufferList(buffers_->data, id);
+    FillBufferList(buffers_->data, BufferIndexOf(id));
     FillSubLevelList(levels_->data, BufferIndexOf(id), SubLevelIndexOf(id));
     SetChildren(new SSChildren{file_, new DIRadioButtons(&format_, kFormatButton0, kFormats), buffers_, levels_,
                                startBox_, offsetBox_});
@@ -135,7 +128,7 @@ void DlgFileLoad::Restore(const FileLoadHistoryItem& entry)
 {
     CheckFormatButton(*this, entry.Format, kFormats);
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
-    FillBufferList(buffers_->data, id);
+    FillBufferList(buffers_->data, BufferIndexOf(id));
     buffers_->PutData();
     FillSubLevelList(levels_->data, BufferIndexOf(id), SubLevelIndexOf(id));
     levels_->PutData();
@@ -154,7 +147,8 @@ void DlgFileLoad::FileChosen()
 
 void DlgFileLoad::CmBrowse()
 {
-    BrowseIntoFileBox(*this, this, false, CheckedFormat(), IdFile, {IdFile, IdStart, IdOffset});
+    ReadComboBoxes(*this, {IdFile, IdStart, IdOffset});
+    BrowseIntoFileBox(*this, this, DataFileBrowse(false), CheckedFormat(), IdFile);
 }
 
 bool DlgFileLoad::Find(uint32_t id, uint32_t notifyCode)
@@ -177,7 +171,7 @@ void DlgFileLoad::CmOk()
     if (!ValidateAll())
         return;
     const uint16_t format = CheckedFormat();
-    const uint16_t id = MakeBufferId(Selected(buffers_), Selected(levels_));
+    const uint16_t id = MakeBufferId(SelectedIndex(buffers_), SelectedIndex(levels_));
     const std::string startText = startBox_->Combo()->text;
     const std::string offsetText = offsetBox_->Combo()->text;
     uint32_t binaryAddress = BinaryLoadAddress, offset = LoadOffset;
@@ -200,13 +194,9 @@ void DlgFileLoad::CmOk()
             return;
         }
     }
-    const std::string name = file_->Combo()->text;
-    const std::string full = name.empty() ? std::string() : FullPath(name);
-    if (full.empty() || full.size() >= Neighbour::LastProgramSize || OpenForRead(full, 0) != 0) {
-        DoMessage("m", kMsgCannotOpen, name);
-        FocusItem(IdFile);
+    const std::string full = ReadableFullPath(*this, file_->Combo()->text, IdFile);
+    if (full.empty())
         return;
-    }
     // The settings change only for a load that goes ahead.
     BinaryLoadAddress = binaryAddress;
     LoadOffset = offset;

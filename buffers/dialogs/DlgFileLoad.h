@@ -44,6 +44,9 @@ private:
     DIListBox* levels_ = nullptr;
 };
 
+// The Load dialog's template 20504 with its layout registered (the CPU-memory load shares it).
+uint32_t LoadDialogTemplate();
+
 // Command 20554 "&Load...".
 void CmLoad();
 // Command 20683 "&Re-load": the last file again, or the Load dialog when none is known.

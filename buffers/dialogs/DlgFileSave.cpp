@@ -33,7 +33,6 @@ enum : uint32_t { kMsgAddressOutOfRange = 5043, kMsgEndBeforeStart = 5078 };
 constexpr uint32_t kFileSize = 260;  // 259 characters
 constexpr uint32_t kFieldSize = 128; // 127 characters
 constexpr uint16_t kFormats = 6;
-constexpr size_t kMaxFileName = 259;
 
 // ORDER FORMAT
 constexpr const char* kFormatCaptions[kFormats] = {"Standard/Extended Intel HEX", "Binary", "Motorola S",
@@ -42,12 +41,7 @@ constexpr const char* kFormatCaptions[kFormats] = {"Standard/Extended Intel HEX"
 void BuildSave(QWidget* t)
 {
     QVBoxLayout* top = layout::DialogLayout(t, "Save file from buffer");
-    auto* fileRow = new QHBoxLayout;
-    auto* fileForm = new QFormLayout;
-    layout::Row(fileForm, "&File name", layout::ComboBox(t, DlgFileSave::IdFile));
-    fileRow->addLayout(fileForm, 1);
-    fileRow->addWidget(layout::Button(t, DlgFileSave::IdBrowse, "&B"));
-    top->addLayout(fileRow);
+    top->addLayout(FileNameRow(t, DlgFileSave::IdFile, DlgFileSave::IdBrowse));
     QGroupBox* addresses = layout::Group(t, 0, "Addresses");
     auto* form = new QFormLayout;
     layout::Row(form, "&Start:", layout::ComboBox(addresses, DlgFileSave::IdStart));
@@ -72,12 +66,6 @@ void BuildSave(QWidget* t)
 FileSaveHistoryItem* SaveEntry(uint32_t n)
 {
     return dynamic_cast<FileSaveHistoryItem*>(TheInputHistory().GetItem(kSaveHistoryList, n));
-}
-
-uint16_t Selected(const DIListBox* list)
-{
-    int i = list->data.GetSelIndex();
-    return static_cast<uint16_t>(i < 0 ? 0 : i);
 }
 
 } // namespace
@@ -106,7 +94,7 @@ DlgFileSave::DlgFileSave(QWidget* parent) : SDialog(EnsureBilingualDialogLayout(
     endBox_ = new DIComboBox(IdEnd, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFieldSize, &end_, IdEnd);
     buffers_ = new DIListBox(IdBuffers);
     levels_ = new DIListBox(IdLevels);
-    FillBufferList(buffers_->data, id);
+    FillBufferList(buffers_->data, BufferIndexOf(id));
     FillSubLevelList(levels_->data, openedBuffer_, openedLevel_);
     SetChildren(new SSChildren{file_, startBox_, endBox_, new DIRadioButtons(&format_, kFormatButton0, kFormats),
                                buffers_, levels_});
@@ -135,7 +123,7 @@ void DlgFileSave::CmAll()
 {
     buffers_->GetData();
     levels_->GetData();
-    const SubLevel* level = FindSubLevel(MakeBufferId(Selected(buffers_), Selected(levels_)));
+    const SubLevel* level = FindSubLevel(MakeBufferId(SelectedIndex(buffers_), SelectedIndex(levels_)));
     if (!level)
         return;
     if (HComboBox* start = GetComboBox(IdStart))
@@ -148,7 +136,7 @@ void DlgFileSave::SelectionChanged()
 {
     buffers_->GetData();
     levels_->GetData();
-    if (Selected(buffers_) != openedBuffer_ || Selected(levels_) != openedLevel_)
+    if (SelectedIndex(buffers_) != openedBuffer_ || SelectedIndex(levels_) != openedLevel_)
         CmAll();
 }
 
@@ -158,7 +146,7 @@ void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
     {
         QSignalBlocker a(Item(IdBuffers)), b(Item(IdLevels));
-        FillBufferList(buffers_->data, id);
+        FillBufferList(buffers_->data, BufferIndexOf(id));
         buffers_->PutData();
         FillSubLevelList(levels_->data, openedBuffer_, SubLevelIndexOf(id));
         levels_->PutData();
@@ -177,7 +165,8 @@ void DlgFileSave::FileChosen()
 
 void DlgFileSave::CmBrowse()
 {
-    BrowseIntoFileBox(*this, this, true, CheckedFormat(), IdFile, {IdFile, IdStart, IdEnd});
+    ReadComboBoxes(*this, {IdFile, IdStart, IdEnd});
+    BrowseIntoFileBox(*this, this, DataFileBrowse(true), CheckedFormat(), IdFile);
 }
 
 bool DlgFileSave::Find(uint32_t id, uint32_t notifyCode)
@@ -202,7 +191,7 @@ void DlgFileSave::CmOk()
     const std::string name = file_->Combo()->text;
     const std::string startText = startBox_->Combo()->text;
     const std::string endText = endBox_->Combo()->text;
-    const uint16_t id = MakeBufferId(Selected(buffers_), Selected(levels_));
+    const uint16_t id = MakeBufferId(SelectedIndex(buffers_), SelectedIndex(levels_));
     Chip* chip = TheChip();
     const uint32_t start = Neighbour::EvalInteger(startText.c_str(), 0);
     if (Neighbour::ExprErrorFlag) {
@@ -214,11 +203,9 @@ void DlgFileSave::CmOk()
         FocusItem(IdStart);
         return;
     }
-    const uint32_t end = Neighbour::EvalAddress(endText.c_str(), static_cast<int16_t>(id), 0);
-    if (Neighbour::ExprErrorFlag) {
-        FocusItem(IdEnd);
+    uint32_t end = 0;
+    if (!FieldAddress(*this, endText, id, IdEnd, end))
         return;
-    }
     if (!chip->IsAddressValid(0, id, end)) {
         DoMessage("m", kMsgAddressOutOfRange);
         FocusItem(IdEnd);
@@ -231,16 +218,9 @@ void DlgFileSave::CmOk()
     }
     // The file is only checked here: the save writes a temporary file and renames it over the
     // old one when every write succeeded, so a failed save keeps the old file whole.
-    const std::string full = name.empty() ? std::string() : FullPath(name);
-    if (full.empty() || full.size() > kMaxFileName) {
-        DoMessage("m", 5230u, name);
-        FocusItem(IdFile);
+    const std::string full = CreatableFullPath(*this, name, IdFile);
+    if (full.empty())
         return;
-    }
-    if (!CheckFileCreatable(full)) {
-        FocusItem(IdFile);
-        return;
-    }
     const uint16_t format = CheckedFormat();
     SDialog::CmOk();
     if (result() != IDOK)

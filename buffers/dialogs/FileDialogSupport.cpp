@@ -6,32 +6,36 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "frame/InputHistory.h"
+#include "frame/UtilityOps.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/POpenSaveDialog.h"
 #include "frame/dialog/SIDialog.h"
+#include "frame/dialog/DlgItemDescr.h"
+#include "frame/layouts/LayoutKit.h"
 #include "buffers/formats/DataFormat.h"
 #include "programmer/Buffer.h"
 #include "programmer/DeviceSelection.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QComboBox>
 
 #include <unistd.h>
 
 namespace {
 
-enum : uint32_t { kMsgLoadTitle = 5327, kMsgSaveTitle = 5328, kMsgCannotCreate = 5230 };
-
-struct FilterRow {
-    const char* name;
-    const char* patterns;
-};
+enum : uint32_t { kMsgLoadTitle = 5327, kMsgSaveTitle = 5328, kMsgCannotOpen = 5229, kMsgCannotCreate = 5230 };
+constexpr size_t kMaxFileName = 259;
 
 // By format number.
-constexpr FilterRow kLoadFilters[] = {
+constexpr BrowseFilter kLoadFilters[] = {
     {"Intel HEX files (*.hex)", "*.hex"}, {"Binary files (*.bin)", "*.bin"},
     {"Motorola S files", "*.hex;*.s;*.mot"}, {"POF-files (*.pof)", "*.pof"},
     {"JEDEC files (*.jed)", "*.jed"},     {"PRG files (*.prg)", "*.prg"},
     {"OTP files (*.otp)", "*.otp"},
 };
-constexpr FilterRow kSaveFilters[] = {
+constexpr BrowseFilter kSaveFilters[] = {
     {"Intel HEX files (*.hex)", "*.hex"},    {"Binary files (*.bin)", "*.bin"},
     {"Motorola S19 files (*.hex)", "*.hex"}, {"POF-files (*.pof)", "*.pof"},
     {"JEDEC files (*.jed)", "*.jed"},        {"PRG files (*.prg)", "*.prg"},
@@ -51,12 +55,12 @@ uint16_t ValidateSpaceId(uint16_t id)
     return MakeBufferId(buffer, level);
 }
 
-void FillBufferList(ListBoxData& data, uint16_t id)
+void FillBufferList(ListBoxData& data, uint16_t selected)
 {
     auto& buffers = BufferList();
     data.Clear();
     for (size_t i = 0; i < buffers.size(); ++i)
-        data.AddString(buffers[i]->name, i == BufferIndexOf(id));
+        data.AddString(buffers[i]->name, i == selected);
 }
 
 void FillSubLevelList(ListBoxData& data, uint16_t buffer, uint16_t selectedLevel)
@@ -70,6 +74,29 @@ void FillSubLevelList(ListBoxData& data, uint16_t buffer, uint16_t selectedLevel
         data.AddString(levels[i]->GetDescription(), i == selectedLevel);
 }
 
+uint16_t SelectedIndex(const DIListBox* list)
+{
+    const int i = list->data.GetSelIndex();
+    return static_cast<uint16_t>(i < 0 ? 0 : i);
+}
+
+QHBoxLayout* FileNameRow(QWidget* target, uint32_t fileId, uint32_t browseId)
+{
+    auto* row = new QHBoxLayout;
+    auto* form = new QFormLayout;
+    layout::Row(form, "&File name", layout::ComboBox(target, fileId));
+    row->addLayout(form, 1);
+    row->addWidget(layout::Button(target, browseId, "&B"));
+    return row;
+}
+
+BrowseSetup DataFileBrowse(bool save)
+{
+    if (save)
+        return {true, kSaveFilters, kMsgSaveTitle};
+    return {false, kLoadFilters, kMsgLoadTitle};
+}
+
 bool FormatOffered(uint16_t format)
 {
     if (format != kFormatPof)
@@ -78,21 +105,20 @@ bool FormatOffered(uint16_t format)
     return device && static_cast<unsigned>(KernelData<FileFormat>::UGetValue(&device->fileFormat)) == 1;
 }
 
-std::string BrowseDataFile(bool save, uint16_t format, const std::string& text, QWidget* parent)
+std::string BrowseDataFile(const BrowseSetup& setup, uint16_t format, const std::string& text, QWidget* parent)
 {
     OpenSaveData data;
-    const FilterRow* rows = save ? kSaveFilters : kLoadFilters;
-    const size_t count = save ? std::size(kSaveFilters) : std::size(kLoadFilters);
-    if (format < count)
-        data.filters.push_back({rows[format].name, rows[format].patterns});
+    if (format < setup.filters.size() && setup.filters[format].name)
+        data.filters.push_back({setup.filters[format].name, setup.filters[format].patterns});
     data.filters.push_back({"All files (*.*)", "*.*"});
-    data.flags = save ? (OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR) : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
+    data.flags = setup.save ? (OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR)
+                            : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
     data.defaultExt.assign(1, '*');
     std::string dir, name;
     SplitPathDirName(dir, name, text.substr(0, 260));
     data.initialDir = dir;
     data.fileName = name;
-    POpenSaveDialog dialog(save, parent, data, 0, LoadResString(save ? kMsgSaveTitle : kMsgLoadTitle));
+    POpenSaveDialog dialog(setup.save, parent, data, 0, LoadResString(setup.titleId));
     if (dialog.Execute() != IDOK)
         return {};
     return data.fileName;
@@ -114,6 +140,43 @@ bool CheckFileCreatable(const std::string& fullPath)
     return ok;
 }
 
+std::string ReadableFullPath(SIDialog& dialog, const std::string& name, uint32_t fileId)
+{
+    const std::string full = name.empty() ? std::string() : FullPath(name);
+    if (full.empty() || full.size() > kMaxFileName || OpenForRead(full, 0) != 0) {
+        DoMessage("m", kMsgCannotOpen, name);
+        dialog.FocusItem(fileId);
+        return {};
+    }
+    return full;
+}
+
+bool FieldAddress(SIDialog& dialog, const std::string& text, uint16_t space, uint32_t fieldId, uint32_t& value)
+{
+    const uint32_t address = Neighbour::EvalAddress(text.c_str(), static_cast<int16_t>(space), 0);
+    if (Neighbour::ExprErrorFlag) {
+        dialog.FocusItem(fieldId);
+        return false;
+    }
+    value = address;
+    return true;
+}
+
+std::string CreatableFullPath(SIDialog& dialog, const std::string& name, uint32_t fileId)
+{
+    const std::string full = name.empty() ? std::string() : FullPath(name);
+    if (full.empty() || full.size() > kMaxFileName) {
+        DoMessage("m", kMsgCannotCreate, name);
+        dialog.FocusItem(fileId);
+        return {};
+    }
+    if (!CheckFileCreatable(full)) {
+        dialog.FocusItem(fileId);
+        return {};
+    }
+    return full;
+}
+
 uint16_t CheckedFormatButton(const SIDialog& dialog, uint16_t formats)
 {
     for (uint16_t i = 0; i < formats; ++i)
@@ -129,15 +192,19 @@ void CheckFormatButton(SIDialog& dialog, uint16_t format, uint16_t formats)
     dialog.CheckItem(kFormatButton0 + (FormatOffered(format) && format < formats ? format : 0));
 }
 
-void BrowseIntoFileBox(SIDialog& dialog, QWidget* parent, bool save, uint16_t format, uint32_t fileId,
-                       std::initializer_list<uint32_t> combos)
+void ReadComboBoxes(SIDialog& dialog, std::initializer_list<uint32_t> combos)
 {
     ComboBoxData data;
     for (uint32_t id : combos)
         if (HComboBox* box = dialog.GetComboBox(id))
             box->Transfer(data, tdGetData);
+}
+
+void BrowseIntoFileBox(SIDialog& dialog, QWidget* parent, const BrowseSetup& setup, uint16_t format,
+                       uint32_t fileId)
+{
     HComboBox* box = dialog.GetComboBox(fileId);
-    std::string chosen = BrowseDataFile(save, format, box ? box->WindowText() : std::string(), parent);
+    std::string chosen = BrowseDataFile(setup, format, box ? box->WindowText() : std::string(), parent);
     // The chosen name keeps its case: file names differ by case here.
     if (box && !chosen.empty())
         box->SetWindowText(chosen);

@@ -513,20 +513,10 @@ QPixmap DumpWindowIcon()
 
 void RegisterDumpWindow()
 {
-    WindowKindDescr kind;
-    kind.kind = DumpWindowKind;
-    kind.title = "Buffer Dump";
-    kind.width = 50;
-    kind.height = 8;
-    kind.menuText = "&Buffer Dump";
-    kind.create = &::CreateDumpWindow;
-    kind.toolbar = BufferDumpGadgets();
-    kind.toolbarLocation = ToolbarTop;
-    kind.titleBar = 1;
-    kind.sortOrder = 254;
-    kind.flags = 0;
-    RegisterWindowKind(kind);
-    RegisterColorSet(g_dumpColorSet);
+    RegisterWindowKind({.kind = DumpWindowKind, .title = "Buffer Dump", .width = 50, .height = 8,
+                        .menuText = "&Buffer Dump", .create = &::CreateDumpWindow, .toolbar = BufferDumpGadgets(),
+                        .font = nullptr, .toolbarLocation = ToolbarTop, .titleBar = 1, .sortOrder = 254, .flags = 0},
+                       g_dumpColorSet);
 }
 
 namespace {

@@ -10,10 +10,19 @@ enum : unsigned {
     kMsgCrcMismatch = 5004,      // "CRC mismatch, loading terminated"
     kMsgReadError = 5005,        // "Error reading file"
     kMsgWriteError = 5007,       // "Error writing file"
+    kMsgAddressRange = 5043,     // "Address out of range"
     kMsgCannotCreate = 5230,     // "Unable to create file: '%s'"
     kMsgBytesOutside = 6720,     // "%lu byte(s) of the file lie outside the buffer and were not loaded"
     kMsgNoEndRecord = 6721,      // "The file has no end record and may be incomplete; the data read was loaded"
 };
+
+// Whether count bytes from a file's address plus the load offset stay inside the 32-bit byte
+// addresses. A record that passes them is refused (5043), never wrapped to address 0.
+inline bool AddressRangeFits(uint32_t address, uint32_t loadOffset, uint32_t count)
+{
+    const uint64_t first = static_cast<uint64_t>(address) + loadOffset;
+    return first + (count > 0 ? count - 1 : 0) <= UINT32_MAX;
+}
 
 // Carries the file and the place (line of a text file, byte offset of a binary one) so that a
 // caller or a test can tell where reading stopped even when the message has no slot for it.

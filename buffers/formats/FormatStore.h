@@ -65,6 +65,7 @@ public:
     virtual void Fill(uint32_t value) = 0;
     // The sub-level's security-fuse flag.
     virtual void SetSecurityFuse(bool on) = 0;
+    virtual bool SecurityFuse() const = 0;
     virtual StoreDescription Describe() const { return {}; }
     // Fuses in bulk, packed eight a byte with the fuse at firstFuse in bit 0 of packed[0]. A fuse
     // is the unit at its address: 1 when the unit is not 0. Stores count fuses, each unit taking

@@ -40,7 +40,7 @@ uint64_t Ones(uint64_t x)
 }
 
 // The sum of (byte & mask) over count bytes: two bytes a 16-bit lane, folded before a lane can overflow.
-uint64_t ByteSum(const uint8_t* p, size_t count, uint8_t mask)
+uint64_t MaskedByteSum(const uint8_t* p, size_t count, uint8_t mask)
 {
     constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
     const uint64_t wide = mask * kEveryByte;
@@ -72,6 +72,30 @@ uint64_t ByteSum(const uint8_t* p, size_t count, uint8_t mask)
         sum += p[i] & mask;
     return sum;
 }
+
+} // namespace
+
+uint64_t ByteSum(const uint8_t* p, size_t count)
+{
+    uint64_t sum = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two sums of absolute differences against zero a step, in two accumulators, so that the
+    // additions of one do not wait on the other's.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, b = zero;
+    for (; i + 32 <= count; i += 32) {
+        a = _mm_add_epi64(a, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+        b = _mm_add_epi64(b, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)), zero));
+    }
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_add_epi64(a, b));
+    sum = lanes[0] + lanes[1];
+#endif
+    return sum + MaskedByteSum(p + i, count - i, 0xFF);
+}
+
+namespace {
 
 struct CharacterTable {
     std::array<std::array<char, 8>, 256> chars;
@@ -149,13 +173,13 @@ uint64_t FuseWeightOfOnes(const uint8_t* packed, uint64_t first, uint64_t count)
     const uint8_t last = count % 8 != 0 ? static_cast<uint8_t>(packed[bytes] & ((1u << (count % 8)) - 1)) : 0;
     const unsigned s = static_cast<unsigned>(first % 8);
     if (s == 0)
-        return ByteSum(packed, bytes, 0xFF) + last;
+        return ByteSum(packed, bytes) + last;
     // A packed byte holds fuses s .. s + 7 of a checksum byte's weights: its low 8 - s bits move
     // up by s, its high s bits wrap round to the bottom.
     const uint8_t low = static_cast<uint8_t>((1u << (8 - s)) - 1);
     const uint8_t high = static_cast<uint8_t>(~low);
-    const uint64_t lows = ByteSum(packed, bytes, low) + (last & low);
-    const uint64_t highs = ByteSum(packed, bytes, high) + (last & high);
+    const uint64_t lows = MaskedByteSum(packed, bytes, low) + (last & low);
+    const uint64_t highs = MaskedByteSum(packed, bytes, high) + (last & high);
     return (lows << s) + (highs >> (8 - s));
 }
 
@@ -169,7 +193,7 @@ uint64_t BitWeights(const uint8_t* bytes, uint64_t firstBit, uint64_t count)
     if (end <= 8)
         return bytes[0] & (0xFFu << from) & ((1u << end) - 1);
     uint64_t sum = bytes[0] & (0xFFu << from);
-    sum += ByteSum(bytes + 1, static_cast<size_t>(end / 8 - 1), 0xFF);
+    sum += ByteSum(bytes + 1, static_cast<size_t>(end / 8 - 1));
     if (end % 8 != 0)
         sum += bytes[end / 8] & ((1u << (end % 8)) - 1);
     return sum;

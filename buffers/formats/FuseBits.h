@@ -15,6 +15,9 @@ inline void ClearBitsPast(uint8_t* packed, uint64_t count)
         packed[count / 8] = static_cast<uint8_t>(packed[count / 8] & ((1u << (count % 8)) - 1));
 }
 
+// The sum of count bytes.
+uint64_t ByteSum(const uint8_t* bytes, size_t count);
+
 // The ones among count packed bits from bit 0.
 uint64_t CountOnes(const uint8_t* packed, uint64_t count);
 

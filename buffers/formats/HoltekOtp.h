@@ -15,6 +15,7 @@ constexpr uint16_t kOtpMinDataLength = 5;
 // Reads the data records into the store at their addresses plus loadOffset. A record whose data
 // runs past the file's end is not written (5017) and reading goes on after its address; a type or
 // length that cannot be read ends the load quietly; an 'e' record too short for its address and
-// last byte shows 5151 and ends the load. False after 5151. Closes the handle.
+// last byte shows 5151 and ends the load; one whose data, the load offset added, passes the 32-bit
+// addresses shows 5043 and ends the load. False after 5151 or 5043. Closes the handle.
 bool ReadHoltekOtpFile(int fd, const std::string& fileName, FormatStore& store, FormatReport& report,
                        uint32_t loadOffset);

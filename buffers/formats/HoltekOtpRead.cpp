@@ -40,6 +40,11 @@ bool ReadHoltekOtpFile(int fd, const std::string& fileName, FormatStore& store, 
         uint32_t address = 0;
         if (!file.ReadDword(address))
             continue;
+        if (!AddressRangeFits(address, loadOffset, size - 5u)) {
+            report.SetOffset(file.Tell() - 4);
+            report.Fail(kMsgAddressRange);
+            return false;
+        }
         const uint32_t afterAddress = file.Tell();
         body.resize(size - 4u);
         if (file.Read(body.data(), static_cast<uint32_t>(body.size())) == body.size())

@@ -152,6 +152,8 @@ bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint
     sum += line.Pair(pos + 2 * count);
     if ((sum & 0xFF) != 0)
         return Fail(kMsgCrcMismatch);
+    if (!InAddressRange(base_ + address, count))
+        return Fail(kMsgAddressRange);
     Commit(count);
     // A PRG file begins with one-byte records at FFFE and FFFF.
     if (dataRecords_ < 2 && base_ == 0 && count == 1 && address == 0xFFFE + dataRecords_ && !Fits(address))

@@ -14,6 +14,8 @@ namespace {
 constexpr unsigned kMsgInvalidFormat = 5151; // "Invalid file format"
 constexpr unsigned kMsgNoFileCrc = 5338;     // "Warning: JEDEC file has no file CRC"
 constexpr unsigned kMsgInvalidCrc = 5339;    // "Warning: JEDEC file has invalid CRC"
+constexpr unsigned kMsgNoFuses = 6940;       // "The JEDEC file names no fuses (no L or F field): nothing was loaded"
+constexpr uint8_t kCtrlZ = 0x1A;
 
 bool IsBlank(uint8_t c)
 {
@@ -219,6 +221,11 @@ private:
 
 } // namespace
 
+uint32_t JedecFuseCount(const StoreDescription& description)
+{
+    return description.chipEnd >= description.chipStart ? description.chipEnd - description.chipStart + 1 : 0;
+}
+
 uint16_t JedecDefaultChecksum(uint32_t qf, bool ones)
 {
     if (!ones)
@@ -241,6 +248,8 @@ FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
     try {
         uint8_t defaultState = 0;
         uint32_t qf = 0;
+        bool qfGiven = false;
+        bool fusesNamed = false; // an L or F field
         FuseMap map;
         for (;;) {
             const uint8_t id = in.NextField();
@@ -260,12 +269,14 @@ FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
                     throw;
                 }
                 run.Flush();
+                fusesNamed = true;
                 break;
             }
             case 'Q': // QF number of fuses; QP, QV and the like are skipped
-                if (in.Get() == 'F')
+                if (in.Get() == 'F') {
                     qf = in.Number(10);
-                else
+                    qfGiven = true;
+                } else
                     in.Unget();
                 break;
             case 'F': { // default state, filling the sub-level
@@ -275,6 +286,7 @@ FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
                     in.Unget();
                 store.Fill(defaultState);
                 map.Clear();
+                fusesNamed = true;
                 break;
             }
             case 'G': { // security fuse
@@ -284,29 +296,38 @@ FormatOutcome ReadJedecFile(int fd, FormatStore& store, FormatReport& report)
                     in.Unget();
                 break;
             }
-            case 'C': // fuse checksum
-                if (in.Number(16) != map.Checksum(qf, defaultState)) {
+            case 'C': { // fuse checksum
+                // Without QF the default state covers the device's fuses, as the writer counts them.
+                const uint32_t fuses = qfGiven ? qf : JedecFuseCount(store.Describe());
+                if (in.Number(16) != map.Checksum(fuses, defaultState)) {
                     report.Fail(kMsgInvalidCrc);
                     return FormatOutcome::Done;
                 }
                 break;
+            }
             default: // the design note and fields this system does not use
                 break;
             }
         }
+        // A load that stored nothing must not look like one that did.
+        if (!fusesNamed)
+            report.Warn(kMsgNoFuses);
         // The transmission checksum: four hexadecimal characters after ETX, outside the sum.
+        // Editors leave a line end, a blank or Ctrl-Z after ETX where no checksum was written.
         uint8_t digits[4];
-        if (!in.GetRaw(digits[0])) {
+        if (!in.GetRaw(digits[0]) || IsBlank(digits[0]) || digits[0] == kCtrlZ) {
             report.Fail(kMsgNoFileCrc);
             return FormatOutcome::Done;
         }
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (i > 0 && !in.GetRaw(digits[i]))
+        for (int i = 1; i < 4; ++i)
+            if (!in.GetRaw(digits[i]))
                 in.Fail(kMsgReadError);
-            const int digit = kHexDigitValue[digits[i]];
+        // The number is the run of hexadecimal digits the four characters start with.
+        uint32_t value = 0;
+        for (const uint8_t c : digits) {
+            const int digit = kHexDigitValue[c];
             if (digit < 0)
-                in.Fail(kMsgInvalidFormat);
+                break;
             value = value * 16 + static_cast<uint32_t>(digit);
         }
         if (value != in.Sum())

@@ -24,6 +24,7 @@ public:
     uint32_t BlankValue() const override { return blank_; }
     void Fill(uint32_t value) override;
     void SetSecurityFuse(bool on) override { securityFuse = on; }
+    bool SecurityFuse() const override { return securityFuse; }
     StoreDescription Describe() const override { return description; }
     void UseBitUnits() override;
     void RestoreUnit() override;

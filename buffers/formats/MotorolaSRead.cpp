@@ -55,9 +55,11 @@ bool SReader::Run()
             uint32_t address = 0;
             for (unsigned i = 0; i < addressBytes; ++i)
                 address = address << 8 | bytes[i];
+            const uint32_t data = count - addressBytes - 1;
+            if (!InAddressRange(address, data))
+                return Fail(kMsgAddressRange);
             if (!Start(address))
                 return true; // the sub-level ends here
-            uint32_t data = count - addressBytes - 1;
             std::copy(bytes.begin() + addressBytes, bytes.begin() + addressBytes + data, Free());
             Commit(data);
             break;

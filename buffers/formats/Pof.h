@@ -41,6 +41,6 @@ bool ReadPofFile(int fd, FormatStore& store, FormatReport& report);
 
 // Writes fuses first..last as a POF file at path, the store's units taken as bits: a unit range of
 // a byte, word or double-word sub-level is written as the bits that make it up, as the reader
-// reads them back.
+// reads them back. A set security fuse adds its packet (tag 5) after the device name.
 bool WritePofFile(const std::string& path, FormatStore& store, uint32_t first, uint32_t last,
                   FormatReport& report);

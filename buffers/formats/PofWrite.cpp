@@ -69,12 +69,14 @@ bool WritePofFile(const std::string& path, FormatStore& store, uint32_t first, u
     const uint64_t firstFuse64 = first * unitBits;
     const uint64_t lastFuse64 = (static_cast<uint64_t>(last) + 1) * unitBits - 1;
 
-    // The header holds the final count of 4 packets; the CRC takes it as the provisional 0 here
-    // and as 4 where the count is written back, after the data.
+    // The header holds the final count of packets; the CRC takes it as the provisional 0 here
+    // and as the final count where it is written back, after the data. Only a set security fuse
+    // adds its packet: every other file stays as it always was.
+    const bool security = store.SecurityFuse();
     const uint8_t magic[8] = {'P', 'O', 'F', 0, 0, 0, 0, 0};
     out.Put(magic, sizeof magic);
     const uint8_t zeroCount[4] = {0, 0, 0, 0};
-    const uint8_t finalCount[4] = {4, 0, 0, 0};
+    const uint8_t finalCount[4] = {static_cast<uint8_t>(security ? 5 : 4), 0, 0, 0};
     out.Crc(zeroCount, 4);
     out.PutRaw(finalCount, 4);
 
@@ -83,6 +85,10 @@ bool WritePofFile(const std::string& path, FormatStore& store, uint32_t first, u
         creator.resize(255);
     out.TextPacket(kPofCreator, creator);
     out.TextPacket(kPofDevice, names.device);
+    if (security) {
+        out.PacketHeader(kPofSecurity, 2);
+        out.U16(1);
+    }
 
     const uint16_t fill = store.BlankValue() != 0 ? kPofFillOnes : 0;
     const uint64_t fuses = lastFuse64 >= firstFuse64 ? lastFuse64 - firstFuse64 + 1 : 0;

@@ -46,6 +46,12 @@ protected:
     }
     // Bytes that fell past the end of the sub-level so far.
     uint64_t Outside() const { return outside_; }
+    // Whether count bytes from a file address, the load offset added, stay below 2^32: past it
+    // they would wrap to the start of the sub-level.
+    bool InAddressRange(uint32_t address, uint32_t count) const
+    {
+        return AddressRangeFits(address, loadOffset_, count);
+    }
     // Whether the byte at a file address (load offset added) lies inside the sub-level.
     bool Fits(uint32_t address) const
     {
@@ -79,6 +85,8 @@ private:
     std::array<uint8_t, StageBytes> stage_{};
     uint32_t staged_ = 0;
     uint32_t blockStart_ = 0;
-    uint32_t next_ = 0;
+    // Kept wide: the byte after a record that ends at the top of the addresses is no address,
+    // so a record at 0 never counts as following it.
+    uint64_t next_ = 0;
     uint64_t outside_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "ccomp/Compiler.h"
 #include "ccomp/ProLister.h"
 #include "ccomp/ProWriter.h"
+#include "script/pcode/ProRead.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,9 +60,9 @@ int main(int argc, char** argv)
         }
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ccomp::ProImage image;
-        std::string error;
-        if (!ccomp::ParsePro(bytes, image, error)) {
-            std::fprintf(stderr, "%s: %s\n", list.c_str(), error.c_str());
+        pro::ProReadError error;
+        if (!pro::ReadPro(bytes, image, error)) {
+            std::fprintf(stderr, "%s: %s\n", list.c_str(), error.problem.c_str());
             return 1;
         }
         std::fputs(ccomp::ListPro(image).c_str(), stdout);

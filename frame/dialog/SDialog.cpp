@@ -53,16 +53,21 @@ uint32_t ControlHelpContext(uint32_t dialogContext, uint32_t controlId)
 void ColorGroupBoxes(QWidget* root)
 {
     const QColor caption = FromColorRef(DialogColor(kColorGroupBoxText));
-    const QColor plain = root->palette().color(QPalette::WindowText);
+    const QPalette plain = root->palette();
+    // Only the enabled groups take the caption's colour: a disabled control inside keeps the
+    // greyed text that tells the operator it does not answer.
+    constexpr QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inactive};
     for (QGroupBox* group : root->findChildren<QGroupBox*>()) {
         QPalette pal = group->palette();
-        pal.setColor(QPalette::WindowText, caption);
+        for (QPalette::ColorGroup g : kEnabledGroups)
+            pal.setColor(g, QPalette::WindowText, caption);
         group->setPalette(pal);
         for (QWidget* inside : group->findChildren<QWidget*>()) {
             if (qobject_cast<QGroupBox*>(inside))
                 continue;
             QPalette own = inside->palette();
-            own.setColor(QPalette::WindowText, plain);
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                own.setColor(g, QPalette::WindowText, plain.color(g, QPalette::WindowText));
             inside->setPalette(own);
         }
     }

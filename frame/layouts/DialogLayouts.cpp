@@ -1,6 +1,8 @@
 // The registry of dialog layouts.
 #include "frame/layouts/DialogLayouts.h"
 
+#include "frame/layouts/LayoutKit.h"
+
 #include <map>
 
 namespace {
@@ -56,5 +58,6 @@ bool BuildDialogLayout(uint32_t templateId, QWidget* target)
     if (it == registry.end() || !it->second || !target)
         return false;
     it->second(target);
+    layout::BuddyLabels(target);
     return true;
 }

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace layout {
 
 namespace {
@@ -33,6 +35,39 @@ W* WithId(W* widget, uint32_t id)
 {
     SetControlId(widget, id);
     return widget;
+}
+
+// The widgets of a layout in the order they were laid out, the contents of a group box after it.
+void CollectInLayoutOrder(const QLayout* layout, std::vector<QWidget*>& out)
+{
+    if (!layout)
+        return;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            out.push_back(w);
+            CollectInLayoutOrder(w->layout(), out);
+        } else if (const QLayout* inner = item->layout()) {
+            CollectInLayoutOrder(inner, out);
+        }
+    }
+}
+
+bool HasMnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return true;
+        ++i; // "&&" is a plain ampersand
+    }
+    return false;
+}
+
+bool TakesLabel(const QWidget* w)
+{
+    return !qobject_cast<const QLabel*>(w) && !qobject_cast<const QGroupBox*>(w) && w->focusPolicy() != Qt::NoFocus;
 }
 
 } // namespace
@@ -139,6 +174,26 @@ QVBoxLayout* DialogLayout(QWidget* target, const char* caption)
     auto* top = new QVBoxLayout(target);
     top->setSizeConstraint(QLayout::SetMinimumSize);
     return top;
+}
+
+void BuddyLabels(QWidget* target)
+{
+    std::vector<QWidget*> widgets;
+    CollectInLayoutOrder(target->layout(), widgets);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(widgets[i]);
+        if (!label || label->buddy() || !HasMnemonic(label->text()))
+            continue;
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            auto* next = qobject_cast<QLabel*>(widgets[j]);
+            if (next && HasMnemonic(next->text()))
+                break; // the next control belongs to that label
+            if (TakesLabel(widgets[j])) {
+                label->setBuddy(widgets[j]);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace layout

@@ -52,4 +52,8 @@ QHBoxLayout* ButtonRow(QWidget* parent, std::initializer_list<ButtonDef> buttons
 // The dialog's top layout: contents above the button row.
 QVBoxLayout* DialogLayout(QWidget* target, const char* caption);
 
+// Gives every label with a mnemonic and no buddy the control that follows it in the layout
+// (inside group boxes too), so that its letter focuses the control and no "&" shows.
+void BuddyLabels(QWidget* target);
+
 } // namespace layout

@@ -22,6 +22,7 @@ constexpr uint32_t kInvalidAddressSpace = 5253;
 constexpr uint32_t kUnableToLoadDll = 6498;
 constexpr uint32_t kNoBitResource = 6499;
 constexpr uint32_t kBadBitResource = 6500;
+constexpr uint32_t kNoBitLibrary = 6930;
 
 // A text field the driver filled: never read past its end, whether or not it holds a zero.
 std::string_view Field(const char* text, size_t size)
@@ -215,13 +216,20 @@ void DriverRequestService::BitResource(DrvRequest& r)
     auto fatal = [&](uint32_t message, const char* flags) {
         if (message == kUnableToLoadDll)
             DoMessage(flags, message, path);
+        else if (message == kNoBitLibrary)
+            DoMessage(flags, message);
         else
             DoMessage(flags, message, id, path);
+        // The program ends once this operation is over: the worker still waits for the reply.
         host_.EndProgram();
         if (r.resource != resource_.data())
             r.resource = nullptr;
     };
-    if (name.empty() || !library.Load(path, why))
+    // No name would name the program directory itself, and the system's error text of that
+    // says nothing.
+    if (name.empty())
+        return fatal(kNoBitLibrary, "fm");
+    if (!library.Load(path, why))
         return fatal(kUnableToLoadDll, "fme");
     auto data = library.FindRcData(id);
     if (!data)

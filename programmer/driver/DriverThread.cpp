@@ -17,6 +17,7 @@
 #include <new>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,16 @@ bool DriverWorkerRunning()
 namespace {
 
 bool g_inline = false;
+std::vector<std::function<void()>> g_afterOperation;
+
+// Runs what waited for the operation's end, in the order it was asked for.
+void RunAfterOperation()
+{
+    std::vector<std::function<void()>> actions;
+    actions.swap(g_afterOperation);
+    for (auto& action : actions)
+        action();
+}
 
 // What a worker or a service reports when it throws: the operation then fails.
 std::string ExceptionText(std::exception_ptr error)
@@ -138,6 +149,17 @@ void SetDriverWorkInline(bool on)
     g_inline = on;
 }
 
+void AfterDriverOperation(std::function<void()> action)
+{
+    if (!action)
+        return;
+    if (!DriverWorkerRunning()) {
+        action();
+        return;
+    }
+    g_afterOperation.push_back(std::move(action));
+}
+
 bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, void* block)
 {
     // One worker at a time: the queue objects and the request record exist once.
@@ -197,9 +219,9 @@ bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, voi
         // A library call that throws (a large image the memory cannot hold, for one) has not done
         // its work, whatever its Error says.
         DoMessage("m", kOperationFailed, ExceptionText(failure).c_str());
-        return false;
     }
-    return true;
+    RunAfterOperation();
+    return !failure;
 }
 
 bool BufferEditAllowed()

@@ -4,6 +4,7 @@
 #include "drv/Drv.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ using DriverThreadProcType = int (*)(void* block);
 // exception out of the library call or out of a service fails the operation: a message says what
 // happened, and the call returns false.
 bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, void* block);
+// Runs action once the driver operation that is running has ended and its requests are no longer
+// served (at once when none runs): what must not happen while the worker waits for a reply, such
+// as ending the program, whose exit would wait for that worker for ever.
+void AfterDriverOperation(std::function<void()> action);
 // On: RunDriverThread calls the procedure on this thread and serves each request as it is posted,
 // without a worker. The same work without the hand-overs, for measuring what the queue costs.
 void SetDriverWorkInline(bool on);

@@ -29,9 +29,10 @@ bool ParseHex(const std::string& text, uint32_t& value)
     return true;
 }
 
+// The sub-level's own unit and size: the area's cells are shared with the other buffers.
 uint32_t UnitOf(const SubLevel& level)
 {
-    return level.area ? AreaUnit(level.area) : level.unit;
+    return level.unit;
 }
 
 } // namespace
@@ -73,7 +74,7 @@ AddressTexts AddressTextsOf(const SubLevel& level)
 AddressField ValidateAddressTexts(SubLevel& level, uint32_t split, const AddressTexts& texts, uint64_t& bufferEnd)
 {
     level.split = split;
-    uint32_t size = AreaSize(level.area);
+    uint32_t size = level.area ? level.areaUnits : 0;
     uint32_t last = size ? size - 1 : 0;
     uint32_t value = 0;
 

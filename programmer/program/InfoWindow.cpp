@@ -59,16 +59,8 @@ void OpenInfoWindow()
 
 void RegisterInfoWindow()
 {
-    WindowKindDescr kind;
-    kind.kind = InfoWindowKind;
-    kind.title = "Chip Information";
-    kind.width = 40;
-    kind.height = 3;
-    kind.menuText = "Chip Information";
-    kind.create = &OpenInfoWindow;
-    kind.titleBar = 1;
-    kind.sortOrder = 253;
-    kind.flags = WindowKindSingle;
-    RegisterWindowKind(kind);
-    RegisterColorSet(g_infoColorSet);
+    RegisterWindowKind({.kind = InfoWindowKind, .title = "Chip Information", .width = 40, .height = 3,
+                        .menuText = "Chip Information", .create = &OpenInfoWindow, .toolbar = nullptr,
+                        .font = nullptr, .toolbarLocation = 0, .titleBar = 1, .sortOrder = 253,
+                        .flags = WindowKindSingle}, g_infoColorSet);
 }

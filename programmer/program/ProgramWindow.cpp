@@ -254,18 +254,10 @@ void CreateProgramWindow()
 
 void RegisterProgramWindow()
 {
-    WindowKindDescr kind;
-    kind.kind = ProgramWindowKind;
-    kind.title = "Program";
-    kind.width = 40;
-    kind.height = 10;
-    kind.menuText = "&Program";
-    kind.create = &CreateProgramWindow;
-    kind.titleBar = 1;
-    kind.sortOrder = 255;
-    kind.flags = WindowKindSingle;
-    RegisterWindowKind(kind);
-    RegisterColorSet(g_programColorSet);
+    RegisterWindowKind({.kind = ProgramWindowKind, .title = "Program", .width = 40, .height = 10,
+                        .menuText = "&Program", .create = &CreateProgramWindow, .toolbar = nullptr, .font = nullptr,
+                        .toolbarLocation = 0, .titleBar = 1, .sortOrder = 255, .flags = WindowKindSingle},
+                       g_programColorSet);
 }
 
 void PrintProgramText(const std::string& text, uint32_t color)

@@ -1,16 +1,9 @@
-// The shell's built-ins that this edition's scripts have so far: formatted output to the
-// console, buffered file streams and ending the program.
+// The shell's own built-ins (ending the program) and the binding of every table row to the
+// handler its family gives it.
 #include "script/builtins/Builtins.h"
 
-#include "common/Message.h"
-#include "common/Paths.h"
 #include "frame/ApWindow.h"
-#include "frame/ConsoleWindow.h"
-#include "frame/DoMessage.h"
-#include "frame/WindowList.h"
-#include "script/CommandFile.h"
 #include "script/RunControl.h"
-#include "script/builtins/ArgChecks.h"
 #include "script/builtins/HandlerFamilies.h"
 
 #include "script/pcode/ProFormat.h"
@@ -20,55 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool ConsoleIsOpen()
-{
-    for (KindedWindow* window : KindLookupWindows())
-        if (window->WindowKind() == 7)
-            return true;
-    return false;
-}
-
-uint32_t Printf(StackFrame& frame)
-{
-    if (!CheckStringArg(0, frame))
-        return 0;
-    std::string text = FormatScriptArgs(0, frame);
-    if (MainWindow() && !ConsoleIsOpen())
-        OpenConsoleWindow();
-    DoMessage("us", EscapePercent(text));
-    return 0;
-}
-
-uint32_t Fopen(StackFrame& frame)
-{
-    if (!CheckStringArg(0, frame) || !CheckStringArg(1, frame))
-        return 0;
-    std::string path(StringArg(0, frame));
-    std::string mode(StringArg(1, frame));
-    std::FILE* stream = OpenPath(path, mode.c_str());
-    if (!stream)
-        return 0;
-    return RegisterScriptStream(stream, frame.running);
-}
-
-uint32_t Fprintf(StackFrame& frame)
-{
-    std::FILE* stream = CheckFileStream(Interp().argWords[0]);
-    if (!stream || !CheckStringArg(1, frame))
-        return 0;
-    std::string text = FormatScriptArgs(1, frame);
-    size_t written = std::fwrite(text.data(), 1, text.size(), stream);
-    return written == text.size() ? static_cast<uint32_t>(written) : uint32_t(-1);
-}
-
-uint32_t Fclose(StackFrame&)
-{
-    uint32_t id = Interp().argWords[0];
-    if (!CheckFileStream(id))
-        return 0;
-    return CloseScriptStream(id) ? 0 : uint32_t(-1);
-}
 
 uint32_t ExitProgramBuiltin(StackFrame&)
 {
@@ -86,10 +30,6 @@ uint32_t NotAvailable(StackFrame&)
 
 constexpr NamedHandler kHandlers[] = {
     {"Bi_ExitProgram", &ExitProgramBuiltin},
-    {"Bi_printf", &Printf},
-    {"Bi_fclose", &Fclose},
-    {"Bi_fopen", &Fopen},
-    {"Bi_fprintf", &Fprintf},
 };
 
 // ORDER FAMILIES

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "common/Message.h"
 #include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
@@ -42,6 +43,8 @@ inline void StartFresh()
         ChipDriverHost::DialogRunner driverDialog;
         std::function<DriverPane*()> driverPane;
         std::vector<TermCallback> termTasks;
+        // An ended run leaves the fallback message handler: the service goes with the application.
+        MessageHandler messages;
     };
     static std::optional<Installed> installed;
     if (!installed) {
@@ -56,7 +59,8 @@ inline void StartFresh()
         RegisterAll();
         installed = Installed{FrameHooks(),        DeviceSelectionHooks(), ProgrammerHooks(),
                               ProgramWindowHooks(), ZentaFrameHooks(),      StartupHooks(),
-                              TheChipDriverHost().dialog, TheChipDriverHost().pane, {}};
+                              TheChipDriverHost().dialog, TheChipDriverHost().pane, {},
+                              GetMessageHandler()};
         for (uint32_t i = 0; i < TermSubTasks().count; ++i)
             installed->termTasks.push_back(TermSubTasks()[i]->callback);
     }
@@ -76,6 +80,7 @@ inline void StartFresh()
     // fresh program starts with the product word.
     SetCurrentProgramName("ZENTA");
 
+    SetMessageHandler(installed->messages);
     FrameHooks() = installed->frame;
     DeviceSelectionHooks() = installed->selection;
     ProgrammerHooks() = installed->programmer;

@@ -6,6 +6,7 @@
 #include "frame/ControlBars.h"
 #include "frame/MainMenu.h"
 #include "frame/NeighbourHooks.h"
+#include "frame/SessionFiles.h"
 #include "platform/RecordingPresenter.h"
 #include "programmer/program/DlgModesTab.h"
 #include "programmer/program/DlgProgramTab.h"
@@ -77,6 +78,9 @@ const LockedCommand kLocked[] = {
     {21513, Qt::Key_F9, Qt::NoModifier},      {22077, Qt::Key_F10, Qt::NoModifier},
     {20540, Qt::Key_F11, Qt::NoModifier},     {21603, Qt::Key_F12, Qt::NoModifier},
     {21855, Qt::Key_unknown, Qt::NoModifier}, {20561, Qt::Key_unknown, Qt::NoModifier},
+    // Session, desktop and options loads: each rebuilds what the running function uses.
+    {CM_LOADSESSIONFILE, Qt::Key_unknown, Qt::NoModifier}, {CM_LOADDESKTOPFILE, Qt::Key_unknown, Qt::NoModifier},
+    {CM_LOADOPTIONSFILE, Qt::Key_unknown, Qt::NoModifier},
 };
 
 // The item's state as its popup shows it when it opens.

@@ -8,6 +8,8 @@
 #include "frame/ApWindow.h"
 #include "frame/CommandIds.h"
 #include "frame/MainMenu.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/Placement.h"
 #include "frame/SessionFiles.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
@@ -16,6 +18,11 @@
 #include "programmer/ProgrammerSelection.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,16 +57,35 @@ TEST(Startup, ShowsTheMainWindowAndClosesThroughFileExit)
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     bool wasVisible = false;
-    QTimer::singleShot(300, [&wasVisible] {
+    QRect frameGeometry, expectedFrame, work;
+    std::vector<QRect> children;
+    QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
         wasVisible = window->isVisible();
+        // No session: the window opens as the desktop would place it, and a new dump window
+        // opens inside the work area.
+        frameGeometry = window->geometry();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const WinRect r = DefaultFrameRect({screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1});
+        expectedFrame = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        for (int i = 0; i < 3; ++i)
+            CreateDumpWindow();
+        QApplication::processEvents();
+        work = window->Client()->viewport()->rect();
+        for (QMdiSubWindow* sub : window->Client()->subWindowList())
+            children.push_back(sub->geometry());
         QAction* exit = window->FindCommandAction(CM_EXIT);
         ASSERT_NE(exit, nullptr);
         exit->trigger();
     });
     EXPECT_EQ(RunOwlMain({"zenta", "/M1", "/Q", "/Unknown", "/B"}), 0);
     EXPECT_TRUE(wasVisible);
+    EXPECT_EQ(frameGeometry, expectedFrame);
+    EXPECT_GE(children.size(), 3u);
+    for (const QRect& child : children)
+        EXPECT_TRUE(work.contains(child)) << child.x() << "," << child.y() << " " << child.width() << "x"
+                                          << child.height() << " in " << work.width() << "x" << work.height();
     EXPECT_EQ(MainWindow(), nullptr);
     // Start-up went on after the command-line error, with the values set before it.
     EXPECT_TRUE(Startup().flagQ);

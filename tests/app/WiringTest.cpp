@@ -6,6 +6,7 @@
 // installs it, the row fails until its mark is taken away, so the tables stay current.
 #include "AppTestSupport.h"
 #include "app/Registrations.h"
+#include "buffers/BufferFiles.h"
 #include "common/ProgramName.h"
 #include "frame/ApWindow.h"
 #include "frame/ApWindowZENTA.h"
@@ -21,6 +22,7 @@
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"
 #include "programmer/Chip.h"
+#include "script/CommandFile.h"
 #include "script/CompilePath.h"
 #include "symbols/TargetMemory.h"
 
@@ -46,7 +48,6 @@ namespace {
 
 // Who fills a hook that is not installed yet.
 constexpr const char* kScriptWindows = "script windows: script source window, Script Files dialog";
-constexpr const char* kProgrammerBuiltins = "programmer built-ins: their tables and the buffer address check";
 constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
@@ -75,6 +76,7 @@ std::vector<HookRow> HookTable()
     return {
         // Start-up.
         {"startup.closeTraceLog", [&] { return Set(o.closeTraceLog); }},
+        {"startup.recoverInterruptedSaves", [&] { return Set(o.recoverInterruptedSaves); }},
         // The main window.
         {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
         {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditorColors},
@@ -146,6 +148,8 @@ std::vector<HookRow> HookTable()
         {"buffers.cmReload", [&] { return b.cmReload != nullptr; }},
         {"buffers.saveDriverData", [&] { return b.saveDriverData != nullptr; }},
         {"buffers.installBufferSaveHook", [&] { return b.installBufferSaveHook != nullptr; }},
+        // The CPU-memory save until the chip exists, then the buffer save.
+        {"buffers.bufferSaveHook", [] { return BufferSaveHook == &SaveBufferToFile; }},
         {"buffers.showBufferDumpWindow", [&] { return b.showBufferDumpWindow != nullptr; }},
         {"buffers.createDumpWindow", [&] { return b.createDumpWindow != nullptr; }},
         // Symbols and expressions.
@@ -191,8 +195,13 @@ std::vector<HookRow> HookTable()
         {"script.checkStringArg", [&] { return c.checkStringArg != nullptr; }},
         {"script.raiseBuiltinError", [&] { return c.raiseBuiltinError != nullptr; }},
         {"script.formatScriptArgs", [&] { return c.formatScriptArgs != nullptr; }},
-        {"script.addressCheck", [] { return Neighbour::ScriptAddressCheck != &Neighbour::CheckTargetAddress; },
-         kProgrammerBuiltins},
+        {"script.addressCheck", [] { return Neighbour::ScriptAddressCheck != &Neighbour::CheckTargetAddress; }},
+        // The programmer edition's rows stand in [System] before the shell's.
+        {"script.programmerBuiltins", [] {
+             SystemCommandFile* system = SystemScript();
+             return system && !system->globals.empty() && system->globals.front()->name == "InsertTest" &&
+                    system->FindFunction("SetDevice") && system->FindFunction("mprintf");
+         }},
     };
 }
 

@@ -2,6 +2,7 @@
 // their real sub-levels, the driver's data calls on the worker thread, and the command line.
 #include "buffers/BufferFileHooks.h"
 #include "buffers/BufferFiles.h"
+#include "buffers/cpu/CpuMemoryFiles.h"
 #include "buffers/ChipFormatStore.h"
 #include "buffers/dialogs/DlgFileLoad.h"
 #include "buffers/formats/DataFormat.h"
@@ -436,15 +437,19 @@ TEST_F(BufferFiles, SaveRefusalsLeaveNoFile)
         EXPECT_TRUE(name.rfind("x.", 0) != 0 && name.find(".~") == std::string::npos) << name;
 }
 
-TEST_F(BufferFiles, ScriptSaveHookReportsUntilTheChipInstallsIt)
+// Until the chip installs the buffer save, the hook holds the CPU-memory save, with its own
+// format numbers (2 is a binary image there, 1 extended Intel HEX).
+TEST_F(BufferFiles, ScriptSaveHookIsTheCpuMemorySaveUntilTheChipInstallsIt)
 {
     Select("Atmel^AT89C51");
     Put(0, 0, {0xAB});
     const std::string path = dir_.File("script.bin");
-    ASSERT_NE(BufferSaveHook, &SaveBufferToFile) << "no earlier test left it installed";
-    EXPECT_FALSE(BufferSaveHook(kFormatBinary, 0, path, 0, 0));
-    EXPECT_FALSE(g_shown.empty());
-    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(BufferSaveHook, &SaveMemoryToFile) << "no earlier test left it installed";
+    EXPECT_TRUE(BufferSaveHook(kCpuBinary, 0, path, 0, 0));
+    EXPECT_EQ(ReadFile(path), "\xAB");
+    EXPECT_FALSE(BufferSaveHook(kCpuSaveFormats, 0, path, 0, 0));
+    EXPECT_TRUE(Shows("Save file: invalid file format number"));
+    std::filesystem::remove(path);
     InstallBufferFileServices(); // the chip exists: the hook is set at once
     ASSERT_NE(BufferSaveHook, nullptr);
     EXPECT_TRUE(BufferSaveHook(kFormatBinary, 0, path, 0, 0));

@@ -7,6 +7,9 @@
 #include "ccomp/Builtins.h"
 #include "ccomp/ProLister.h"
 #include "ccomp/ProWriter.h"
+#include "script/pcode/ProRead.h"
+#include "common/FileSave.h"
+#include "tests/common/Unprivileged.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -95,7 +98,17 @@ const ListingCase kListings[] = {
      "001F  PUSH local 0 t\n0026  PUSH int 1\n002D  OPERATOR CALL\n002F  APPLY\n0030  MARK\n0031  CLEAR\n"
      "0032  PUSH global 0 f\n0039  PUSH literal 1\n0040  PUSH int 1\n0047  OPERATOR CALL\n0049  APPLY\n"
      "004A  MARK\n004B  CLEAR\n004C  PUSH local 0 t\n0053  PUSH int 1\n005A  OPERATOR INDEX\n005C  APPLY\n"
-     "005D  PUSH int 65\n0064  OPERATOR ASSIGN\n0066  APPLY\n0067  MARK\n0068  CLEAR\n0069  RETURN\n"},
+     "005D  PUSH char 65\n0064  OPERATOR ASSIGN\n0066  APPLY\n0067  MARK\n0068  CLEAR\n0069  RETURN\n"},
+    {"a char compound the interpreter cannot do in place is lowered, its index kept once; an unsigned char meets an int as an int",
+     "void main() { unsigned char a[4]; int i; unsigned char u; a[i++] -= 1; i = u > i; }",
+     "0000  MARK\n0001  CLEAR\n0002  PUSH local 0 a\n0009  PUSH local 3 (temporary 1)\n0010  PUSH local 1 i\n"
+     "0017  OPERATOR POST_INC\n0019  APPLY\n001A  OPERATOR ASSIGN\n001C  APPLY\n001D  OPERATOR INDEX\n"
+     "001F  APPLY\n0020  PUSH uchar 0\n0027  PUSH int 0\n002E  PUSH local 0 a\n0035  PUSH local 3 (temporary 1)\n"
+     "003C  OPERATOR INDEX\n003E  APPLY\n003F  OPERATOR CAST\n0041  APPLY\n0042  PUSH int 1\n0049  OPERATOR SUB\n"
+     "004B  APPLY\n004C  OPERATOR CAST\n004E  APPLY\n004F  OPERATOR ASSIGN\n0051  APPLY\n0052  MARK\n"
+     "0053  CLEAR\n0054  PUSH local 1 i\n005B  PUSH int 0\n0062  PUSH local 2 u\n0069  OPERATOR CAST\n"
+     "006B  APPLY\n006C  PUSH local 1 i\n0073  OPERATOR GREATER\n0075  APPLY\n0076  OPERATOR ASSIGN\n"
+     "0078  APPLY\n0079  MARK\n007A  CLEAR\n007B  RETURN\n"},
 };
 
 class Listing : public testing::TestWithParam<ListingCase> {};
@@ -110,6 +123,21 @@ TEST_P(Listing, CodeMatches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Listing, testing::ValuesIn(kListings));
+
+// The differential programs, whose output the script tests compare with C's, keep the step
+// contract too.
+TEST(CompilerDifferential, ProgramsKeepTheStepContract)
+{
+    std::vector<std::string> bodies(std::begin(difftest::kPrograms), std::end(difftest::kPrograms));
+    bodies.push_back(difftest::GeneratedExpressionsBody());
+    bodies.push_back(difftest::GeneratedSixteenBitBodies().script);
+    for (const std::string& body : bodies) {
+        ScratchDir dir;
+        Result r = CompileText(dir, std::string(difftest::kScriptPrelude) + body);
+        ASSERT_EQ(r.status, 0) << (r.messages.empty() ? "" : r.messages[0]) << body;
+        EXPECT_EQ(CheckStepContract(r.image), "") << body;
+    }
+}
 
 } // namespace
 
@@ -143,7 +171,12 @@ const ErrorCase kErrors[] = {
     {"void main()\n{\n    int a;\n    3 = a;\n}\n", 4, "Lvalue required"},
     {"void main()\n{\n    break;\n}\n", 3, "'break' outside a loop or switch"},
     {"void main()\n{\n    goto nowhere;\n}\n", 3, "Label 'nowhere' is not defined"},
-    {"void main()\n{\n    int x;\n    switch (x) { case 1: x = 2; case 1: x = 3; }\n}\n", 4, "Duplicate case value"},
+    {"void main()\n{\n    int x;\n    switch (x) { case 1: x = 2; case 1: x = 3; }\n}\n", 4, "Duplicate case value 1"},
+    // Labels that become one value in the promoted selector's type.
+    {"void main()\n{\n    unsigned u;\n    switch (u) { case -1: u = 2; case 65535: u = 3; }\n}\n", 4,
+     "Case labels -1 and 65535 are one value (65535) as unsigned int"},
+    {"void main()\n{\n    char c;\n    switch (c) { case 1: c = 2; case 65537L: c = 3; }\n}\n", 4,
+     "Case labels 1 and 65537 are one value (1) as int"},
     {"int g();\nvoid main()\n{\n    g();\n}\n", 1, "Function 'g' is used but not defined"},
     {"public void main()\n{\n}\n", 1, "Function 'main' cannot be public"},
     {"public int printf;\n", 1, "Public symbol 'printf' has the name of a built-in"},
@@ -304,14 +337,15 @@ TEST(CompilerFile, WrittenFileReadsBackFieldByField)
     std::ifstream in(dir.Path() + "/RUN.PRO", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ccomp::ProImage back;
-    std::string error;
-    ASSERT_TRUE(ccomp::ParsePro(bytes, back, error)) << error;
+    pro::ProReadError error;
+    ASSERT_TRUE(pro::ReadPro(bytes, back, error)) << error.problem;
     EXPECT_EQ(ccomp::ListPro(back), ccomp::ListPro(r.image));
     EXPECT_EQ(bytes, ccomp::SerializePro(r.image));
     // A file cut short names the field where reading stopped.
     bytes.resize(bytes.size() - 1);
-    EXPECT_FALSE(ccomp::ParsePro(bytes, back, error));
-    EXPECT_EQ(error.rfind("main entry:", 0), 0u) << error;
+    EXPECT_FALSE(pro::ReadPro(bytes, back, error));
+    EXPECT_TRUE(error.cutShort);
+    EXPECT_EQ(error.problem.rfind("main entry:", 0), 0u) << error.problem;
 }
 
 TEST(CompilerFile, FailedCompileLeavesNoPseudoCodeFile)
@@ -321,6 +355,52 @@ TEST(CompilerFile, FailedCompileLeavesNoPseudoCodeFile)
     ASSERT_TRUE(std::filesystem::exists(dir.Path() + "/JOB.PRO"));
     EXPECT_NE(CompileText(dir, "void main() { oops }\n", "JOB.CMD", true).status, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/JOB.PRO"));
+}
+
+// A compile that fails only in its write keeps the older file whole and says so: a
+// write-protected file (refused to an unprivileged user) and a full disk (an injected fault).
+TEST(CompilerFile, FailedWriteKeepsTheOlderPseudoCodeFile)
+{
+    ScratchDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    ASSERT_EQ(CompileText(dir, "void main() {}\n", "JOB.CMD", true).status, 0);
+    const std::string pro = dir.Path() + "/JOB.PRO";
+    std::ifstream in(pro, std::ios::binary);
+    const std::string older((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto contents = [&] {
+        std::ifstream again(pro, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    };
+    const std::string changed = "int n = 3;\nvoid main() { n++; }\n";
+    auto keptMessage = [](const std::vector<std::string>& messages) {
+        return messages.size() == 1 && messages[0].rfind("Error: Unable to write '", 0) == 0 &&
+               messages[0].find("the older pseudo-code file is kept") != std::string::npos;
+    };
+
+    ASSERT_TRUE(unprivileged::GiveTo(dir.Path() + "/JOB.CMD", 0644));
+    ASSERT_TRUE(unprivileged::GiveTo(pro, 0444));
+    dir.Write("JOB.CMD", changed);
+    int result = unprivileged::Run([&] {
+        std::vector<std::string> messages;
+        ccomp::CompileRequest req;
+        req.source = dir.Path() + "/JOB.CMD";
+        req.message = [&](const char* m) { messages.emplace_back(m); };
+        return ccomp::Compile(req) != 0 && keptMessage(messages) ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contents(), older);
+
+    chmod(pro.c_str(), 0644);
+    SetSaveWriteFault([](const std::string&, uint64_t, size_t) { return ENOSPC; });
+    Result full = CompileText(dir, changed, "JOB.CMD", true);
+    SetSaveWriteFault(nullptr);
+    EXPECT_NE(full.status, 0);
+    EXPECT_TRUE(keptMessage(full.messages)) << (full.messages.empty() ? "" : full.messages[0]);
+    EXPECT_EQ(contents(), older);
+
+    // A compile error still removes the older file: it must not pass for this compile's result.
+    EXPECT_NE(CompileText(dir, "void main() { oops }\n", "JOB.CMD", true).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(pro));
 }
 
 TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)

@@ -1,9 +1,10 @@
-// The differential programs shared by the compiler's listing evaluator and the interpreter: the
+// The differential programs that the compiler and the interpreter run against the C compiler: the
 // preludes that make one body both a script and a C program, the hand-written bodies, the
 // generated expression body, and a runner for the C compiler and the programs it builds.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,40 @@ inline const char* const kPrograms[] = {
     "  l = l * 3 + 7; P(l); l = l / 7; P(l); P(l > 40000); P(l - 50000L);\n"
     "  u = u + 1; P(u); u = u - 2; P(u); ch = ch + 10; P(ch); sc = sc + 10; P(sc);\n"
     "  return 0; }\n",
+    // 8-bit compound assignments, also on an element named once (a[i++] -= 1)
+    "u8 tries = 3; i8 down = -100;\n"
+    "i16 next(i16 v) { return v + 1; }\n"
+    "int main() { u8 a[4] = {10, 20, 30, 40}; i8 s[3] = {-7, 5, 100}; i16 i = 0, k;\n"
+    "  tries -= 1; P(tries); while (tries) tries -= 1; P(tries); tries -= 1; P(tries);\n"
+    "  down -= 100; P(down); down /= 3; P(down); down %= 7; P(down); down >>= 1; P(down);\n"
+    "  a[i++] -= 1; P(i); P(a[0]); a[i++] /= 3; P(i); P(a[1]); a[next(i)] %= 7; P(a[3]);\n"
+    "  for (k = 0; k < 3; k++) s[k] -= 120; P(s[0]); P(s[1]); P(s[2]);\n"
+    "  s[2] *= 3; P(s[2]); s[1] += 300; P(s[1]); a[2] <<= 3; P(a[2]); a[2] >>= 2; P(a[2]);\n"
+    "  a[0] -= 2.5; P(a[0]); s[0] *= 0.5; P(s[0]);\n"
+    "  return 0; }\n",
+    // negative case labels: a variable, an expression, a function result and a promoted char
+    "i16 minus(i16 v) { return -v; }\n"
+    "i16 pick(i16 v) { switch (v) { case -1: return 10; case -32768: return 20; case 3: return 30; default: return 0; } }\n"
+    "i16 pickc(i8 c) { switch (c) { case -1: return 1; case 255: return 2; case -128: return 3; default: return 4; } }\n"
+    "i16 pickl(i32 v) { switch (v) { case -1: return 1; case -70000L: return 2; case 65535L: return 3; default: return 4; } }\n"
+    "i16 picku(u8 c) { switch (c) { case -1: return 1; case 255: return 2; default: return 3; } }\n"
+    "int main() { i16 x = -1, y = 2; i8 c = -1;\n"
+    "  P(pick(x)); P(pick(y - 3)); P(pick(minus(1))); P(pick(-32767 - 1)); P(pick(3));\n"
+    "  switch (x * 3 + 2) { case -1: P(1); break; default: P(0); }\n"
+    "  switch (c) { case -1: P(11); break; default: P(12); }\n"
+    "  P(pickc(c)); P(pickc(-128)); P(pickc(5)); P(picku(255)); P(picku(c));\n"
+    "  P(pickl(-1)); P(pickl(-70000L)); P(pickl(65535L)); P(pickl(x));\n"
+    "  return 0; }\n",
+    // unsigned comparisons used as values, and unsigned long meeting signed values
+    "int main() { u8 u = 200; i16 i = -1; u16 w = 40000; i32 l = -5; u32 m = -1; u32 big = 3000000000UL;\n"
+    "  i16 r; i32 t;\n"
+    "  P(u > i); r = u > i; P(r); r = (u > i) + (u < i) * 2; P(r); P((u > i) - 1);\n"
+    "  P(w > 30000); r = (w > 30000) * 5 - 1; P(r); P(!(w > 1)); P(-(u > i));\n"
+    "  P(m == 0xFFFFFFFF); P(m > 0); m = i; P(m == 0xFFFFFFFF); m = l; P(m); t = m + 6; P(t);\n"
+    "  P(big > 0); P(big + i); P(big - l); P(big > l); P(l < big); P(big / 7); P(big % 10);\n"
+    "  m = 5; m -= 10; P(m); m = 100; m += i; P(m); m = 7; m *= i; P(m);\n"
+    "  t = u - 201; P(t); t = w + 40000; P(t); t = (i32)w * 2; P(t); t = i * 40000L; P(t);\n"
+    "  return 0; }\n",
     // floats, and comparisons and ! of floats used as values
     "f32 half(f32 v) { return v / 2; }\n"
     "int main() { f32 f = 1.5, g = -0.25; i16 r; i32 big;\n"
@@ -167,6 +202,146 @@ inline std::string GeneratedExpressionsBody()
     }
     body += "  return 0; }\n";
     return body;
+}
+
+// Random integer expressions over values of every width, with the reference of C with a 16-bit
+// int: the script text is plain; the C text spells out what C with a 16-bit int does (every
+// promotion and every narrowing of an int or unsigned result to 16 bits), so that the C compiler,
+// whose int has 32 bits, computes the same. The same seed gives the same bodies every time.
+struct SixteenBitBodies {
+    std::string script;
+    std::string c;
+};
+
+inline SixteenBitBodies GeneratedSixteenBitBodies()
+{
+    uint32_t seed = 1616;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    // The types by C's names of the prelude; rank as C with a 16-bit int ranks them.
+    enum T { I8, U8, I16, U16, I32, U32 };
+    const char* const typeName[] = {"i8", "u8", "i16", "u16", "i32", "u32"};
+    auto promoted = [](T t) { return t == I8 || t == U8 ? I16 : t; };
+    auto common = [&](T a, T b) {
+        a = promoted(a);
+        b = promoted(b);
+        if (a == U32 || b == U32)
+            return U32;
+        if (a == I32 || b == I32)
+            return I32;
+        return a == U16 || b == U16 ? U16 : I16;
+    };
+    struct Var {
+        const char* name;
+        T type;
+    };
+    const Var vars[] = {{"a", I16}, {"b", I16}, {"c", U16}, {"d", U16}, {"e", I8}, {"f", U8}, {"g", I32}, {"h", U32}};
+    struct Expr {
+        std::string script, c;
+        T type;
+    };
+    std::function<Expr(int)> expr = [&](int depth) -> Expr {
+        uint32_t pick = depth == 0 ? next(2) : next(9);
+        if (pick == 0) { // a variable
+            const Var& v = vars[next(8)];
+            return {v.name, v.name, v.type};
+        }
+        if (pick == 1) { // a constant: int, unsigned int or long
+            switch (next(4)) {
+            case 0: {
+                std::string t = std::to_string(next(32768));
+                return {t, "((i16)" + t + ")", I16};
+            }
+            case 1: {
+                std::string t = std::to_string(next(65536)) + "u";
+                return {t, "((u16)" + t + ")", U16};
+            }
+            case 2: {
+                std::string t = std::to_string(next(200000)) + "L";
+                return {t, "((i32)" + t + ")", I32};
+            }
+            default: {
+                std::string t = std::to_string(next(10));
+                return {t, "((i16)" + t + ")", I16};
+            }
+            }
+        }
+        if (pick == 2) { // a unary operator
+            Expr x = expr(depth - 1);
+            static const char* const ops[] = {"-", "~", "!"};
+            std::string op = ops[next(3)];
+            if (op == "!")
+                return {"!(" + x.script + ")", "((i16)!(" + x.c + "))", I16};
+            T t = promoted(x.type);
+            return {op + "(" + x.script + ")", std::string("((") + typeName[t] + ")" + op + "(" + typeName[t] + ")(" + x.c + "))", t};
+        }
+        Expr l = expr(depth - 1), r = expr(depth - 1);
+        static const char* const ops[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>",
+                                          "<", "<=", ">", ">=", "==", "!=", "&&", "||"};
+        std::string op = ops[next(18)];
+        if (op == "/" || op == "%") { // a divisor that is never 0 nor -1
+            std::string d = std::to_string(2 + next(8));
+            r = {d, "((i16)" + d + ")", I16};
+        }
+        if (op == "<<" || op == ">>") {
+            T t = promoted(l.type);
+            // A long shifts right with zero bits (a difference from C): only unsigned longs there.
+            if (op == ">>" && t == I32)
+                op = "<<";
+            std::string n = std::to_string(next(t == I16 || t == U16 ? 16 : 32));
+            return {"(" + l.script + " " + op + " " + n + ")",
+                    std::string("((") + typeName[t] + ")((" + typeName[t] + ")(" + l.c + ") " + op + " " + n + "))", t};
+        }
+        if (op == "&&" || op == "||")
+            return {"(" + l.script + " " + op + " " + r.script + ")", "((i16)((" + l.c + ") " + op + " (" + r.c + ")))", I16};
+        T t = common(l.type, r.type);
+        std::string lc = std::string("(") + typeName[t] + ")(" + l.c + ")";
+        std::string rc = std::string("(") + typeName[t] + ")(" + r.c + ")";
+        if (op == "<" || op == "<=" || op == ">" || op == ">=" || op == "==" || op == "!=")
+            return {"(" + l.script + " " + op + " " + r.script + ")", "((i16)(" + lc + " " + op + " " + rc + "))", I16};
+        return {"(" + l.script + " " + op + " " + r.script + ")", std::string("((") + typeName[t] + ")(" + lc + " " + op + " " + rc + "))", t};
+    };
+    SixteenBitBodies out;
+    std::string head = "int main() { i16 a = -12345, b = 300; u16 c = 50000, d = 7; i8 e = -100; u8 f = 200;\n"
+                       "  i32 g = -100000; u32 h = 3000000000UL; i32 r;\n";
+    out.script = head;
+    out.c = head;
+    static const char* const compounds[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
+    for (int i = 0; i < 200; ++i) {
+        Expr e = expr(3);
+        out.script += "  r = " + e.script + "; P(r);\n";
+        out.c += "  r = (i32)(" + e.c + "); P(r);\n";
+        if (next(3) == 0) { // a compound assignment into a variable
+            const Var& v = vars[next(8)];
+            std::string op = compounds[next(10)];
+            std::string binary = op.substr(0, op.size() - 1);
+            Expr x = expr(1);
+            if (binary == "/" || binary == "%") {
+                std::string d = std::to_string(2 + next(8));
+                x = {d, "((i16)" + d + ")", I16};
+            }
+            std::string c;
+            if (binary == "<<" || binary == ">>") {
+                T t = promoted(v.type);
+                if (binary == ">>" && t == I32)
+                    binary = "<<", op = "<<=";
+                std::string n = std::to_string(next(t == I16 || t == U16 ? 16 : 32));
+                x = {n, n, I16};
+                c = std::string("((") + typeName[t] + ")((" + typeName[t] + ")" + v.name + " " + binary + " " + n + "))";
+            } else {
+                T t = common(v.type, x.type);
+                c = std::string("((") + typeName[t] + ")((" + typeName[t] + ")" + v.name + " " + binary + " (" +
+                    typeName[t] + ")(" + x.c + ")))";
+            }
+            out.script += std::string("  ") + v.name + " " + op + " " + x.script + "; P(" + v.name + ");\n";
+            out.c += std::string("  ") + v.name + " = (" + typeName[v.type] + ")" + c + "; P(" + v.name + ");\n";
+        }
+    }
+    out.script += "  return 0; }\n";
+    out.c += "  return 0; }\n";
+    return out;
 }
 
 } // namespace difftest

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -24,12 +28,19 @@ protected:
         dir_ = pattern;
         path_ = dir_ + "/data.ini";
         ASSERT_TRUE(unprivileged::GiveTo(dir_, 0755));
+        char journal[] = "/tmp/zenta-journal-XXXXXX";
+        ASSERT_NE(mkdtemp(journal), nullptr);
+        journal_ = journal;
+        ASSERT_TRUE(unprivileged::GiveTo(journal_, 0700));
+        SetSaveJournalDir(journal_);
     }
     void TearDown() override
     {
         SetSaveWriteFault(nullptr);
+        SetSaveJournalDir({});
         ::chmod(dir_.c_str(), 0755);
         fs::remove_all(dir_);
+        fs::remove_all(journal_);
     }
     void Write(const std::string& text, const std::string& name = {})
     {
@@ -40,11 +51,12 @@ protected:
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::vector<std::string> Names() const
+    std::vector<std::string> Names(const std::string& dir = {}) const
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
+        for (const auto& e : fs::directory_iterator(dir.empty() ? dir_ : dir))
             names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
     static struct stat Stat(const std::string& name)
@@ -56,6 +68,7 @@ protected:
 
     std::string dir_;
     std::string path_;
+    std::string journal_;
 };
 
 // Fails the second write of new contents: the first has already changed the file when it is
@@ -201,4 +214,195 @@ TEST_F(FileSaveTest, CopiesFollowTheSameRules)
     EXPECT_EQ(Read(locked), "locked");
     EXPECT_EQ(Read(path_), "source");
     EXPECT_EQ(Stat(path_).st_mtim.tv_sec, 2000);
+}
+
+namespace {
+
+// Starts a save of path in a child, writes part of the new contents and kills the child there.
+void KillDuringSave(const std::string& path, const std::string& piece)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        FileSave save(path);
+        save.Write(piece);
+        ::raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+std::vector<SaveStep> g_steps;
+
+int RecordStep(SaveStep step, const std::string&, uint64_t, size_t)
+{
+    g_steps.push_back(step);
+    return 0;
+}
+
+} // namespace
+
+// The new contents reach the disk before they replace the old ones, and the old ones are on the
+// disk before an in-place write changes them.
+TEST_F(FileSaveTest, FlushesBeforeTheOldContentsAreGiven)
+{
+    using S = SaveStep;
+    Write("old");
+    SetSaveFault(&RecordStep);
+    g_steps.clear();
+    ASSERT_EQ(SaveInTwoPieces(path_, "a", "b"), 0);
+    EXPECT_EQ(g_steps, (std::vector<S>{S::Create, S::Write, S::Write, S::Flush, S::Sync, S::Rename, S::Sync}));
+
+    ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
+    g_steps.clear();
+    ASSERT_EQ(SaveInTwoPieces(path_, "c", "d"), 0);
+    SetSaveFault(nullptr);
+    EXPECT_EQ(g_steps, (std::vector<S>{S::Sync, S::Sync, S::Write, S::Write, S::Flush, S::Sync}));
+    EXPECT_EQ(Read(dir_ + "/hard.ini"), "cd");
+    EXPECT_TRUE(Names(journal_).empty());
+}
+
+// A kill in the middle of an in-place save leaves a torn file and its recovery copy; the next
+// start puts the old contents back. Run for each reason of writing in place.
+TEST_F(FileSaveTest, AKilledInPlaceSaveIsMendedAtTheNextStart)
+{
+    const std::string old(200000, 'o');
+    for (int reason : {0, 1}) {
+        SCOPED_TRACE(reason == 0 ? "hard link" : "read-only directory");
+        Write(old);
+        ASSERT_TRUE(unprivileged::GiveTo(path_, 0644));
+        if (reason == 0)
+            ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
+        else
+            ::chmod(dir_.c_str(), 0555);
+        int killed = unprivileged::Run([&] {
+            KillDuringSave(path_, "NEW");
+            return 0;
+        });
+        EXPECT_EQ(killed, 0);
+        EXPECT_EQ(Read(path_).substr(0, 3), "NEW");
+        EXPECT_EQ(Names(journal_).size(), 1u);
+        EXPECT_EQ(RecoverInterruptedSaves(), 1);
+        EXPECT_EQ(Read(path_), old);
+        EXPECT_TRUE(Names(journal_).empty());
+        ::chmod(dir_.c_str(), 0755);
+        fs::remove(dir_ + "/hard.ini");
+    }
+}
+
+// A killed save with a temporary file leaves nothing beside the file once the next start has
+// run: an unnamed file vanishes with the process, a named one (where the file system has no
+// unnamed files) is removed from its note.
+TEST_F(FileSaveTest, AKilledTemporarySaveLeavesNothingBehind)
+{
+    Write("old");
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        if (named)
+            SetSaveFault([](SaveStep step, const std::string&, uint64_t, size_t) {
+                return step == SaveStep::Create ? EOPNOTSUPP : 0;
+            });
+        KillDuringSave(path_, std::string(100000, 'n'));
+        SetSaveFault(nullptr);
+        EXPECT_EQ(Names().size(), named ? 2u : 1u);
+        EXPECT_EQ(RecoverInterruptedSaves(), named ? 1 : 0);
+        EXPECT_EQ(Names(), std::vector<std::string>{"data.ini"});
+        EXPECT_EQ(Read(path_), "old");
+        EXPECT_TRUE(Names(journal_).empty());
+    }
+    // A save of a process that still runs is left alone.
+    FileSave running(path_);
+    ASSERT_TRUE(running.Write("x"));
+    EXPECT_EQ(RecoverInterruptedSaves(), 0);
+    EXPECT_TRUE(running.Commit());
+    EXPECT_EQ(Read(path_), "x");
+}
+
+// A name as long as the file system allows is created and replaced with either kind of
+// temporary file, including one of two-byte characters.
+TEST_F(FileSaveTest, NamesUpToTheLimitCanBeSaved)
+{
+    const std::string cyrillic = "\xd0\x96";
+    for (const std::string& name : {std::string(247, 'a'), std::string(255, 'b'), std::string(2, 'c') + [&] {
+             std::string s;
+             for (int i = 0; i < 126; ++i)
+                 s += cyrillic;
+             return s;
+         }()}) {
+        for (bool named : {false, true}) {
+            SCOPED_TRACE(std::to_string(name.size()) + (named ? " named" : " unnamed"));
+            SetSaveFault([named](SaveStep step, const std::string&, uint64_t, size_t) {
+                return named && step == SaveStep::Create ? EOPNOTSUPP : 0;
+            });
+            const std::string path = dir_ + "/" + name;
+            EXPECT_TRUE(SaveFileContents(path, "first", FileSave::Name::Native)) << strerror(errno);
+            EXPECT_TRUE(SaveFileContents(path, "second", FileSave::Name::Native)) << strerror(errno);
+            EXPECT_EQ(Read(path), "second");
+            fs::remove(path);
+        }
+    }
+    SetSaveFault(nullptr);
+    EXPECT_TRUE(Names().empty());
+}
+
+// A link to nothing creates the file it names and stays a link; a loop of links is refused.
+TEST_F(FileSaveTest, ADanglingLinkCreatesItsTarget)
+{
+    const std::string link = dir_ + "/link.ini";
+    const std::string chain = dir_ + "/chain.ini";
+    fs::create_directory(dir_ + "/sub");
+    ASSERT_EQ(::symlink("sub/made.ini", link.c_str()), 0);
+    ASSERT_EQ(::symlink("link.ini", chain.c_str()), 0);
+    ASSERT_TRUE(SaveFileContents(chain, "made", FileSave::Name::Native));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(chain));
+    EXPECT_EQ(Read(dir_ + "/sub/made.ini"), "made");
+
+    const std::string a = dir_ + "/a.ini";
+    const std::string b = dir_ + "/b.ini";
+    ASSERT_EQ(::symlink("b.ini", a.c_str()), 0);
+    ASSERT_EQ(::symlink("a.ini", b.c_str()), 0);
+    FileSave save(a, FileSave::Name::Native);
+    EXPECT_FALSE(save.IsOpen());
+    EXPECT_EQ(save.Error(), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(a));
+    EXPECT_TRUE(fs::is_symlink(b));
+}
+
+// Without a journal named by the test, the user's state directory holds it, private to the user.
+TEST_F(FileSaveTest, TheJournalIsPrivateToTheUser)
+{
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+    SetSaveJournalDir({});
+    const std::string journal = SaveJournalDir();
+    if (old)
+        setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+    SetSaveJournalDir(journal_);
+    EXPECT_EQ(journal, dir_ + "/zenta/saves");
+    EXPECT_EQ(Stat(journal).st_mode & 0777, 0700u);
+}
+
+// Temporary files of this file that gone processes left (with no journal to note them) go with
+// the next save of it; those of a running process and of other files stay.
+TEST_F(FileSaveTest, ASaveRemovesTheStaleTemporariesOfItsFile)
+{
+    pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string stale = "data.ini.~" + std::to_string(gone) + "_3";
+    const std::string running = "data.ini.~" + std::to_string(getpid()) + "_999";
+    const std::string other = "other.ini.~" + std::to_string(gone) + "_3";
+    for (const std::string& name : {stale, running, other})
+        Write("left", dir_ + "/" + name);
+    Write("old");
+    ASSERT_TRUE(SaveFileContents(path_, "new", FileSave::Name::Native));
+    std::vector<std::string> expected{"data.ini", running, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
 }

@@ -52,7 +52,7 @@ protected:
     std::string Body(const std::string& name = "ZENTA.log")
     {
         std::string all = Slurp(dir_ / name);
-        size_t end = all.find("\n\n", all.find("System: Windows"));
+        size_t end = all.find("\n\n", all.find("System: "));
         return end == std::string::npos ? "" : all.substr(end + 2);
     }
 
@@ -69,7 +69,7 @@ TEST_F(TraceLogTest, HeaderNamesProgramVersionAndSystem)
     std::regex header("ZENTA Log File       \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\n"
                       "ZENTA version:        3\\.00\\.54\n"
                       "ZENTA\\.EXE date/time:  \\d\\d/\\d\\d/\\d{4}, \\d\\d:\\d\\d\n"
-                      "System: Windows \\?  ver\\. \\d+\\.\\d+, build = \\d+, Additional info: '[^']*'\n\n"
+                      "System: Linux  ver\\. \\d+\\.\\d+, build = \\d+, Additional info: 'Linux [^']*'\n\n"
                       "first 1\n");
     EXPECT_TRUE(std::regex_match(all, header)) << all;
 }

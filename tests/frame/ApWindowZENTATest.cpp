@@ -5,6 +5,7 @@
 #include "common/Message.h"
 #include "frame/Application.h"
 #include "frame/CommandIds.h"
+#include "frame/CommandRouter.h"
 #include "frame/DisabledCommands.h"
 #include "frame/NeighbourHooks.h"
 #include "frame/PWindow.h"
@@ -216,7 +217,7 @@ TEST_F(ApWindowZENTATest, TheStatusTextCarriesTheVersionsAndANoteWhenThereIsOne)
 TEST_F(ApWindowZENTATest, TheInformationBoxTakesAProgrammerNameWithPerCentSignsAsItStands)
 {
     const std::string text = InformationText("A%sB%n", "2.2", "3.3", "1.1", "Dev1", "Maker");
-    EXPECT_EQ(text, "A%sB%n version: Undefined\nA%sB%n Windows shell version: 3.00.54\nHardware version: 2.2\n"
+    EXPECT_EQ(text, "A%sB%n version: Undefined\nA%sB%n Linux shell version: 3.00.54\nHardware version: 2.2\n"
                     "Drivers monitor version: 3.3\nDriver version: 1.1\nDevice: Dev1\nDevice manufacturer: Maker");
     ApWindowZENTA* window = Make();
     EXPECT_TRUE(window->ProcessCommand(CM_INFORMATION));
@@ -248,6 +249,11 @@ TEST_F(ApWindowZENTATest, ProgrammingCommandsGoToTheProgrammerUnlessHeldDisabled
     EXPECT_TRUE(enabled);
     EXPECT_FALSE(window->EditionEnabler(CM_EXIT, enabled));
     EXPECT_EQ(run, (std::vector<uint32_t>{CM_SELECTDEVICE, CM_BUFFERS, CM_PROGRAM, CM_AUTOPROGRAMMING}));
+    // The router asks the edition's table before the shell's, and only while the edition lives.
+    EXPECT_FALSE(CommandEnabled(*window, CM_PROGRAM));
+    UnregisterEnablerTable(&ApWindowZENTA::EditionEnabler);
+    EXPECT_TRUE(CommandEnabled(*window, CM_PROGRAM)) << "the shell has no enabler for it";
+    RegisterEnablerTable(&ApWindowZENTA::EditionEnabler);
 
     // The view commands reach their services; F1 without an active window asks for topic 0.
     static int dumps;

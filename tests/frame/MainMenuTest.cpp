@@ -30,10 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint16_t> g_owned;
-void Owner(uint16_t kind) { g_owned.push_back(kind); }
-void OtherOwner(uint16_t) {}
-
 std::vector<std::string> g_scriptsRun;
 void RecordScript(const char* name, const char*, const char*, int) { g_scriptsRun.emplace_back(name); }
 
@@ -65,7 +61,6 @@ protected:
         previous = GetMessageHandler();
         SetMessageHandler(&RecordMessage);
         g_messages.clear();
-        g_owned.clear();
         g_scriptsRun.clear();
         ResetFrameStateForTests();
         FrameHooks() = ApWindowHooks();
@@ -113,42 +108,6 @@ protected:
 };
 
 } // namespace
-
-TEST(DynCommandRegistryTest, LowestFreeIdFrom10000)
-{
-    struct Case {
-        std::vector<uint16_t> used;
-        uint16_t next;
-    } cases[] = {
-        {{10000, 10001, 10003}, 10002},
-        {{}, 10000},
-        {{10005}, 10000},
-        {{10000, 10001}, 10002},
-    };
-    for (const Case& c : cases) {
-        DynCommandRegistry registry;
-        for (uint16_t id : c.used)
-            registry.Alloc(&OtherOwner, 0, id);
-        EXPECT_EQ(registry.Alloc(&Owner, 7), c.next);
-    }
-}
-
-TEST(DynCommandRegistryTest, DispatchAndFreeByOwnerAndKind)
-{
-    DynCommandRegistry registry;
-    g_owned.clear();
-    const uint16_t a = registry.Alloc(&Owner, 1);
-    const uint16_t b = registry.Alloc(&Owner, 2);
-    EXPECT_TRUE(registry.Dispatch(b));
-    EXPECT_EQ(g_owned, std::vector<uint16_t>{2});
-    EXPECT_FALSE(registry.Dispatch(12345));
-    registry.Free(&OtherOwner, 1); // another owner's kind 1: nothing
-    EXPECT_TRUE(registry.Has(a));
-    registry.Free(&Owner, 1);
-    EXPECT_FALSE(registry.Has(a));
-    EXPECT_TRUE(registry.Has(b));
-    EXPECT_EQ(registry.Alloc(&Owner, 3), a); // the freed id is taken again
-}
 
 TEST_F(MainMenuTest, EditionMenuIsBuiltTranslatedWithIdsOnItems)
 {
@@ -245,32 +204,6 @@ TEST_F(MainMenuTest, HelpItemsFollowLangdef)
     EXPECT_NE(frame->FindCommandAction(22173), nullptr);
     EXPECT_EQ(frame->FindCommandAction(20555)->text().toStdString(), "&About ZENTA...");
     EXPECT_EQ(frame->FindPopupWithCommand(21878), Top("&Options"));
-}
-
-TEST(WindowMoveTest, MovesStopAtTheNextWindowOrTheClientEdge)
-{
-    const WinRect client{0, 0, 800, 600};
-    const WinRect active{100, 100, 300, 200};
-    struct Case {
-        MoveDirection direction;
-        std::vector<WinRect> others;
-        WinPoint to;
-    } cases[] = {
-        {MoveDirection::Down, {}, {100, 500}},
-        // Touching below: skipped (its top is not strictly below); the next one stops the move.
-        {MoveDirection::Down, {{150, 200, 250, 300}, {0, 450, 120, 500}}, {100, 350}},
-        // Not overlapping horizontally: ignored.
-        {MoveDirection::Down, {{301, 400, 400, 500}}, {100, 500}},
-        {MoveDirection::Up, {{50, 0, 150, 60}}, {100, 60}},
-        {MoveDirection::Up, {}, {100, 0}},
-        {MoveDirection::Left, {{0, 150, 40, 160}}, {40, 100}},
-        {MoveDirection::Right, {{500, 0, 600, 100}}, {300, 100}}, // edges touching overlap
-        {MoveDirection::Right, {}, {600, 100}},
-    };
-    for (const Case& c : cases) {
-        const WinPoint to = MoveTarget(c.direction, active, c.others, client);
-        EXPECT_EQ(to, c.to) << static_cast<int>(c.direction);
-    }
 }
 
 TEST_F(MainMenuTest, WindowCommandsOnRealMdiWindows)

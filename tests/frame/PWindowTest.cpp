@@ -302,6 +302,29 @@ TEST_F(PWindowTest, TheScrollBarDrivesTheGrid)
     EXPECT_EQ(pane->grid.StartItem, 499u - pane->grid.visibleRows);
 }
 
+// Maximised while scrolled to the end, a pane shows a full view again: every line when all fit
+// (no scroll bar is left to reach the first ones), else the last lines with the thumb at the end.
+TEST_F(PWindowTest, GrowingWhileScrolledFillsTheViewAgain)
+{
+    for (uint32_t count : {30u, 200u}) {
+        TestPane* p = OpenPane();
+        p->SetLines(std::vector<std::string>(count, "line"));
+        p->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        ASSERT_EQ(p->grid.StartItem, count - p->grid.visibleRows) << count;
+        p->Frame32()->showMaximized();
+        QApplication::processEvents();
+        const uint32_t rows = p->grid.visibleRows;
+        ASSERT_GT(rows, 30u) << "the frame did not grow";
+        EXPECT_EQ(p->grid.StartItem, count > rows ? count - rows : 0u) << count;
+        QScrollBar* bar = p->verticalScrollBar();
+        EXPECT_EQ(bar->maximum(), static_cast<int>(count > rows ? count - rows : 0u)) << count;
+        EXPECT_EQ(bar->value(), bar->maximum()) << count;
+        p->Frame32()->showNormal();
+        p->Frame32()->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(PWindowTest, AlternativeScrollKindsMoveOnlyWhenTheThumbIsLetGo)
 {
     TestPane* alt = OpenPane(WindowKindAltScroll);

@@ -81,3 +81,34 @@ TEST(PlacementTest, FontDescriptionsSurviveTheRecord)
     }
     EXPECT_EQ(LogFontFromSpec({"A", 10, 400, false, true}).lfHeight, -13);
 }
+
+// With no desktop the main window takes three quarters of the work area each way, centred, and
+// never less than 640 x 480 where the area is that large.
+TEST(PlacementTest, TheDefaultFrameIsCentredOnTheWorkArea)
+{
+    struct Case {
+        WinRect area, expected;
+    } cases[] = {
+        {{0, 0, 1920, 1040}, {240, 130, 1680, 910}},
+        {{100, 50, 900, 650}, {180, 110, 820, 590}},    // 800 x 600 at an offset: the minimum
+        {{0, 0, 600, 400}, {0, 0, 600, 400}},           // smaller than the minimum: the whole area
+        {{-1280, 0, 0, 1024}, {-1120, 128, -160, 896}}, // a screen left of the first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultFrameRect(c.area), c.expected) << c.area.left << "," << c.area.right;
+}
+
+TEST(PlacementTest, AWindowIsMovedIntoItsAreaAndShrunkOnlyWhenLarger)
+{
+    const WinRect area{0, 0, 800, 500};
+    struct Case {
+        WinRect rect, expected;
+    } cases[] = {
+        {{10, 10, 410, 310}, {10, 10, 410, 310}},      // inside: unchanged
+        {{600, 20, 1000, 320}, {400, 20, 800, 320}},   // past the right edge: moved left
+        {{-50, 400, 350, 700}, {0, 200, 400, 500}},    // past the left and bottom edges
+        {{300, 0, 1300, 200}, {0, 0, 800, 200}},       // wider than the area: as wide as it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepInside(c.rect, area), c.expected) << c.rect.left << "," << c.rect.top;
+}

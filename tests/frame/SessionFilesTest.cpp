@@ -575,23 +575,24 @@ TEST_F(SessionFilesTest, NoSessionOrOptionsFileLoadsWhileTheChipRuns)
     SessionHooks().readChipConfig = [&reads](INIStream&) { ++reads; };
     std::ofstream(dir / "RUN.OPT") << "[Options]\n";
     std::ofstream(dir / "RUN.SES") << "[Session]\nOptionsFile=" << (dir / "RUN.OPT").string() << "\n";
-    for (uint32_t id : {CM_LOADSESSIONFILE, CM_LOADOPTIONSFILE})
+    for (uint32_t id : {CM_LOADSESSIONFILE, CM_LOADOPTIONSFILE, CM_LOADDESKTOPFILE})
         EXPECT_FALSE(CommandEnabled(*frame, id)) << id;
-    EXPECT_TRUE(CommandEnabled(*frame, 20791)) << "the desktop selects no device";
 
     // Every way in refuses: the menu command asks for no file, the loads read nothing.
     RecordingPresenter presenter;
     ScopedPresenter scoped(&presenter);
     EXPECT_TRUE(SessionCommand(*frame, CM_LOADOPTIONSFILE));
     EXPECT_TRUE(SessionCommand(*frame, CM_LOADSESSIONFILE));
+    EXPECT_TRUE(SessionCommand(*frame, CM_LOADDESKTOPFILE));
     EXPECT_TRUE(presenter.Boxes().empty()) << "no file dialog";
     g_messages.clear();
     ConfigNames().options = (dir / "RUN.OPT").string();
     ConfigNames().session = (dir / "RUN.SES").string();
     LoadOptionsFile(*frame, false);
     LoadSessionFile(*frame, false);
+    LoadDesktopFile(*frame, false);
     EXPECT_EQ(reads, 0);
-    EXPECT_EQ(g_messages, (std::vector<uint32_t>{6701, 6701}));
+    EXPECT_EQ(g_messages, (std::vector<uint32_t>{6701, 6701, 6950}));
 
     running = false;
     EXPECT_TRUE(CommandEnabled(*frame, CM_LOADOPTIONSFILE));

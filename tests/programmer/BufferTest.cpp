@@ -37,12 +37,12 @@ TEST_F(BufferTest, DescriptionsScaleTheSizeAndNameTheUnit)
         BuffUnit unit;
         const char* text;
     } cases[] = {
-        {512, UnitByte, "Code (512 ), bytes"},
+        {512, UnitByte, "Code (512), bytes"},
         {65536, UnitByte, "Code (64 K), bytes"},
         {1536, UnitByte, "Code (1 K), bytes"},
         {1048576, UnitWord, "Code (2 M), words"},
-        {16, UnitDword, "Code (64 ), dwords"},
-        {64, UnitBit, "Code (8 ), bits"},
+        {16, UnitDword, "Code (64), dwords"},
+        {64, UnitBit, "Code (8), bits"},
     };
     for (const Case& c : cases) {
         SubLevel level(Add(2001, c.units, c.unit, 0), nullptr);
@@ -50,7 +50,7 @@ TEST_F(BufferTest, DescriptionsScaleTheSizeAndNameTheUnit)
     }
     AreaList() = {Add(2001, 65536, UnitByte, 0xFF), Add(2002, 512, UnitByte, 0xFF)};
     Buffer buffer("Buffer #0");
-    EXPECT_EQ(buffer.GetDescription(), "Buffer #0:  Code (64 K), bytes, Data (512 ), bytes");
+    EXPECT_EQ(buffer.GetDescription(), "Buffer #0:  Code (64 K), bytes, Data (512), bytes");
 }
 
 TEST_F(BufferTest, LastUnitAndFillFollowTheUnitWidth)

@@ -111,7 +111,7 @@ TEST_F(Selecting, DemonstrationStartWithTheStoredProgrammer)
     EXPECT_EQ(chip_->name, "Atmel^AT89C51");
     EXPECT_FALSE(Selection().firstSelection) << "the power-on tests ran";
     EXPECT_EQ(DeviceList().size(), 8u) << "ZP48.DEV and its included ZP48FLASH.DEV";
-    EXPECT_EQ(Description(), "Buffer #0:  Code (4 K), bytes, Lock bits (1 ), bits");
+    EXPECT_EQ(Description(), "Buffer #0:  Code (4 K), bytes, Lock bits (1), bits");
     EXPECT_EQ(AutoList().size(), 4u) << "erase, blank check, program, verify";
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "chipinfo"), 1);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "message:iqsh"), 0) << "a device without a note";
@@ -210,12 +210,12 @@ TEST_F(Selecting, BufferDescriptionsOfEverySampleDevice)
     } cases[] = {
         {"AMD^AM27C256", "Buffer #0:  Code (32 K), bytes"},
         {"AMD^AM27C1024", "Buffer #0:  Code (128 K), words"},
-        {"Atmel^AT89C51", "Buffer #0:  Code (4 K), bytes, Lock bits (1 ), bits"},
+        {"Atmel^AT89C51", "Buffer #0:  Code (4 K), bytes, Lock bits (1), bits"},
         {"Atmel^AT89S8252", "Buffer #0:  Code (8 K), bytes, Data (2 K), bytes"},
-        {"Lattice^GAL16V8", "Buffer #0:  Fuses (275 ), bits"},
+        {"Lattice^GAL16V8", "Buffer #0:  Fuses (275), bits"},
         {"Generic^NOR32X1M", "Buffer #0:  Code (4 M), dwords"},
         {"Spansion^S29GL512P", "Buffer #0:  Code (64 M), words"},
-        {"Atmel^AT89C51", "Buffer #0:  Code (4 K), bytes, Lock bits (1 ), bits"},
+        {"Atmel^AT89C51", "Buffer #0:  Code (4 K), bytes, Lock bits (1), bits"},
     };
     for (const Case& c : cases) {
         ChangeDevice(chip_.get(), c.device);
@@ -548,6 +548,27 @@ TEST_F(Selecting, PowerOnTestFailures)
     }
 }
 
+TEST_F(Selecting, ABitLibraryThatFailsEndsTheProgramOnceTheDriversCallIsOver)
+{
+    chip_->SelectDevice("Atmel^AT89C51");
+    ASSERT_FALSE(ended_);
+    // The GAL's initialisation asks for its pin drivers: the end waits until the worker is done.
+    bool endedDuringTheCall = true;
+    DeviceSelectionHooks().endProgram = [this, &endedDuringTheCall] {
+        ended_ = true;
+        endedDuringTheCall = DriverWorkerRunning();
+    };
+    Programmer().bitResourceLibrary = "MISSING.DLL";
+    presenter_.Clear();
+    chip_->SelectDevice("Lattice^GAL16V8");
+    EXPECT_TRUE(ended_);
+    EXPECT_FALSE(endedDuringTheCall);
+    EXPECT_TRUE(ProgramEnding());
+    ASSERT_FALSE(presenter_.Boxes().empty());
+    EXPECT_EQ(presenter_.Boxes()[0].text.rfind("Unable to load DLL: '", 0), 0u) << presenter_.Boxes()[0].text;
+    EXPECT_EQ(chip_->name, "Atmel^AT89C51") << "the selection stopped";
+}
+
 TEST_F(Selecting, FunctionPaths)
 {
     chip_->SelectDevice("Atmel^AT89C51");
@@ -728,6 +749,31 @@ TEST_F(Selecting, WithoutTheDriversTextsTheProgramEnds)
     EXPECT_EQ(box->text.rfind("Unable to load DLL: '" + temp_.string() + "/RES.DLL'", 0), 0u) << box->text;
     std::string why;
     ASSERT_TRUE(LoadDriverTexts(why)) << why;
+}
+
+// A buffer size stored with another device (here the 128 K of a 16-bit EPROM) does not carry
+// over to the device the command line names: the fuse map keeps its own size.
+TEST_F(Selecting, StoredBufferSizesBelongToTheStoredDevice)
+{
+    struct Case {
+        const char* commandLine;
+        uint32_t size;
+        const char* description;
+    } cases[] = {
+        {"Lattice^GAL16V8", 275, "Main:  Fuses (275), bits"},
+        {"", 0x20000, "Main:  Code (128 K), words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        const std::string file = (temp_ / "sizes.ini").string();
+        std::ofstream(file) << "[Chip]\nChipFileName=AMD^AM27C1024\n[Buffer_0]\nName=Main\nLevel0Size=131072\n";
+        Startup().device = c.commandLine;
+        INIStream options(file, 1);
+        chip_->LoadConfig(options);
+        ASSERT_FALSE(ended_);
+        EXPECT_EQ(BufferList()[0]->subLevels[0]->size, c.size);
+        EXPECT_EQ(Description(), c.description);
+    }
 }
 
 TEST_F(Selecting, AnUnknownProcessorNameFallsBackToTheDefault)

@@ -17,9 +17,9 @@ ProBuilder Complete()
     b.statics = {{"hidden", 2, 2, 0, 8, 0xFFFF}};
     uint16_t text = b.AddText("hi %d|");
     b.Mark(1);
-    b.Local(0); b.Op(34); b.Const(6, 2); b.Apply(); b.Clear();
+    b.Local(0); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 2); b.Apply(); b.Clear();
     b.Local(0);
-    b.B(0x0C); b.W(18);
+    b.B(pro::OP_SWITCH); b.W(18);
     uint16_t table = b.Here();
     b.W(0); b.D(1); b.W(6); b.B(0);
     b.W(0); b.D(0); b.W(6); b.B(1);
@@ -89,9 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Damaged, Verifier,
         Damage{"local index", [](ProBuilder& b) { b.code[1 + 5] = 4; }, "symbol index 4"},
         Damage{"literal index", [](ProBuilder& b) { b.inits.clear(); }, "literal index 0"},
         Damage{"jump target inside an instruction", [](ProBuilder& b) {
-            b.code.back() = 0x05; b.code.push_back(2); b.code.push_back(0); b.scopes[0].end += 2; }, "jump target 0002"},
+            b.code.back() = pro::OP_JUMP; b.code.push_back(2); b.code.push_back(0); b.scopes[0].end += 2; }, "jump target 0002"},
         Damage{"switch length", [](ProBuilder& b) { b.code[27] = 17; }, "switch table length 17"},
         Damage{"unknown instruction", [](ProBuilder& b) { b.code.back() = 0x0D; }, "unknown instruction 0D"},
+        // Past the table: the plain steps would replay it for ever.
+        Damage{"operator past the table", [](ProBuilder& b) { b.code[9] = 0x30; }, "unknown operator 30 at 0008"},
+        Damage{"first code past the table", [](ProBuilder& b) { b.code[9] = 0x2E; }, "unknown operator 2E at 0008"},
         Damage{"scope parent", [](ProBuilder& b) { b.scopes.push_back({7, 0, 0, 0, {}}); }, "parent 7"},
         Damage{"scope past the code", [](ProBuilder& b) { b.scopes[0].end = 900; }, "scope 0 outside"},
         Damage{"line source", [](ProBuilder& b) { b.lines[0].file = 3; }, "line 1 out of range"},
@@ -120,8 +123,8 @@ TEST_F(Loader, InitialisationCodeRunsAndAScriptWithoutMainServesItsPublics)
     ProBuilder b;
     b.globals = {{"value", 1, 6, 1, 1, 0xFFFF}};
     b.Mark(1);
-    b.Global(0); b.Op(34); b.Const(6, 42); b.Apply(); b.Clear();
-    b.Jump(0x06, 0xFFFF);
+    b.Global(0); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 42); b.Apply(); b.Clear();
+    b.Jump(pro::OP_JUMP_END, 0xFFFF);
     b.initEntry = 0;
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr) << fixture.Errors();
@@ -139,7 +142,7 @@ TEST_F(Loader, AnInitialisationErrorLeavesTheScriptListedAndInactive)
     b.globals = {{"nowhere", 1, 6, 2, 1, 0xFFFF}};
     b.Mark(4);
     b.Global(0); b.Clear();
-    b.Jump(0x06, 0xFFFF);
+    b.Jump(pro::OP_JUMP_END, 0xFFFF);
     b.initEntry = 0;
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);

@@ -8,6 +8,7 @@
 #include "script/RunControl.h"
 
 #include <QCoreApplication>
+#include <sstream>
 #include <gtest/gtest.h>
 
 using namespace scripttest;
@@ -58,6 +59,32 @@ TEST_F(Differential, GeneratedExpressionsPrintWhatCPrints)
     std::string expected = AsC(body, ok);
     ASSERT_TRUE(ok) << expected;
     EXPECT_EQ(AsScript(body), expected) << body;
+}
+
+// Values of every width, against C with a 16-bit int: each promotion and narrowing of C's rules
+// is spelled out in the C text, the script's is the plain expression.
+TEST_F(Differential, SixteenBitIntExpressionsPrintWhatCWithA16BitIntPrints)
+{
+    SixteenBitBodies bodies = GeneratedSixteenBitBodies();
+    bool ok = false;
+    std::string expected = AsC(bodies.c, ok);
+    ASSERT_TRUE(ok) << expected;
+    std::string got = AsScript(bodies.script);
+    // The first line that differs, with its statement.
+    std::istringstream want(expected), have(got), script(bodies.script.substr(bodies.script.find('\n', bodies.script.find('\n') + 1) + 1));
+    std::string w, h;
+    int line = 0;
+    while (std::getline(want, w)) {
+        ++line;
+        if (!std::getline(have, h) || h != w) {
+            std::string statement;
+            for (int i = 0; i < line && std::getline(script, statement);)
+                if (statement.find("P(") != std::string::npos)
+                    ++i;
+            FAIL() << "output line " << line << ": script " << h << ", C " << w << "\n" << statement;
+        }
+    }
+    EXPECT_EQ(got, expected);
 }
 
 } // namespace

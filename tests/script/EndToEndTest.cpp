@@ -106,6 +106,28 @@ TEST_F(EndToEnd, AnIndexThatLeavesItsArrayInsideALoopStopsTheScriptAtThatStateme
     EXPECT_EQ(a->data[18] | a->data[19] << 8, 9);
 }
 
+// A literal for a parameter of a declared size fills the start of storage of that size.
+TEST_F(EndToEnd, ALiteralForASizedArrayParameterHasTheDeclaredStorage)
+{
+    EXPECT_EQ(Run("void Put(char s[100])\n{\n    s[50] = 'x';\n"
+                  "    printf(\"%d %d %d %d %c|\", (long)s[1], (long)s[2], (long)s[99], (long)sizeof(s), s[50]);\n"
+                  "    printf(\"%d\", (long)s[100]);\n}\n"
+                  "void main() { Put(\"ab\"); }\n"),
+              "98 0 0 100 x|");
+    EXPECT_NE(fixture.Errors().find("Array index (100) for 's' out of range (99)"), std::string::npos) << fixture.Errors();
+}
+
+// A whole-array assignment of a literal is refused as the same initialiser is.
+TEST_F(EndToEnd, ALiteralLongerThanTheArrayIsRefusedAsItsInitialiserIs)
+{
+    Run("void main() { char w[3] = \"abcdef\"; }\n", "INIT");
+    Run("void main() { char w[3]; w = \"abcdef\"; }\n", "WHOLE");
+    std::string errors = fixture.Errors();
+    EXPECT_NE(errors.find("INIT.CMD(1): String too long for array 'w'"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("WHOLE.CMD(1): String too long for array 'w'"), std::string::npos) << errors;
+    EXPECT_EQ(FindCommandFile("WHOLE"), nullptr);
+}
+
 TEST_F(EndToEnd, ARunTimeErrorNamesTheScriptFileLineAndPosition)
 {
     Run("void main()\n{\n    int a[3];\n    int x;\n    x = a[3];\n}\n");

@@ -29,7 +29,7 @@ ProBuilder WithX(uint16_t xType)
 
 void EndQuietly(ProBuilder& b)
 {
-    b.Jump(0x06, 0xFFFF);
+    b.Jump(pro::OP_JUMP_END, 0xFFFF);
     b.FinishMain();
 }
 
@@ -55,7 +55,7 @@ TEST_P(ArithTest, StoresTheExactResult)
     ProBuilder b = WithX(c.xType);
     b.Mark(1);
     b.Global(1);
-    b.Op(34);
+    b.Op(pro::OPR_ASSIGN);
     b.Const(c.leftType, c.left);
     b.Op(c.op);
     b.Const(c.rightType, c.right);
@@ -125,8 +125,8 @@ TEST_F(Interpreter, CompoundAdditionConvertsTheRightValueFirst)
 {
     ProBuilder b = WithX(6);
     b.Mark(1);
-    b.Global(1); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear();
-    b.Global(1); b.Op(38); b.Const(9, Bits(2.5f)); b.Apply(); b.Clear();
+    b.Global(1); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 1); b.Apply(); b.Clear();
+    b.Global(1); b.Op(pro::OPR_ADD_ASSIGN); b.Const(pro::BT_FLOAT, Bits(2.5f)); b.Apply(); b.Clear();
     EndQuietly(b);
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -138,7 +138,7 @@ TEST_F(Interpreter, UnaryMinusOfAnUnsignedIntIsAnInt)
 {
     ProBuilder b = WithX(8);
     b.Mark(1);
-    b.Global(1); b.Op(34); b.Const(5, 1); b.Op(8); b.Apply(); b.Apply(); b.Clear();
+    b.Global(1); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_UINT, 1); b.Op(pro::OPR_NEGATE); b.Apply(); b.Apply(); b.Clear();
     EndQuietly(b);
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -151,10 +151,10 @@ TEST_F(Interpreter, JumpTrueTestsACharInItsOwnWidth)
 {
     ProBuilder b = WithX(6);
     b.Mark(1);
-    b.Const(2, 0x100);
+    b.Const(pro::BT_CHAR, 0x100);
     uint16_t jump = b.Here();
-    b.Jump(0x07, 0);
-    b.Global(1); b.Op(34); b.Const(6, 7); b.Apply(); b.Clear();
+    b.Jump(pro::OP_JUMP_TRUE, 0);
+    b.Global(1); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 7); b.Apply(); b.Clear();
     uint16_t end = b.Here();
     b.code[jump + 1] = uint8_t(end);
     b.code[jump + 2] = uint8_t(end >> 8);
@@ -171,12 +171,12 @@ TEST_F(Interpreter, PrintfFormatsEveryKindOfArgument)
     uint16_t format = b.AddText("%d %s %.2f %u|");
     uint16_t text = b.AddText("ab");
     b.Mark(1);
-    b.Global(1); b.Op(34); b.Const(6, 0xFF); b.Apply(); b.Clear(); // char x = 0xFF
+    b.Global(1); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 0xFF); b.Apply(); b.Clear(); // char x = 0xFF
     b.Call(0, 4, [&] {
         b.Literal(format);
         b.Global(1);
         b.Literal(text);
-        b.Const(9, Bits(1.5f));
+        b.Const(pro::BT_FLOAT, Bits(1.5f));
     });
     b.Clear();
     b.FinishMain();
@@ -193,10 +193,10 @@ TEST_F(Interpreter, AnIndexPastTheEndIsReportedWithItsLocationAndElementZeroIsRe
     ProBuilder b;
     b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"arr", 2, 6, 0, 10, 0xFFFF}, {"x", 1, 6, 0, 1, 0xFFFF}};
     b.Mark(2);
-    b.Global(2); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear();
+    b.Global(2); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 1); b.Apply(); b.Clear();
     uint16_t failing = b.Here();
     b.Mark(3);
-    b.Global(2); b.Op(34); b.Global(1); b.Op(2); b.Const(6, 10); b.Apply(); b.Apply(); b.Clear();
+    b.Global(2); b.Op(pro::OPR_ASSIGN); b.Global(1); b.Op(pro::OPR_INDEX); b.Const(pro::BT_INT, 10); b.Apply(); b.Apply(); b.Clear();
     EndQuietly(b);
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -238,23 +238,23 @@ TEST_P(CaughtFault, IsReportedAndStopsTheScript)
 INSTANTIATE_TEST_SUITE_P(Faults, CaughtFault,
     ::testing::Values(
         FaultCase{"a store to element 0xFFFF", [](ProBuilder& b) {
-            b.Global(1); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear(); // whole-array store
+            b.Global(1); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 1); b.Apply(); b.Clear(); // whole-array store
         }, "Array index (65535) for 'arr' out of range (3)"},
         FaultCase{"a read of an array without elements", [](ProBuilder& b) {
-            b.Global(2); b.Op(2); b.Const(6, 0); b.Apply(); b.Clear();
+            b.Global(2); b.Op(pro::OPR_INDEX); b.Const(pro::BT_INT, 0); b.Apply(); b.Clear();
         }, "Array 'empty' has no elements"},
         FaultCase{"a call of a value", [](ProBuilder& b) {
-            b.Global(3); b.Op(1); b.Const(6, 0); b.Apply(); b.Clear();
+            b.Global(3); b.Op(pro::OPR_CALL); b.Const(pro::BT_INT, 0); b.Apply(); b.Clear();
         }, "Operand of a call is not a function"},
         FaultCase{"an external nobody provides", [](ProBuilder& b) {
             b.Global(4); b.Clear();
         }, "External symbol 'nowhere' not found"},
         FaultCase{"an unknown operator", [](ProBuilder& b) {
-            b.Const(6, 1); b.Op(4); b.Apply(); b.Clear();
+            b.Const(pro::BT_INT, 1); b.Op(pro::OPR_INVALID4); b.Apply(); b.Clear();
         }, "Invalid operation: 04"},
         FaultCase{"an unterminated printf format", [](ProBuilder& b) {
             uint16_t text = b.AddText("abcdef");
-            b.Global(1); b.Op(34); b.Literal(text); b.Apply(); b.Clear();
+            b.Global(1); b.Op(pro::OPR_ASSIGN); b.Literal(text); b.Apply(); b.Clear();
             b.Call(0, 1, [&] { b.Global(1); });
             b.Clear();
         }, "printf():  String is not closed with zero byte"}));
@@ -265,7 +265,7 @@ TEST_F(Interpreter, ALiteralLongerThanItsArrayIsCutToTheArray)
     b.globals = {{"printf", 3, 12, 2, 0, 0xFFFF}, {"arr", 2, 2, 0, 4, 0xFFFF}};
     uint16_t text = b.AddText("abcdefghijklmnop");
     b.Mark(1);
-    b.Global(1); b.Op(34); b.Literal(text); b.Apply(); b.Clear();
+    b.Global(1); b.Op(pro::OPR_ASSIGN); b.Literal(text); b.Apply(); b.Clear();
     EndQuietly(b);
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);

@@ -81,7 +81,7 @@ ProBuilder LibraryB()
     b.globals = {{"twice", 3, 6, 1, 0, 0}, {"slow", 3, 6, 1, 0, 1}, {"TestWait", 3, 12, 2, 0, 0xFFFF},
                  {"nowhere", 1, 6, 2, 1, 0xFFFF}};
     b.Mark(10);
-    b.Local(0); b.Op(16); b.Const(6, 2); b.Apply();
+    b.Local(0); b.Op(pro::OPR_MUL); b.Const(pro::BT_INT, 2); b.Apply();
     b.Return();
     uint16_t slow = b.Here();
     b.Mark(20);
@@ -102,13 +102,13 @@ ProBuilder CallerA(bool slow)
     a.sources[0].path = "A.CMD";
     a.globals = {{"twice", 3, 6, 2, 0, 0xFFFF}, {"slow", 3, 6, 2, 0, 0xFFFF}, {"x", 1, 6, 0, 1, 0xFFFF}};
     a.Mark(1);
-    a.Global(2); a.Op(34);
+    a.Global(2); a.Op(pro::OPR_ASSIGN);
     if (slow)
         a.Call(1, 0, [] {});
     else
-        a.Call(0, 1, [&] { a.Const(6, 21); });
+        a.Call(0, 1, [&] { a.Const(pro::BT_INT, 21); });
     a.Apply(); a.Clear();
-    a.Jump(0x06, 0xFFFF);
+    a.Jump(pro::OP_JUMP_END, 0xFFFF);
     a.FinishMain();
     return a;
 }
@@ -117,7 +117,7 @@ TEST_F(RunControl, AnEndlessLoopKeepsTheEventsFlowingAndEndsOnAStopRequest)
 {
     ProBuilder b;
     b.Mark(1);
-    b.Jump(0x05, 0);
+    b.Jump(pro::OP_JUMP, 0);
     b.FinishMain();
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -137,11 +137,11 @@ TEST_F(RunControl, ABreakpointSetDuringAPumpStopsAnEndlessLoopAtIt)
     b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}};
     uint16_t top = b.Here();
     b.Mark(1);
-    b.Clear(); b.Global(0); b.Op(12); b.Apply();
+    b.Clear(); b.Global(0); b.Op(pro::OPR_POST_INC); b.Apply();
     uint16_t second = b.Here();
     b.Mark(2);
-    b.Clear(); b.Global(0); b.Op(38); b.Const(7, 2); b.Apply();
-    b.Jump(0x06, top);
+    b.Clear(); b.Global(0); b.Op(pro::OPR_ADD_ASSIGN); b.Const(pro::BT_ULONG, 2); b.Apply();
+    b.Jump(pro::OP_JUMP_END, top);
     b.FinishMain();
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -166,14 +166,14 @@ TEST_F(RunControl, AnApplyApartFromItsOperatorTakesItInEveryPass)
     b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}, {"y", 1, 7, 0, 1, 0xFFFF}, {"n", 1, 7, 0, 1, 0xFFFF}};
     uint16_t top = b.Here();
     b.Mark(1);
-    b.Clear(); b.Global(0); b.Op(38); b.Const(7, 2); b.Apply();
+    b.Clear(); b.Global(0); b.Op(pro::OPR_ADD_ASSIGN); b.Const(pro::BT_ULONG, 2); b.Apply();
     b.Mark(2);
-    b.Clear(); b.Global(1); b.Op(38); b.Const(7, 3); b.Jump(0x05, uint16_t(b.Here() + 3)); b.Apply();
+    b.Clear(); b.Global(1); b.Op(pro::OPR_ADD_ASSIGN); b.Const(pro::BT_ULONG, 3); b.Jump(pro::OP_JUMP, uint16_t(b.Here() + 3)); b.Apply();
     b.Mark(3);
-    b.Clear(); b.Global(2); b.Op(12); b.Apply();
+    b.Clear(); b.Global(2); b.Op(pro::OPR_POST_INC); b.Apply();
     b.Mark(4);
-    b.Clear(); b.Global(2); b.Const(7, 1000); b.Op(23); b.Apply();
-    b.Jump(0x07, top);
+    b.Clear(); b.Global(2); b.Const(pro::BT_ULONG, 1000); b.Op(pro::OPR_LESS); b.Apply();
+    b.Jump(pro::OP_JUMP_TRUE, top);
     uint16_t end = b.Here();
     b.Mark(5);
     b.FinishMain();
@@ -195,12 +195,12 @@ TEST_F(RunControl, CodeThatEndsOpenRunsOffItsEndWithTheMessageOfThePosition)
     b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}};
     uint16_t top = b.Here();
     b.Mark(1);
-    b.Clear(); b.Global(0); b.Op(12); b.Apply();
+    b.Clear(); b.Global(0); b.Op(pro::OPR_POST_INC); b.Apply();
     b.Mark(2);
-    b.Clear(); b.Global(0); b.Const(7, 1000); b.Op(23); b.Apply();
-    b.Jump(0x07, top);
+    b.Clear(); b.Global(0); b.Const(pro::BT_ULONG, 1000); b.Op(pro::OPR_LESS); b.Apply();
+    b.Jump(pro::OP_JUMP_TRUE, top);
     b.Mark(3);
-    b.Clear(); b.Global(0); b.Op(12); b.Apply();
+    b.Clear(); b.Global(0); b.Op(pro::OPR_POST_INC); b.Apply();
     b.mainEntry = 0;
     b.scopes.insert(b.scopes.begin(), Scope{0xFFFF, 0, 0, uint16_t(b.Here() - 1), {}});
     const std::string end = QString::asprintf("%04X", unsigned(b.Here())).toStdString();
@@ -293,7 +293,7 @@ TEST_F(RunControl, AScriptDestroyedInsideItsOwnStepOrDuringAPumpIsLeftAlone)
     b.Call(0, 0, [] {});
     b.Clear();
     b.Mark(2);
-    b.Jump(0x05, b.Here() - 1);
+    b.Jump(pro::OP_JUMP, b.Here() - 1);
     b.FinishMain();
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -303,7 +303,7 @@ TEST_F(RunControl, AScriptDestroyedInsideItsOwnStepOrDuringAPumpIsLeftAlone)
     // The same from a timer that fires while the loop pumps.
     ProBuilder loop;
     loop.Mark(1);
-    loop.Jump(0x05, 0);
+    loop.Jump(pro::OP_JUMP, 0);
     loop.FinishMain();
     script = fixture.Load(loop);
     ASSERT_NE(script, nullptr);
@@ -318,11 +318,11 @@ TEST_F(RunControl, SymbolsAreFoundFromTheWaitingFunctionOutwards)
     b.globals = {{"TestWait", 3, 12, 2, 0, 0xFFFF}, {"shared", 1, 6, 1, 1, 0xFFFF}};
     b.statics = {{"hidden", 1, 6, 0, 1, 0xFFFF}};
     b.Mark(1);
-    b.Local(0); b.Op(34); b.Const(6, 5); b.Apply(); b.Clear();
+    b.Local(0); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 5); b.Apply(); b.Clear();
     b.Mark(2);
     b.Call(0, 0, [] {});
     b.Clear();
-    b.Jump(0x06, 0xFFFF);
+    b.Jump(pro::OP_JUMP_END, 0xFFFF);
     b.FinishMain({{"n", 1, 6, 3, 1, 0}});
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);
@@ -344,11 +344,11 @@ TEST_F(RunControl, ALineStepStopsAtTheNextLineAndStateTextsTellWhereAScriptIs)
     ProBuilder b;
     b.globals = {{"x", 1, 6, 0, 1, 0xFFFF}};
     b.Mark(1);
-    b.Global(0); b.Op(34); b.Const(6, 1); b.Apply(); b.Clear();
+    b.Global(0); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 1); b.Apply(); b.Clear();
     uint16_t second = b.Here();
     b.Mark(2);
-    b.Global(0); b.Op(34); b.Const(6, 2); b.Apply(); b.Clear();
-    b.Jump(0x06, 0xFFFF);
+    b.Global(0); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, 2); b.Apply(); b.Clear();
+    b.Jump(pro::OP_JUMP_END, 0xFFFF);
     b.FinishMain();
     CommandFile* script = fixture.Load(b);
     ASSERT_NE(script, nullptr);

@@ -9,6 +9,7 @@
 #include "script/RunControl.h"
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
+#include "script/pcode/Pcode.h"
 #include "script/pcode/ProFormat.h"
 
 #include <QCoreApplication>
@@ -91,30 +92,30 @@ struct ProBuilder {
     void B(uint8_t v) { code.push_back(v); }
     void W(uint16_t v) { B(uint8_t(v)); B(uint8_t(v >> 8)); }
     void D(uint32_t v) { W(uint16_t(v)); W(uint16_t(v >> 16)); }
-    void PushSym(uint8_t selector, uint16_t index) { B(0); B(1); B(selector); W(0); W(index); }
+    void PushSym(uint8_t selector, uint16_t index) { B(pro::OP_PUSH); B(pro::OK_SYMBOL); B(selector); W(0); W(index); }
     void Global(uint16_t index) { PushSym(pro::LS_GLOBAL, index); }
     void Local(uint16_t index) { PushSym(pro::LS_LOCAL, index); }
-    void Const(uint8_t type, uint32_t value) { B(0); B(4); B(type); D(value); }
-    void Literal(uint16_t index) { B(0); B(6); W(index); B(0); W(0); }
-    void Op(uint8_t code) { B(1); B(code); }
-    void Apply() { B(2); }
-    void Clear() { B(3); }
-    void Return() { B(4); }
+    void Const(uint8_t type, uint32_t value) { B(pro::OP_PUSH); B(pro::OK_CONSTANT); B(type); D(value); }
+    void Literal(uint16_t index) { B(pro::OP_PUSH); B(pro::OK_LITERAL); W(index); B(0); W(0); }
+    void Op(uint8_t code) { B(pro::OP_OPERATOR); B(code); }
+    void Apply() { B(pro::OP_APPLY); }
+    void Clear() { B(pro::OP_CLEAR); }
+    void Return() { B(pro::OP_RETURN); }
     void Jump(uint8_t op, uint16_t target) { B(op); W(target); }
-    void Pop() { B(9); }
+    void Pop() { B(pro::OP_POP); }
     void Mark(uint16_t line)
     {
         lines.push_back({0, line, Here()});
-        B(0x0B);
+        B(pro::OP_MARK);
     }
     // printf(literal, args...) with the arguments pushed by the caller's lambda.
     template <class F>
     void Call(uint16_t functionGlobal, uint16_t argc, F pushArgs)
     {
         Global(functionGlobal);
-        Op(1);
+        Op(pro::OPR_CALL);
         pushArgs();
-        Const(6, argc);
+        Const(pro::BT_INT, argc);
         Apply();
     }
 

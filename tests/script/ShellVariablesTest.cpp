@@ -414,9 +414,9 @@ TEST_F(ShellVariables, TheEndOfARunStopsARunningDeviceOperationInsteadOfPolling)
     for (uint16_t i = 0; i < 3; ++i) {
         lines[i] = b.Here();
         b.Mark(uint16_t(i + 1));
-        b.Global(0); b.Op(34); b.Const(6, i); b.Apply(); b.Clear();
+        b.Global(0); b.Op(pro::OPR_ASSIGN); b.Const(pro::BT_INT, i); b.Apply(); b.Clear();
     }
-    b.Jump(0x06, 0xFFFF);
+    b.Jump(pro::OP_JUMP_END, 0xFFFF);
     b.FinishMain();
     ProBuilder other;
     other.sources[0].path = "OTHER.CMD";

@@ -5,12 +5,14 @@
 #include "SymbolTestSupport.h"
 #include "common/Message.h"
 #include "symbols/BaseTypes.h"
+#include "symbols/SfrList.h"
 #include "symbols/SymbolFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,6 +110,64 @@ TEST_F(DlgCalcTest, EachRowIsTheCastOfTheExpression)
     }
 }
 
+TEST_F(DlgCalcTest, RegistersBitsFieldsAndReversedRegistersAreReadThroughTheirSymbols)
+{
+    // PSW with CY (bit 7) and RS (bits 4-3), and a two-byte register stored high byte first.
+    auto sfr = [](const char* name, uint32_t kind, uint16_t type, uint32_t address) {
+        auto s = std::make_unique<SSINISfr>();
+        s->name = name;
+        s->kind = kind;
+        s->SetType(type);
+        s->address = address;
+        s->space = 1;
+        s->persistent = 1;
+        SSINISfr* raw = s.get();
+        GlobalSymbols().Add(std::move(s));
+        return raw;
+    };
+    sfr("PSW", KindSfr, TypeUChar, 0xD0);
+    SSINISfr* cy = sfr("CY", KindSfrBit, TypeUChar, 0);
+    cy->registerName = "PSW";
+    cy->lowBit = 7;
+    SSINISfr* rs = sfr("RS", KindSfrBit, TypeUChar, 0);
+    rs->registerName = "PSW";
+    rs->highBit = 4;
+    rs->lowBit = 3;
+    SSINISfr* wide = sfr("RW", KindSfr, TypeUInt, 0x20);
+    wide->reverse = 1;
+    wide->sizeBytes = 2;
+    *mem.At(1, 0xD0) = 0x90; // CY 1, RS 2
+    *mem.At(1, 0x20) = 0x12;
+    *mem.At(1, 0x21) = 0x34;
+    *mem.At(1, 0) = 0x55;    // what a bit's address would wrongly read
+
+    EXPECT_EQ(CalculatorRowText(0, "CY", kFmtValue | kFmtNoTypes), "1");
+    EXPECT_EQ(CalculatorRowText(0, "RS", kFmtValue | kFmtNoTypes), "2");
+    EXPECT_EQ(CalculatorRowText(1, "RW", kFmtValue | kFmtNoTypes), "0x1234");
+    EXPECT_EQ(CalculatorRowText(1, "(RW)", kFmtValue | kFmtNoTypes), "0x1234");
+
+    const char* casts[5] = {"unsigned long", "unsigned long", "unsigned long", "float", "unsigned char"};
+    const uint16_t formats[5] = {FormatDecimal, FormatHex, FormatBinary, FormatBinary, FormatChar};
+    for (const char* e : {"CY", "RS", "PSW", "RW", "(CY)", "RS*3", "RW+1", "CY+RS"}) {
+        for (int row = 0; row < 5; ++row) {
+            std::string cast = std::string("(") + casts[row] + ")(" + e + ")";
+            char expected[128];
+            FormatSymbolValue(sizeof expected, formats[row], kFmtValue | kFmtNoTypes | kFmtZeroPad, cast.c_str(),
+                              expected);
+            EXPECT_EQ(CalculatorRowText(row, e, kFmtValue | kFmtNoTypes | kFmtZeroPad), expected) << cast;
+        }
+    }
+
+    // The dialog shows the same; an assignment to a bit shows what the register then holds.
+    Type("CY");
+    EXPECT_EQ(dialog->RowText(0), "1");
+    Type("CY = 0");
+    EXPECT_EQ(*mem.At(1, 0xD0), 0x10);
+    EXPECT_EQ(dialog->RowText(0), "0");
+    Type("RS");
+    EXPECT_EQ(dialog->RowText(0), "2");
+}
+
 TEST_F(DlgCalcTest, AnAssignmentIsCarriedOutOncePerEdit)
 {
     Add("P1", KindSfr, TypeUChar, 0x90, 1);
@@ -122,6 +182,24 @@ TEST_F(DlgCalcTest, AnAssignmentIsCarriedOutOncePerEdit)
     EXPECT_EQ(dialog->RowText(1), "0x00000020");
 }
 
+TEST_F(DlgCalcTest, TheFieldsStayInPlaceForValuesAndQuestionMarks)
+{
+    auto places = [this] {
+        dialog->layout()->activate();
+        QApplication::processEvents();
+        std::vector<QRect> r{dialog->rect()};
+        for (uint32_t id : DlgCalc::kRowIds)
+            r.push_back(dialog->Item(id)->geometry());
+        return r;
+    };
+    Type("65");
+    const std::vector<QRect> value = places();
+    for (const char* e : {"1+", "0xFFFFFFFF", "-1", "1+"}) {
+        Type(e);
+        EXPECT_EQ(places(), value) << e;
+    }
+}
+
 TEST_F(DlgCalcTest, CopyTakesTheChosenRowAndTheOptionsStay)
 {
     Type("200");
@@ -133,6 +211,11 @@ TEST_F(DlgCalcTest, CopyTakesTheChosenRowAndTheOptionsStay)
     Click(DlgCalc::IdAscii);
     Click(DlgCalc::IdCopy);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "'\\x1B'");
+    // A character of code page 1251 reaches the clipboard as the row shows it.
+    Type("0xC0");
+    EXPECT_EQ(dialog->RowText(4), "'\xC0'");
+    Click(DlgCalc::IdCopy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("'\u0410'"));
     Click(DlgCalc::IdDone);
     EXPECT_EQ(CalcCopyAs, 4);
     EXPECT_FALSE(dialog->isVisible());
@@ -141,5 +224,5 @@ TEST_F(DlgCalcTest, CopyTakesTheChosenRowAndTheOptionsStay)
     DlgCalc again;
     again.show();
     ASSERT_GE(again.Expression()->count(), 1);
-    EXPECT_EQ(again.Expression()->itemText(0).toStdString(), "27");
+    EXPECT_EQ(again.Expression()->itemText(0).toStdString(), "0xC0");
 }

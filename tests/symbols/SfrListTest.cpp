@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ TEST_F(SfrListTest, FieldsReadAndWriteTheirBitsOfTheRegisterByte)
     reg->Format(FormatHex, kFmtName | kFmtValue | kFmtType | kFmtAddress, sizeof out, out);
     EXPECT_STREQ(out, "REG  0x37 SFR unsigned char (0010)");
     hi->Format(FormatDecimal, kFmtName | kFmtValue | kFmtType | kFmtAddress, sizeof out, out);
-    EXPECT_STREQ(out, "HI  3 SFR bitfield [REG.7..4]");
+    EXPECT_STREQ(out, "HI  3 SFR bitfield [REG.7..4] ");
     Sfr("B0", KindSfrBit)->Format(FormatHex, kFmtValue | kFmtType, sizeof out, out);
     EXPECT_STREQ(out, "1 SFR bit [REG.0]");
 }
@@ -183,6 +184,52 @@ TEST_F(SfrListTest, LoopsOfIncludesAndOfBitsEndAndBadRecordsAreReported)
     // A bit without a register has no storage: it reads as its address field, 0.
     EXPECT_EQ(Read(Sfr("NOADDR", KindSfrBit), &result), 0u);
     EXPECT_EQ(result, kSymOk);
+}
+
+TEST_F(SfrListTest, IncludesOfAnyDepthLoadInOrderWithoutTheStack)
+{
+    // Each file's includes before its own sections, in file order: C, A, B, then TOP.
+    Write("SFR/TOP.SFR", "[Options]\nInclude=A\nInclude2=B\n[IN_TOP]\nAddr=1\n");
+    Write("SFR/A.SFR", "[Options]\nInclude=C\n[IN_A]\nAddr=2\n");
+    Write("SFR/B.SFR", "[Options]\nInclude=C\n[IN_B]\nAddr=3\n");
+    Write("SFR/C.SFR", "[IN_C]\nAddr=4\n");
+    LoadSfrFile("TOP");
+    std::vector<std::string> order;
+    for (size_t i = 0; i < GlobalSymbols().Count(); ++i)
+        order.push_back(GlobalSymbols().At(i)->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"IN_C", "IN_A", "IN_B", "IN_TOP"}));
+
+    // A chain of 4,000 distinct files, each including the next, loaded on a thread whose stack
+    // of 512 KB one frame per file would exhaust: a register that several of them define keeps
+    // the deepest file's address, which loaded first.
+    ResetSymbolTable(GlobalSymbols(), true);
+    constexpr int kFiles = 4000;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string text = "[Options]\n";
+        if (i + 1 < kFiles)
+            text += "Include=F" + std::to_string(i + 1) + "\n";
+        if (i % 1000 == 0 || i == kFiles - 1)
+            text += "[DEEP]\nAddr=" + std::to_string(i % 251) + "\n[F" + std::to_string(i) + "]\nAddr=9\n";
+        Write("SFR/F" + std::to_string(i) + ".SFR", text);
+    }
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t loader;
+    ASSERT_EQ(pthread_create(&loader, &attributes, [](void*) -> void* {
+        LoadSfrFile("F0");
+        return nullptr;
+    }, nullptr), 0);
+    pthread_join(loader, nullptr);
+    pthread_attr_destroy(&attributes);
+    SSINISfr* deep = Sfr("DEEP", KindSfr);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->address, uint32_t((kFiles - 1) % 251));
+    order.clear();
+    for (size_t i = 0; i < GlobalSymbols().Count(); ++i)
+        order.push_back(GlobalSymbols().At(i)->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"DEEP", "F3999", "F3000", "F2000", "F1000", "F0"}));
+    EXPECT_TRUE(Messages().empty());
 }
 
 namespace {
@@ -248,7 +295,42 @@ TEST(SfrSampleTest, ShippedDescriptionsOfTheSampleDevicesReadAndWriteTheImage)
             ASSERT_EQ(LookupSymbol(0, "P1")->WriteValue(0, one), kSymOk);
             EXPECT_EQ(chip.image[0x90], 0x5A);
         }
-        EXPECT_NE(LookupSymbol(0, "T2CON"), nullptr);
+        // The AT89S8252's own registers and bits, still selected from the last round.
+        struct Reg {
+            const char* name;
+            uint32_t address;
+        } regs[] = {{"T2CON", 0xC8}, {"T2MOD", 0xC9}, {"DP1L", 0x84}, {"DP1H", 0x85},
+                    {"WMCON", 0x96}, {"SPCR", 0xD5}, {"SPSR", 0xAA}, {"SPDR", 0x86}};
+        for (const Reg& r : regs) {
+            SSymbol* s = LookupSymbol(0, r.name);
+            ASSERT_NE(s, nullptr) << r.name;
+            EXPECT_EQ(s->kind, KindSfr) << r.name;
+            EXPECT_EQ(s->address, r.address) << r.name;
+        }
+        struct Bit {
+            const char* name;
+            uint32_t address;
+            uint8_t bit;
+        } bits[] = {{"ET2", 0xA8, 5},    {"PT2", 0xB8, 5},    {"TF2", 0xC8, 7},   {"EXF2", 0xC8, 6},
+                    {"RCLK", 0xC8, 5},   {"TCLK", 0xC8, 4},   {"EXEN2", 0xC8, 3}, {"TR2", 0xC8, 2},
+                    {"C_T2", 0xC8, 1},   {"CP_RL2", 0xC8, 0}, {"T2OE", 0xC9, 1},  {"DCEN", 0xC9, 0},
+                    {"WDTEN", 0x96, 0},  {"WDTRST", 0x96, 1}, {"DPS", 0x96, 2},   {"EEMEN", 0x96, 3},
+                    {"EEMWE", 0x96, 4},  {"SPIE", 0xD5, 7},   {"SPE", 0xD5, 6},   {"DORD", 0xD5, 5},
+                    {"MSTR", 0xD5, 4},   {"CPOL", 0xD5, 3},   {"CPHA", 0xD5, 2},  {"SPR1", 0xD5, 1},
+                    {"SPR0", 0xD5, 0},   {"SPIF", 0xAA, 7},   {"WCOL", 0xAA, 6}};
+        for (const Bit& b : bits) {
+            SSymbol* s = LookupSymbol(0, b.name);
+            ASSERT_NE(s, nullptr) << b.name;
+            EXPECT_EQ(s->kind, KindSfrBit) << b.name;
+            chip.image[b.address] = static_cast<uint8_t>(~(1u << b.bit));
+            uint8_t v[8] = {};
+            ASSERT_EQ(s->ReadValue(0, v), kSymOk) << b.name;
+            EXPECT_EQ(v[0], 0) << b.name;
+            chip.image[b.address] = static_cast<uint8_t>(1u << b.bit);
+            ASSERT_EQ(s->ReadValue(0, v), kSymOk) << b.name;
+            EXPECT_EQ(v[0], 1) << b.name;
+            chip.image[b.address] = 0;
+        }
         std::strcpy(sel.manufacturerText, savedMaker.c_str());
         std::strcpy(sel.deviceText, savedDevice.c_str());
         ResetSymbolTable(GlobalSymbols(), true);

@@ -169,7 +169,11 @@ TEST_F(SymbolTextFormatTest, NameValueTypeAndAddressByTheFlags)
     c->kind = KindConstant;
     c->SetType(TypeUChar);
     c->address = 0x41;
-    EXPECT_EQ(FormatOf(*c, FormatChar, kFmtName | kFmtValue | kFmtType | kFmtAddress), "k  'A' constant unsigned char");
+    // A blank goes before the address whenever something was written, also when a constant
+    // has no address to show.
+    EXPECT_EQ(FormatOf(*c, FormatChar, kFmtName | kFmtValue | kFmtType | kFmtAddress), "k  'A' constant unsigned char ");
+    EXPECT_EQ(FormatOf(*c, FormatChar, kFmtName | kFmtAddress), "k ");
+    EXPECT_EQ(FormatOf(*c, FormatChar, kFmtAddress), "");
     EXPECT_EQ(FormatOf(*c, FormatHex, kFmtName, 10), "k");
 }
 
@@ -247,6 +251,33 @@ TEST_F(SymbolTextFormatTest, StructuresPointersAndTypeDescriptions)
     BoundedText t(shortName, sizeof shortName);
     DescribeTypeIndex(t, TypeDouble8, kFmtShortTypes);
     EXPECT_STREQ(shortName, "double");
+}
+
+TEST_F(SymbolTextFormatTest, TypesThatReferToThemselvesOrNestDeeplyEndTheirDescription)
+{
+    // A damaged table: a function whose result and arguments are the function itself.
+    uint16_t self = AppendTypeRecord(std::make_unique<TIFunction>(TypeInt));
+    auto* f = static_cast<TIFunction*>(TypeRecordAt(self));
+    f->resultType = self;
+    f->arguments = {self, self};
+    char out[64];
+    BoundedText t(out, sizeof out);
+    DescribeTypeIndex(t, self, 0);
+    EXPECT_STREQ(out, "...(..., ...)");
+
+    // Thirty functions, each taking two of the one before: the text fills and the walk ends there.
+    uint16_t previous = TypeInt;
+    for (int i = 0; i < 30; ++i) {
+        auto fn = std::make_unique<TIFunction>(previous);
+        fn->arguments = {previous, previous};
+        previous = AppendTypeRecord(std::move(fn));
+    }
+    char text[200];
+    BoundedText full(text, sizeof text);
+    DescribeTypeIndex(full, previous, 0);
+    EXPECT_TRUE(full.Full());
+    EXPECT_EQ(std::string(text).substr(0, 20), "signed int(signed in");
+    EXPECT_EQ(std::strlen(text), sizeof text - 1);
 }
 
 TEST_F(SymbolTextFormatTest, NamesForAddressesWithMembersIndexesAndOffsets)

@@ -4,6 +4,7 @@
 #include "SymbolTestSupport.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/EvalMessages.h"
+#include "symbols/SymbolFormat.h"
 #include "symbols/SymbolTable.h"
 #include "symbols/TypeRecords.h"
 
@@ -37,6 +38,18 @@ TEST_F(SymbolTextTest, ExpressionsNamesAndScriptVariables)
     EXPECT_EQ(e->resolvedType, TypeUInt);
 
     EXPECT_EQ(SymbolFromText("1abc"), nullptr); // evaluated: an error gives nothing
+
+    // A register in parentheses is the register: its value is shown and written, not its address.
+    auto reg = SymbolFromText("(P1)");
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->kind, KindSfr);
+    EXPECT_EQ(reg->address, 0x90u);
+    EXPECT_TRUE(reg->HasStorage());
+    char out[64];
+    FormatSymbolValue(sizeof out, FormatHex, kFmtValue, "((P1))", out);
+    EXPECT_STREQ(out, "0x41");
+    FormatSymbolValue(sizeof out, FormatHex, kFmtValue, "(P1)+0", out);
+    EXPECT_STREQ(out, "0x41");
 
     auto mem1 = SymbolFromText("*(int*)0x10");
     ASSERT_NE(mem1, nullptr);
@@ -74,6 +87,11 @@ TEST_F(SymbolTextTest, AssignByCastOrByAssignment)
     // Base types: the value is cast to the symbol's type and written through the symbol.
     EXPECT_EQ(AssignSymbolValue("0x1234", "P1"), 0);
     EXPECT_EQ(*mem.At(1, 0x90), 0x34);
+    // The cast takes the whole typed value, not its first operand.
+    EXPECT_EQ(AssignSymbolValue("0x300>>8", "P1"), 0);
+    EXPECT_EQ(*mem.At(1, 0x90), 3);
+    EXPECT_EQ(AssignSymbolValue("0x1FF/2", "P1"), 0);
+    EXPECT_EQ(*mem.At(1, 0x90), 0xFF);
     EXPECT_EQ(AssignSymbolValue("-2", "_x"), 0);
     EXPECT_EQ(*mem.At(0, 0x10), 0xFE);
     EXPECT_EQ(*mem.At(0, 0x11), 0xFF);

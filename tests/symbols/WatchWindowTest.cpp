@@ -258,7 +258,8 @@ TEST_F(WatchWindowTest, ARegisterIsReadOncePerPaint)
     Paint();
     EXPECT_EQ(mem.reads, before + 1);
     EXPECT_EQ(window->LineText(0), "REG   165 SFR unsigned char (0090)");
-    EXPECT_EQ(window->LineText(1), "HI    0xA SFR bitfield [REG.7..4]");
+    // A bit field has no address of its own: the blank before the address stands alone.
+    EXPECT_EQ(window->LineText(1), "HI    0xA SFR bitfield [REG.7..4] ");
     EXPECT_EQ(window->LineText(2), "REG   0xA5 SFR unsigned char (0090)");
 }
 
@@ -304,4 +305,19 @@ TEST_F(WatchWindowTest, TheAddWatchPromptAddsTheTypedText)
     ASSERT_EQ(window->Watches().size(), 1u);
     EXPECT_EQ(window->Watches()[0]->expression, "P1+1");
     EXPECT_EQ(window->Watches()[0]->format, 1);
+}
+
+TEST_F(WatchWindowTest, ARegisterInParenthesesIsWatchedAsTheRegister)
+{
+    auto reg = std::make_unique<SSINISfr>();
+    reg->name = "REG";
+    reg->kind = KindSfr;
+    reg->SetType(TypeUChar);
+    reg->address = 0x90;
+    reg->space = 1;
+    ::GlobalSymbols().Add(std::move(reg));
+    mem.spaces[1].bytes[0x90] = 0xA5;
+    window->AddWatch("(REG)", 1, 1);
+    Paint();
+    EXPECT_EQ(window->LineText(0), "(REG)   0xA5 SFR unsigned char (0090)");
 }

@@ -5,6 +5,7 @@
 
 #include "frame/dialog/ControlIds.h"
 
+#include <QApplication>
 #include <QListWidget>
 
 namespace {
@@ -61,6 +62,25 @@ TEST_F(BlkOps, FillWritesTheListCyclicallyAndStoresTheSourceAsDestination)
     Type(w->Item(BlkOpsDlg::IdFillValue), "\"AB");
     Click(w->Item(kIdOk));
     EXPECT_EQ(Bytes(1, 0, 6), (std::vector<uint8_t>{'A', 0, 'B', 0, 'A', 0}));
+}
+
+// The checksum's two check boxes stand on the Checksum row, none on the Invert row.
+TEST_F(BlkOps, TheChecksumBoxesStandOnTheChecksumRow)
+{
+    auto d = Open(0, OpChecksum, "0", "4");
+    QApplication::processEvents();
+    const auto rowOf = [&](uint32_t id) {
+        QWidget* w = d->Item(id);
+        return w->mapTo(d.get(), w->rect().center()).y();
+    };
+    const int checksumRow = rowOf(BlkOpsDlg::kOpIds[OpChecksum]);
+    const int tolerance = d->Item(BlkOpsDlg::kOpIds[OpChecksum])->height() / 2;
+    for (uint32_t box : {BlkOpsDlg::IdNegate, BlkOpsDlg::IdWriteToDest}) {
+        SCOPED_TRACE(box);
+        EXPECT_NEAR(rowOf(box), checksumRow, tolerance);
+        EXPECT_GT(std::abs(rowOf(box) - rowOf(BlkOpsDlg::kOpIds[OpInvert])), tolerance);
+        EXPECT_TRUE(d->Item(box)->isEnabled());
+    }
 }
 
 TEST_F(BlkOps, ChecksFocusTheFieldAndKeepTheDialogOpen)

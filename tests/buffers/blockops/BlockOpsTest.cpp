@@ -258,6 +258,33 @@ TEST_F(BlockOpsTest, MixedUnitSizesLayTheSourceBytesIntoDestinationUnitsAndReadN
     EXPECT_EQ(moved, (std::vector<uint8_t>{0, 1, 0, 1, 0, 0}));
 }
 
+// A bit takes the byte written for it: what an operand holds above its low byte changes nothing.
+TEST_F(BlockOpsTest, LogicalOperationsOnBitsTakeTheByteWritten)
+{
+    Use({{16, UnitBit}});
+    const BlockSpace bits = Space(0);
+    struct Case {
+        BlockOp op;
+        uint32_t operand;
+        std::vector<uint8_t> result;
+    };
+    const Case cases[] = {
+        {BlockOp::Or, 0x100, {1, 0, 1, 1}},  {BlockOp::Xor, 0x100, {1, 0, 1, 1}},
+        {BlockOp::Xor, 0x101, {0, 1, 0, 0}}, {BlockOp::Or, 0x201, {1, 1, 1, 1}},
+        {BlockOp::And, 0x100, {0, 0, 0, 0}}, {BlockOp::And, 0xFF01, {1, 0, 1, 1}},
+        {BlockOp::Copy, 0, {1, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << " " << c.operand);
+        const std::vector<uint8_t> pattern = {1, 0, 1, 1};
+        WriteBlockUnits(bits, 0, 4, pattern.data());
+        BlockTransform(c.op, c.operand, bits, 0, 3, bits, 8);
+        std::vector<uint8_t> written(4);
+        ReadBlockUnits(bits, 8, 4, written.data());
+        EXPECT_EQ(written, c.result);
+    }
+}
+
 TEST(ValueList, QuotedTextsGiveTheirBytesAndListsTheirNumbers)
 {
     std::vector<uint32_t> v;

@@ -11,6 +11,19 @@ bool Bit(const std::vector<uint8_t>& bytes, uint64_t n)
     return (bytes[n / 8] >> (n % 8)) & 1;
 }
 
+// Every length and alignment around the vector steps sums as a byte at a time does.
+TEST(FuseBits, ByteSumIsTheSumOfTheBytes)
+{
+    const auto bytes = formattest::RandomBytes(300, 5);
+    for (size_t offset : {0, 1, 15})
+        for (size_t count : {0, 1, 15, 16, 31, 32, 33, 64, 255, 284}) {
+            uint64_t expected = 0;
+            for (size_t i = 0; i < count; ++i)
+                expected += bytes[offset + i];
+            EXPECT_EQ(ByteSum(bytes.data() + offset, count), expected) << offset << " " << count;
+        }
+}
+
 TEST(FuseBits, CopyBitsMovesExactlyTheRange)
 {
     unsigned seed = 0;

@@ -47,6 +47,9 @@ const Case kCases[] = {
     {"DataPastTheEnd", Data(0, "AB") + std::string("e\x14\0\x03\0\0\0XY", 9), 0, {5017}, true, "AB.............."},
     {"LengthBelow5", Record('e', "\x01\0\0\0") + Data(0, "AB"), 0, {5151}, false, "................"},
     {"CutInsideTheLength", Data(0, "AB") + "e\x01", 0, {}, true, "AB.............."},
+    // Past the 32-bit addresses a record would wrap to the start of the sub-level: refused.
+    {"OffsetPastFourGigabytes", Data(0, "AB") + Data(0x10, "CD"), 0xFFFFFFF0, {5043}, false, "................"},
+    {"RecordAcrossFourGigabytes", Data(0xFFFFFFFE, "ABCD"), 0, {5043}, false, "................"},
 };
 
 class HoltekOtpRead : public testing::TestWithParam<Case> {};

@@ -98,6 +98,11 @@ const ReadCase kReadCases[] = {
     {"LongLineComesInPieces", RecordLine(0, 0, {7}) + std::string(750, ' ') + "\r\n" + kEnd, {}, kMsgInvalidHexFormat, 1},
     {"TruncatedRecord", ":0300300002\r\n" + kEnd, {}, kMsgCrcMismatch, 1},
     {"EmptyFile", "", {}},
+    // Past the 32-bit addresses a record would wrap to the start of the sub-level: refused.
+    {"OffsetPastFourGigabytesRefused", Rec(0, 0, {1}) + Rec(0, 0x10, {2}) + kEnd, {}, kMsgAddressRange, 2, 0xFFFFFFF0},
+    {"RecordAcrossFourGigabytesRefused", Rec(0, 0x8, Iota(16)) + kEnd, {}, kMsgAddressRange, 1, 0xFFFFFFF0},
+    {"RecordAcrossFourGigabytesWithoutOffset", Rec(4, 0, {0xFF, 0xFF}) + Rec(0, 0xFFF8, Iota(16)) + kEnd, {},
+     kMsgAddressRange, 2},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }

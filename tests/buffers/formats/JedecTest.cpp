@@ -91,6 +91,16 @@ const ReadCase kReadCases[] = {
      false},
     {"FAfterLRefills", Transmission("*QF8*L0 1*F1*L1 0*C00FD*"), FormatOutcome::Done, {}, "1011111111111111", false},
     {"QFAfterTheFields", Transmission("*F1*L0 0*QF8*C00FE*"), FormatOutcome::Done, {}, "0111111111111111", false},
+    // What editors leave after ETX where no transmission checksum was written: the load completes.
+    {"LineEndAfterEtx", "\x02*F0*L0 11*\x03\r\n", FormatOutcome::Done, {5338}, "1100000000000000", false},
+    {"NewLineAfterEtx", "\x02*F0*L0 11*\x03\n", FormatOutcome::Done, {5338}, "1100000000000000", false},
+    {"BlankAfterEtx", "\x02*F0*L0 11*\x03 ", FormatOutcome::Done, {5338}, "1100000000000000", false},
+    {"CtrlZAfterEtx", "\x02*F0*L0 11*\x03\x1A", FormatOutcome::Done, {5338}, "1100000000000000", false},
+    // Four characters are read and converted as far as they are digits: a mismatch, not a bad file.
+    {"NonDigitInTheChecksum", "\x02*F0*L0 11*\x03" "12G4", FormatOutcome::Done, {5339}, "1100000000000000", false},
+    {"ChecksumCutShortAfterADigit", "\x02*F0*L0 11*\x03" "1\r\n", FormatOutcome::Abandoned, {5005},
+     "1100000000000000", false},
+    {"NoFuseField", Transmission("*QF16*G1*"), FormatOutcome::Done, {6940}, "1111111111111111", true},
 };
 
 class JedecRead : public testing::TestWithParam<ReadCase> {};
@@ -111,6 +121,34 @@ TEST_P(JedecRead, StoresOrReports)
 
 INSTANTIATE_TEST_SUITE_P(Cases, JedecRead, testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file without QF takes the device's fuse count, as the writer gives it, for the default part
+// of the fuse checksum; a QF that the file gives wins.
+TEST(JedecRead, WithoutQFTheDefaultCoversTheDevicesFuses)
+{
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::vector<unsigned> messages;
+    };
+    const Case cases[] = {
+        {"F1WithoutQF", "*F1*L0 0*C" + Hex4(255 + 255 - 1) + "*", {}},
+        {"F0WithoutQF", "*F0*L3 1*C0008*", {}},
+        {"QFGiven", "*QF8*F1*L0 0*C" + Hex4(255 - 1) + "*", {}},
+        {"QFGivenAndWrongForTheDevice", "*QF8*F1*L0 0*C" + Hex4(255 + 255 - 1) + "*", {5339}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.File("in.jed"), Transmission(c.fields));
+        MemoryStore store(2, Area::Bit, 0xFF);
+        store.description.chipEnd = 15;
+        MessageCapture capture;
+        FormatReport report;
+        EXPECT_EQ(ReadJedecFile(OpenRead(dir.File("in.jed")), store, report), FormatOutcome::Done);
+        EXPECT_EQ(capture.ids(), c.messages);
+    }
+}
 
 // Whenever F and QF come first and no fuse is named twice, our checksum is the standard's.
 TEST(JedecRead, FuseChecksumIsTheStandardOne)
@@ -203,6 +241,31 @@ TEST(JedecWrite, WritesTheHeaderOneLineOfFusesAndBothChecksums)
                                // Ones for 12 fuses, less the zeros at fuses 2, 5 and 7.
                                "C" + Hex4(255 + 15 - 4 - 32 - 128) + "*\r\n";
     EXPECT_EQ(ReadFile(dir.File("out.jed")), Transmission(fields));
+}
+
+// A set security fuse is saved as G1 and comes back; a clear one writes no G field at all.
+TEST(JedecWrite, TheSecurityFuseSurvivesASaveAndReload)
+{
+    ScratchDir dir;
+    for (bool security : {false, true}) {
+        SCOPED_TRACE(security);
+        MemoryStore saved(2, Area::Bit, 0);
+        saved.Memory() = {0x5A, 0x03};
+        saved.description.chipEnd = 15;
+        saved.securityFuse = security;
+        FormatReport report;
+        ASSERT_TRUE(WriteJedecFile(dir.File("out.jed"), saved, 0, 15, report));
+        const std::string text = ReadFile(dir.File("out.jed"));
+        EXPECT_EQ(text.find("*\r\nQF16*\r\nG1*\r\nF0*\r\n") != std::string::npos, security) << text;
+        EXPECT_EQ(text.find("\nG") != std::string::npos, security) << text;
+
+        MemoryStore loaded(2, Area::Bit, 0);
+        MessageCapture capture;
+        EXPECT_EQ(ReadJedecFile(OpenRead(dir.File("out.jed")), loaded, report), FormatOutcome::Done);
+        EXPECT_TRUE(capture.ids().empty()) << "both checksums pass";
+        EXPECT_EQ(loaded.securityFuse, security);
+        EXPECT_EQ(loaded.Memory(), saved.Memory());
+    }
 }
 
 struct RoundTrip {

@@ -64,6 +64,10 @@ const ReadCase kReadCases[] = {
     {"NonHexDigit", "S1050010G01159\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"ShortLine", "S10500108011\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"EndRecordWithoutLineEnd", SRec(3, 4, 0x100, {4, 5}) + "S70500000000FA", {{0x100, {4, 5}}}},
+    // Past the 32-bit addresses a record would wrap to the start of the sub-level: refused.
+    {"OffsetPastFourGigabytesRefused", SRec(3, 4, 0, {1}) + SRec(3, 4, 0x10, {7}) + kEnd9, {}, kMsgAddressRange, 2,
+     0xFFFFFFF0},
+    {"RecordAcrossFourGigabytesRefused", SRec(3, 4, 0xFFFFFFFE, {1, 2, 3}) + kEnd9, {}, kMsgAddressRange, 1},
 };
 
 // A file that ends without an end record (as srec_cat writes one by default) keeps every byte

@@ -201,6 +201,33 @@ TEST(PofWrite, AWholeNumberOfBlocksWritesNoEmptyBlock)
     EXPECT_EQ(f.size(), 12 + texts + 6 + 12 + 128 + 8);
 }
 
+// A set security fuse is saved as its packet and comes back; a clear one writes none, so the file
+// keeps its four packets.
+TEST(PofWrite, TheSecurityFuseSurvivesASaveAndReload)
+{
+    ScratchDir dir;
+    for (bool security : {false, true}) {
+        SCOPED_TRACE(security);
+        MemoryStore saved(4, Area::Bit, 0);
+        saved.Memory() = {0x5A, 0x03, 0x80, 0x01};
+        saved.description.device = "GAL16V8";
+        saved.securityFuse = security;
+        FormatReport report;
+        ASSERT_TRUE(WritePofFile(dir.File("out.pof"), saved, 0, 31, report));
+        const std::string f = ReadFile(dir.File("out.pof"));
+        EXPECT_EQ(f.substr(0, 12), Header(security ? 5 : 4));
+        const std::string tag5 = Packet(kPofSecurity, std::string("\x01\0", 2));
+        EXPECT_EQ(f.find(tag5) != std::string::npos, security);
+
+        MemoryStore loaded(4, Area::Bit, 0);
+        MessageCapture capture;
+        ASSERT_TRUE(ReadPofFile(OpenRead(dir.File("out.pof")), loaded, report));
+        EXPECT_TRUE(capture.ids().empty());
+        EXPECT_EQ(loaded.securityFuse, security);
+        EXPECT_EQ(loaded.Memory(), saved.Memory());
+    }
+}
+
 struct RoundTrip {
     const char* name;
     Area area;

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -375,3 +377,28 @@ TEST_F(DescriptorTest, ItemHelpersByIdAndColours)
 }
 
 } // namespace
+
+// A history field takes what was typed: completing "P" to an older "P1=0x44" (an assignment)
+// or "WF" to "WF2" would act on a text the operator never entered.
+TEST_F(DescriptorTest, AHistoryFieldKeepsWhatWasTypedWithoutCompletion)
+{
+    TheInputHistory().Clear();
+    for (const char* t : {"WF2", "P1=0x44"})
+        TheInputHistory().Add(new HistoryItem(t), 30120);
+    for (const char* typed : {"P", "WF", "p1"}) {
+        char text[32] = "";
+        BoundDialog dialog([&] { return new SSChildren{new DIComboBox(120, DIComboBox::StoreText, sizeof text, text, 30120)}; });
+        dialog.show();
+        ASSERT_TRUE(WaitActive(&dialog));
+        auto* combo = Control<QComboBox>(&dialog, 120);
+        ASSERT_GE(combo->count(), 2) << "the list offers the history";
+        QLineEdit* edit = combo->lineEdit();
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        EXPECT_EQ(edit->text().toStdString(), typed);
+        Control<QPushButton>(&dialog, 1)->click();
+        EXPECT_STREQ(text, typed);
+    }
+    TheInputHistory().Clear();
+}

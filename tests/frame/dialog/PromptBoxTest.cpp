@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +89,30 @@ TEST_F(PromptBoxTest, EmptyTextIsRefusedAndF1OpensTheHistoryTopic)
     Control<QPushButton>(&box, 1)->click();
     EXPECT_FALSE(box.isVisible());
     EXPECT_STREQ(out, "ok");
+}
+
+// A history field takes what was typed: completing "WF" to an older "WF2" would act on a text
+// the operator never entered.
+TEST_F(PromptBoxTest, TypedTextIsNotCompletedFromTheHistory)
+{
+    for (const char* t : {"WF2", "P1=0x44"})
+        TheInputHistory().Add(new HistoryItem(t), kHistory);
+    for (const char* typed : {"WF", "P", "p1"}) {
+        char out[kPromptBufferSize] = "";
+        WhenModal([typed] {
+            PromptBox* box = OpenPrompt();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(WaitActive(box));
+            QLineEdit* edit = box->Combo()->Combo()->lineEdit();
+            edit->setFocus();
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+            EXPECT_EQ(edit->text().toStdString(), typed);
+            Control<QPushButton>(box, 1)->click();
+        });
+        ASSERT_TRUE(PromptString(out, "Add watch", "Expression:", kHistory, nullptr));
+        EXPECT_STREQ(out, typed);
+    }
 }
 
 TEST_F(PromptBoxTest, AnsweredTextIsLongerThanTheBufferIsCut)

@@ -238,7 +238,7 @@ TEST_F(Service, BitResourcesAreCopiedIntoABufferThatFits)
         const char* library;
         uint32_t id;
         uint64_t message;
-    } rows[] = {{"ZP48BITS.DLL", 0x999, 6499}, {"NOSUCH.DLL", 0x100, 6498}, {"", 0x100, 6498}};
+    } rows[] = {{"ZP48BITS.DLL", 0x999, 6499}, {"NOSUCH.DLL", 0x100, 6498}, {"", 0x100, 6930}};
     for (const Row& r : rows) {
         CapturedMessages().clear();
         host_.bitLibrary = r.library;

@@ -3,9 +3,12 @@
 #include "ProgramFixture.h"
 
 #include "programmer/Device.h"
+#include "programmer/program/AddressRange.h"
+#include "programmer/program/BufferSetup.h"
 #include "programmer/KernelData.h"
 #include "platform/Directories.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -227,6 +230,35 @@ TEST_F(Engine, ARetestAskedForDuringARunEndsIt)
     EXPECT_TRUE(pane_.Started().empty()) << "no verify ran";
 }
 
+TEST_F(Engine, ARunWithoutTheModesPageUsesAndKeepsTheStoredOptions)
+{
+    // Stored by an earlier session: 13.0 V, which the simulated EPROM refuses, and a pulse width.
+    INIStream* ops = DeviceOptions();
+    ops->section = "AMD AM27C256";
+    ops->SetString("Programming voltage", "2");
+    ops->SetString("Programming pulse width", "200");
+    Select("AMD^AM27C256");
+    FillImage();
+    engine_.RunFunction(First(FunProgram));
+    EXPECT_EQ(engine_.stop, 1);
+    EXPECT_NE(std::find(pane_.events.begin(), pane_.events.end(),
+                        "log:\nProgramming voltage 13.0 V does not suit the device; it needs 12.75 V."),
+              pane_.events.end())
+        << testing::PrintToString(pane_.events);
+    // The run wrote every option back: the stored values, not the driver's defaults.
+    EXPECT_EQ(Stored("Programming voltage"), "2");
+    EXPECT_EQ(Stored("Programming pulse width"), "200");
+
+    // Stored back to the expected voltage: the next selection programs with it.
+    ops->section = "AMD AM27C256";
+    ops->SetString("Programming voltage", "1");
+    Select("AMD^AM27C256");
+    engine_.stop = 0;
+    engine_.RunFunction(First(FunProgram));
+    EXPECT_EQ(engine_.stop, 0) << testing::PrintToString(pane_.events);
+    EXPECT_EQ(Stored("Programming pulse width"), "200");
+}
+
 TEST_F(Engine, ForceByteRangesMustHoldWholeUnits)
 {
     struct Case {
@@ -262,6 +294,48 @@ TEST_F(Engine, ForceByteRangesMustHoldWholeUnits)
             EXPECT_EQ(Boxes(), "");
         }
         Level().forceByte = 0;
+    }
+}
+
+TEST_F(Engine, EachBufferTakesItsRangeFromItsOwnForceByte)
+{
+    // A word device: a buffer with force byte counts 0x20000 bytes, one without 0x10000 words.
+    // The area's size and unit cells are shared, and say what the last binding wrote.
+    struct Case {
+        size_t forced, run;
+    } cases[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "force byte on buffer " << c.forced << ", auto programming of " << c.run);
+        BufferList().clear();
+        Select("AMD^AM27C1024");
+        // Forced before the other buffer exists, or after: the new buffer binds to cells in bytes.
+        if (c.forced == 0) {
+            ASSERT_TRUE(ApplyBufferSetup(*BufferList()[0], "Buffer #0", std::nullopt, true));
+        }
+        BufferList().push_back(std::make_unique<Buffer>("Buffer #1"));
+        if (c.forced == 1) {
+            ASSERT_TRUE(ApplyBufferSetup(*BufferList()[1], "Buffer #1", std::nullopt, true));
+        }
+        for (size_t b = 0; b < 2; ++b) {
+            SubLevel& level = *BufferList()[b]->subLevels[0];
+            level.ResetRanges();
+            const uint32_t last = b == c.forced ? 0x1FFFF : 0xFFFF;
+            EXPECT_EQ(level.chipEnd, last) << "buffer " << b;
+            EXPECT_EQ(level.GetLastUnit(), last) << "buffer " << b;
+            uint64_t end = 0;
+            EXPECT_EQ(ValidateAddressTexts(level, 0, AddressTextsOf(level), end), AddressField::None) << Boxes();
+        }
+        view_.line = static_cast<int>(c.run);
+        engine_.stop = 0;
+        engine_.RunFunction(nullptr);
+        EXPECT_EQ(Kinds(pane_.Started()), (std::vector<std::string>{"Blank", "Programming", "Verifying"}))
+            << testing::PrintToString(pane_.events);
+        EXPECT_EQ(engine_.stop, 0);
+        EXPECT_EQ(Boxes(), "");
+        std::filesystem::remove_all(temp_ / "SIM");
+        std::filesystem::create_directories(temp_ / "SIM");
+        presenter_.Clear();
+        pane_.events.clear();
     }
 }
 

@@ -1,0 +1,124 @@
+// The frame's own commands and the outside programs that some of them start.
+#include "frame/FrameCommands.h"
+
+#include "common/FileHelpers.h"
+#include "common/Format.h"
+#include "common/LangText.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/ProgramName.h"
+#include "frame/ActiveWindows.h"
+#include "frame/ApWindow.h"
+#include "frame/CommandIds.h"
+#include "frame/CommandRouter.h"
+#include "frame/DisplayOptions.h"
+#include "frame/DlgColors.h"
+#include "frame/HelpControl.h"
+#include "frame/NeighbourHooks.h"
+#include "frame/PWindow.h"
+#include "frame/SessionFiles.h"
+#include "frame/UserPrograms.h"
+#include "frame/UtilityOps.h"
+#include "frame/WindowArrangement.h"
+#include "platform/Directories.h"
+#include "platform/help/HelpService.h"
+#include "platform/process/ChildProcess.h"
+
+#include <QPoint>
+
+namespace {
+
+const char* const kWebPage = "ZENTA.HTM";
+const char* const kWebAddress[2] = {"www.zenta.example", "www.zenta.example/ru"};
+const char* const kMailAddress[2] = {"support@zenta.example", "support-ru@zenta.example"};
+
+OpenerHook g_opener;
+
+std::string PercentEncode(std::string_view text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~')
+            out += static_cast<char>(c);
+        else
+            out += Format("%%%02X", static_cast<unsigned>(c));
+    }
+    return out;
+}
+
+bool Open(const std::string& target)
+{
+    const std::vector<std::string> argv{"xdg-open", target};
+    if (g_opener)
+        return g_opener(argv);
+    ChildProcess child;
+    return child.Start(argv[0], {argv.begin() + 1, argv.end()}, {}, {}, false) == ChildProcess::Failure::None;
+}
+
+} // namespace
+
+bool LangDefExists()
+{
+    return FileExists(ProgramDir() + "LANGDEF.INI");
+}
+
+void SetOpener(OpenerHook opener) { g_opener = std::move(opener); }
+
+std::string WebAddress() { return kWebAddress[LangDefExists() ? 1 : 0]; }
+std::string MailAddress() { return kMailAddress[LangDefExists() ? 1 : 0]; }
+
+bool MainWindowCommand(ApWindow& frame, uint32_t id)
+{
+    if (SessionCommand(frame, id) || WindowArrangementCommand(frame, id))
+        return true;
+    PWindow* pane = dynamic_cast<PWindow*>(GetActivePWindow());
+    if (IsEditorCommand(id)) {
+        if (pane)
+            pane->Find(id);
+        return true;
+    }
+    if (id >= FirstUserProgramCommand && id <= LastUserProgramCommand) {
+        RunUserProgramCommand(id);
+        return true;
+    }
+    switch (id) {
+    case CM_CONTENTS: CallWinHelp(0, HELP_CONTENTS); return true;
+    case CM_SEARCHHELP: CallWinHelp(0, HELP_PARTIALKEY); return true;
+    case CM_USERMENUHELP: CallWinHelp(CM_USERMENUHELP, HELP_CONTEXT); return true;
+    case CM_HELPCONTROL: CmHelpControl(&frame); return true;
+    case CM_WINDOWHELP:
+        if (KindedWindow* w = GetActivePWindow())
+            CallWinHelp(w->WindowKind(), HELP_CONTEXT);
+        else
+            CallWinHelp(0, HELP_CONTENTS);
+        return true;
+    case CM_RUSSIAN:
+        DoMessage("imh", 5226u, 5226u, CurrentProgramName());
+        Language = Language ? 0 : 1;
+        return true;
+    case CM_WEBSITE: Open(ProgramDir() + kWebPage); return true;
+    case CM_EMAIL: Open(Format("mailto:%s?subject=%s", MailAddress(), PercentEncode(CurrentProgramName()))); return true;
+    case CM_ADDWATCH:
+        if (pane)
+            pane->AddWatch();
+        else
+            frame.AddWatchForActive();
+        return true;
+    case CM_SFRWATCH: Neighbour::AddWatchWithPrompt(); return true;
+    case CM_CALCULATOR: Neighbour::RunCalculator(); return true;
+    case CM_REDRAWALL: frame.RefreshWindows(true); return true;
+    case CM_DISPLAYOPTIONS: CmDisplayOptions(&frame); return true;
+    case CM_COLORS: RunDlgColors(&frame); return true;
+    case CM_LOCALMENU:
+        if (pane)
+            pane->OpenLocalMenu(QPoint(0, 0));
+        return true;
+    default: return false;
+    }
+}
+
+void ResetFrameCommandsForTests()
+{
+    g_opener = nullptr;
+}

@@ -1,0 +1,23 @@
+// The frame's own command table: help, language, the maker's addresses, watches, display
+// options and the window menu.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ApWindow;
+
+// The frame's own global commands (help, language, watches, windows, session files, ...).
+bool MainWindowCommand(ApWindow& frame, uint32_t id);
+
+// Starts the system's opener with an argument vector; tests replace it.
+using OpenerHook = std::function<bool(const std::vector<std::string>& argv)>;
+void SetOpener(OpenerHook opener);
+// The maker's addresses; the second forms are used where LANGDEF.INI exists.
+std::string WebAddress();
+std::string MailAddress();
+bool LangDefExists();
+
+void ResetFrameCommandsForTests();

@@ -1,0 +1,17 @@
+// The programmer edition's built-ins for scripts: its variables and functions (the PROGRAMMER_
+// rows of the built-in table) and its address check.
+#pragma once
+
+#include <cstdint>
+
+// Registers the programmer edition's variable rows, then its function rows, into [System],
+// sorts the index and installs CheckBufferAddress as the scripts' address check. Runs before
+// the shell's registration; a second call only installs the check again.
+void RegisterProgrammerBuiltins();
+
+// The space is a buffer and sub-level id that must name an existing sub-level, and the address
+// must lie inside it; a failure is raised as the running built-in's error.
+bool CheckBufferAddress(uint16_t space, uint32_t address);
+
+// The flag that scripts keep in DialogOnError (1 at start-up).
+uint8_t& DialogOnErrorFlag();

@@ -1,0 +1,108 @@
+// Stop given at every progress step of every function of the demonstration programmer's devices:
+// the run ends there, the engine is idle, no driver request is left, and the window runs again.
+#include "ProgramWindowFixture.h"
+
+#include "frame/CommandIds.h"
+#include "programmer/KernelData.h"
+#include "programmer/driver/DriverThread.h"
+#include "programmer/program/DlgProgramTab.h"
+#include "programmer/program/FunctionTree.h"
+#include "programmer/program/MessageWindow.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// The window's own pane, with the operator's Stop given when the driver asks for the n-th time.
+class StoppingPane : public DriverPane {
+public:
+    explicit StoppingPane(MessageWindow& real) : real_(real) {}
+    void Print(std::string_view text, std::optional<uint32_t> color) override { real_.Print(text, color); }
+    void ProgressStart(std::string_view caption) override { real_.ProgressStart(caption); }
+    void ProgressShow(uint32_t percent) override { real_.ProgressShow(percent); }
+    void ProgressDone(std::string_view elapsed) override { real_.ProgressDone(elapsed); }
+    void ProgressFail(std::string_view text, std::string_view elapsed) override { real_.ProgressFail(text, elapsed); }
+    bool StopRequested() const override
+    {
+        if (++asked == stopAt)
+            TheProgramWindow()->CmStop();
+        return real_.StopRequested();
+    }
+
+    int stopAt = -1;
+    mutable int asked = 0;
+
+private:
+    MessageWindow& real_;
+};
+
+// Every leaf function of the tree, depth first.
+void Leaves(FunItem* item, std::vector<FunItem*>& out)
+{
+    for (; item; item = KernelDataPtr<FunItem>::UGetValue(&item->next)) {
+        if (FunItem* child = KernelDataPtr<FunItem>::UGetValue(&item->child))
+            Leaves(child, out);
+        else
+            out.push_back(item);
+    }
+}
+
+class StopEveryStep : public ProgramWindowFixture {};
+
+} // namespace
+
+TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
+{
+    int stops = 0;
+    for (const char* device : {"AMD^AM27C256", "Atmel^AT89C51", "Lattice^GAL16V8", "Holtek^HT48R05A-1"}) {
+        SCOPED_TRACE(device);
+        ProgramWindow& w = Open(device);
+        StoppingPane pane(*w.Pane());
+        TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
+        std::vector<FunItem*> functions;
+        Leaves(FirstFunItem(), functions);
+        ASSERT_FALSE(functions.empty());
+        for (FunItem* function : functions) {
+            SCOPED_TRACE(FunctionDescription(function));
+            auto run = [&](int stopAt) {
+                pane.stopAt = stopAt;
+                pane.asked = 0;
+                ASSERT_TRUE(w.ProgramTab()->SelectFunction(function));
+                w.ProgramTab()->Repetitions()->setEditText("1");
+                w.ProgramTab()->CmRun();
+            };
+            run(-1);
+            const int steps = pane.asked;
+            // Every step of a short run; of a long one the first, the last and some between.
+            std::set<int> at;
+            for (int n = 1; n <= steps; n += steps <= 24 ? 1 : steps / 12)
+                at.insert(n);
+            at.insert(steps);
+            for (int n : at) {
+                if (n < 1)
+                    continue;
+                SCOPED_TRACE("stopped at step " + std::to_string(n) + " of " + std::to_string(steps));
+                run(n);
+                ++stops;
+                EXPECT_FALSE(ProgramRunning());
+                EXPECT_FALSE(ProgramBusy());
+                EXPECT_FALSE(DriverWorkerRunning()) << "a driver request is left";
+                EXPECT_FALSE(w.StopButton()->isVisible());
+                bool enabled = false;
+                ProgramCommandEnabler(CM_PROGRAM, enabled);
+                EXPECT_TRUE(enabled) << "the commands come back";
+                EXPECT_TRUE(MenuBarClickAllowed(5));
+                EXPECT_TRUE(BufferEditAllowed());
+            }
+            // The window still runs the function whole.
+            run(-1);
+            EXPECT_EQ(pane.asked, steps);
+        }
+        TheChipDriverHost().pane = [this] { return &pane_; };
+    }
+    EXPECT_GT(stops, 0);
+}

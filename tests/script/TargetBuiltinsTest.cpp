@@ -1,0 +1,181 @@
+// The target-memory, run-control and program-load built-ins through the real compiler and
+// interpreter, over a chip with byte, word and double-word sub-levels.
+#include "BuiltinChipFixture.h"
+
+#include "common/FrameOptions.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace scripttest;
+
+namespace {
+
+using TargetBuiltins = BuiltinChipTest;
+
+// Space 0: 64 K bytes; space 1: 16 words; space 2: 16 double words; space 3 and 4 name nothing.
+const ScriptCase kMemoryCases[] = {
+    // Units and byte order: the unit at the lower address is the low-order part.
+    {"void main() { SetByte(0x10, 0, 0x1A5); printf(\"%X %X\", GetByte(0x10, 0), GetByte(0x11, 0)); }", "A5 0", ""},
+    {"void main() { SetByte(0, 0, 1); SetByte(1, 0, 2); SetByte(2, 0, 3); SetByte(3, 0, 4);\n"
+     " printf(\"%lX %X\", GetDword(0, 0), GetWord(1, 0)); }",
+     "4030201 302", ""},
+    {"void main() { SetDword(0x20, 0, 0x11223344); SetWord(0x30, 0, 0xABCD);\n"
+     " printf(\"%X %X %X %X\", GetByte(0x20, 0), GetByte(0x23, 0), GetByte(0x30, 0), GetByte(0x31, 0)); }",
+     "44 11 CD AB", ""},
+    // Word units: a word is one unit, a double word two.
+    {"void main() { SetWord(2, 1, 0x1234); SetWord(3, 1, 0xABCD);\n"
+     " printf(\"%X %X %lX\", GetByte(2, 1), GetWord(2, 1), GetDword(2, 1)); }",
+     "1234 1234 ABCD1234", ""},
+    // Double-word units: a word moves nothing, a byte reads the whole unit and gives its low half.
+    {"void main() { SetDword(1, 2, 0x89ABCDEF); SetWord(1, 2, 0); SetByte(2, 2, 0x12345678);\n"
+     " printf(\"%X %X %lX %lX\", GetByte(1, 2), GetWord(1, 2), GetDword(1, 2), GetDword(2, 2)); }",
+     "CDEF 0 89ABCDEF 5678", ""},
+    // Blocks: the array's element size counts, in units of the space.
+    {"void main() { unsigned char a[4]; unsigned char b[4]; a[0] = 9; a[1] = 8; a[2] = 7; a[3] = 6;\n"
+     " SetMemory(a, 4, 0x40, 0); GetMemory(b, 3, 0x41, 0); printf(\"%d %d %d %X\", b[0], b[1], b[2], GetByte(0x43, 0)); }",
+     "8 7 6 6", ""},
+    {"void main() { unsigned int w[2]; SetWord(5, 1, 0x55AA); SetWord(6, 1, 0x1234); GetMemory(w, 2, 5, 1);\n"
+     " printf(\"%X %X\", w[0], w[1]); }",
+     "55AA 1234", ""},
+    {"void main() { unsigned char a[10]; GetMemory(a, 10, 0, 1); printf(\"read\"); }", "",
+     "GetMemory():  Too short array"},
+    // GetMemory writes its array: a read-only one is refused before anything moves.
+    {"extern char ApplName[];\nvoid main() { SetByte(0, 0, 'X'); GetMemory(ApplName, 1, 0, 0); printf(\"read\"); }", "",
+     "Attempt to write to a read-only array"},
+    {"void main() { unsigned char a[4]; SetMemory(a, 4, 0xFFFE, 0); printf(\"written\"); }", "",
+     "SetMemory():  Address    10001H is out of range (0H...FFFFH)"},
+    // Checksums add the bytes of every unit, in blocks of 8192 units.
+    {"void main() { SetByte(0x8000, 0, 1); SetByte(0x9FFF, 0, 2); SetByte(0xA000, 0, 4); SetByte(0xFFFF, 0, 0x80);\n"
+     " printf(\"%lu %lu %lu %lu\", CheckSum(0x8000, 0x9FFF, 0), CheckSum(0x8000, 0xA000, 0),\n"
+     " CheckSum(0x9FFF, 0x9FFF, 0), CheckSum(0xA001, 0xFFFF, 0)); }",
+     "3 7 2 128", ""},
+    {"void main() { SetWord(0, 1, 0x0102); SetDword(15, 2, 0xFFFFFFFF); printf(\"%lu %lu\", CheckSum(0, 0, 1),\n"
+     " CheckSum(15, 15, 2)); }",
+     "3 1020", ""},
+    // A failing built-in ends its statement and the script.
+    {"void main() { printf(\"%lu\", CheckSum(5, 4, 0)); }", "",
+     "CheckSum():  End address should be greater than start address"},
+    // Limits of the spaces, and the address check of the programmer.
+    {"void main() { printf(\"%lX %lX %lX %lX\", MinAddr(0), MaxAddr(0), MaxAddr(1), MaxAddr(2)); }", "0 FFFF F F",
+     ""},
+    {"void main() { printf(\"%X\", GetByte(0x10000, 0)); }", "",
+     "GetByte():  Address    10000H is out of range (0H...FFFFH)"},
+    {"void main() { SetByte(0, 3, 1); printf(\"set\"); }", "", "SetByte():  Invalid address space"},
+    {"void main() { printf(\"%X\", GetWord(0, 4)); }", "", "GetWord():  Invalid address space"},
+};
+
+TEST_F(TargetBuiltins, MemoryUnitsBlocksAndChecksums)
+{
+    for (size_t i = 0; i < std::size(kMemoryCases); ++i)
+        ExpectCase(kMemoryCases[i], Outcome(kMemoryCases[i].source, "M" + std::to_string(i)));
+}
+
+// Run control keeps its protocol over the inert target: the script waits like any other wait.
+TEST_F(TargetBuiltins, RunControlMakesTheScriptWait)
+{
+    // Run resumes at the next poll; nothing runs, so Stop and WaitStop return at once.
+    EXPECT_EQ(Outcome("void main() { Stop(); WaitStop(); printf(\"a\"); Run(); printf(\"b\"); }"), "ab");
+    EXPECT_EQ(TargetRun().started, 1);
+    EXPECT_EQ(TargetRun().mode, 0);
+
+    // Once started, the target counts as running until the script is ended.
+    EXPECT_EQ(Outcome("void main() { RunTo(0x1234); printf(\"never\"); }", "R2"), "");
+    EXPECT_EQ(TargetRun().mode, 2);
+    EXPECT_EQ(TargetRun().runToAddress, 0x1234u);
+    CommandFile* script = FindCommandFile("R2");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->state, ScriptState::Waiting);
+
+    EXPECT_EQ(Outcome("void main() { WaitStop(); printf(\"never\"); }", "R3"), "");
+    ASSERT_NE(FindCommandFile("R3"), nullptr);
+    EXPECT_EQ(FindCommandFile("R3")->state, ScriptState::Waiting);
+
+    // A running operation is stopped, and Run leaves it alone.
+    TargetRun() = TargetRunState{};
+    chip_->running = true;
+    EXPECT_EQ(Outcome("void main() { Run(); printf(\"r\"); Stop(); printf(\"s\"); }", "R4"), "rs");
+    EXPECT_EQ(chip_->stops, 1);
+    EXPECT_EQ(TargetRun().started, 0);
+
+    ExpectCase({"RunTo", "", "RunTo():  Address    10000H is out of range (0H...FFFFH)\n\nScript name: R5"},
+               Outcome("void main() { RunTo(0x10000); printf(\"never\"); }", "R5"));
+}
+
+TEST_F(TargetBuiltins, TargetServicesAndProjectsAreInert)
+{
+    const ScriptCase cases[] = {
+        {"void main() { Reset(); ResetTimeCounter(); Origin(); LoadProject(\"x.prj\"); CloseProject();\n"
+         " ReloadProgram(); SelectChip(\"8051\"); printf(\"ok\"); }",
+         "ok", ""},
+        {"void main() { SelectChip(\"Z80\"); printf(\"chosen\"); }", "", "SelectChip():  Invalid target processor 'Z80'"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ExpectCase(cases[i], Outcome(cases[i].source, "I" + std::to_string(i)));
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(TargetBuiltins, SaveDataWritesTheRangeThroughTheSaveHelper)
+{
+    EXPECT_EQ(Outcome("void main() { SetByte(0x10, 0, 0x41); SetByte(0x12, 0, 0x43); SetByte(0x11, 0, 0x42);\n"
+                      " SaveData(\"range.bin\", 1, 0, 0x10, 0x12); printf(\"saved\"); }"),
+              "saved");
+    EXPECT_EQ(FileBytes(fixture.Dir() / "range.bin"), "ABC");
+
+    // Intel HEX of the same range. Script texts are code page 1251: the file gets the UTF-8 name.
+    EXPECT_EQ(Outcome("void main() { SaveData(\"\xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED.hex\", 0, 0, 0x10, 0x12);\n"
+                      " printf(\"saved\"); }",
+                      "S1"),
+              "saved");
+    EXPECT_EQ(FileBytes(fixture.Dir() / "диапазон.hex"), ":0300100041424327\r\n:00000001FF\r\n");
+
+    // Refused before anything is written: the old file stays, no new file appears.
+    ExpectCase({"SaveData", "", "SaveData():  End address should be greater than start address"},
+               Outcome("void main() { SaveData(\"range.bin\", 1, 0, 0x12, 0x10); printf(\"saved\"); }", "S2"));
+    EXPECT_EQ(FileBytes(fixture.Dir() / "range.bin"), "ABC");
+    const std::string missing = Outcome("void main() { SaveData(\"no/such/dir.bin\", 1, 0, 0, 1); }", "S3");
+    EXPECT_NE(missing.find("SaveData():  Unable to create file: 'no/such/dir.bin'"), std::string::npos) << missing;
+    const std::string outside = Outcome("void main() { SaveData(\"x.bin\", 1, 0, 0, 0x10000); }", "S4");
+    EXPECT_NE(outside.find("SaveData():  Address    10000H is out of range"), std::string::npos) << outside;
+    EXPECT_FALSE(std::filesystem::exists(fixture.Dir() / "x.bin"));
+}
+
+TEST_F(TargetBuiltins, LoadProgramLoadsThroughTheLoadSequence)
+{
+    std::ofstream(fixture.Dir() / "in.hex") << ":0400100001020304E2\n:00000001FF\n";
+    std::ofstream(fixture.Dir() / "in.bin", std::ios::binary) << "\x34\x12\x78\x56";
+    EXPECT_EQ(Outcome("void main() { LoadProgram(\"in.hex\", 0, 0, 0); LoadProgram(\"in.bin\", 1, 1, 4);\n"
+                      " printf(\"%lX %X %X\", GetDword(0x10, 0), GetWord(4, 1), GetWord(5, 1)); }"),
+              "4030201 1234 5678");
+    // The settings stay for the operator's Re-load.
+    EXPECT_EQ(std::string(Neighbour::LastProgram), "in.bin");
+    EXPECT_EQ(LoadFormat, 1);
+    EXPECT_EQ(LoadAddrSpace, 1);
+    EXPECT_EQ(Neighbour::BinaryLoadAddress, 4u);
+
+    const std::string name259(259, 'n'), name260(260, 'n');
+    const ScriptCase cases[] = {
+        // A name of 259 characters is tried (and not found); one more is refused by the built-in.
+        {nullptr, "", "Unable to open file"},
+        {nullptr, "", "LoadProgram():  Too long file name"},
+        {"void main() { unsigned char n[3]; n[0] = 'a'; n[1] = 'b'; n[2] = 'c'; LoadProgram(n, 0, 0, 0); }", "",
+         "LoadProgram():  String is not closed with zero byte"},
+        {"void main() { LoadProgram(\"in.hex\", 0, 8, 0); }", "", "LoadProgram():  Invalid address space"},
+        {"void main() { LoadProgram(\"in.bin\", 1, 1, 16); }", "", "LoadProgram():  Address       10H is out of range"},
+    };
+    const std::string sources[2] = {"void main() { LoadProgram(\"" + name259 + "\", 1, 0, 0); }",
+                                     "void main() { LoadProgram(\"" + name260 + "\", 1, 0, 0); }"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string source = cases[i].source ? cases[i].source : sources[i];
+        ExpectCase({source.c_str(), cases[i].output, cases[i].error}, Outcome(source, "L" + std::to_string(i)));
+    }
+    EXPECT_EQ(std::string(Neighbour::LastProgram), name259);
+}
+
+} // namespace
