@@ -126,7 +126,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
             continue;
         const uint32_t hit = RegExprMatch(pattern, start, std::string_view(text).substr(0, end));
         if (!pattern.valid)
-            return 0;
+            break;
         if (!hit)
             continue;
         ++hits;
@@ -189,8 +189,11 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         if (!replaceAll)
             break;
     }
+    // Replacements made before a syntax error came to light stay undoable.
     if (group)
         doc.AddUndo(std::move(group));
+    if (!pattern.valid)
+        return 0;
 
     if (hits && !skipped) {
         doc.GotoLine(hitLine);

@@ -246,6 +246,23 @@ TEST_F(SearchReplaceTest, SearchReportsAndRepeats)
     EXPECT_EQ(host.messages.back(), "Invalid regular expression");
 }
 
+// A malformed element reached on a later line stops the run with 0; what it replaced before
+// stays undoable.
+TEST_F(SearchReplaceTest, LateSyntaxErrorKeepsTheUndo)
+{
+    Text("|ab\nzc\nab");
+    SrcRegExprs = 1;
+    SearchRun run;
+    run.replace = run.replaceAll = true;
+    run.search = "ab|c[x";
+    run.replacement = "Q";
+    EXPECT_EQ(SearchReplace(doc, run), 0u);
+    EXPECT_EQ(Lines(), "Q\nzc\nab");
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Invalid regular expression"});
+    Undo();
+    EXPECT_EQ(Lines(), "ab\nzc\nab");
+}
+
 TEST_F(SearchReplaceTest, ColumnAndStreamBlocksLimitTheRun)
 {
     Text("|ab ab ab\nab ab ab\nab ab ab");
