@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
+#include "editor/DlgSearch.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
 #include "editor/EditorQuestions.h"
@@ -806,6 +807,8 @@ bool EditorWindow::Find(uint32_t id)
     case 21462: Run([&] { CopyToClipboard(false); }); return true;
     case 21463: Run([&] { CopyToClipboard(true); }); return true;
     case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
+    case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
+    case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
     default: return PWindow::Find(id);
     }
 }
