@@ -233,6 +233,22 @@ TEST_F(EditorWindowTest, AnUntitledTextStaysOpenWhenItsSaveAsIsCancelled)
     EXPECT_EQ(ReadBytes(dir / "named.txt"), "keep me\r\n\r\n");
 }
 
+// Answers the next modal dialog of that kind once it is open: a timer that fired before the
+// dialog's own loop started would find nothing and leave the dialog open for ever.
+template <class Dialog, class Answer>
+void WhenModalOpens(Answer answer)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        }
+    });
+    poll->start(20);
+}
+
 // The real presenter's dialogs take the editor pane as their owner: the pane's widget part,
 // not its first base, or the first Save As of an untitled text ends the program.
 TEST_F(EditorWindowTest, TheRealFileDialogAndChoiceListOpenOverTheEditorWindow)
@@ -243,9 +259,7 @@ TEST_F(EditorWindowTest, TheRealFileDialogAndChoiceListOpenOverTheEditorWindow)
     QTest::keyClicks(pane, "saved");
     const std::string name = (dir / "chosen.txt").string();
     QWidget* fileParent = nullptr;
-    QTimer::singleShot(50, qApp, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         fileParent = dialog->parentWidget();
         dialog->selectFile(QString::fromStdString(name));
         static_cast<QDialog*>(dialog)->accept();
@@ -257,13 +271,10 @@ TEST_F(EditorWindowTest, TheRealFileDialogAndChoiceListOpenOverTheEditorWindow)
     EXPECT_EQ(ReadBytes(name).substr(0, 5), "saved");
 
     QWidget* listParent = nullptr;
-    QTimer::singleShot(50, qApp, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    WhenModalOpens<QDialog>([&](QDialog* dialog) {
         listParent = dialog->parentWidget();
-        auto* list = dialog->findChild<QListWidget*>();
-        ASSERT_NE(list, nullptr);
-        list->setCurrentRow(1);
+        if (auto* list = dialog->findChild<QListWidget*>())
+            list->setCurrentRow(1);
         dialog->accept();
     });
     EXPECT_EQ(pane->ChooseFromList("Words", {"alpha", "beta", "gamma"}), 1);
