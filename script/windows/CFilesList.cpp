@@ -224,7 +224,8 @@ void CFilesList::Browse()
     FileDialogRequest request;
     request.caption = LoadResString(kMsgBrowseTitle);
     request.filters = {{"Script files (*.CMD)", "*.CMD"}};
-    request.defaultExtension = "*";
+    // Assigned as a character: GCC 12 warns falsely (-Wrestrict) on this literal in a release build.
+    request.defaultExtension.assign(1, '*');
     request.mustExist = true;
     request.owner = this;
     // The name is kept as typed and as chosen: on this system a lower-cased path names another file.
