@@ -1,6 +1,7 @@
 // The script interpreter on integer arithmetic and array access (a sieve of primes and a CRC-32
 // over 64 KB) against the same programs in Lua 5.4, cold (once in a fresh process, as a script
 // runs) and warm (looped in one process), and the load of a 10,000-line script.
+#include "LuaProcess.h"
 #include "common/Format.h"
 #include "common/Message.h"
 #include "platform/Directories.h"
@@ -14,12 +15,9 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -188,35 +186,13 @@ void InLua(benchmark::State& state, const char* name, const std::string& source)
     std::ofstream(path) << source;
     double result = 0;
     for (auto _ : state) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
-            state.SkipWithError("pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::string file = path.string();
-        char program[] = "lua5.4";
-        char* argv[] = {program, file.data(), nullptr};
-        pid_t pid = 0;
-        int rc = posix_spawnp(&pid, "lua5.4", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        std::string out;
-        char buffer[256];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            out.append(buffer, size_t(n));
-        close(pipeFds[0]);
-        int status = 0;
-        if (rc != 0 || waitpid(pid, &status, 0) != pid || out.empty()) {
+        const std::optional<LuaOutput> out = RunLuaProgram(path.string());
+        if (!out) {
             state.SkipWithError("lua5.4 did not run");
             return;
         }
-        double seconds = std::stod(out);
-        result = std::stod(out.substr(out.find(' ') + 1));
-        state.SetIterationTime(seconds);
+        result = out->result;
+        state.SetIterationTime(out->seconds);
     }
     state.counters["result"] = result;
 }
