@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# clang with its fuzzing and sanitizer runtimes, beside what every build needs.
+bash scripts/deps.sh clang libclang-rt-14-dev
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZENTA_FUZZ=ON -DZENTA_TESTS=OFF >/dev/null
 targets=("$@")
