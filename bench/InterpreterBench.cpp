@@ -2,6 +2,7 @@
 // over 64 KB) against the same programs in Lua 5.4, cold (once in a fresh process, as a script
 // runs) and warm (looped in one process), and the load of a 10,000-line script.
 #include "LuaProcess.h"
+#include "ScriptOutput.h"
 #include "common/Format.h"
 #include "common/Message.h"
 #include "platform/Directories.h"
@@ -112,16 +113,6 @@ std::string LuaWarm(const char* work)
                                "io.write(string.format('%.9f %d', (os.clock() - t) / runs, r))\n";
 }
 
-std::string g_printed;
-
-// Keeps what printf shows: a plain message ("us") of a format and its arguments.
-int Quiet(const char* flags, FmtArgs args)
-{
-    if (flags && std::string(flags) == "us" && !args.empty() && args[0].kind == FmtArg::Text)
-        g_printed = FormatChecked(args[0].s, args.subspan(1));
-    return 1;
-}
-
 std::filesystem::path WorkDir()
 {
     static std::filesystem::path dir = [] {
@@ -133,7 +124,7 @@ std::filesystem::path WorkDir()
         });
         InitScriptEngine();
         RegisterBuiltins();
-        SetMessageHandler(&Quiet);
+        SetMessageHandler(&PrintedCapture);
         ScriptWindows().pump = nullptr;
         ScriptWindows().runEnded = nullptr;
         return d;
@@ -160,9 +151,9 @@ uint32_t RunScript(const std::string& pro, const char*)
     CommandFile* script = CommandFile::LoadPro(std::make_unique<CommandFile>(), pro);
     if (!script)
         return 0;
-    g_printed.clear();
+    PrintedText().clear();
     CommandFile::Run(script, kRunQuiet, 0);
-    return static_cast<uint32_t>(std::stoul(g_printed.empty() ? "0" : g_printed));
+    return static_cast<uint32_t>(std::stoul(PrintedText().empty() ? "0" : PrintedText()));
 }
 
 void Interpret(benchmark::State& state, const char* name, const char* source, const char* result)

@@ -1,6 +1,7 @@
 // A script's byte loop over a 64 KB sub-level through SetByte and GetByte, against the same loop
 // in Lua 5.4 over a table behind two functions of the same names.
 #include "LuaProcess.h"
+#include "ScriptOutput.h"
 #include "common/Format.h"
 #include "common/Message.h"
 #include "platform/Directories.h"
@@ -51,16 +52,6 @@ const char* const kByteLoopLua =
     "for a = 0, 65535 do sum = sum + GetByte(a, 0) end\n"
     "io.write(string.format('%.9f %d', os.clock() - t, sum))\n";
 
-std::string g_printed;
-
-// Keeps what printf shows: a plain message ("us") of a format and its arguments.
-int Quiet(const char* flags, FmtArgs args)
-{
-    if (flags && std::string(flags) == "us" && !args.empty() && args[0].kind == FmtArg::Text)
-        g_printed = FormatChecked(args[0].s, args.subspan(1));
-    return 1;
-}
-
 // The script engine with the programmer's rows, and a chip with one buffer of 64 KB.
 struct Setup {
     Setup()
@@ -70,7 +61,7 @@ struct Setup {
         InitScriptEngine();
         RegisterProgrammerBuiltins();
         RegisterBuiltins();
-        SetMessageHandler(&Quiet);
+        SetMessageHandler(&PrintedCapture);
         ScriptWindows().pump = nullptr;
         ScriptWindows().runEnded = nullptr;
         area = std::make_unique<AREA>();
@@ -126,9 +117,9 @@ void BM_ByteLoopScript(benchmark::State& state)
             state.SkipWithError("load failed");
             return;
         }
-        g_printed.clear();
+        PrintedText().clear();
         CommandFile::Run(script, kRunQuiet, 0);
-        sum = std::stod(g_printed.empty() ? "0" : g_printed);
+        sum = std::stod(PrintedText().empty() ? "0" : PrintedText());
     }
     state.counters["result"] = sum;
 }
