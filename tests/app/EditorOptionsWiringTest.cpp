@@ -65,18 +65,24 @@ TEST(EditorOptionsWiring, TheOptionsAndOpenCommandsReachTheirDialogs)
 {
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
-    bool opened = false, titleChanged = false, secondOpened = false;
+    bool opened = false, openedWithoutWindow = false, titleChanged = false, secondOpened = false;
     int period = 0;
     std::string optionsFile, lastLoaded, expectedLast;
     bool notAvailable = false;
     RunProgram([&](ApWindow& frame) {
+        const size_t consoleBefore = TheConsoleList().Count();
         const std::filesystem::path dir = std::filesystem::current_path();
+        // Without an editor window the command reaches the editor through the frame's hook.
+        WhenModalOpens<DlgOptions>([&](DlgOptions* d) {
+            openedWithoutWindow = true;
+            Click(d, kIdCancel);
+        });
+        RouteCommand(frame, 21487);
         std::ofstream(dir / "первый.c", std::ios::binary) << "int a;\n";
         std::ofstream(dir / "второй.c", std::ios::binary) << "int b;\n";
         EditorWindow* first = OpenFileInEditor(NativeToSystem((dir / "первый.c").string()), 0);
         ASSERT_NE(first, nullptr);
         const QString before = first->Frame32()->windowTitle();
-        const size_t consoleBefore = TheConsoleList().Count();
         {
             QtPresenter real;
             ScopedPresenter shown(&real);
@@ -109,6 +115,7 @@ TEST(EditorOptionsWiring, TheOptionsAndOpenCommandsReachTheirDialogs)
             if (auto* editor = dynamic_cast<EditorWindow*>(pane))
                 editor->doc.ForgetChanges();
     });
+    EXPECT_TRUE(openedWithoutWindow);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(notAvailable);
     EXPECT_TRUE(titleChanged);
