@@ -7,6 +7,7 @@
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
+#include "common/FrameOptions.h"
 #include "common/Paths.h"
 #include "frame/dialog/ControlIds.h"
 #include "common/Message.h"
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -298,6 +301,38 @@ TEST_F(EditorDialogsTest, TheOptionsDialogChecksItsRanges)
             EXPECT_EQ(AutosaveMinutes, std::max<unsigned long>(std::strtoul(row.minutes, nullptr, 0), 1));
         }
     }
+}
+
+// Every check box stores its own option: all clicked once, each option turned over.
+TEST_F(EditorDialogsTest, EveryCheckBoxOfTheOptionsDialogStoresItsOption)
+{
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    const std::pair<uint32_t, uint8_t*> boxes[] = {
+        {DlgOptions::IdAutoIndent, &AutoIndent},         {DlgOptions::IdBackspaceUnindents, &BackspaceUnindents},
+        {DlgOptions::IdKeepTrailing, &KeepTrailingBlanks}, {DlgOptions::IdVerticalBlocks, &VerticalBlocks},
+        {DlgOptions::IdPersistentBlocks, &PersistentBlocks}, {DlgOptions::IdCreateBak, &CreateBAK},
+        {DlgOptions::IdHorizontalCursor, &HorizontalCursor}, {DlgOptions::IdCrLfAtEof, &CrLfAtEOF},
+        {DlgOptions::IdSyntaxHl, &SyntaxHl},             {DlgOptions::IdMarkLines, &MarkLinesWithCode},
+        {DlgOptions::IdWordPane, &AutoWatchPane},        {DlgOptions::IdFullPath, &FullPathInTitle},
+        {DlgOptions::IdWriteUp, &WriteUpOn},             {DlgOptions::IdClearClipboard, &ClearClipboard},
+        {DlgOptions::IdAutosave, &AutosaveOn},
+    };
+    const uint8_t keptSyntax = SyntaxHl, keptMarks = MarkLinesWithCode;
+    std::vector<uint8_t> before;
+    for (const auto& box : boxes)
+        before.push_back(*box.second);
+    WhenModalOpens<DlgOptions>([&](DlgOptions* d) {
+        for (const auto& box : boxes)
+            Click(d, box.first);
+        Click(d, kIdOk);
+    });
+    ASSERT_TRUE(CmEditorOptions());
+    for (size_t i = 0; i < std::size(boxes); ++i)
+        EXPECT_EQ(*boxes[i].second, before[i] ? 0 : 1) << boxes[i].first;
+    EXPECT_TRUE(presenter.Boxes().empty());
+    SyntaxHl = keptSyntax;
+    MarkLinesWithCode = keptMarks;
 }
 
 // Each kind of control reaches the open windows: the check box "Full path in window title"
