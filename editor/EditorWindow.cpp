@@ -8,6 +8,9 @@
 #include "common/Paths.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
+#include "editor/Brackets.h"
+#include "editor/DlgCondensed.h"
+#include "editor/DlgEditorOptions.h"
 #include "editor/DlgSearch.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
@@ -809,6 +812,9 @@ bool EditorWindow::Find(uint32_t id)
     case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
     case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
     case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
+    case 21807: Run([&] { CmCondensedSetup(doc, this); }); return true;
+    case 22169: Run([&] { CmMatchBracket(doc); }); return true;
+    case 21487: CmEditorOptions(); return true;
     default: return PWindow::Find(id);
     }
 }
