@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
+#include "editor/Bookmarks.h"
 #include "editor/DlgSearch.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
@@ -146,6 +147,8 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x41, Qt::AltModifier, 20478},       // Alt+A
             {0x54, Qt::AltModifier, 20479},       // Alt+T
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
+            {0xDB, Qt::AltModifier, 21796},       // Alt+[
+            {0xDD, Qt::AltModifier, 21797},       // Alt+]
         };
     }
     autosave_.setSingleShot(false);
@@ -446,6 +449,7 @@ bool EditorWindow::SaveState(INIStream& ini)
         ini << INIPut((k + "StartV").c_str(), b.StartV) << INIPut((k + "StartH").c_str(), b.StartH)
             << INIPut((k + "CaretX").c_str(), b.CaretX) << INIPut((k + "CaretY").c_str(), b.CaretY);
     }
+    SaveGlobalBookmarks(ini);
     return true;
 }
 
@@ -483,6 +487,7 @@ bool EditorWindow::LoadState(INIStream& ini)
             doc.bookmarks[i] = b;
         }
     }
+    RestoreGlobalBookmarks(ini);
     RestartAutosave();
     ShowDocument();
     return true;
@@ -809,6 +814,8 @@ bool EditorWindow::Find(uint32_t id)
     case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
     case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
     case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
+    case 21796: CmBookmarkDialog(*this, true); return true;
+    case 21797: CmBookmarkDialog(*this, false); return true;
     default: return PWindow::Find(id);
     }
 }
@@ -825,7 +832,9 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 20479: enabled = doc.block.BlockStat != BlockNone; return true;
     case 21799: enabled = doc.UndoCount() != 0; return true;
     case 21464: enabled = !readOnly_; return true;
-    case 20611: enabled = true; return true;
+    case 20611:
+    case 21796:
+    case 21797: enabled = true; return true;
     default: return PWindow::FindEnabler(id, enabled);
     }
 }
