@@ -300,7 +300,7 @@ bool EditorWindow::SaveFile()
             return false;
         }
         // The backup is named after the whole file name, so foo.c and foo.h keep their own.
-        if (!CopyFileChecked(path, path + ".BAK", false))
+        if (!CopyFileChecked(fullFileName_, fullFileName_ + ".BAK", false))
             return false;
     }
     std::string bytes;
@@ -309,7 +309,8 @@ bool EditorWindow::SaveFile()
         bytes = EncodeFileBytes(EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0}),
                                 encoding_, byteOrderMark_);
         int error = 0;
-        if (!WriteEditorFile(path, bytes, error)) {
+        // The save helper takes the program's name of the file, not the resolved one.
+        if (!WriteEditorFile(fullFileName_, bytes, error)) {
             DoMessage("m", 5230u, fileName_);
             return false;
         }
