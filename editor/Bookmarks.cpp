@@ -1,10 +1,9 @@
-// The bookmarks of the editor windows and the global bookmarks.
+// The bookmarks of the editor documents and the global bookmarks: descriptions, the global
+// list following the edits of its files, and its sections of the desktop file.
 #include "editor/Bookmarks.h"
 
 #include "common/Format.h"
 #include "common/INIStream.h"
-#include "editor/DlgBookmarks.h"
-#include "editor/EditorWindow.h"
 
 #include <algorithm>
 
@@ -55,19 +54,6 @@ std::string DescribeGlobalBookmark(const GlobalBookMark& mark)
     return Format("%s (%u,%u)  [%s]", name, mark.Line() + 1, mark.StartH + mark.CaretX + 1, directory);
 }
 
-std::string BookmarkPath(const EditorWindow& window)
-{
-    return window.FullFileName().empty() ? window.FileName() : window.FullFileName();
-}
-
-GlobalBookMark GlobalBookmarkOf(EditorWindow& window)
-{
-    GlobalBookMark mark(BookmarkPath(window));
-    SetBookmark(mark, window.doc);
-    mark.owner = nullptr;
-    return mark;
-}
-
 void ShiftGlobalBookmarks(std::string_view path, uint32_t line, bool inserted)
 {
     if (path.empty())
@@ -116,40 +102,4 @@ void RestoreGlobalBookmarks(INIStream& ini)
             list.push_back(std::move(mark));
     }
     ini.section = kept;
-}
-
-// ---- The window's bookmarks -----------------------------------------------------------------------
-
-void EditorWindow::SetBookmark(uint32_t i)
-{
-    if (i < doc.bookmarks.size())
-        ::SetBookmark(doc.bookmarks[i], doc);
-}
-
-bool EditorWindow::GotoBookmark(uint32_t i)
-{
-    if (i >= doc.bookmarks.size() || !doc.bookmarks[i].owner)
-        return false;
-    return GotoPosition(doc.bookmarks[i], static_cast<int>(i));
-}
-
-bool EditorWindow::GotoPosition(const BookMark& mark, int number)
-{
-    bool found = false;
-    Perform([&] { found = doc.GotoBookmark(mark, number); });
-    return found;
-}
-
-void EditorWindow::LineShifted(uint32_t line, bool inserted)
-{
-    ShiftGlobalBookmarks(FullFileName(), line, inserted);
-}
-
-void CmBookmarkDialog(EditorWindow& window, bool set)
-{
-    window.Perform([&] { window.doc.LeaveCondensedKeepPosition(); });
-    DlgMark dialog(window, set, &window);
-    dialog.Execute();
-    if (set)
-        window.RepaintAll();
 }

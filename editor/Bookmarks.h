@@ -25,10 +25,6 @@ std::string DescribeBookmark(const EditorDocument& doc, const BookMark& mark);
 // "name.ext (line,column)  [directory]".
 std::string DescribeGlobalBookmark(const GlobalBookMark& mark);
 
-// The file a window's global bookmarks name: its full path, or its name while it has none.
-std::string BookmarkPath(const EditorWindow& window);
-// A global bookmark of the window's file at its present position.
-GlobalBookMark GlobalBookmarkOf(EditorWindow& window);
 // A line inserted or removed at line in the file: its global bookmarks stay on their text.
 void ShiftGlobalBookmarks(std::string_view path, uint32_t line, bool inserted);
 
@@ -39,6 +35,12 @@ void ShiftGlobalBookmarks(std::string_view path, uint32_t line, bool inserted);
 void SaveGlobalBookmarks(INIStream& ini);
 void RestoreGlobalBookmarks(INIStream& ini);
 
+// ---- The editor window's side (EditorBookmarks.cpp) ----
+
+// The file a window's global bookmarks name: its full path, or its name while it has none.
+std::string BookmarkPath(const EditorWindow& window);
+// A global bookmark of the window's file at its present position.
+GlobalBookMark GlobalBookmarkOf(EditorWindow& window);
 // Commands 21796 "Set bookmark..." (set) and 21797 "Retrieve bookmark..." (!set): the bookmark
 // dialog over the window, after condensed mode was left.
 void CmBookmarkDialog(EditorWindow& window, bool set);

@@ -41,7 +41,7 @@ public:
     bool IsReadOnly() const { return readOnly_; }
     void RecordFilePosition();
 
-    // ---- Bookmarks (editor/Bookmarks.cpp) ----
+    // ---- Bookmarks (editor/EditorBookmarks.cpp) ----
     // Bookmark i (0-9) at the present position; a larger i does nothing.
     void SetBookmark(uint32_t i);
     // Goes to bookmark i when it is set and its line exists; false otherwise.
