@@ -243,3 +243,17 @@ TEST_F(EditorBuiltinsFile, FileNameSaveAndBlockTypeOption)
     EXPECT_EQ(VerticalBlocks, 1);
     EXPECT_EQ(pane->doc.block.BlockStat, BlockColumn);
 }
+
+// A file with characters the editor cannot hold may not change: the built-ins that would change
+// it do nothing, as the operator's keys do; moving and reading still work.
+TEST_F(EditorBuiltinsFile, AReadOnlyTextRefusesChanges)
+{
+    EditorWindow* pane = Open("wide.txt", "строка 中文\nвторая\n");
+    ASSERT_TRUE(pane->IsReadOnly());
+    const std::string before = Text(pane->doc);
+    EXPECT_EQ(Run(Cp("void main() { GotoXY(3, 2); Text(\"x\"); DelLine(1); DelChar(2); BackSpace(); Cr();"
+                     " printf(\"%lu %d %d\", SearchReplace(\"вторая\", \"\", 0, 1), CurCol, FileChanged()); }")),
+              "0 3 0")
+        << fixture.Errors();
+    EXPECT_EQ(Text(pane->doc), before);
+}
