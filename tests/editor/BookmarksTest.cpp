@@ -352,35 +352,39 @@ TEST_F(BookmarksTest, TheBookmarkDialogsSetAndRetrieveOnTheRealPresenter)
     EXPECT_EQ(pane->doc.bookmarks[4].StartH + pane->doc.bookmarks[4].CaretX, 3u);
     EXPECT_STREQ(Neighbour::EditorStatusText, "Bookmark #5 set.");
 
-    // Set a global bookmark through "Global bookmarks...": both dialogs close.
-    bool globalChecked = false;
-    WhenModalOpens<DlgMark>([&](DlgMark* d) {
-        WhenModalOpens<DlgGlobalMark>([&](DlgGlobalMark* g) {
-            EXPECT_EQ(g->windowTitle(), "Set global bookmark");
-            EXPECT_EQ(Button(g, 1)->text(), "&Set");
-            EXPECT_EQ(MarkList(g)->count(), 0);
-            EXPECT_FALSE(Button(g, DlgGlobalMark::IdDelete)->isEnabled());
-            EXPECT_TRUE(Button(g, 1)->isEnabled());
-            globalChecked = true;
-            Button(g, 1)->click();
+    // Set a global bookmark through "Global bookmarks...": both dialogs close. Set twice for the
+    // same file, it is listed twice.
+    for (int n = 0; n < 2; ++n) {
+        bool globalChecked = false;
+        WhenModalOpens<DlgMark>([&](DlgMark* d) {
+            WhenModalOpens<DlgGlobalMark>([&](DlgGlobalMark* g) {
+                EXPECT_EQ(g->windowTitle(), "Set global bookmark");
+                EXPECT_EQ(Button(g, 1)->text(), "&Set");
+                EXPECT_EQ(MarkList(g)->count(), n);
+                EXPECT_EQ(Button(g, DlgGlobalMark::IdDelete)->isEnabled(), n != 0);
+                EXPECT_TRUE(Button(g, 1)->isEnabled());
+                globalChecked = true;
+                Button(g, 1)->click();
+            });
+            Button(d, DlgMark::IdGlobal)->click();
         });
-        Button(d, DlgMark::IdGlobal)->click();
-    });
-    pane->Find(21796);
-    EXPECT_TRUE(globalChecked);
-    ASSERT_EQ(GlobalBookmarks().size(), 1u);
-    EXPECT_EQ(GlobalBookmarks()[0].path, pane->FullFileName());
-    EXPECT_EQ(GlobalBookmarks()[0].Line(), 2u);
+        pane->Find(21796);
+        EXPECT_TRUE(globalChecked);
+    }
+    ASSERT_EQ(GlobalBookmarks().size(), 2u);
+    EXPECT_EQ(GlobalBookmarks()[1].path, pane->FullFileName());
+    EXPECT_EQ(GlobalBookmarks()[1].Line(), 2u);
 
     // Retrieve it: the list describes it, the preview shows its line; Goto goes there.
     Caret(pane, 10, 0);
-    globalChecked = false;
+    bool globalChecked = false;
     WhenModalOpens<DlgMark>([&](DlgMark* d) {
         WhenModalOpens<DlgGlobalMark>([&](DlgGlobalMark* g) {
             EXPECT_EQ(g->windowTitle(), "Retrieve global bookmark");
             EXPECT_EQ(Button(g, 1)->text(), "&Goto");
-            ASSERT_EQ(MarkList(g)->count(), 1);
-            EXPECT_EQ(MarkList(g)->item(0)->text(),
+            ASSERT_EQ(MarkList(g)->count(), 2);
+            EXPECT_EQ(MarkList(g)->currentRow(), 0);
+            EXPECT_EQ(MarkList(g)->item(1)->text(),
                       QString::fromUtf8("диалог.txt (3,4)  [") + QString::fromStdString(dir.string()) + "/]");
             EXPECT_EQ(LabelText(g, DlgGlobalMark::IdPreview), QString::fromUtf8("строка 2"));
             globalChecked = true;
@@ -400,6 +404,9 @@ TEST_F(BookmarksTest, TheBookmarkDialogsSetAndRetrieveOnTheRealPresenter)
     globalChecked = false;
     WhenModalOpens<DlgMark>([&](DlgMark* d) {
         WhenModalOpens<DlgGlobalMark>([&](DlgGlobalMark* g) {
+            Button(g, DlgGlobalMark::IdDelete)->click();
+            EXPECT_EQ(MarkList(g)->count(), 1);
+            EXPECT_TRUE(Button(g, 1)->isEnabled());
             Button(g, DlgGlobalMark::IdDelete)->click();
             EXPECT_EQ(MarkList(g)->count(), 0);
             EXPECT_FALSE(Button(g, 1)->isEnabled());
