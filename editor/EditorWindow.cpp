@@ -157,6 +157,7 @@ EditorWindow::~EditorWindow()
     // A window destroyed with the program still leaves its position in the history.
     if (!IsCleanedUp())
         RecordFilePosition();
+    ForgetRightPane(nullptr);
 }
 
 // ---- Set-up and clean-up ------------------------------------------------------------------------
@@ -809,6 +810,7 @@ bool EditorWindow::Find(uint32_t id)
     case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
     case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
     case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
+    case 22165: CmRightPane(); return true;
     default: return PWindow::Find(id);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "common/LangText.h"
 #include "editor/EditorOptions.h"
+#include "editor/EditorRightPane.h"
 #include "editor/FileHistory.h"
 #include "frame/window/ActiveWindows.h"
 #include "frame/main/ApWindow.h"
@@ -179,6 +180,7 @@ void RegisterEditorWindowKind()
                         .menuText = "&Editor", .create = &CreateSimpleEditorWindow, .toolbar = kSimpleEditorToolbar,
                         .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 250, .flags = 0},
                        g_editorColorSet);
+    RegisterWordPaneKind();
 }
 
 void InstallEditorServices()
