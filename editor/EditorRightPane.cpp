@@ -209,26 +209,26 @@ void EditorWindow::ForgetRightPane(const EditorRightPane* pane)
         rightPane_ = nullptr;
 }
 
-void EditorWindow::CmRightPane()
+void EditorWindow::ShowRightPane(bool on)
 {
     BaseWindow32* frame = Frame32();
-    if (!rightPane_) {
-        if (frame && PaneFrame()) {
-            frame->setUpdatesEnabled(false);
-            const QRect geometry = frame->geometry();
-            EditorRightPane* pane = CreateRightPane();
-            rightPane_ = pane;
-            frame->SplitPane(pane, PaneFrame(), SplitVertical, 80);
-            if (frame->IsSetUp()) {
-                pane->SetupWindow();
-                if (pane->PaneFrame())
-                    pane->PaneFrame()->show();
-            }
-            frame->setGeometry(geometry);
-            frame->setUpdatesEnabled(true);
-            setFocus(Qt::OtherFocusReason);
+    if (on && !rightPane_) {
+        if (!frame || !PaneFrame())
+            return;
+        frame->setUpdatesEnabled(false);
+        const QRect geometry = frame->geometry();
+        EditorRightPane* pane = CreateRightPane();
+        rightPane_ = pane;
+        frame->SplitPane(pane, PaneFrame(), SplitVertical, 80);
+        if (frame->IsSetUp()) {
+            pane->SetupWindow();
+            if (pane->PaneFrame())
+                pane->PaneFrame()->show();
         }
-    } else {
+        frame->setGeometry(geometry);
+        frame->setUpdatesEnabled(true);
+        setFocus(Qt::OtherFocusReason);
+    } else if (!on && rightPane_) {
         EditorRightPane* pane = rightPane_;
         rightPane_ = nullptr;
         pane->CleanupWindow();
@@ -237,6 +237,11 @@ void EditorWindow::CmRightPane()
         holder->deleteLater();
         setFocus(Qt::OtherFocusReason);
     }
+}
+
+void EditorWindow::CmRightPane()
+{
+    ShowRightPane(!rightPane_);
     AutoWatchPane = AutoWatchPane ? 0 : 1;
     if (auto* bar = dynamic_cast<HControlBar*>(localToolbar))
         bar->SetButtonDown(CM_RIGHTPANE, AutoWatchPane);

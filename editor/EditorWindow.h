@@ -85,6 +85,8 @@ public:
     // ---- Word pane (EditorRightPane.cpp) ----
     // Command 22165: the pane on beside the text, or off; AutoWatchPane follows.
     void CmRightPane();
+    // Puts a new pane beside the text, or takes the pane away; the option stays.
+    void ShowRightPane(bool on);
     // A new word pane for this window; the source window makes its own kind.
     virtual EditorRightPane* CreateRightPane();
     EditorRightPane* RightPane() const { return rightPane_; }

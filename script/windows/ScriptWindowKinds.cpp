@@ -5,6 +5,7 @@
 #include "frame/main/NeighbourHooks.h"
 #include "script/ScriptVariables.h"
 #include "script/windows/CFilesList.h"
+#include "script/windows/EProcWindow.h"
 #include "script/windows/StreamWindow.h"
 #include "script/windows/UserWindow.h"
 #include "symbols/SSymbol.h"
@@ -13,10 +14,12 @@ void RegisterScriptWindowKinds()
 {
     RegisterStreamWindowKind();
     RegisterUserWindowKind();
+    RegisterEProcWindowKind();
 }
 
 void InstallScriptWindows()
 {
     Neighbour::ScriptHooks().openScriptFiles = &OpenScriptFilesDialog;
     SetScriptVariableFinder(&FindScriptVariableForReference);
+    InstallEProcWindows();
 }
