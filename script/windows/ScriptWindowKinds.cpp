@@ -2,7 +2,9 @@
 // and the hooks through which the frame and the symbols reach script windows and variables.
 #include "script/windows/ScriptWindowKinds.h"
 
+#include "editor/EditorWindow.h"
 #include "frame/main/NeighbourHooks.h"
+#include "script/RunControl.h"
 #include "script/ScriptVariables.h"
 #include "script/windows/CFilesList.h"
 #include "script/windows/EProcWindow.h"
@@ -22,4 +24,6 @@ void InstallScriptWindows()
     Neighbour::ScriptHooks().openScriptFiles = &OpenScriptFilesDialog;
     SetScriptVariableFinder(&FindScriptVariableForReference);
     InstallEProcWindows();
+    // Compile and run-time errors mark their line in the file's editor window.
+    ScriptWindows().showEditorLine = [](const char* path, uint16_t line) { ShowEditorLine(path ? path : "", line); };
 }

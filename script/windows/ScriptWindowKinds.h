@@ -6,5 +6,6 @@
 // (kind 16) with their colour sets.
 void RegisterScriptWindowKinds();
 // Installs the Script Files command, the finder of "#script#variable" references, the script
-// source window's command 20550 and the run control's hooks of the source windows.
+// source window's command 20550, the run control's hooks of the source windows and the marking
+// of error lines in editor windows.
 void InstallScriptWindows();

@@ -210,6 +210,8 @@ std::vector<HookRow> HookTable()
         {"script.unlinkSourceWindows", [] { return ScriptWindows().unlinkSourceWindows != nullptr; }},
         {"script.isShownInSourceWindow", [] { return ScriptWindows().isShownInSourceWindow != nullptr; }},
         {"script.refreshSourceWindows", [] { return ScriptWindows().refreshSourceWindows != nullptr; }},
+        // Compile and run-time errors mark their line in an editor window.
+        {"script.showEditorLine", [] { return ScriptWindows().showEditorLine != nullptr; }},
         {"script.openScriptFiles", [&] { return c.openScriptFiles != nullptr; }},
         // "#script#variable" references find the variables of loaded scripts.
         {"symbols.scriptVariableFinder", [] { return SSScriptFileSymbol("[System]", "InsertTest").variable != nullptr; }},
