@@ -11,6 +11,7 @@
 #include "script/windows/EProcWindow.h"
 #include "script/windows/ProcRightPane.h"
 #include "symbols/SymbolFormat.h"
+#include "platform/help/HelpService.h"
 #include "script/ScriptVariables.h"
 #include "symbols/SSymbol.h"
 
@@ -35,6 +36,12 @@ const char* const kSource = "int n;\n"
                             "    twice();\n"
                             "    n = n + 10;\n"
                             "}\n";
+
+std::string ReadFileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class EProcWindowTest : public ScriptWindowTest {
 protected:
@@ -238,6 +245,64 @@ TEST_F(EProcWindowTest, AWordAtTheCaretIsTheScriptsVariableForWatchesAndHelp)
     EXPECT_EQ(word, "#WORDS#n");
     ASSERT_TRUE(window->GetWordAt(4, 3, word, 5, 0));
     EXPECT_EQ(word, "#WOR");
+}
+
+TEST_F(EProcWindowTest, AddWatchAndContextHelpTakeTheWordAtTheCaret)
+{
+    static std::vector<std::string> watched;
+    watched.clear();
+    Neighbour::SymbolHooks().addWatchText = [](const char* text, uint16_t, uint32_t) { watched.emplace_back(text); };
+    EProcWindow* window = OpenSource("HELPED", kSource);
+    window->EvCommand(CM_SRC_STEP, false);
+    window->Perform([&] {
+        window->doc.GotoLine(10);
+        window->doc.GotoColumn(8, 1);
+    });
+    window->EvCommand(CM_SRC_ADDWATCH, false);
+    EXPECT_EQ(watched, std::vector<std::string>{"#HELPED#n"});
+    ClearHelpRequests();
+    window->ContextHelp();
+    ASSERT_EQ(HelpRequests().size(), 1u);
+    EXPECT_EQ(HelpRequests()[0].command, uint32_t{HELP_PARTIALKEY});
+    EXPECT_EQ(HelpRequests()[0].key, "n");
+    Neighbour::SymbolHooks().addWatchText = nullptr;
+}
+
+TEST_F(EProcWindowTest, AWaitingScriptShowsTheStatementThatWaits)
+{
+    EProcWindow* window =
+        OpenSource("WAITER", "int n;\nvoid main()\n{\n    n = 1;\n    WaitExprTrue(\"0\");\n    n = 3;\n}\n");
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_EQ(CurrentLine(window), 5u);
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_EQ(window->Script()->state, ScriptState::Waiting);
+    EXPECT_EQ(CurrentLine(window), 5u);
+    EXPECT_NE(window->MessageBarText().find("Waiting"), std::string::npos) << window->MessageBarText();
+    bool enabled = true;
+    window->FindEnabler(CM_SRC_NEWPC, enabled);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(EProcWindowTest, ScriptVariablesShowTheirValuesByTheirType)
+{
+    Write("SHAPES.CMD", "int i;\nunsigned char c;\nint a[3];\nchar s[4];\nvoid main()\n{\n"
+                        "    i = -2;\n    c = 200;\n    a[0] = 1;\n    a[2] = 3;\n    s[0] = 'h';\n    s[1] = 'i';\n"
+                        "    Debug();\n}\n");
+    Run(ReadFileText(fixture.Dir() / "SHAPES.CMD"), "SHAPES");
+    ASSERT_NE(FindCommandFile("SHAPES"), nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"#SHAPES#i", "-2"},
+        {"#SHAPES#c", "200"},
+        {"#SHAPES#a", "{1, 0, 3}"},
+        {"#SHAPES#missing", "??"},
+        {"#NOSCRIPT#i", "??"},
+    };
+    for (const auto& [reference, text] : cases)
+        EXPECT_EQ(Value(reference), text) << reference;
+    char out[64] = {};
+    ::FormatSymbolValue(sizeof out, FormatDecimal, kFmtValue | kFmtCharArraysAsStrings, "#SHAPES#s", out);
+    EXPECT_EQ(std::string(out).substr(0, 2), "hi");
 }
 
 TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
