@@ -36,6 +36,10 @@ public:
     virtual int ChooseFromList(const std::string& /*title*/, const std::vector<std::string>& /*items*/) { return -1; }
     // Symbol names (registers and register bits) that begin with the prefix.
     virtual void SymbolNames(const std::string& /*prefix*/, std::vector<std::string>& /*names*/) {}
+    // The write-up candidates were collected anew (none when there was no fragment).
+    virtual void WordsCollected(const std::vector<std::string>& /*words*/) {}
+    // Several candidates: true when a shown word pane takes the choice instead of a list.
+    virtual bool ChooseWordInPane() { return false; }
     // The clipboard: plain text and the editor's own form beside it. False when the clipboard
     // could not be used.
     virtual bool SetClipboard(const std::string& /*text*/, const std::string& /*privateForm*/, bool /*clearFirst*/)

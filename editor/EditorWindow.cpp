@@ -163,6 +163,7 @@ EditorWindow::~EditorWindow()
     // A window destroyed with the program still leaves its position in the history.
     if (!IsCleanedUp())
         RecordFilePosition();
+    ForgetRightPane(nullptr);
 }
 
 // ---- Set-up and clean-up ------------------------------------------------------------------------
@@ -823,6 +824,7 @@ bool EditorWindow::Find(uint32_t id)
     case 21487: CmEditorOptions(); return true;
     case 21796: CmBookmarkDialog(*this, true); return true;
     case 21797: CmBookmarkDialog(*this, false); return true;
+    case 22165: CmRightPane(); return true;
     default: return PWindow::Find(id);
     }
 }

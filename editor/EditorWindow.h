@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+class EditorRightPane;
+
 class EditorWindow : public PWindow, public EditorHost {
 public:
     explicit EditorWindow(const WindowKindDescr* descr, QWidget* parent = nullptr);
@@ -88,6 +90,19 @@ public:
     void EvSetFocus() override;
     void HelpOnWord();
 
+    // ---- Word pane (EditorRightPane.cpp) ----
+    // Command 22165: the pane on beside the text, or off; AutoWatchPane follows.
+    void CmRightPane();
+    // Puts a new pane beside the text, or takes the pane away; the option stays.
+    void ShowRightPane(bool on);
+    // A new word pane for this window; the source window makes its own kind.
+    virtual EditorRightPane* CreateRightPane();
+    EditorRightPane* RightPane() const { return rightPane_; }
+    void ForgetRightPane(const EditorRightPane* pane);
+    void UpdateLocalMenu(QMenu& popup) override;
+    void WordsCollected(const std::vector<std::string>& words) override;
+    bool ChooseWordInPane() override;
+
     // ---- EditorHost ----
     void Status(const std::string& text) override;
     void Message(const std::string& text, bool information) override;
@@ -145,6 +160,7 @@ private:
     bool readOnly_ = false;
     QTimer autosave_;
     std::unique_ptr<MSControl> wait_;
+    EditorRightPane* rightPane_ = nullptr;
 };
 
 // The open editor window of the file (full paths compared exactly: names differing in case

@@ -21,8 +21,10 @@ void EditorDocument::CollectWords()
     const std::string& t = lines[CaretLine()].text;
     const uint32_t c = CaretColumn();
     if (c > t.size() || c == 0 || !IsIdentChar(static_cast<unsigned char>(t[c - 1])) ||
-        (c < t.size() && IsIdentChar(static_cast<unsigned char>(t[c]))))
+        (c < t.size() && IsIdentChar(static_cast<unsigned char>(t[c])))) {
+        host_->WordsCollected(wrUp);
         return;
+    }
     uint32_t s = c;
     while (s > 0 && IsIdentChar(static_cast<unsigned char>(t[s - 1])))
         --s;
@@ -61,6 +63,7 @@ void EditorDocument::CollectWords()
         for (std::string& n : names)
             add(std::move(n));
     }
+    host_->WordsCollected(wrUp);
 }
 
 void EditorDocument::CmWriteUpWord()
@@ -82,6 +85,8 @@ void EditorDocument::CmWriteUpWord()
     std::string word;
     if (wrUp.size() == 1) {
         word = wrUp[0];
+    } else if (host_->ChooseWordInPane()) {
+        return;
     } else {
         const int chosen = host_->ChooseFromList("Choose word:", wrUp);
         if (chosen < 0 || static_cast<size_t>(chosen) >= wrUp.size())

@@ -5,6 +5,7 @@
 #include "editor/DlgEditorOptions.h"
 #include "editor/DlgFileOpenList.h"
 #include "editor/EditorOptions.h"
+#include "editor/EditorRightPane.h"
 #include "editor/FileHistory.h"
 #include "frame/window/ActiveWindows.h"
 #include "frame/main/ApWindow.h"
@@ -167,6 +168,7 @@ void RegisterEditorWindowKind()
                         .menuText = "&Editor", .create = &CreateSimpleEditorWindow, .toolbar = kSimpleEditorToolbar,
                         .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 250, .flags = 0},
                        g_editorColorSet);
+    RegisterWordPaneKind();
 }
 
 void InstallEditorServices()

@@ -28,7 +28,7 @@ void AddWatchPrompted();
 
 // The option keys and the file-position history (read now, written at exit).
 void RegisterEditor();
-// Window kind 27 with its colour set.
+// Window kind 27 with its colour set, and the word panes' kind 527.
 void RegisterEditorWindowKind();
 // The editor's side of the frame's hooks.
 void InstallEditorServices();

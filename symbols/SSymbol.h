@@ -120,6 +120,10 @@ public:
     std::unique_ptr<SSymbol> NewEmpty() const override;
     void CopyFrom(const SSymbol& src) override;
     bool HasStorage() const override { return false; }
+    // "??" without a variable; the value is read from the script's own storage
+    // (ScriptFileSymbolText.cpp).
+    void Format(uint16_t format, uint16_t flags, uint32_t capacity, char* out) override;
+    void FormatValue(uint16_t format, uint16_t flags, BoundedText& text) override;
 
     void* variable = nullptr;
     std::string scriptName;

@@ -28,6 +28,7 @@
 #include "programmer/Chip.h"
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"
+#include "script/RunControl.h"
 #include "common/ErrorHandler.h"
 #include "symbols/SSymbol.h"
 #include "symbols/TargetMemory.h"
@@ -53,7 +54,6 @@
 namespace {
 
 // Who fills a hook that is not installed yet.
-constexpr const char* kScriptWindows = "script windows: script source window";
 constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
@@ -204,7 +204,14 @@ std::vector<HookRow> HookTable()
         // The script language.
         {"script.runCommandFile", [&] { return c.runCommandFile != nullptr; }},
         {"script.pollWaitingScripts", [&] { return c.pollWaitingScripts != nullptr; }},
-        {"script.openEProcWindow", [&] { return c.openEProcWindow != nullptr; }, kScriptWindows},
+        {"script.openEProcWindow", [&] { return c.openEProcWindow != nullptr; }},
+        // The run control reaches the script source windows.
+        {"script.attachToSourceWindow", [] { return ScriptWindows().attachToSourceWindow != nullptr; }},
+        {"script.unlinkSourceWindows", [] { return ScriptWindows().unlinkSourceWindows != nullptr; }},
+        {"script.isShownInSourceWindow", [] { return ScriptWindows().isShownInSourceWindow != nullptr; }},
+        {"script.refreshSourceWindows", [] { return ScriptWindows().refreshSourceWindows != nullptr; }},
+        // Compile and run-time errors mark their line in an editor window.
+        {"script.showEditorLine", [] { return ScriptWindows().showEditorLine != nullptr; }},
         {"script.openScriptFiles", [&] { return c.openScriptFiles != nullptr; }},
         // "#script#variable" references find the variables of loaded scripts.
         {"symbols.scriptVariableFinder", [] { return SSScriptFileSymbol("[System]", "InsertTest").variable != nullptr; }},
@@ -248,7 +255,7 @@ const MenuRow kMenuTable[] = {
     {22076}, {22078}, {21513}, {22077}, {20540}, {21603}, // the programming functions
     {20549},                                          // Buffer Dump
     {21326}, {22070},                                 // Chip Information, Console
-    {20550, kScriptWindows},                          // Script Source
+    {20550},                                          // Script Source
     {22071},                           // Watches
     {20691},                           // Add watch
     {20697},                           // Calculator

@@ -1,0 +1,379 @@
+// The script source window on the offscreen platform, with scripts compiled by the real compiler
+// and run by the real interpreter: stepping, breakpoints, run to the caret, a new position, the
+// right pane's values and the messages of refused commands.
+#include "ScriptWindowFixture.h"
+
+#include "common/INIStream.h"
+#include "editor/EditorOptions.h"
+#include "editor/FileHistory.h"
+#include "frame/main/ApWindow.h"
+#include "frame/main/NeighbourHooks.h"
+#include "script/windows/EProcWindow.h"
+#include "script/windows/ProcRightPane.h"
+#include "symbols/SymbolFormat.h"
+#include "platform/help/HelpService.h"
+#include "script/ScriptVariables.h"
+#include "symbols/SSymbol.h"
+
+#include <QTest>
+
+#include <fstream>
+
+namespace scripttest {
+namespace {
+
+const char* const kSource = "int n;\n"
+                            "\n"
+                            "void twice()\n"
+                            "{\n"
+                            "    n = n * 2;\n"
+                            "}\n"
+                            "\n"
+                            "void main()\n"
+                            "{\n"
+                            "    n = 1;\n"
+                            "    n = n + 1;\n"
+                            "    twice();\n"
+                            "    n = n + 10;\n"
+                            "}\n";
+
+std::string ReadFileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class EProcWindowTest : public ScriptWindowTest {
+protected:
+    void SetUp() override
+    {
+        ScriptWindowTest::SetUp();
+        ResetEditorOptions();
+        FilePositionHistory().records.clear();
+        InstallScriptWindows();
+    }
+    void TearDown() override
+    {
+        ScriptWindowTest::TearDown();
+        ResetEditorOptions();
+        FilePositionHistory().records.clear();
+    }
+
+    // A new source window on the command file of that name and text.
+    EProcWindow* OpenSource(const std::string& name, const std::string& source)
+    {
+        Write(name + ".CMD", source);
+        ::OpenEProcWindow();
+        EProcWindow* window = LastWindowOf<EProcWindow>();
+        EXPECT_NE(window, nullptr);
+        if (window)
+            window->LoadFile(true, (fixture.Dir() / (name + ".CMD")).string());
+        return window;
+    }
+    static void CaretToLine(EProcWindow* window, uint32_t line)
+    {
+        window->Perform([&] { window->doc.GotoLine(line - 1); });
+    }
+    // The current line (counted from 1), 0 when no line is current.
+    static uint32_t CurrentLine(EProcWindow* window)
+    {
+        for (uint32_t line = 1; line <= window->doc.LineCount(); ++line)
+            if (window->LineFlags(line) & LineCurrent)
+                return line;
+        return 0;
+    }
+    static std::string Value(const std::string& reference)
+    {
+        char out[64] = {};
+        ::FormatSymbolValue(sizeof out, FormatDecimal, kFmtValue, reference.c_str(), out);
+        return out;
+    }
+};
+
+// The current line and the value of n after each Step: main's lines, into twice and back.
+TEST_F(EProcWindowTest, SteppingWalksTheScriptLineByLine)
+{
+    EProcWindow* window = OpenSource("STEPS", kSource);
+    ASSERT_NE(window, nullptr);
+    struct After {
+        uint32_t line;
+        const char* n;
+    };
+    const After steps[] = {{11, "1"}, {12, "2"}, {5, "2"}, {6, "4"}, {13, "4"}, {14, "14"}};
+    for (const After& expected : steps) {
+        window->EvCommand(CM_SRC_STEP, false);
+        ASSERT_NE(window->Script(), nullptr) << expected.line;
+        EXPECT_EQ(CurrentLine(window), expected.line);
+        EXPECT_EQ(window->doc.CaretLine() + 1, expected.line);
+        EXPECT_EQ(Value("#STEPS#n"), expected.n) << expected.line;
+        EXPECT_NE(window->MessageBarText().find("Stopped"), std::string::npos) << window->MessageBarText();
+    }
+    EXPECT_EQ(window->LineFlags(11), uint32_t{LineHasCode});
+    EXPECT_EQ(window->LineFlags(7), 0u);
+    // The last step returns from main: the script ends and leaves the window.
+    window->EvCommand(CM_SRC_STEP, false);
+    EXPECT_EQ(window->Script(), nullptr);
+    EXPECT_EQ(FindCommandFile("STEPS"), nullptr);
+    EXPECT_EQ(window->ScriptName(), "STEPS");
+    EXPECT_EQ(window->MessageBarText(), "");
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+TEST_F(EProcWindowTest, ARunStopsAtABreakpointThatATogglesSecondTimeRemoves)
+{
+    EProcWindow* window = OpenSource("BREAKS", kSource);
+    CaretToLine(window, 13);
+    window->EvCommand(CM_SRC_TOGGLEBREAK, false);
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_EQ(window->LineFlags(13), uint32_t{LineHasCode | LineBreakpoint});
+    window->EvCommand(CM_SRC_RUN, false);
+    EXPECT_EQ(CurrentLine(window), 13u);
+    EXPECT_EQ(window->LineFlags(13), uint32_t{LineHasCode | LineBreakpoint | LineCurrent});
+    EXPECT_EQ(Value("#BREAKS#n"), "4");
+
+    CaretToLine(window, 13);
+    window->EvCommand(CM_SRC_TOGGLEBREAK, false);
+    EXPECT_EQ(window->LineFlags(13), uint32_t{LineHasCode | LineCurrent});
+    EXPECT_TRUE(window->Script()->breakpoints.empty());
+    window->EvCommand(CM_SRC_RUN, false);
+    EXPECT_EQ(FindCommandFile("BREAKS"), nullptr);
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+TEST_F(EProcWindowTest, RunToCursorStopsAtTheCaretLineAndRefusesALineWithoutCode)
+{
+    EProcWindow* window = OpenSource("CURSOR", kSource);
+    CaretToLine(window, 5);
+    window->EvCommand(CM_SRC_RUNTOCURSOR, false);
+    EXPECT_EQ(CurrentLine(window), 5u);
+    EXPECT_EQ(Value("#CURSOR#n"), "2");
+    // The position added for the run is gone again.
+    EXPECT_TRUE(window->Script()->breakpoints.empty());
+
+    CaretToLine(window, 7);
+    window->EvCommand(CM_SRC_RUNTOCURSOR, false);
+    EXPECT_EQ(fixture.Errors(), "Address of line unknown|");
+    EXPECT_EQ(CurrentLine(window), 5u);
+    EXPECT_EQ(window->doc.CaretLine() + 1, 7u);
+
+    // A double click runs to the line clicked.
+    const int y = window->grid.CellY(13 - 1 - window->doc.top) + 2;
+    const QPoint point(window->grid.CellX(2), y);
+    QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(CurrentLine(window), 13u);
+    EXPECT_EQ(Value("#CURSOR#n"), "4");
+}
+
+TEST_F(EProcWindowTest, ANewPositionIsTakenInsideTheFunctionAndRefusedOutsideIt)
+{
+    EProcWindow* window = OpenSource("NEWPC", kSource);
+    window->EvCommand(CM_SRC_STEP, false);
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_EQ(CurrentLine(window), 12u);
+    bool enabled = false;
+    ASSERT_TRUE(window->FindEnabler(CM_SRC_NEWPC, enabled));
+    EXPECT_TRUE(enabled);
+    CaretToLine(window, 10);
+    window->EvCommand(CM_SRC_NEWPC, false);
+    EXPECT_EQ(CurrentLine(window), 10u);
+    window->EvCommand(CM_SRC_STEP, false);
+    window->EvCommand(CM_SRC_STEP, false);
+    EXPECT_EQ(CurrentLine(window), 12u);
+    EXPECT_EQ(Value("#NEWPC#n"), "2");
+
+    // Line 5 belongs to twice: main's position stays.
+    CaretToLine(window, 5);
+    window->EvCommand(CM_SRC_NEWPC, false);
+    EXPECT_EQ(fixture.Errors(), "Cannot set new PC outside of current function|");
+    EXPECT_EQ(CurrentLine(window), 12u);
+}
+
+TEST_F(EProcWindowTest, StepOnAChangedTextSavesItRestartsTheScriptAndExecutesItsFirstLine)
+{
+    EProcWindow* window = OpenSource("EDITED", kSource);
+    window->EvCommand(CM_SRC_STEP, false);
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_EQ(CurrentLine(window), 12u);
+    const uint16_t before = window->Script()->id;
+    window->Perform([&] {
+        window->doc.GotoLine(9);
+        window->doc.GotoLineEnd();
+        window->doc.InsertText(" // seven");
+    });
+    ASSERT_TRUE(window->IsModified());
+    EXPECT_EQ(window->MessageBarText(), "[File changed]");
+    window->EvCommand(CM_SRC_STEP, false);
+    EXPECT_FALSE(window->IsModified());
+    std::ifstream saved(fixture.Dir() / "EDITED.CMD");
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("n = 1; // seven"), std::string::npos);
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_NE(window->Script()->id, before);
+    EXPECT_EQ(CurrentLine(window), 11u);
+    EXPECT_EQ(Value("#EDITED#n"), "1");
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+TEST_F(EProcWindowTest, TheRightPaneShowsTheScriptVariablesOfTheVisibleLines)
+{
+    AutoWatchPane = 1;
+    EProcWindow* window = OpenSource("PANE", kSource);
+    auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->ValuesUnavailable());
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_FALSE(pane->ValuesUnavailable());
+    window->PaintOffscreen(window->viewport()->rect());
+    pane->PaintOffscreen(pane->viewport()->rect());
+    // int, void, twice and main name no variable of the script: only n is left.
+    EXPECT_EQ(pane->LineWords(), std::vector<std::string>{"n"});
+    ASSERT_FALSE(pane->NamePositions().empty());
+    EXPECT_EQ(pane->NamePositions().front().line, 0u);
+    std::vector<std::string> values;
+    pane->FillValueTexts(values);
+    EXPECT_EQ(values, std::vector<std::string>{"1"});
+}
+
+TEST_F(EProcWindowTest, AWordAtTheCaretIsTheScriptsVariableForWatchesAndHelp)
+{
+    EProcWindow* window = OpenSource("WORDS", "int n;\nvoid main()\n{\n    n = n + 1;\n}\n");
+    std::string word;
+    EXPECT_FALSE(window->GetWordAt(4, 3, word, 256, 0));
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_TRUE(window->GetWordAt(4, 3, word, 256, 0));
+    EXPECT_EQ(word, "#WORDS#n");
+    ASSERT_TRUE(window->GetWordAt(4, 3, word, 5, 0));
+    EXPECT_EQ(word, "#WOR");
+}
+
+TEST_F(EProcWindowTest, AddWatchAndContextHelpTakeTheWordAtTheCaret)
+{
+    static std::vector<std::string> watched;
+    watched.clear();
+    Neighbour::SymbolHooks().addWatchText = [](const char* text, uint16_t, uint32_t) { watched.emplace_back(text); };
+    EProcWindow* window = OpenSource("HELPED", kSource);
+    window->EvCommand(CM_SRC_STEP, false);
+    window->Perform([&] {
+        window->doc.GotoLine(10);
+        window->doc.GotoColumn(8, 1);
+    });
+    window->EvCommand(CM_SRC_ADDWATCH, false);
+    EXPECT_EQ(watched, std::vector<std::string>{"#HELPED#n"});
+    ClearHelpRequests();
+    window->ContextHelp();
+    ASSERT_EQ(HelpRequests().size(), 1u);
+    EXPECT_EQ(HelpRequests()[0].command, uint32_t{HELP_PARTIALKEY});
+    EXPECT_EQ(HelpRequests()[0].key, "n");
+    Neighbour::SymbolHooks().addWatchText = nullptr;
+}
+
+TEST_F(EProcWindowTest, AWaitingScriptShowsTheStatementThatWaits)
+{
+    EProcWindow* window =
+        OpenSource("WAITER", "int n;\nvoid main()\n{\n    n = 1;\n    WaitExprTrue(\"0\");\n    n = 3;\n}\n");
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_EQ(CurrentLine(window), 5u);
+    window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_EQ(window->Script()->state, ScriptState::Waiting);
+    EXPECT_EQ(CurrentLine(window), 5u);
+    EXPECT_NE(window->MessageBarText().find("Waiting"), std::string::npos) << window->MessageBarText();
+    bool enabled = true;
+    window->FindEnabler(CM_SRC_NEWPC, enabled);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(EProcWindowTest, ScriptVariablesShowTheirValuesByTheirType)
+{
+    Write("SHAPES.CMD", "int i;\nunsigned char c;\nint a[3];\nchar s[4];\nvoid main()\n{\n"
+                        "    i = -2;\n    c = 200;\n    a[0] = 1;\n    a[2] = 3;\n    s[0] = 'h';\n    s[1] = 'i';\n"
+                        "    Debug();\n}\n");
+    Run(ReadFileText(fixture.Dir() / "SHAPES.CMD"), "SHAPES");
+    ASSERT_NE(FindCommandFile("SHAPES"), nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"#SHAPES#i", "-2"},
+        {"#SHAPES#c", "200"},
+        {"#SHAPES#a", "{1, 0, 3}"},
+        {"#SHAPES#missing", "??"},
+        {"#NOSCRIPT#i", "??"},
+    };
+    for (const auto& [reference, text] : cases)
+        EXPECT_EQ(Value(reference), text) << reference;
+    char out[64] = {};
+    ::FormatSymbolValue(sizeof out, FormatDecimal, kFmtValue | kFmtCharArraysAsStrings, "#SHAPES#s", out);
+    EXPECT_EQ(std::string(out).substr(0, 2), "hi");
+}
+
+TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
+{
+    EProcWindow* window = OpenSource("RIGHT", kSource);
+    const QPoint point(window->grid.CellX(3), window->grid.CellY(4) + 2);
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mousePress(window->viewport(), Qt::RightButton, Qt::NoModifier, point);
+    EXPECT_EQ(window->doc.CaretLine(), 4u);
+    EXPECT_EQ(window->doc.CaretColumn(), 3u);
+}
+
+TEST_F(EProcWindowTest, DebugAndExecScriptWithDebugShowTheScriptInTheWindow)
+{
+    EXPECT_EQ(Run("void main() { Debug(); printf(\"after\"); }", "DEBUGGED"), "");
+    EProcWindow* window = LastWindowOf<EProcWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_EQ(window->ScriptName(), "DEBUGGED");
+    EXPECT_EQ(StateOf("DEBUGGED"), ScriptState::Stopped);
+    EXPECT_NE(window->FileName().find("DEBUGGED.CMD"), std::string::npos);
+    window->EvCommand(CM_SRC_RUN, false);
+    EXPECT_EQ(fixture.Output(), "after");
+    EXPECT_EQ(FindCommandFile("DEBUGGED"), nullptr);
+
+    // ExecScript with debug 1 loads the script into the window without running it.
+    Write("SHOWN.CMD", "void main() { printf(\"shown ran\"); }\n");
+    Run("void main() { ExecScript(\"SHOWN\", \"\", \"\", 1, 0); }", "STARTER");
+    ASSERT_NE(FindCommandFile("SHOWN"), nullptr);
+    EXPECT_EQ(fixture.Output(), "after");
+    bool shown = false;
+    for (PWindow* pane : ListedPanes())
+        if (auto* source = dynamic_cast<EProcWindow*>(pane); source && source->Script() == FindCommandFile("SHOWN"))
+            shown = true;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+TEST_F(EProcWindowTest, TheDesktopKeepsTheScriptName)
+{
+    EProcWindow* window = OpenSource("DESK", kSource);
+    window->EvCommand(CM_SRC_STEP, false);
+    INIStream ini((fixture.Dir() / "desk.dsk").string());
+    ini.section = "Source";
+    ASSERT_TRUE(window->SaveState(ini));
+    ::OpenEProcWindow();
+    EProcWindow* restored = LastWindowOf<EProcWindow>();
+    ASSERT_NE(restored, window);
+    ASSERT_TRUE(restored->LoadState(ini));
+    EXPECT_EQ(restored->ScriptName(), "DESK");
+    EXPECT_EQ(restored->FullFileName(), window->FullFileName());
+    EXPECT_EQ(restored->Script(), nullptr);
+}
+
+TEST_F(EProcWindowTest, Command20550OpensASourceWindow)
+{
+    const size_t before = ListedPanes().size();
+    Neighbour::OpenEProcWindow();
+    EProcWindow* window = LastWindowOf<EProcWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ListedPanes().size(), before + (AutoWatchPane ? 2u : 1u));
+    EXPECT_EQ(window->WindowKind(), uint32_t{ScriptSourceKind});
+    EXPECT_EQ(window->FileName(), "?noname?");
+    EXPECT_NE(window->RightPane(), nullptr);
+    bool enabled = true;
+    ASSERT_TRUE(window->FindEnabler(CM_SRC_STEP, enabled));
+    EXPECT_FALSE(enabled);
+}
+
+} // namespace
+} // namespace scripttest
