@@ -8,6 +8,8 @@
 #include "common/Paths.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
+#include "editor/DlgMultiFileSearch.h"
+#include "editor/DlgReplace.h"
 #include "editor/DlgSearch.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
@@ -146,6 +148,10 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x41, Qt::AltModifier, 20478},       // Alt+A
             {0x54, Qt::AltModifier, 20479},       // Alt+T
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
+            {0x53, Qt::ControlModifier, 21459},   // Ctrl+S
+            {0x52, Qt::ControlModifier, 21461},   // Ctrl+R
+            {0x50, Qt::ControlModifier, 21460},   // Ctrl+P
+            {0x74, Qt::ShiftModifier, 22167},     // Shift+F5
         };
     }
     autosave_.setSingleShot(false);
@@ -775,6 +781,7 @@ bool EditorWindow::Find(uint32_t id)
     case 21458:
     case 21464:
     case 20479:
+    case 21460:
         if (RefusedAsReadOnly())
             return true;
         break;
@@ -809,6 +816,8 @@ bool EditorWindow::Find(uint32_t id)
     case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
     case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
     case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
+    case 21460: CmReplace(*this); return true;
+    case 22167: CmShowSearchResults(this); return true;
     default: return PWindow::Find(id);
     }
 }
@@ -826,6 +835,7 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 21799: enabled = doc.UndoCount() != 0; return true;
     case 21464: enabled = !readOnly_; return true;
     case 20611: enabled = true; return true;
+    case 22167: enabled = !MultiFileResults().empty(); return true;
     default: return PWindow::FindEnabler(id, enabled);
     }
 }

@@ -61,6 +61,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     LastSearch.lastHit.clear();
     LastSearch.lastHitLine.clear();
     LastSearch.replaces = 0;
+    LastSearch.invalidPattern = false;
     if (run.replace)
         doc.LeaveCondensedKeepPosition();
     if (doc.lines.Empty())
@@ -81,8 +82,10 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     const uint32_t last = selected ? std::min(b.BlockLine2, lastLineOfText) : lastLineOfText;
 
     SearchPattern pattern(SrcWholeWords, SrcCaseSensitive, SrcRegExprs, run.search, &doc.Host());
-    if (!pattern.valid)
+    if (!pattern.valid) {
+        LastSearch.invalidPattern = true;
         return 0;
+    }
 
     const uint32_t top0 = doc.top, left0 = doc.left;
     bool prompting = run.prompt && run.replace;
@@ -192,8 +195,10 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     // Replacements made before a syntax error came to light stay undoable.
     if (group)
         doc.AddUndo(std::move(group));
-    if (!pattern.valid)
+    if (!pattern.valid) {
+        LastSearch.invalidPattern = true;
         return 0;
+    }
 
     if (hits && !skipped) {
         doc.GotoLine(hitLine);
