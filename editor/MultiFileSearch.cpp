@@ -247,6 +247,7 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
     totals = {};
     LastSearch.stop = false;
     LastSearch.noMorePrompts = false;
+    LastSearch.invalidPattern = false;
     ClearMultiFileResults();
     host.BeginCollect();
     std::vector<FileInfo> files = CollectSearchFiles();
@@ -302,6 +303,7 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
             text = &loaded.doc;
         }
         uint32_t hits = 0;
+        bool ran = false;
         if (text && replace && readOnly) {
             // Writing it would lose the characters the text cannot hold.
             DoMessage("m", 6910u, file.path);
@@ -311,6 +313,7 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
             // A replace that asks is asked over the file's own editor window.
             SearchRun probe = run;
             probe.replace = false;
+            ran = true;
             if (SearchReplace(*text, probe)) {
                 text = host.ShowFile(file.path);
                 inWindow = ownWindow = text != nullptr;
@@ -321,6 +324,7 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
         if (text) {
             run.askReplace = [&host, text] { return host.AskReplace(*text); };
             hits = inWindow ? host.RunInWindow(*text, run) : SearchReplace(*text, run);
+            ran = true;
         }
         uint32_t replaces = hits ? LastSearch.replaces : 0;
         if (hits) {
@@ -331,7 +335,7 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
             if (!replace)
                 file.hitLine = LastSearch.lastHitLine;
         }
-        if (LastSearch.invalidPattern) {
+        if (ran && LastSearch.invalidPattern) {
             invalid = true;
             break;
         }
