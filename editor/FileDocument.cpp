@@ -7,7 +7,19 @@
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
 
+#include <sys/stat.h>
+
 namespace {
+
+// The last write of a regular file in nanoseconds; false for anything else.
+bool RegularFileTime(const std::string& path, int64_t& time)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
 
 bool EndsWithBak(const std::string& path)
 {
@@ -16,19 +28,25 @@ bool EndsWithBak(const std::string& path)
 
 } // namespace
 
-bool FileDocument::Load(const std::string& fileName)
+bool FileDocument::Load(const std::string& fileName, const std::string& native)
+{
+    if (!Read(fileName, native))
+        return false;
+    Decode();
+    return true;
+}
+
+bool FileDocument::Read(const std::string& fileName, const std::string& native)
 {
     name = fileName;
     fullName = FullPath(fileName);
-    const std::string path = ResolvePath(fileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    fileTime = std::filesystem::last_write_time(path, ec);
-    std::string bytes;
-    if (!ReadEditorFile(path, bytes))
-        return false;
+    return ReadEditorFile(native.empty() ? ResolvePath(fileName) : native, bytes, &fileTime);
+}
+
+void FileDocument::Decode()
+{
     const LoadedText loaded = DecodeFileBytes(bytes);
+    bytes = std::string();
     encoding = loaded.encoding;
     byteOrderMark = loaded.byteOrderMark;
     readOnly = loaded.lossy;
@@ -36,7 +54,6 @@ bool FileDocument::Load(const std::string& fileName)
     lfOnly = text.lfOnly;
     splitLines = text.splitLines;
     doc.SetLines(std::move(text.lines));
-    return true;
 }
 
 bool FileDocument::Save(const std::function<bool(const std::string& name)>& overwrite)
@@ -45,9 +62,8 @@ bool FileDocument::Save(const std::function<bool(const std::string& name)>& over
     if (readOnly)
         return false;
     const std::string path = ResolvePath(fullName);
-    std::error_code ec;
-    const auto diskTime = std::filesystem::last_write_time(path, ec);
-    const bool exists = !ec && std::filesystem::is_regular_file(path, ec);
+    int64_t diskTime = 0;
+    const bool exists = RegularFileTime(path, diskTime);
     if (exists && diskTime != fileTime && !(overwrite && overwrite(name)))
         return false;
     if (CreateBAK && exists) {
@@ -65,7 +81,7 @@ bool FileDocument::Save(const std::function<bool(const std::string& name)>& over
         DoMessage("m", 5230u, name);
         return false;
     }
-    fileTime = std::filesystem::last_write_time(path, ec);
+    RegularFileTime(path, fileTime);
     doc.MarkSaved();
     return true;
 }

@@ -67,6 +67,7 @@ FileInfo InfoOf(const FileFinder& found)
 {
     FileInfo info;
     info.path = FullPath(found.FullName());
+    info.native = found.NativePath();
     DosTimeDate(found.LastWriteTime(), info.time, info.date);
     // A size of all bits set marks a file that was open in a window.
     info.size = static_cast<uint32_t>(std::min<uint64_t>(found.Size(), UINT32_MAX - 1));
@@ -115,12 +116,87 @@ int CompareNames(const FileInfo& a, const FileInfo& b, bool considerDir)
     return c;
 }
 
+// An alternative that stands for plain ASCII characters only, none of which the reading of a
+// file can make out of other bytes (a tab becomes blanks, a character the code page lacks '?').
+bool AsciiLiteral(const std::string& alt, bool regExprs)
+{
+    if (alt.empty())
+        return false;
+    for (char c : alt) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u >= 0x7F || c == '?')
+            return false;
+        if (regExprs && std::strchr("@\\[%$+", c))
+            return false;
+    }
+    return true;
+}
+
+char Folded(char c, bool caseSensitive)
+{
+    return !caseSensitive && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameAt(const char* p, const std::string& alt, bool caseSensitive)
+{
+    for (size_t i = 1; i < alt.size(); ++i)
+        if (Folded(p[i], caseSensitive) != Folded(alt[i], caseSensitive))
+            return false;
+    return true;
+}
+
+// Whether the bytes hold the ASCII literal, its letters folded unless caseSensitive.
+bool Contains(std::string_view bytes, const std::string& alt, bool caseSensitive)
+{
+    if (alt.size() > bytes.size())
+        return false;
+    const char* p = bytes.data();
+    const char* const last = p + (bytes.size() - alt.size());
+    const char first = alt[0];
+    const char lower = static_cast<char>(first | 0x20);
+    if (caseSensitive || lower < 'a' || lower > 'z') {
+        // The first byte found by memchr, the rest compared.
+        while (p <= last) {
+            p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
+            if (!p)
+                return false;
+            if (SameAt(p, alt, caseSensitive))
+                return true;
+            ++p;
+        }
+        return false;
+    }
+    // An ASCII letter and its other case differ only in bit 0x20.
+    for (; p <= last; ++p)
+        if ((*p | 0x20) == lower && SameAt(p, alt, caseSensitive))
+            return true;
+    return false;
+}
+
+// False only when no text read from these bytes can hold a hit: every alternative is an ASCII
+// literal that the bytes do not contain. Reading keeps ASCII as it is in either encoding, and
+// folding never joins an ASCII letter to another byte, so such a file needs no reading.
+bool MayHold(const SearchPattern& pattern, std::string_view bytes)
+{
+    for (const std::string& alt : pattern.alternatives) {
+        if (!AsciiLiteral(alt, pattern.regExprs))
+            return true;
+        if (Contains(bytes, alt, pattern.caseSensitive))
+            return true;
+    }
+    return false;
+}
+
 std::string GroupedNumber(uint32_t value)
 {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 } // namespace
@@ -258,7 +334,8 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
     }
     RunTextHost textHost(host);
     // A syntax error of the pattern is reported once, not once for every file.
-    if (!SearchPattern(SrcWholeWords, SrcCaseSensitive, SrcRegExprs, search, &textHost).valid)
+    const SearchPattern pattern(SrcWholeWords, SrcCaseSensitive, SrcRegExprs, search, &textHost);
+    if (!pattern.valid)
         return false;
     if (replace) {
         // A file that two patterns name is replaced once: a second pass would replace in the
@@ -298,7 +375,9 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
         const bool existed = text != nullptr;
         bool inWindow = existed, ownWindow = false;
         FileDocument loaded(&textHost);
-        if (!text && loaded.Load(file.path)) {
+        // A file that cannot hold a hit is not made into a text at all.
+        if (!text && loaded.Read(file.path, file.native) && MayHold(pattern, loaded.bytes)) {
+            loaded.Decode();
             readOnly = loaded.readOnly;
             text = &loaded.doc;
         }

@@ -12,6 +12,7 @@ class EditorDocument;
 
 struct FileInfo {
     std::string path;       // absolute, as the program names files
+    std::string native;     // as the file system has it, when it was found there
     uint16_t time = 0;      // DOS time of the last write, local
     uint16_t date = 0;      // DOS date
     uint32_t size = 0;

@@ -221,6 +221,39 @@ TEST_F(MultiFileRunTest, ASearchListsAFileNamedTwiceOnceAndKeepsItsHitLine)
     EXPECT_EQ(ReadBytes(dir / "a.c"), "int x;\nx = кот;\n");
 }
 
+// A file is read into a text only when its bytes may hold a hit; what the reading makes of the
+// bytes (tabs, encodings, folding) must never hide one.
+TEST_F(MultiFileRunTest, TheQuickLookAtAFilesBytesNeverHidesAHit)
+{
+    struct Row {
+        std::string bytes;
+        const char* pattern; // UTF-8
+        bool regular, caseSensitive;
+        uint32_t hits;
+    } rows[] = {
+        {"call NEEDLE();\n", "needle", false, false, 1},
+        {"call NEEDLE();\n", "needle", false, true, 0},
+        {"call needle();\n", "NEED|x", true, false, 1},
+        {"A\tB\n", "A       B", false, true, 1},  // the tab becomes blanks
+        {"a\xF0\x9F\x98\x80" "b\n", "a?b", false, true, 1}, // a character the code page lacks reads as '?'
+        {Cp("Кот\r\n"), "кот", false, false, 1},
+        {"кот\n", "КОТ", false, false, 1},
+        {"x = 1;\n", "\\X3D", true, true, 1},
+        {"abc\n", "b?d|c", true, true, 1},
+        {"abc\n", "zzz", false, false, 0},
+    };
+    Wildcards("*.txt");
+    for (const Row& row : rows) {
+        WriteBytes(dir / "one.txt", row.bytes);
+        SrcRegExprs = row.regular;
+        SrcCaseSensitive = row.caseSensitive;
+        PlainHost host;
+        MultiFileTotals totals;
+        RunMultiFile(host, Cp(row.pattern), "", false, totals);
+        EXPECT_EQ(totals.hits, row.hits) << row.pattern;
+    }
+}
+
 TEST_F(MultiFileRunTest, NothingFoundAndNothingMatchedAreReported)
 {
     WriteBytes(dir / "a.c", "text\n");
