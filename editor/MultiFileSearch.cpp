@@ -388,6 +388,11 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
             DoMessage("m", 6910u, file.path);
             text = nullptr;
         }
+        if (text && replace && !existed && loaded.splitLines) {
+            // Writing it would break its long lines: it is left as it is, and the user told why.
+            host.Message(Format(LoadResString(6820), loaded.splitLines, file.path, MaxLineLength), false);
+            text = nullptr;
+        }
         if (text && !inWindow && replace && prompting) {
             // A replace that asks is asked over the file's own editor window.
             SearchRun probe = run;

@@ -2,6 +2,7 @@
 // that loops), the replace in UTF-8 and code page 1251 files written as the editor writes them,
 // a file named twice, a file the user may not write, the results and their orders.
 #include "editor/DlgMultiFileSearch.h"
+#include "editor/EditorLines.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileDocument.h"
 #include "editor/MultiFileSearch.h"
@@ -332,6 +333,20 @@ TEST_F(MultiFileRunTest, AFileTheUserMayNotWriteStaysWholeAndItsReplacementsAreN
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadBytes(dir / "locked.txt"), "кот\n");
     EXPECT_EQ(ReadBytes(dir / "open.txt"), "пёс\n\n");
+}
+
+// A replace never writes a file whose long lines the text had to split.
+TEST_F(MultiFileRunTest, AFileWithLinesTooLongForTheTextIsNotReplaced)
+{
+    const std::string bytes = "cat " + std::string(40000, 'x') + "\ncat\n";
+    WriteBytes(dir / "long.txt", bytes);
+    Wildcards("*.txt");
+    PlainHost host;
+    MultiFileTotals totals;
+    EXPECT_FALSE(RunMultiFile(host, "cat", "dog", true, totals));
+    EXPECT_EQ(ReadBytes(dir / "long.txt"), bytes);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[0].find("longer than " + std::to_string(MaxLineLength)), std::string::npos) << host.messages[0];
 }
 
 // A file whose characters the editor's code page lacks is never written by a replace.
