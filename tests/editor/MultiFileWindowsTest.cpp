@@ -3,6 +3,7 @@
 // byte for byte as the editor window writes them.
 #include "editor/DlgMultiFileResults.h"
 #include "editor/DlgMultiFileSearch.h"
+#include "editor/DlgReplace.h"
 #include "editor/DlgSearch.h"
 #include "editor/EditorOptions.h"
 #include "editor/MultiFileSearch.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -279,6 +281,57 @@ TEST_F(MultiFileWindowsTest, AReplacePromptShowsItsFileAndCancelLeavesTheFileItS
     EXPECT_EQ(presenter.Boxes()[0].caption, "Confirm replace");
     EXPECT_EQ(presenter.Boxes()[2].text, "2 occurences were found,\n1 replaces were made\nin 2 files\n");
     EXPECT_TRUE(MultiFileResults().empty());
+}
+
+// Through the real prompt: "Skip this file" leaves a file as it is, "Replace in all files" asks
+// no more.
+TEST_F(MultiFileWindowsTest, ThePromptSkipsAFileOrReplacesInAllFilesWithoutAskingAgain)
+{
+    WriteBytes(dir / "a.txt", "cat\ncat\n");
+    WriteBytes(dir / "b.txt", "cat\n");
+    WriteBytes(dir / "c.txt", "cat\n");
+    Files("*.txt");
+    SrcPromptReplace = 1;
+    Texts("cat", "dog");
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    bool skipEnabled = false, allEnabled = false;
+    int prompts = 0;
+    std::string summary;
+    AnswerModals({
+        [&](SDialog* d) {
+            ++prompts;
+            skipEnabled = d->Item(DlgPromptReplace::IdSkipFile)->isEnabled();
+            allEnabled = d->Item(DlgPromptReplace::IdAllFiles)->isEnabled();
+            Click(d, DlgPromptReplace::IdSkipFile);
+        },
+        [&](SDialog* d) {
+            ++prompts;
+            Click(d, DlgPromptReplace::IdAllFiles);
+            // Without a main window the summary is the presenter's own box.
+            auto* poll = new QTimer(qApp);
+            QObject::connect(poll, &QTimer::timeout, qApp, [poll, &summary] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    poll->stop();
+                    poll->deleteLater();
+                    summary = box->text().toStdString();
+                    box->accept();
+                }
+            });
+            poll->start(20);
+        },
+    });
+    CmMultiFileSearch(true, nullptr);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_TRUE(skipEnabled);
+    EXPECT_TRUE(allEnabled);
+    EXPECT_EQ(ReadBytes(dir / "a.txt"), "cat\ncat\n");
+    EXPECT_EQ(ReadBytes(dir / "b.txt"), "dog\n\n");
+    EXPECT_EQ(ReadBytes(dir / "c.txt"), "dog\n\n");
+    EXPECT_NE(summary.find("2 replaces were made"), std::string::npos) << summary;
+    // The windows the prompts opened are closed again.
+    EXPECT_EQ(FindEditorWindow(Path("a.txt")), nullptr);
+    EXPECT_EQ(FindEditorWindow(Path("b.txt")), nullptr);
 }
 
 // Terminate of the progress box ends the run; the file it stopped in is shown at its hit.
