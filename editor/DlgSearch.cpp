@@ -3,6 +3,7 @@
 
 #include "common/LangText.h"
 #include "editor/EditorDocument.h"
+#include "editor/DlgMultiFileSearch.h"
 #include "editor/EditorOptions.h"
 #include "editor/SearchReplace.h"
 #include "frame/messages/DoMessage.h"
@@ -29,9 +30,23 @@ constexpr uint32_t SearchTextSize = 255;
 
 void BuildSearch(QWidget* t)
 {
-    QVBoxLayout* top = layout::DialogLayout(t, "Search for text");
+    BuildSearchLayout(t, "Search for text", false);
+}
+
+uint32_t SearchTemplateId()
+{
+    return EnsureDialogLayout(DlgSearch::Template, BuildSearch);
+}
+
+} // namespace
+
+void BuildSearchLayout(QWidget* t, const char* caption, bool replace)
+{
+    QVBoxLayout* top = layout::DialogLayout(t, caption);
     auto* form = new QFormLayout;
     layout::Row(form, "&Text to find:", layout::ComboBox(t, DlgSearch::IdText));
+    if (replace)
+        layout::Row(form, "&New text:", layout::ComboBox(t, 21677));
     top->addLayout(form);
 
     auto* row = new QHBoxLayout;
@@ -40,6 +55,8 @@ void BuildSearch(QWidget* t)
     o->addWidget(layout::CheckBox(t, DlgSearch::IdCase, "&Case sensitive"));
     o->addWidget(layout::CheckBox(t, DlgSearch::IdWords, "&Whole words only"));
     o->addWidget(layout::CheckBox(t, DlgSearch::IdRegular, "&Regular expressions"));
+    if (replace)
+        o->addWidget(layout::CheckBox(t, 21674, "Prop&mt at replace"));
     row->addWidget(options);
     QGroupBox* scope = layout::Group(t, 0, "Scope");
     QVBoxLayout* s = layout::GroupLayout(scope);
@@ -66,17 +83,18 @@ void BuildSearch(QWidget* t)
     path->addWidget(layout::Button(t, DlgSearch::IdBrowse, "&Browse..."));
     m->addLayout(path);
     top->addWidget(multi);
-    top->addLayout(layout::ButtonRow(t, {{1, "Search"}, {2, "Cancel"}}));
+    if (replace)
+        top->addLayout(layout::ButtonRow(t, {{1, "Search"}, {503, "Change &All"}, {2, "Cancel"}}));
+    else
+        top->addLayout(layout::ButtonRow(t, {{1, "Search"}, {2, "Cancel"}}));
 }
 
-uint32_t SearchTemplateId()
+DlgSearch::DlgSearch(bool hasBlock, QWidget* parent) : DlgSearch(SearchTemplateId(), hasBlock, parent)
 {
-    return EnsureDialogLayout(DlgSearch::Template, BuildSearch);
 }
 
-} // namespace
-
-DlgSearch::DlgSearch(bool hasBlock, QWidget* parent) : SDialog(SearchTemplateId(), parent), hasBlock_(hasBlock)
+DlgSearch::DlgSearch(uint32_t templateId, bool hasBlock, QWidget* parent)
+    : SDialog(templateId, parent), hasBlock_(hasBlock)
 {
     SetChildren(new SSChildren{
         new DIComboBox(IdText, DIComboBox::StoreText, SearchTextSize, &text_, IdText),
@@ -165,6 +183,10 @@ void CmSearch(EditorDocument& doc, bool repeat, QWidget* owner)
         DlgSearch dialog(doc.block.BlockStat != BlockNone, owner);
         if (dialog.Execute() != IDOK)
             return;
+        if (MultiFileSearch) {
+            CmMultiFileSearch(false, owner);
+            return;
+        }
         repeat = false;
     }
     SearchRun run;

@@ -37,11 +37,19 @@ public:
     void CmOk() override;
     bool Find(uint32_t id, uint32_t notifyCode) override;
 
+protected:
+    // A dialog built on the search dialog's controls under its own template.
+    DlgSearch(uint32_t templateId, bool hasBlock, QWidget* parent);
+
 private:
     void FollowChecks();
     bool hasBlock_;
     std::string text_;
 };
+
+// The search dialog's controls under a caption; with replace also the replacement box, the
+// prompt check box and "Change &All".
+void BuildSearchLayout(QWidget* target, const char* caption, bool replace);
 
 // The current search text: the newest entry of the search history (empty when there is none).
 std::string CurrentSearchText();

@@ -90,7 +90,7 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options)
     return out;
 }
 
-bool ReadEditorFile(const std::string& path, std::string& bytes)
+bool ReadEditorFile(const std::string& path, std::string& bytes, int64_t* lastWrite)
 {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -98,6 +98,8 @@ bool ReadEditorFile(const std::string& path, std::string& bytes)
         return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && lastWrite)
+        *lastWrite = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (ok) {
         // One more byte than the size tells at once whether the file grew while it was read.
         bytes.resize(static_cast<size_t>(st.st_size) + 1);

@@ -29,8 +29,9 @@ struct EncodeOptions {
 std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options);
 
 // The whole file in one buffer, read with as few calls as its size allows; false when it is no
-// regular file or cannot be read.
-bool ReadEditorFile(const std::string& path, std::string& bytes);
+// regular file or cannot be read. lastWrite, when given, receives the file's last write in
+// nanoseconds as it stood when it was opened.
+bool ReadEditorFile(const std::string& path, std::string& bytes, int64_t* lastWrite = nullptr);
 
 // Writes the bytes through the program's save helper to the file of that program's name (code
 // page 1251, resolved as every name the program opens); false with errno-style error on failure.

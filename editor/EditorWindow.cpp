@@ -12,6 +12,8 @@
 #include "editor/Brackets.h"
 #include "editor/DlgCondensed.h"
 #include "editor/DlgEditorOptions.h"
+#include "editor/DlgMultiFileSearch.h"
+#include "editor/DlgReplace.h"
 #include "editor/DlgSearch.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
@@ -152,6 +154,10 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
             {0xDB, Qt::AltModifier, 21796},       // Alt+[
             {0xDD, Qt::AltModifier, 21797},       // Alt+]
+            {0x53, Qt::ControlModifier, 21459},   // Ctrl+S
+            {0x52, Qt::ControlModifier, 21461},   // Ctrl+R
+            {0x50, Qt::ControlModifier, 21460},   // Ctrl+P
+            {0x74, Qt::ShiftModifier, 22167},     // Shift+F5
         };
     }
     autosave_.setSingleShot(false);
@@ -785,6 +791,7 @@ bool EditorWindow::Find(uint32_t id)
     case 21458:
     case 21464:
     case 20479:
+    case 21460:
         if (RefusedAsReadOnly())
             return true;
         break;
@@ -825,6 +832,8 @@ bool EditorWindow::Find(uint32_t id)
     case 21796: CmBookmarkDialog(*this, true); return true;
     case 21797: CmBookmarkDialog(*this, false); return true;
     case 22165: CmRightPane(); return true;
+    case 21460: CmReplace(*this); return true;
+    case 22167: CmShowSearchResults(this); return true;
     default: return PWindow::Find(id);
     }
 }
@@ -844,6 +853,7 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 20611:
     case 21796:
     case 21797: enabled = true; return true;
+    case 22167: enabled = !MultiFileResults().empty(); return true;
     default: return PWindow::FindEnabler(id, enabled);
     }
 }

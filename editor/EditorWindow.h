@@ -121,6 +121,8 @@ public:
     bool GetClipboard(std::string& text, std::string& privateForm) override;
 
     EditorDocument doc;
+    // Set by "Change &All" and "Non-&Stop", cleared by each Replace dialog.
+    bool replaceAll = false;
 
     // A document operation asked for from outside the window's own commands (the scripts'
     // editor variables): the view follows it as it follows a command.

@@ -52,6 +52,40 @@ int HexDigit(char c)
     return -1;
 }
 
+// The one character an alternative must begin with, when its first element is a character; an
+// element that may match anything, matches nothing yet or is malformed gives false.
+bool FirstCharacter(const std::string& alt, bool regExprs, unsigned char& first)
+{
+    if (alt.empty())
+        return false;
+    if (!regExprs) {
+        first = static_cast<unsigned char>(alt[0]);
+        return true;
+    }
+    switch (alt[0]) {
+    case '?':
+    case '[':
+    case '%':
+    case '$':
+    case '+': return false;
+    case '@':
+        if (alt.size() < 2)
+            return false;
+        first = static_cast<unsigned char>(alt[1]);
+        return true;
+    case '\\': {
+        if (alt.size() < 4 || (alt[1] != 'X' && alt[1] != 'x'))
+            return false;
+        const int h = HexDigit(alt[2]), l = HexDigit(alt[3]);
+        if (h < 0 || l < 0)
+            return false;
+        first = static_cast<unsigned char>(h * 16 + l);
+        return true;
+    }
+    default: first = static_cast<unsigned char>(alt[0]); return true;
+    }
+}
+
 enum class Walk { Hit, Miss, Error };
 
 // Walks one alternative over text from p; on a hit, end is the position after it.
@@ -152,12 +186,37 @@ Walk WalkAlternative(const SearchPattern& pat, std::string_view alt, std::string
 
 } // namespace
 
+void SearchPattern::FindStarts()
+{
+    canStart_.fill(false);
+    for (const std::string& alt : alternatives) {
+        unsigned char first = 0;
+        if (!FirstCharacter(alt, regExprs, first)) {
+            canStart_.fill(true);
+            break;
+        }
+        canStart_[first] = true;
+        if (!caseSensitive) {
+            // Folding joins a-z to A-Z and 0xE0-0xFF to 0xC0-0xDF, and nothing else.
+            const unsigned char upper = CharToUpper(first);
+            canStart_[upper] = true;
+            if ((upper >= 'A' && upper <= 'Z') || (upper >= 0xC0 && upper <= 0xDF))
+                canStart_[static_cast<unsigned char>(upper + 32)] = true;
+        }
+    }
+    startsKnown_ = true;
+}
+
 uint32_t RegExprMatch(SearchPattern& pattern, uint32_t start, std::string_view text)
 {
     if (!pattern.valid || start >= text.size())
         return 0;
+    if (!pattern.startsKnown_)
+        pattern.FindStarts();
     const size_t n = text.size();
     for (size_t p = start; p < n; ++p) {
+        if (!pattern.canStart_[static_cast<unsigned char>(text[p])])
+            continue;
         for (const std::string& alt : pattern.alternatives) {
             uint32_t end = 0;
             const Walk walk = WalkAlternative(pattern, alt, text, start, static_cast<uint32_t>(p), end);

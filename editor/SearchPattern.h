@@ -3,6 +3,7 @@
 // rely on exactly this syntax.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ public:
     void SyntaxError();
 
 private:
+    friend uint32_t RegExprMatch(SearchPattern& pattern, uint32_t start, std::string_view text);
+    // The bytes at which some alternative can begin, made at the first match: a position whose
+    // byte is not among them is passed over without a walk.
+    void FindStarts();
+    std::array<bool, 256> canStart_{};
+    bool startsKnown_ = false;
     EditorHost* host_;
 };
 

@@ -16,36 +16,29 @@ SearchShared LastSearch;
 namespace {
 
 constexpr UndoKind UndoReplaceKind = static_cast<UndoKind>(13);
-constexpr UndoKind UndoReplaceItemKind = static_cast<UndoKind>(14);
 
-// One replacement: the replaced text put back after the new text is taken out.
-struct UndoReplaceItem : UndoItem {
-    UndoReplaceItem(const EditorDocument& doc, std::string_view newText, uint32_t oldLength, uint32_t column,
-                    uint32_t line)
-        : UndoItem(UndoReplaceItemKind, doc)
-        , removed(doc, column, line, doc.lines[line].text.substr(column, oldLength))
-        , inserted(doc, static_cast<uint32_t>(newText.size()), column, line, AllIdentChars(newText))
-    {
-    }
+// The replacements of one run, undone newest first. Each keeps only what it replaced and where:
+// a replace over every line of a long text holds one small record a line, and the view and
+// caret come back from the group's own snapshot.
+struct UndoReplace : UndoItem {
+    explicit UndoReplace(const EditorDocument& doc) : UndoItem(UndoReplaceKind, doc) {}
     void Undo(EditorDocument& doc) override
     {
-        inserted.Undo(doc);
-        removed.Undo(doc);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (it->line >= doc.lines.Count())
+                continue;
+            EditorLine& line = doc.lines[it->line];
+            line.DeleteAt(it->newLength, it->column);
+            // The line had this length before the replacement: it fits again.
+            line.InsertAt(it->column, it->replaced);
+        }
         Restore(doc);
     }
-    UndoWordRemove removed;
-    UndoInsertText inserted;
-};
-
-// The replacements of one run, undone newest first.
-struct UndoReplace : UndoArray {
-    explicit UndoReplace(const EditorDocument& doc) : UndoArray(UndoReplaceKind, doc) {}
-    void Undo(EditorDocument& doc) override
-    {
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            (*it)->Undo(doc);
-        Restore(doc);
-    }
+    struct Item {
+        uint32_t line, column, newLength;
+        std::string replaced;
+    };
+    std::vector<Item> items;
 };
 
 std::string CountsText(uint32_t hits, uint32_t replaces)
@@ -61,6 +54,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     LastSearch.lastHit.clear();
     LastSearch.lastHitLine.clear();
     LastSearch.replaces = 0;
+    LastSearch.invalidPattern = false;
     if (run.replace)
         doc.LeaveCondensedKeepPosition();
     if (doc.lines.Empty())
@@ -81,8 +75,10 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     const uint32_t last = selected ? std::min(b.BlockLine2, lastLineOfText) : lastLineOfText;
 
     SearchPattern pattern(SrcWholeWords, SrcCaseSensitive, SrcRegExprs, run.search, &doc.Host());
-    if (!pattern.valid)
+    if (!pattern.valid) {
+        LastSearch.invalidPattern = true;
         return 0;
+    }
 
     const uint32_t top0 = doc.top, left0 = doc.left;
     bool prompting = run.prompt && run.replace;
@@ -136,8 +132,9 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         doc.markedLine = l;
         doc.markedCol1 = hitCol;
         doc.markedCol2 = hitCol + hit - 1;
-        LastSearch.lastHit = text.substr(hitCol, std::min(hit, MaxKeptHit));
-        LastSearch.lastHitLine = text.substr(0, MaxKeptHitLine);
+        // Assigned in place: a replace over every line of a long text reuses the two buffers.
+        LastSearch.lastHit.assign(text, hitCol, std::min(hit, MaxKeptHit));
+        LastSearch.lastHitLine.assign(text, 0, MaxKeptHitLine);
         if (!run.replace)
             break;
         if (prompting && run.askReplace) {
@@ -177,7 +174,8 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         }
         if (!group)
             group = std::make_unique<UndoReplace>(doc);
-        group->children.push_back(std::make_unique<UndoReplaceItem>(doc, run.replacement, hit, hitCol, l));
+        group->items.push_back({l, hitCol, static_cast<uint32_t>(run.replacement.size()),
+                                doc.lines[l].text.substr(hitCol, hit)});
         EditorLine& line = doc.lines[l];
         line.DeleteAt(hit, hitCol);
         line.InsertAt(hitCol, run.replacement);
@@ -192,8 +190,10 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     // Replacements made before a syntax error came to light stay undoable.
     if (group)
         doc.AddUndo(std::move(group));
-    if (!pattern.valid)
+    if (!pattern.valid) {
+        LastSearch.invalidPattern = true;
         return 0;
+    }
 
     if (hits && !skipped) {
         doc.GotoLine(hitLine);

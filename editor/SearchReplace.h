@@ -40,6 +40,8 @@ struct SearchShared {
     uint32_t replaces = 0;
     bool stop = false;
     bool noMorePrompts = false;
+    // The last run ended at a syntax error of its pattern.
+    bool invalidPattern = false;
 };
 extern SearchShared LastSearch;
 

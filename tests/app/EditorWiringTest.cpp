@@ -5,9 +5,13 @@
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
 #include "editor/DlgFileOpenList.h"
+#include "editor/DlgMultiFileResults.h"
+#include "editor/DlgReplace.h"
 #include "editor/EditorOptions.h"
+#include "editor/MultiFileSearch.h"
 #include "editor/SimpleEditorWindow.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/main/CommandRouter.h"
 #include "frame/main/ControlBars.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/MainMenu.h"
@@ -18,12 +22,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMdiArea>
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -105,5 +112,92 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
     }
     EXPECT_TRUE(watchesOpened);
     EditToolbar = 0;
+    StartFresh();
+}
+
+namespace {
+
+// Answers the next modal dialog of the program once it is open.
+void WhenDialogOpens(std::function<void(SDialog*)> answer)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
+        if (auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(dialog);
+        }
+    });
+    poll->start(20);
+}
+
+void ClickItem(SDialog* dialog, uint32_t id)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id)))
+        button->click();
+}
+
+} // namespace
+
+// The toolbar's Search/Replace reaches the active editor window's Replace dialog, which with
+// "Perform multi-file search" replaces in every file the wildcard names; the results command
+// is enabled only while a search left results.
+TEST(EditorWiring, SearchReplaceAndTheMultiFileResultsReachTheActiveEditorWindow)
+{
+    StartFresh();
+    ScratchDirectory scratch("zenta-editor-replace-wiring-");
+    const std::string one = (scratch.Path() / "one.txt").string(), two = (scratch.Path() / "two.txt").string();
+    std::ofstream(one, std::ios::binary) << "cat\r\n";
+    std::ofstream(two, std::ios::binary) << "cat\r\n";
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    bool enabledBefore = true, enabledAfter = false;
+    std::string replacedInWindow;
+    QTimer::singleShot(300, [&] {
+        ApWindow* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        presenter.AnswerFile(one);
+        RouteCommand(*window, 21448);
+        EditorWindow* opened = FindEditorWindow(one);
+        ASSERT_NE(opened, nullptr);
+        enabledBefore = CommandEnabled(*window, 22167);
+        MultiFileSearch = 1;
+        SearchWildcards = 1;
+        SrcPromptReplace = 0;
+        std::snprintf(SearchWildcardsString, sizeof SearchWildcardsString, "*.txt");
+        std::snprintf(SearchStartPath, sizeof SearchStartPath, "%s", scratch.Path().string().c_str());
+        WhenDialogOpens([](SDialog* dialog) {
+            qobject_cast<QComboBox*>(dialog->Item(DlgReplace::IdText))->setEditText("cat");
+            qobject_cast<QComboBox*>(dialog->Item(DlgReplace::IdReplacement))->setEditText("dog");
+            ClickItem(dialog, DlgReplace::IdChangeAll);
+        });
+        RouteCommand(*window, 21460);
+        replacedInWindow = opened->doc.lines[0].text;
+        // The offscreen platform gives the main window no activation back after a modal dialog.
+        window->Client()->setActiveSubWindow(opened->Frame32());
+        WhenDialogOpens([](SDialog* dialog) {
+            qobject_cast<QComboBox*>(dialog->Item(DlgReplace::IdText))->setEditText("dog");
+            ClickItem(dialog, 1);
+            WhenDialogOpens([](SDialog* results) { ClickItem(results, DlgSearchResults::IdClose); });
+        });
+        RouteCommand(*window, 21459);
+        enabledAfter = CommandEnabled(*window, 22167);
+        presenter.Answer(IDNO);
+        window->close();
+    });
+    char program[] = "zenta", demo[] = "/M1";
+    char* argv[] = {program, demo, nullptr};
+    EXPECT_EQ(OwlMain(2, argv), 0);
+    EXPECT_FALSE(enabledBefore);
+    EXPECT_TRUE(enabledAfter);
+    // The open file's replacement stays in its window; the other file is written.
+    EXPECT_EQ(replacedInWindow, "dog");
+    std::ifstream in(two, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "dog\r\n\r\n");
+    bool summary = false;
+    for (const std::string& line : presenter.Lines())
+        summary = summary || line.find("2 occurences were found,") != std::string::npos;
+    EXPECT_TRUE(summary);
+    ClearMultiFileResults();
     StartFresh();
 }
