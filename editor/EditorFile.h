@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/EditorLines.h"
+#include "editor/TextEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,16 @@ struct DecodedText {
 // CR LF and LF end a line; a lone CR and a NUL stay in the line's text. Tabs are expanded.
 DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize);
 
+// A file's bytes as the window takes them: the UTF-8 edge (as DecodeFileBytes) and the lines
+// (as DecodeEditorText) in one pass, without the converted text in between.
+struct DecodedFile {
+    DecodedText text;
+    TextEncoding encoding = TextEncoding::Bytes;
+    bool byteOrderMark = false;
+    bool lossy = false;
+};
+DecodedFile DecodeEditorFile(std::string_view bytes, uint32_t tabSize);
+
 struct EncodeOptions {
     bool lfOnly = false;
     bool keepTrailingBlanks = false;
@@ -32,5 +43,17 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options);
 // regular file or cannot be read.
 bool ReadEditorFile(const std::string& path, std::string& bytes);
 
+// Reads a file straight into lines, a piece at a time, as ReadEditorFile and DecodeEditorFile
+// would: the whole file is never held beside its lines. bytes is the file's size as read.
+// False (out empty) when it is no regular file or cannot be read.
+bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out, uint64_t& bytes);
+
 // Writes the bytes through the program's save helper; false with errno-style error on failure.
 bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error);
+
+// Saves the lines as the window does: EncodeEditorText, then EncodeFileBytes, written through
+// the program's save helper, without the whole text in memory twice. The lines lose their
+// trailing blanks as with EncodeEditorText, whether or not the save succeeds. False with
+// errno-style error on failure; the old file is then kept.
+bool SaveEditorFile(const std::string& path, EditorLines& lines, const EncodeOptions& options, TextEncoding encoding,
+                    bool byteOrderMark, int& error);
