@@ -184,16 +184,13 @@ bool DecodeLines(std::string_view bytes, uint32_t tabSize, bool utf8, DecodedTex
     return true;
 }
 
-// The file is read in pieces of this size; a longer line gets a buffer of its own size.
-constexpr size_t kReadPiece = size_t{256} << 10;
-
 enum class StreamResult { Done, NotUtf8, ReadError };
 
 // Reads the open file from its start into out, the UTF-8 edge and the lines as DecodeEditorFile.
 StreamResult DecodeStream(int fd, uint64_t fileSize, uint32_t tabSize, bool utf8, DecodedFile& out, uint64_t& bytes)
 {
     LineDecoder decoder(tabSize, utf8, out.text);
-    std::string buffer(static_cast<size_t>(std::min<uint64_t>(fileSize + 1, kReadPiece)), '\0');
+    std::string buffer(static_cast<size_t>(std::min<uint64_t>(fileSize + 1, kEditorReadPiece)), '\0');
     size_t have = 0, used = 0;
     bool first = true;
     bytes = 0;
@@ -380,7 +377,9 @@ bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error
 bool SaveEditorFile(const std::string& path, EditorLines& lines, const EncodeOptions& options, TextEncoding encoding,
                     bool byteOrderMark, int& error)
 {
-    FileSave save(path);
+    // The path is resolved already: resolving it again would take a new file's UTF-8 name for
+    // code-page text and create the file under another name.
+    FileSave save(path, FileSave::Name::Native);
     if (!save.IsOpen()) {
         error = errno ? errno : EIO;
         return false;

@@ -43,6 +43,9 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options);
 // regular file or cannot be read.
 bool ReadEditorFile(const std::string& path, std::string& bytes);
 
+// LoadEditorFile reads a file in pieces of this size; a longer line gets a buffer of its own size.
+inline constexpr size_t kEditorReadPiece = size_t{256} << 10;
+
 // Reads a file straight into lines, a piece at a time, as ReadEditorFile and DecodeEditorFile
 // would: the whole file is never held beside its lines. bytes is the file's size as read.
 // False (out empty) when it is no regular file or cannot be read.
@@ -52,8 +55,9 @@ bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out,
 bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error);
 
 // Saves the lines as the window does: EncodeEditorText, then EncodeFileBytes, written through
-// the program's save helper, without the whole text in memory twice. The lines lose their
-// trailing blanks as with EncodeEditorText, whether or not the save succeeds. False with
-// errno-style error on failure; the old file is then kept.
+// the program's save helper, without the whole text in memory twice. path is a file-system path
+// (as ResolvePath gives it). The lines lose their trailing blanks as with EncodeEditorText once
+// the file is open for writing. False with errno-style error on failure; the old file is then
+// kept.
 bool SaveEditorFile(const std::string& path, EditorLines& lines, const EncodeOptions& options, TextEncoding encoding,
                     bool byteOrderMark, int& error);
