@@ -34,16 +34,16 @@ struct LineScan {
 
 LineScan ScanLine(const char* text, size_t n)
 {
-    uint64_t tabs = 0;
+    byteblocks::Mask tabs = 0;
     size_t i = 0;
-    if constexpr (bytewords::kUsable) {
-        for (; i + 8 <= n; i += 8) {
-            const uint64_t word = bytewords::Load(text + i);
-            const uint64_t tabBytes = bytewords::BytesEqual(word, '\t');
-            if (const uint64_t lf = bytewords::BytesEqual(word, '\n')) {
+    if constexpr (byteblocks::kUsable) {
+        for (; i + byteblocks::kSize <= n; i += byteblocks::kSize) {
+            const byteblocks::Block block = byteblocks::Load(text + i);
+            const byteblocks::Mask tabBytes = byteblocks::Equal(block, '\t');
+            if (const byteblocks::Mask lf = byteblocks::Equal(block, '\n')) {
                 // Only the bytes before the LF belong to the line.
-                const unsigned at = bytewords::FirstByte(lf);
-                return {i + at, ((tabs | tabBytes) & bytewords::BytesBelow(at)) != 0};
+                const unsigned at = byteblocks::First(lf);
+                return {i + at, ((tabs | tabBytes) & byteblocks::Below(at)) != 0};
             }
             tabs |= tabBytes;
         }

@@ -67,10 +67,10 @@ const Utf8OfTable& Utf8Of()
 size_t AsciiRun(const char* text, size_t n)
 {
     size_t i = 0;
-    if constexpr (bytewords::kUsable) {
-        for (; i + 8 <= n; i += 8)
-            if (const uint64_t high = bytewords::Load(text + i) & bytewords::kHighBits)
-                return i + bytewords::FirstByte(high);
+    if constexpr (byteblocks::kUsable) {
+        for (; i + byteblocks::kSize <= n; i += byteblocks::kSize)
+            if (const byteblocks::Mask high = byteblocks::High(byteblocks::Load(text + i)))
+                return i + byteblocks::First(high);
     }
     while (i < n && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
@@ -148,22 +148,23 @@ size_t Utf8ToCodePage(std::string_view utf8, char* out, bool& lossy)
 
 Utf8Line Utf8LineToCodePage(std::string_view text, char* out, bool& lossy)
 {
+    const auto& table = CodePageOf().byte;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t i = 0, o = 0;
-    uint64_t tabs = 0;
+    byteblocks::Mask tabs = 0;
     bool tab = false;
     for (;;) {
-        if constexpr (bytewords::kUsable) {
-            // Words of ASCII are copied whole; the copy of a word that holds the line's end or
+        if constexpr (byteblocks::kUsable) {
+            // Blocks of ASCII are copied whole; the copy of a block that holds the line's end or
             // a character is cut back to the bytes before it.
-            for (; i + 8 <= n; i += 8, o += 8) {
-                const uint64_t word = bytewords::Load(in + i);
-                bytewords::Store(out + o, word);
-                const uint64_t tabBytes = bytewords::BytesEqual(word, '\t');
-                if (const uint64_t stop = bytewords::BytesEqual(word, '\n') | (word & bytewords::kHighBits)) {
-                    const unsigned at = bytewords::FirstByte(stop);
-                    tabs |= tabBytes & bytewords::BytesBelow(at);
+            for (; i + byteblocks::kSize <= n; i += byteblocks::kSize, o += byteblocks::kSize) {
+                const byteblocks::Block block = byteblocks::Load(in + i);
+                byteblocks::Store(out + o, block);
+                const byteblocks::Mask tabBytes = byteblocks::Equal(block, '\t');
+                if (const byteblocks::Mask stop = byteblocks::Equal(block, '\n') | byteblocks::High(block)) {
+                    const unsigned at = byteblocks::First(stop);
+                    tabs |= tabBytes & byteblocks::Below(at);
                     i += at;
                     o += at;
                     break;
@@ -177,41 +178,68 @@ Utf8Line Utf8LineToCodePage(std::string_view text, char* out, bool& lossy)
         }
         if (i == n || in[i] == '\n')
             return {i, o, tab || tabs != 0, false};
-        unsigned char c = 0;
-        const size_t length = Sequence(in, i, n, c, lossy);
-        if (length == 0)
-            return {i, std::string_view::npos, false, false};
-        if (length == kCut)
-            return {n, o, tab || tabs != 0, true};
-        out[o++] = static_cast<char>(c);
-        i += length;
+        // Characters come in words: they are taken one after another before the next block.
+        do {
+            unsigned char c = 0;
+            size_t length = 2;
+            // Two bytes (Cyrillic among them) are the common case.
+            if (in[i] >= 0xC2 && in[i] < 0xE0 && i + 1 < n && IsContinuation(in[i + 1])) {
+                c = table[(char32_t(in[i] & 0x1F) << 6) | (in[i + 1] & 0x3F)];
+                if (c == 0) {
+                    lossy = true;
+                    c = '?';
+                }
+            } else {
+                length = Sequence(in, i, n, c, lossy);
+                if (length == 0)
+                    return {i, std::string_view::npos, false, false};
+                if (length == kCut)
+                    return {n, o, tab || tabs != 0, true};
+            }
+            out[o++] = static_cast<char>(c);
+            i += length;
+        } while (i < n && in[i] >= 0x80);
     }
 }
 
 size_t CodePageToUtf8(std::string_view text, char* out)
 {
     const auto& forms = Utf8Of().form;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t i = 0, o = 0;
-    while (i < n) {
-        const size_t run = AsciiRun(text.data() + i, n - i);
-        std::memcpy(out + o, text.data() + i, run);
-        i += run;
-        o += run;
-        if (i == n)
-            break;
-        // An escaped character goes back as the bytes it came with.
-        if (const size_t length = NameEscapeLength(text, i)) {
-            std::memcpy(out + o, text.data() + i + 1, length - 1);
-            o += length - 1;
-            i += length;
-            continue;
+    for (;;) {
+        if constexpr (byteblocks::kUsable) {
+            // Blocks of ASCII are copied whole (the output is never shorter than the input, so
+            // the room is there); a block that holds another byte is taken up to it.
+            for (; i + byteblocks::kSize <= n; i += byteblocks::kSize, o += byteblocks::kSize) {
+                const byteblocks::Block block = byteblocks::Load(in + i);
+                byteblocks::Store(out + o, block);
+                if (const byteblocks::Mask high = byteblocks::High(block)) {
+                    const unsigned at = byteblocks::First(high);
+                    i += at;
+                    o += at;
+                    break;
+                }
+            }
         }
-        const Utf8OfTable::Form& f = forms[static_cast<unsigned char>(text[i++])];
+        while (i < n && in[i] < 0x80)
+            out[o++] = static_cast<char>(in[i++]);
+        if (i == n)
+            return o;
+        // An escaped character goes back as the bytes it came with.
+        if (in[i] == kNameEscape) {
+            if (const size_t length = NameEscapeLength(text, i)) {
+                std::memcpy(out + o, in + i + 1, length - 1);
+                o += length - 1;
+                i += length;
+                continue;
+            }
+        }
+        const Utf8OfTable::Form& f = forms[in[i++]];
         std::memcpy(out + o, f.bytes, 3);
         o += f.length;
     }
-    return o;
 }
 
 LoadedText DecodeFileBytes(std::string_view bytes)
