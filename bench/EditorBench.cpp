@@ -1,6 +1,7 @@
 // The editor on a 100,000-line, 6 MB UTF-8 file: open, type 10,000 characters at its middle, undo
 // them all, save; open and save against read() and write() of the same bytes. A 10 MB file opened
 // in a real editor window against cat of the same file.
+#include "common/FileSave.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
@@ -96,6 +97,22 @@ void BM_PlainWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
+
+// What every save costs whatever it writes: the same bytes through the program's save helper
+// (a temporary file flushed to the disk, then renamed over the old one).
+void BM_SaveHelperAlone(benchmark::State& state)
+{
+    const std::string bytes = ReadAll(SourceFile());
+    const std::string path = Target().string();
+    for (auto _ : state) {
+        if (!SaveFileContents(path, bytes, FileSave::Name::Native)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SaveHelperAlone)->Unit(benchmark::kMillisecond);
 
 // As the window opens a file: read in pieces, each taken through the UTF-8 edge into lines.
 void BM_EditorOpen(benchmark::State& state)

@@ -227,18 +227,21 @@ size_t CodePageToUtf8(std::string_view text, char* out)
             out[o++] = static_cast<char>(in[i++]);
         if (i == n)
             return o;
-        // An escaped character goes back as the bytes it came with.
-        if (in[i] == kNameEscape) {
-            if (const size_t length = NameEscapeLength(text, i)) {
-                std::memcpy(out + o, in + i + 1, length - 1);
-                o += length - 1;
-                i += length;
-                continue;
+        // Characters come in words: they are taken one after another before the next block.
+        do {
+            // An escaped character goes back as the bytes it came with.
+            if (in[i] == kNameEscape) {
+                if (const size_t length = NameEscapeLength(text, i)) {
+                    std::memcpy(out + o, in + i + 1, length - 1);
+                    o += length - 1;
+                    i += length;
+                    continue;
+                }
             }
-        }
-        const Utf8OfTable::Form& f = forms[in[i++]];
-        std::memcpy(out + o, f.bytes, 3);
-        o += f.length;
+            const Utf8OfTable::Form& f = forms[in[i++]];
+            std::memcpy(out + o, f.bytes, 3);
+            o += f.length;
+        } while (i < n && in[i] >= 0x80);
     }
 }
 
