@@ -225,10 +225,12 @@ StreamResult DecodeStream(int fd, uint64_t fileSize, uint32_t tabSize, bool utf8
                 out.byteOrderMark = true;
                 used = kUtf8ByteOrderMark.size();
             }
-            // The line vector is sized once, from the lines of the first piece.
+            // The line vector is sized once, from the lines of the first piece; a first piece of
+            // short lines ahead of long ones reserves no more than twice the file's size.
             const size_t lines = CountLineFeeds(text);
             const double estimate = static_cast<double>(std::max<uint64_t>(fileSize, have)) / have * (lines + 1) * 1.05;
-            out.text.lines.Reserve(static_cast<size_t>(std::min<double>(estimate, static_cast<double>(fileSize) + 1)));
+            const double most = static_cast<double>(fileSize) * 2 / sizeof(EditorLine) + lines + 1;
+            out.text.lines.Reserve(static_cast<size_t>(std::min(estimate, most)));
         }
         const size_t done = decoder.Lines(text.substr(used));
         if (done == std::string_view::npos)
