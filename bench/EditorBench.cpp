@@ -1,33 +1,56 @@
 // The editor on a 100,000-line, 6 MB UTF-8 file: open, type 10,000 characters at its middle, undo
-// them all, save; open and save against read() and write() of the same bytes.
+// them all, save; open and save against read() and write() of the same bytes. A 10 MB file opened
+// in a real editor window against cat of the same file.
+#include "common/FileSave.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
+#include "editor/FileHistory.h"
+#include "editor/SimpleEditorWindow.h"
 #include "editor/TextEncoding.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/window/WindowKinds.h"
+#include "platform/RecordingPresenter.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+// A Linux user's source of the given number of lines: UTF-8 with Cyrillic in its comments.
+std::filesystem::path MakeSource(const char* name, int lines)
+{
+    auto p = std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".c");
+    std::ofstream out(p, std::ios::binary);
+    const std::string body = "    value = table[index] + offset * scale; /* \xD1\x88\xD0\xB0\xD0\xB3 */";
+    for (int i = 0; i < lines; ++i)
+        out << body << (i % 10) << "\r\n";
+    return p;
+}
+
 const std::filesystem::path& SourceFile()
 {
-    static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("zenta-editor-bench-" + std::to_string(getpid()) + ".c");
-        std::ofstream out(p, std::ios::binary);
-        // A Linux user's source: UTF-8 with Cyrillic in its comments.
-        const std::string body = "    value = table[index] + offset * scale; /* \xD1\x88\xD0\xB0\xD0\xB3 */";
-        for (int i = 0; i < 100000; ++i)
-            out << body << (i % 10) << "\r\n";
-        return p;
-    }();
+    static const std::filesystem::path path = MakeSource("zenta-editor-bench-", 100000);
+    return path;
+}
+
+// About 10 MB.
+const std::filesystem::path& LargeFile()
+{
+    static const std::filesystem::path path = MakeSource("zenta-editor-bench-large-", 170000);
     return path;
 }
 
@@ -75,15 +98,32 @@ void BM_PlainWrite(benchmark::State& state)
 }
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 
-// As the window opens a file: one read, the UTF-8 edge, the lines.
+// What every save costs whatever it writes: the same bytes through the program's save helper
+// (a temporary file flushed to the disk, then renamed over the old one).
+void BM_SaveHelperAlone(benchmark::State& state)
+{
+    const std::string bytes = ReadAll(SourceFile());
+    const std::string path = Target().string();
+    for (auto _ : state) {
+        if (!SaveFileContents(path, bytes, FileSave::Name::Native)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SaveHelperAlone)->Unit(benchmark::kMillisecond);
+
+// As the window opens a file: read in pieces, each taken through the UTF-8 edge into lines.
 void BM_EditorOpen(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::string bytes;
-        ReadEditorFile(SourceFile().string(), bytes);
-        const LoadedText loaded = DecodeFileBytes(bytes);
-        DecodedText text = DecodeEditorText(loaded.text, 8);
-        benchmark::DoNotOptimize(text.lines.Count());
+        DecodedFile loaded;
+        uint64_t bytes = 0;
+        if (!LoadEditorFile(SourceFile().string(), 8, loaded, bytes) || loaded.text.lines.Count() != 100000) {
+            state.SkipWithError("open failed");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(SourceFile())));
 }
@@ -91,19 +131,16 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond);
 
 void BM_EditorSave(benchmark::State& state)
 {
-    DecodedText text = DecodeEditorText(DecodeFileBytes(ReadAll(SourceFile())).text, 8);
-    size_t size = 0;
+    DecodedFile loaded = DecodeEditorFile(ReadAll(SourceFile()), 8);
     for (auto _ : state) {
-        const std::string bytes = EncodeFileBytes(EncodeEditorText(text.lines, {text.lfOnly, false, true}),
-                                                  TextEncoding::Utf8, false);
         int error = 0;
-        if (!WriteEditorFile(Target().string(), bytes, error)) {
+        if (!SaveEditorFile(Target().string(), loaded.text.lines, {loaded.text.lfOnly, false, true}, loaded.encoding,
+                            loaded.byteOrderMark, error)) {
             state.SkipWithError("save failed");
             break;
         }
-        size = bytes.size();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(Target())));
 }
 BENCHMARK(BM_EditorSave)->Unit(benchmark::kMillisecond);
 
@@ -116,7 +153,7 @@ void BM_TypeAndUndoAtTheMiddle(benchmark::State& state)
     EditorDocument doc;
     doc.visibleRows = 40;
     doc.visibleColumns = 100;
-    doc.SetLines(std::move(DecodeEditorText(DecodeFileBytes(ReadAll(SourceFile())).text, 8).lines));
+    doc.SetLines(std::move(DecodeEditorFile(ReadAll(SourceFile()), 8).text.lines));
     const std::string typed = "count += step; ";
     const uint32_t length = doc.lines[50000].Length();
     for (auto _ : state) {
@@ -136,13 +173,78 @@ void BM_TypeAndUndoAtTheMiddle(benchmark::State& state)
 }
 BENCHMARK(BM_TypeAndUndoAtTheMiddle)->Unit(benchmark::kMillisecond);
 
+// The peer of the window: cat copying the file to /dev/null, a process of its own each time.
+void BM_CatLargeFile(benchmark::State& state)
+{
+    const std::string path = LargeFile().string();
+    char cat[] = "cat";
+    char* const argv[] = {cat, const_cast<char*>(path.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cat failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(LargeFile())));
+}
+BENCHMARK(BM_CatLargeFile)->Unit(benchmark::kMillisecond);
+
+// As the user opens a file: a new editor window in the MDI area, the file loaded into it and the
+// window painted. Closing it is not timed.
+void BM_WindowOpenLargeFile(benchmark::State& state)
+{
+    ResetEditorOptions();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    if (!GetWindowKindDescr(SimpleEditorKind))
+        RegisterEditorWindowKind();
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    QApplication::processEvents();
+    const std::string path = LargeFile().string();
+    for (auto _ : state) {
+        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
+        area.addSubWindow(frame);
+        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
+        frame->SplitPane(pane, nullptr, SplitNone, 50);
+        frame->Display(true);
+        pane->LoadFile(true, path);
+        QApplication::processEvents();
+        if (pane->doc.LineCount() != 170000) {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+        state.PauseTiming();
+        QPointer<BaseWindow32> open = frame;
+        frame->close();
+        QApplication::processEvents();
+        delete open.data();
+        FilePositionHistory().records.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(LargeFile())));
+    ResetEditorOptions();
+}
+BENCHMARK(BM_WindowOpenLargeFile)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::filesystem::remove(SourceFile());
+    std::filesystem::remove(LargeFile());
     std::filesystem::remove(Target());
     return 0;
 }

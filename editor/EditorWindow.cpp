@@ -247,12 +247,13 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     TakeGeometry();
     const std::string path = ResolvePath(name);
     std::error_code ec;
-    std::string bytes;
+    DecodedFile loaded;
+    uint64_t bytes = 0;
     bool read = false;
     if (std::filesystem::is_regular_file(path, ec)) {
         MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
         fileTime_ = std::filesystem::last_write_time(path, ec);
-        read = ReadEditorFile(path, bytes);
+        read = LoadEditorFile(path, TabSize, loaded, bytes);
     }
     EditorLines empty;
     encoding_ = TextEncoding::Utf8;
@@ -266,18 +267,17 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
             DoMessage("imq", 6487u, name);
         Status("New file.");
     } else {
-        const LoadedText loaded = DecodeFileBytes(bytes);
         encoding_ = loaded.encoding;
         byteOrderMark_ = loaded.byteOrderMark;
         readOnly_ = loaded.lossy;
-        DecodedText text = DecodeEditorText(loaded.text, TabSize);
+        DecodedText& text = loaded.text;
         // An empty file reads no line; the window still gets its one empty line.
-        const uint32_t count = bytes.empty() ? 0 : text.lines.Count();
+        const uint32_t count = bytes == 0 ? 0 : text.lines.Count();
         lfOnly_ = text.lfOnly;
         doc.SetLines(std::move(text.lines));
         if (text.splitLines)
             Message(Format(LoadResString(6820), text.splitLines, FullPath(name), MaxLineLength), true);
-        Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes.size())));
+        Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes)));
         if (readOnly_)
             DoMessage("m", 6910u, FullPath(name));
     }
@@ -313,14 +313,11 @@ bool EditorWindow::SaveFile()
         if (!CopyFileChecked(fullFileName_, fullFileName_ + ".BAK", false))
             return false;
     }
-    std::string bytes;
     {
         MSControl wait("Saving file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-        bytes = EncodeFileBytes(EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0}),
-                                encoding_, byteOrderMark_);
         int error = 0;
-        // The save helper takes the program's name of the file, not the resolved one.
-        if (!WriteEditorFile(fullFileName_, bytes, error)) {
+        if (!SaveEditorFile(path, doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0}, encoding_,
+                            byteOrderMark_, error)) {
             DoMessage("m", 5230u, fileName_);
             return false;
         }

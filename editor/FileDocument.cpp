@@ -71,13 +71,15 @@ bool FileDocument::Save(const std::function<bool(const std::string& name)>& over
             DoMessage("m", 6430u);
             return false;
         }
-        if (!CopyFileChecked(path, path + ".BAK", false))
+        // The copy and the save take the program's name of the file: they resolve it themselves,
+        // and resolving the resolved name again would turn a Cyrillic name into another name.
+        if (!CopyFileChecked(fullName, fullName + ".BAK", false))
             return false;
     }
     const std::string bytes = EncodeFileBytes(
         EncodeEditorText(doc.lines, {lfOnly, KeepTrailingBlanks != 0, CrLfAtEOF != 0}), encoding, byteOrderMark);
     int error = 0;
-    if (!WriteEditorFile(path, bytes, error)) {
+    if (!WriteEditorFile(fullName, bytes, error)) {
         DoMessage("m", 5230u, name);
         return false;
     }

@@ -2,6 +2,7 @@
 // converted at the edges, every other file is taken byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,27 @@ LoadedText DecodeFileBytes(std::string_view bytes);
 std::string EncodeFileBytes(std::string_view text, TextEncoding encoding, bool byteOrderMark);
 // True when a text from outside (typed, pasted) holds a character the code page lacks.
 bool HoldsForeignCharacters(std::string_view text);
+
+// The byte-order mark a UTF-8 file may begin with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The pieces both directions are built of, for callers that convert a text piece by piece.
+// Converts UTF-8 into out, which has room for utf8.size() bytes (the code-page form is never
+// longer); answers the bytes written, or npos when utf8 is no UTF-8 (a character cut at the
+// end of the piece included). A character the code page lacks becomes '?' and sets lossy.
+size_t Utf8ToCodePage(std::string_view utf8, char* out, bool& lossy);
+// One line of UTF-8 text converted as Utf8ToCodePage, for reading a file a line at a time: the
+// text is converted up to its first LF or its end. out has room for text.size() bytes (the
+// conversion writes eight bytes at a time).
+struct Utf8Line {
+    size_t end;    // the index of the LF, or text.size() when the text holds none
+    size_t length; // the bytes written, or npos when the line is no UTF-8
+    bool tab;      // the line holds a tab
+    bool cut;      // the text ends inside a character (the line is then no UTF-8 if it ends there)
+};
+Utf8Line Utf8LineToCodePage(std::string_view text, char* out, bool& lossy);
+// The most bytes the UTF-8 form of n code-page bytes can take.
+constexpr size_t MaxUtf8Size(size_t n) { return 3 * n; }
+// Writes the UTF-8 form of code-page text into out, which has room for MaxUtf8Size(text.size())
+// bytes; answers the bytes written.
+size_t CodePageToUtf8(std::string_view text, char* out);

@@ -140,3 +140,31 @@ TEST_F(ResourceLimits, ATenMegabyteLineInTheEditor)
     EXPECT_LE(r.riseKiB, 2 * 10 * kMiB + kAllowance) << "KiB";
     std::printf("10 MB line: peak rise %ld KiB\n", r.riseKiB);
 }
+
+// The same line in a UTF-8 file, opened as the editor window opens it: read a piece at a time
+// and converted on the way, the file is never held beside its lines.
+TEST_F(ResourceLimits, ATenMegabyteLineOpenedFromItsFile)
+{
+    constexpr size_t kBytes = size_t{10} << 20;
+    const fs::path file = Scratch() / "line.txt";
+    peakmemory::MeasureHere("file line", [&] {
+        DecodedFile loaded;
+        uint64_t bytes = 0;
+        return LoadEditorFile(file.string(), 8, loaded, bytes) && loaded.encoding == TextEncoding::Utf8 &&
+               bytes == kBytes && loaded.text.lines.Count() > 0;
+    });
+    fs::create_directories(Scratch());
+    {
+        std::string bytes;
+        bytes.reserve(kBytes);
+        while (bytes.size() < kBytes)
+            bytes += "x = \xD1\x88\xD0\xB0\xD0\xB3; ";
+        bytes.resize(kBytes);
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    peakmemory::Result r = peakmemory::Measure("file line", "ResourceLimits.ATenMegabyteLineOpenedFromItsFile");
+    fs::remove(file);
+    EXPECT_TRUE(r.ok);
+    EXPECT_LE(r.riseKiB, 2 * 10 * kMiB + kAllowance) << "KiB";
+    std::printf("10 MB line from its file: peak rise %ld KiB\n", r.riseKiB);
+}

@@ -8,6 +8,7 @@
 #include "frame/options/ColorSet.h"
 #include "frame/messages/DoMessage.h"
 #include "common/Message.h"
+#include "common/Paths.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/window/WindowKinds.h"
 #include "editor/EditorQuestions.h"
@@ -828,4 +829,43 @@ TEST_F(EditorWindowTest, UndoAfterASaveRemovedTrailingBlanksKeepsTheTextWhole)
     EXPECT_EQ(pane->doc.LineCount(), 1u);
     EXPECT_EQ(pane->doc.lines[0].text, "x");
     presenter.Answer(IDNO);
+}
+
+// Files larger than one read: opened and saved untouched they keep every byte, whether they
+// turn out not to be UTF-8 only past the first piece or are UTF-8 with a mark throughout; and a
+// new file with a Cyrillic name is created under that name.
+TEST_F(EditorWindowTest, LargeFilesKeepEveryByteAndNewFilesTheirName)
+{
+    const std::string line = "    x = y; // \xD0\xBC\xD0\xB8\xD1\x80 \xD1\x88\r\n";
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += line;
+    struct Row {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"late-cp1251.c", lines + "\xCF\xF0\xE8\r\n"},
+        {"bom.c", "\xEF\xBB\xBF" + lines},
+    };
+    for (const Row& row : rows) {
+        const auto file = dir / row.name;
+        WriteBytes(file, row.bytes);
+        EditorWindow* pane = Open(file);
+        EXPECT_FALSE(pane->IsReadOnly()) << row.name;
+        EXPECT_EQ(Neighbour::EditorStatusText,
+                  "File loaded: " + std::to_string(pane->doc.LineCount()) + " lines, " + std::to_string(row.bytes.size()) +
+                      " bytes");
+        EXPECT_EQ(pane->doc.LineCount(), row.bytes.size() > lines.size() + 3 ? 20001u : 20000u) << row.name;
+        ASSERT_TRUE(pane->SaveFile());
+        EXPECT_TRUE(ReadBytes(file) == row.bytes) << row.name;
+        ASSERT_TRUE(Close(pane));
+    }
+    const auto fresh = dir / "\xD0\xBD\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9.c"; // "новый.c"
+    EditorWindow* pane = Open({});
+    pane->LoadFile(false, NativeToSystem(fresh.string()));
+    QTest::keyClicks(pane, "x");
+    ASSERT_TRUE(pane->SaveFile());
+    EXPECT_EQ(ReadBytes(fresh), "x\r\n");
+    ASSERT_TRUE(Close(pane));
 }
