@@ -170,6 +170,9 @@ Slots ScanTree(const fs::path& root)
     Slots found;
     std::set<std::string> setters;
     for (const auto& [path, text] : headers) {
+        // The expressions are slow: only a header that may hold a match is searched.
+        if (text.find("Hook") == std::string::npos)
+            continue;
         for (auto it = std::sregex_iterator(text.begin(), text.end(), accessor); it != std::sregex_iterator(); ++it)
             found.tables.push_back({(*it)[2], (*it)[1], fs::relative(path, root).generic_string(), {}});
         for (auto it = std::sregex_iterator(text.begin(), text.end(), setter); it != std::sregex_iterator(); ++it)
@@ -177,7 +180,7 @@ Slots ScanTree(const fs::path& root)
     }
     for (HookTable& table : found.tables)
         for (const auto& [path, text] : headers)
-            if (table.members.empty())
+            if (table.members.empty() && text.find(table.type + " {") != std::string::npos)
                 table.members = StructMembers(text, table.type);
     found.setters.assign(setters.begin(), setters.end());
     return found;
