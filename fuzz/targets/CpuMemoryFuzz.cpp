@@ -1,8 +1,9 @@
 // Fuzzes the readers of CPU-memory files: a binary image read into a processor address space
 // from a first unit address on, and an Intel HEX file read into such a space through the chip's
 // unit operations. Byte 0: bits 0-1 the space's unit (bit, byte, word, double word), bits 2-5 its
-// size (64 << n bytes at most 1 MB), bit 6 the HEX reader instead of the binary one; bytes 1-4 the
-// first unit address (little-endian); the rest is the file.
+// size (64 << (n % 12) bytes: up to 128 KB, past a read chunk and a run of units), bit 6 the HEX
+// reader instead of the binary one; bytes 1-4 the first unit address (little-endian); the rest is
+// the file.
 #include "buffers/cpu/CpuMemoryFiles.h"
 #include "buffers/cpu/CpuSpaceStore.h"
 #include "buffers/formats/FormatDispatch.h"
@@ -130,8 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     data += skip;
     size -= skip;
     const BuffUnit unit = kUnits[shape & 3];
-    const uint32_t bytes = uint32_t{64} << ((shape >> 2) & 15) > (1u << 20) ? (1u << 20)
-                                                                            : uint32_t{64} << ((shape >> 2) & 15);
+    const uint32_t bytes = uint32_t{64} << (((shape >> 2) & 15) % 12);
     Space space(unit, bytes);
     const std::vector<uint8_t> before = space.Memory();
     const int fd = InputFd(data, size);

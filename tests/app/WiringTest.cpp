@@ -3,7 +3,9 @@
 //
 // Each table row names a hook or a menu command. A row marked with the work that still has to
 // fill it expects the hook empty (or the command's "not available" report); once that work
-// installs it, the row fails until its mark is taken away, so the tables stay current.
+// installs it, the row fails until its mark is taken away, so the tables stay current. Every slot
+// of every hook table and every "Set...Hook" setter of the headers needs a row, and a pending
+// service says that it is not available when it is used.
 #include "AppTestSupport.h"
 #include "HookSlots.h"
 #include "app/Registrations.h"
