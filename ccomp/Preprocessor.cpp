@@ -127,6 +127,84 @@ std::string FindFileNoCase(const std::string& path)
     return IsFile(built) ? built : std::string();
 }
 
+namespace {
+
+enum : uint8_t { kBol = 1, kSpaceBefore = 2, kNoExpand = 4 };
+
+template <class T>
+void PutField(std::string& out, T value)
+{
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+template <class T>
+T GetField(const std::string& in, size_t& at)
+{
+    T value;
+    std::memcpy(&value, in.data() + at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
+} // namespace
+
+void Preprocessor::Macro::AddParam(const std::string& name)
+{
+    params_ += name;
+    params_ += '\0';
+    ++paramCount_;
+}
+
+std::vector<std::string> Preprocessor::Macro::Params() const
+{
+    std::vector<std::string> names;
+    names.reserve(paramCount_);
+    for (size_t at = 0; at < params_.size();) {
+        const size_t end = params_.find('\0', at);
+        names.emplace_back(params_, at, end - at);
+        at = end + 1;
+    }
+    return names;
+}
+
+void Preprocessor::Macro::SetBody(std::vector<Token>::const_iterator first, std::vector<Token>::const_iterator last)
+{
+    body_.clear();
+    for (auto it = first; it != last; ++it) {
+        const uint8_t flags = static_cast<uint8_t>((it->bol ? kBol : 0) | (it == first || !it->spaceBefore ? 0 : kSpaceBefore) |
+                                                   (it->noExpand ? kNoExpand : 0));
+        PutField(body_, static_cast<uint8_t>(it->kind));
+        PutField(body_, flags);
+        PutField(body_, it->pos.file);
+        PutField(body_, it->pos.line);
+        PutField(body_, static_cast<uint32_t>(it->text.size()));
+        body_ += it->text;
+    }
+    body_.shrink_to_fit();
+}
+
+std::vector<Token> Preprocessor::Macro::Body() const
+{
+    std::vector<Token> tokens;
+    for (size_t at = 0; at < body_.size();) {
+        Token t;
+        t.kind = static_cast<Tok>(GetField<uint8_t>(body_, at));
+        const auto flags = GetField<uint8_t>(body_, at);
+        t.bol = flags & kBol;
+        t.spaceBefore = flags & kSpaceBefore;
+        t.noExpand = flags & kNoExpand;
+        t.pos.file = GetField<uint16_t>(body_, at);
+        t.pos.line = GetField<uint32_t>(body_, at);
+        const auto length = GetField<uint32_t>(body_, at);
+        t.text.assign(body_, at, length);
+        at += length;
+        tokens.push_back(std::move(t));
+    }
+    return tokens;
+}
+
 Preprocessor::Preprocessor(Diagnostics& diag, std::string includes, std::string programDir)
     : diag_(diag), programDir_(SlashPath(std::move(programDir)))
 {
@@ -152,10 +230,10 @@ void Preprocessor::Define(std::string_view definesText)
         // their text, so a temporary source is enough.
         std::string source = value;
         Lexer lex(source, 0, diag_);
+        std::vector<Token> body;
         for (Token t = lex.Next(); t.kind != Tok::End; t = lex.Next())
-            m.body.push_back(t);
-        if (!m.body.empty())
-            m.body[0].spaceBefore = false;
+            body.push_back(t);
+        m.SetBody(body.begin(), body.end());
         macros_[name] = std::move(m);
     }
 }
@@ -279,7 +357,7 @@ bool Preprocessor::ExpandFromInput(const Token& t)
                 if (depth == 0)
                     break;
                 --depth;
-            } else if (a.Is(",") && depth == 0 && !(m.variadic && args.size() == m.params.size())) {
+            } else if (a.Is(",") && depth == 0 && !(m.variadic && args.size() == m.ParamCount())) {
                 args.emplace_back();
                 continue;
             }
@@ -287,6 +365,7 @@ bool Preprocessor::ExpandFromInput(const Token& t)
         }
     }
     std::vector<std::string> disabled;
+    expandedTokens_ = 0;
     std::vector<Token> out = Substitute(m, args, disabled, 0, t.pos);
     disabled.push_back(t.text);
     out = ExpandList(out, disabled, 1);
@@ -302,10 +381,11 @@ std::vector<Token> Preprocessor::Substitute(const Macro& m, const std::vector<st
                                             std::vector<std::string>& disabled, int depth, SourcePos at)
 {
     std::vector<std::vector<Token>> args = argsIn;
+    const std::vector<std::string> params = m.Params();
     if (m.functionLike) {
-        if (args.size() == 1 && args[0].empty() && m.params.empty())
+        if (args.size() == 1 && args[0].empty() && params.empty())
             args.clear();
-        size_t need = m.params.size();
+        size_t need = params.size();
         if (m.variadic && args.size() + 1 == need)
             args.emplace_back();
         if (args.size() != need)
@@ -314,13 +394,13 @@ std::vector<Token> Preprocessor::Substitute(const Macro& m, const std::vector<st
     auto paramIndex = [&](const Token& t) -> int {
         if (t.kind != Tok::Ident)
             return -1;
-        for (size_t i = 0; i < m.params.size(); ++i)
-            if (m.params[i] == t.text)
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i] == t.text)
                 return static_cast<int>(i);
         return -1;
     };
     std::vector<Token> out;
-    const std::vector<Token>& body = m.body;
+    const std::vector<Token> body = m.Body();
     for (size_t i = 0; i < body.size(); ++i) {
         const Token& b = body[i];
         if (m.functionLike && b.Is("#") && i + 1 < body.size() && paramIndex(body[i + 1]) >= 0) {
@@ -403,7 +483,7 @@ std::vector<Token> Preprocessor::ExpandList(const std::vector<Token>& in, std::v
                     if (level == 0)
                         break;
                     --level;
-                } else if (a.Is(",") && level == 0 && !(m.variadic && args.size() == m.params.size())) {
+                } else if (a.Is(",") && level == 0 && !(m.variadic && args.size() == m.ParamCount())) {
                     args.emplace_back();
                     continue;
                 }
@@ -508,15 +588,15 @@ void Preprocessor::Directive(const Token& hash)
             for (;;) {
                 if (i >= line.size())
                     diag_.Error(d.pos, "Unterminated parameter list of macro '" + line[0].text + "'");
-                if (line[i].Is(")") && m.params.empty()) {
+                if (line[i].Is(")") && m.ParamCount() == 0) {
                     ++i;
                     break;
                 }
                 if (line[i].Is("...")) {
                     m.variadic = true;
-                    m.params.push_back("__VA_ARGS__");
+                    m.AddParam("__VA_ARGS__");
                 } else if (line[i].kind == Tok::Ident) {
-                    m.params.push_back(line[i].text);
+                    m.AddParam(line[i].text);
                 } else {
                     diag_.Error(line[i].pos, "Invalid macro parameter '" + line[i].text + "'");
                 }
@@ -530,9 +610,7 @@ void Preprocessor::Directive(const Token& hash)
                 ++i;
             }
         }
-        m.body.assign(line.begin() + static_cast<long>(i), line.end());
-        if (!m.body.empty())
-            m.body[0].spaceBefore = false;
+        m.SetBody(line.begin() + static_cast<long>(i), line.end());
         macros_[line[0].text] = std::move(m);
         return;
     }
@@ -545,6 +623,7 @@ void Preprocessor::Directive(const Token& hash)
     if (name == "include") {
         if (!line.empty() && line[0].kind == Tok::Ident) {
             std::vector<std::string> none;
+            expandedTokens_ = 0;
             line = ExpandList(line, none, 0);
         }
         std::string file;
@@ -724,6 +803,7 @@ long long Preprocessor::EvalCondition(std::vector<Token> line, SourcePos pos)
         }
     }
     std::vector<std::string> disabled;
+    expandedTokens_ = 0;
     std::vector<Token> expanded = ExpandList(resolved, disabled, 0);
     if (expanded.empty())
         diag_.Error(pos, "Expression expected after #if");

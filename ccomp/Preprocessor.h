@@ -37,11 +37,25 @@ public:
     const std::vector<std::string>& Paths() const { return paths_; }
 
 private:
-    struct Macro {
+    // A macro's parameter names and replacement tokens, each packed into one string: a large
+    // script defines tens of thousands of macros, and a Token apiece would cost many times the
+    // text they come from. The tokens keep their kind, flags, position and spelling.
+    class Macro {
+    public:
         bool functionLike = false;
         bool variadic = false;
-        std::vector<std::string> params;
-        std::vector<Token> body;
+
+        void AddParam(const std::string& name);
+        size_t ParamCount() const { return paramCount_; }
+        std::vector<std::string> Params() const;
+        // The replacement list; its first token never has space before it.
+        void SetBody(std::vector<Token>::const_iterator first, std::vector<Token>::const_iterator last);
+        std::vector<Token> Body() const;
+
+    private:
+        std::string params_; // each name followed by '\0'
+        std::string body_;   // per token: kind, flags, file, line, length, spelling
+        size_t paramCount_ = 0;
     };
     struct Input {
         std::unique_ptr<std::string> text;
@@ -84,7 +98,7 @@ private:
     std::deque<Token> pending_;
     std::vector<SourceFile> files_;
     std::vector<std::string> paths_;
-    size_t expandedTokens_ = 0;
+    size_t expandedTokens_ = 0; // by the expansion under way: one use of a macro may not explode
 };
 
 // Finds path's file, comparing each missing component without regard to case; empty when none.

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,57 @@ bool ReadInto(uint16_t format, const fs::path& file, size_t storeBytes)
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     FormatReport report(file.string());
     return fd >= 0 && ReadDataFile(format, fd, store, report, 0, 0) == FormatOutcome::Done;
+}
+
+// A script of 100,000 lines made as large scripts are: mostly macros, enumerators, declarations
+// and commentary around functions (whose code the pseudo-code format limits to 64 KB).
+std::string LargeScript()
+{
+    constexpr int kFunctions = 120;
+    std::string s = "/* Generated test script. */\nint total;\nint table[64];\n";
+    for (int i = 0; i < 40000; ++i)
+        s += "#define SCALE" + std::to_string(i) + "(a, b) ((a) * (b) + " + std::to_string(i) + ")\n";
+    for (int i = 0; i < 20000; ++i)
+        s += "#define LIMIT" + std::to_string(i) + " (" + std::to_string(i) + " * 2 + 1)\n";
+    s += "enum Codes {\n";
+    for (int i = 0; i < 12000; ++i)
+        s += "    CODE" + std::to_string(i) + " = " + std::to_string(i % 1000) + ",\n";
+    s += "    CODE_LAST\n};\n";
+    for (int i = 0; i < 10000; ++i)
+        s += (i % 2 ? "char buffer" : "long value") + std::to_string(i) + (i % 2 ? "[16];\n" : ";\n");
+    for (int n = 0; n < kFunctions; ++n)
+        s += "int f" + std::to_string(n) + "(int a, int b);\n";
+    for (int n = 0; n < kFunctions; ++n) {
+        const std::string k = std::to_string(n);
+        s += "int f" + k + "(int a, int b)\n{\n    int i, s;\n    s = SCALE" + k + "(a, b) + LIMIT" + k + ";\n"
+             "    for (i = 0; i < a; i++) {\n        if (i % 3 == 0 && b > CODE" + k + ")\n            s += i * b;\n"
+             "        else\n            s -= table[i & 63];\n    }\n    while (s > 100)\n        s = s / 2;\n"
+             "    return s;\n}\n\n";
+    }
+    s += "int main()\n{\n";
+    for (int i = 0; i < kFunctions; i += 8)
+        s += "    total += f" + std::to_string(i) + "(total, " + std::to_string(i) + ");\n";
+    s += "    printf(\"%d\\n\", total);\n    return 0;\n}\n";
+    size_t lines = 0;
+    for (char c : s)
+        lines += c == '\n';
+    for (size_t i = 0; lines < 100000; ++i, ++lines)
+        s += "/* " + std::to_string(i) + ": a line of commentary about the functions above */\n";
+    return s;
+}
+
+// The compiler library of the program directory, as the compile path loads it.
+bool CompileWithTheLibrary(const fs::path& script)
+{
+    const fs::path library = fs::read_symlink("/proc/self/exe").parent_path() / "CCOMP32.DLL";
+    void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return false;
+    using CompileEntry = uint16_t (*)(void (*)(const char*), const char*, const char*, const char*);
+    auto compile = reinterpret_cast<CompileEntry>(dlsym(module, "COMPILE"));
+    static int messages = 0;
+    const bool ok = compile && compile([](const char*) { ++messages; }, "__ZENTA;__WIN32__", "", script.c_str()) == 0;
+    return ok && messages == 0;
 }
 
 class ResourceLimits : public testing::Test {
@@ -167,4 +220,20 @@ TEST_F(ResourceLimits, ATenMegabyteLineOpenedFromItsFile)
     EXPECT_TRUE(r.ok);
     EXPECT_LE(r.riseKiB, 2 * 10 * kMiB + kAllowance) << "KiB";
     std::printf("10 MB line from its file: peak rise %ld KiB\n", r.riseKiB);
+}
+
+// A 100,000-line script (3.9 MB) compiled by the compiler library.
+TEST_F(ResourceLimits, AHundredThousandLineScript)
+{
+    const fs::path script = Scratch() / "LARGE.CMD";
+    peakmemory::MeasureHere("script", [&] { return CompileWithTheLibrary(script); });
+    fs::create_directories(Scratch());
+    const std::string text = LargeScript();
+    std::ofstream(script, std::ios::binary) << text;
+    peakmemory::Result r = peakmemory::Measure("script", "ResourceLimits.AHundredThousandLineScript");
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(fs::exists(Scratch() / "LARGE.PRO"));
+    const long inputKiB = static_cast<long>(text.size() / 1024);
+    EXPECT_LE(r.riseKiB, 2 * inputKiB + kAllowance) << "KiB";
+    std::printf("script of 100,000 lines, %ld KiB: peak rise %ld KiB\n", inputKiB, r.riseKiB);
 }

@@ -3,11 +3,15 @@
 //
 // Each table row names a hook or a menu command. A row marked with the work that still has to
 // fill it expects the hook empty (or the command's "not available" report); once that work
-// installs it, the row fails until its mark is taken away, so the tables stay current.
+// installs it, the row fails until its mark is taken away, so the tables stay current. Every slot
+// of every hook table and every "Set...Hook" setter of the headers needs a row, and a pending
+// service says that it is not available when it is used.
 #include "AppTestSupport.h"
+#include "HookSlots.h"
 #include "app/Registrations.h"
 #include "buffers/BufferFiles.h"
 #include "common/ColorizeSourceLine.h"
+#include "common/MessagePump.h"
 #include "common/FrameOptions.h"
 #include "common/ProgramName.h"
 #include "editor/KeyMap.h"
@@ -22,6 +26,11 @@
 #include "frame/options/SessionFiles.h"
 #include "frame/main/TermSubTask.h"
 #include "frame/main/UtilityOps.h"
+#include "frame/dialog/DialogServices.h"
+#include "app/OwlMain.h"
+#include "programmer/DeviceSelection.h"
+#include "programmer/ProgrammerSelection.h"
+#include "programmer/program/ProgramCommands.h"
 #include "frame/window/WindowList.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/help/HelpService.h"
@@ -42,10 +51,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -56,6 +67,13 @@ namespace {
 // Who fills a hook that is not installed yet.
 constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
+// A slot that only tests fill: the running program leaves it empty, and nothing reports it.
+constexpr const char* kTestsOnly = "tests only";
+// A slot whose empty value means its documented default.
+constexpr const char* kDefaultWhenEmpty = "empty: the default";
+// The test program keeps its own fault handling (FreshProgram.h takes the handler away).
+constexpr const char* kOwnFaultHandling = "the test program's own fault handling";
+constexpr const char* kMainToolbar = "toolbars: the main toolbar on the main window's command table";
 
 struct HookRow {
     const char* name;
@@ -242,6 +260,83 @@ std::vector<HookRow> HookTable()
     };
 }
 
+// Rows for the slots that the table above does not name: every hook table's member and every
+// "Set...Hook" setter of the tree has a row (see EveryHookSlotHasARow).
+std::vector<HookRow> MoreHookRows()
+{
+    ApWindowHooks& f = FrameHooks();
+    ZentaHooks& z = ZentaFrameHooks();
+    SessionFileHooks& s = SessionHooks();
+    OwlMainHooks& o = StartupHooks();
+    DialogBusyScopeHooks& d = DialogBusyHooks();
+    ProgramWindowServices& p = ProgramWindowHooks();
+    ProgrammerHookSet& g = ProgrammerHooks();
+    DeviceSelectionHookSet& v = DeviceSelectionHooks();
+    return {
+        {"startup.installInternalErrorHandler", [&] { return Set(o.installInternalErrorHandler); }, kOwnFaultHandling},
+        {"frame.trace", [&] { return Set(f.trace); }, kTestsOnly},
+        {"edition.useMainToolbar", [&] { return Set(z.useMainToolbar); }, kMainToolbar},
+        {"session.rebuildBars", [&] { return Set(s.rebuildBars); }},
+        {"session.rebuildControlBars", [&] { return Set(s.rebuildControlBars); }},
+        {"dialog.enter", [&] { return Set(d.enter); }},
+        {"dialog.leave", [&] { return Set(d.leave); }},
+        {"program.openProgramPage", [&] { return Set(p.openProgramPage); }},
+        {"program.bringToTop", [&] { return Set(p.bringToTop); }},
+        {"programmer.probePort", [&] { return Set(g.probePort); }, kDefaultWhenEmpty},
+        {"programmer.choosePort", [&] { return Set(g.choosePort); }},
+        {"selection.endProgram", [&] { return Set(v.endProgram); }, kDefaultWhenEmpty},
+        {"selection.setTitle", [&] { return Set(v.setTitle); }},
+        {"selection.closeDeviceWindows", [&] { return Set(v.closeDeviceWindows); }},
+        {"selection.openChipInfoWindow", [&] { return Set(v.openChipInfoWindow); }},
+        {"selection.programWindowOpen", [&] { return Set(v.programWindowOpen); }},
+        {"selection.printProgramLine", [&] { return Set(v.printProgramLine); }},
+        {"selection.stopProgramRun", [&] { return Set(v.stopProgramRun); }},
+        {"selection.refreshAllWindows", [&] { return Set(v.refreshAllWindows); }},
+        {"selection.notifyBuffersChanged", [&] { return Set(v.notifyBuffersChanged); }},
+        {"selection.programRunning", [&] { return Set(v.programRunning); }},
+        // The frame's event loop pumps the waiting messages of long operations.
+        {"common.SetPumpHook", [] {
+             QObject guard;
+             bool ran = false;
+             QMetaObject::invokeMethod(&guard, [&ran] { ran = true; }, Qt::QueuedConnection);
+             PumpMessages();
+             return ran;
+         }},
+    };
+}
+
+std::vector<HookRow> AllHookRows()
+{
+    std::vector<HookRow> rows = HookTable();
+    for (HookRow& row : MoreHookRows())
+        rows.push_back(std::move(row));
+    return rows;
+}
+
+// The row names' first part for each hook table, by its accessor.
+const std::map<std::string, std::string> kRowPrefixes = {
+    {"StartupHooks", "startup"},   {"FrameHooks", "frame"},        {"ZentaFrameHooks", "edition"},
+    {"SessionHooks", "session"},   {"BufferFileHooks", "buffers"}, {"SymbolHooks", "symbols"},
+    {"EditorHooks", "editor"},     {"ScriptHooks", "script"},      {"DialogBusyHooks", "dialog"},
+    {"ProgramWindowHooks", "program"}, {"ProgrammerHooks", "programmer"},
+    {"DeviceSelectionHooks", "selection"},
+};
+
+// Rows that check a setter's slot through what it does, under names of their own.
+const std::map<std::string, std::string> kSetterRows = {
+    {"SetClassOfWordHook", "editor.classOfWord"},
+    {"SetPumpHook", "common.SetPumpHook"},
+};
+
+// How an operator reaches each pending row's service: it must say that it is not available.
+const std::map<std::string, std::function<void()>>& PendingUses()
+{
+    static const std::map<std::string, std::function<void()>> uses = {
+        {"script.openEProcWindow", [] { Neighbour::OpenEProcWindow(); }},
+    };
+    return uses;
+}
+
 struct MenuRow {
     uint32_t id;
     const char* pending = nullptr; // the work that builds its handler; null: it must be reached
@@ -331,7 +426,7 @@ TEST(Wiring, EveryBuiltServiceIsInstalledAtStartUp)
     std::vector<std::string> missing, early;
     int termTasks = 0;
     RunProgram([&](ApWindow&) {
-        for (const HookRow& row : HookTable()) {
+        for (const HookRow& row : AllHookRows()) {
             const bool installed = row.installed();
             if (!row.pending && !installed)
                 missing.push_back(row.name);
@@ -438,6 +533,8 @@ TEST(Wiring, EveryMenuItemOfABuiltPartReachesItsHandler)
                 failures.push_back(std::to_string(id) + (handled ? " reports not available" : " reaches no handler"));
             if (row->pending && reached)
                 failures.push_back(std::to_string(id) + " is reached now: take its pending mark away");
+            if (row->pending && !notAvailable)
+                failures.push_back(std::to_string(id) + " is pending and does nothing: it must say it is not available");
         }
         for (const MenuRow& row : kMenuTable)
             if (!seen.count(row.id))
@@ -445,5 +542,103 @@ TEST(Wiring, EveryMenuItemOfABuiltPartReachesItsHandler)
     });
     SetOpener(nullptr);
     SetHelpPageOpener(nullptr);
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+// Pending marks that no later work removes: the slot stays empty in this edition by design.
+bool EmptyByDesign(const char* pending)
+{
+    return pending == kTestsOnly || pending == kBreakpoints || pending == kDefaultWhenEmpty ||
+           pending == kOwnFaultHandling;
+}
+
+// Pending start-up steps that no operator command reaches: nothing can say "not available" for
+// them until their work installs them.
+bool StartupStepOnly(const std::string& name)
+{
+    return name == "frame.registerEditorColorSet" || name == "edition.useMainToolbar";
+}
+
+TEST(Wiring, TheSlotReaderFindsMembersOfEveryForm)
+{
+    const std::string header = hookslots::StripComments(R"header(
+        struct Other { int notMine; };
+        // struct Sample { int commented; };
+        struct Sample {
+            void (*plain)() = nullptr;             // a pointer; "(*fake)" in a comment
+            uint16_t (*withArgs)(DRIVER* d, uint16_t n) = nullptr;
+            std::function<void(const char*, uint32_t)> callback;
+            std::function<bool()> flag{};
+            /* int (*hidden)(); */
+            bool Installed() const { return plain != nullptr; }
+            int counts[4] = {};
+        };
+        void SetSampleHook(void (*hook)());
+    )header");
+    EXPECT_EQ(hookslots::StructMembers(header, "Sample"),
+              (std::vector<std::string>{"plain", "withArgs", "callback", "flag", "counts"}));
+    EXPECT_TRUE(hookslots::StructMembers(header, "Missing").empty());
+}
+
+TEST(Wiring, EveryHookSlotHasARow)
+{
+    const hookslots::Slots found = hookslots::ScanTree(ZENTA_SOURCE_DIR);
+    std::set<std::string> names;
+    for (const HookRow& row : AllHookRows())
+        EXPECT_TRUE(names.insert(row.name).second) << "two rows are named " << row.name;
+    std::vector<std::string> unlisted;
+    std::set<std::string> accessors;
+    for (const hookslots::HookTable& table : found.tables) {
+        accessors.insert(table.accessor);
+        const auto prefix = kRowPrefixes.find(table.accessor);
+        if (prefix == kRowPrefixes.end()) {
+            unlisted.push_back("the hook table " + table.accessor + "() of " + table.header + " has no row prefix");
+            continue;
+        }
+        if (table.members.empty())
+            unlisted.push_back("no members read for " + table.type + " of " + table.header);
+        for (const std::string& member : table.members)
+            if (!names.count(prefix->second + "." + member))
+                unlisted.push_back(table.accessor + "()." + member);
+    }
+    for (const std::string& setter : found.setters) {
+        const auto row = kSetterRows.find(setter);
+        if (row == kSetterRows.end() || !names.count(row->second))
+            unlisted.push_back(setter);
+    }
+    EXPECT_TRUE(unlisted.empty()) << "hook slots without a row here: " << ::testing::PrintToString(unlisted);
+    // The reader still sees every table and setter that the rows know, so a change in how the
+    // headers declare them cannot leave this test checking nothing.
+    for (const auto& [accessor, prefix] : kRowPrefixes)
+        EXPECT_TRUE(accessors.count(accessor)) << accessor << "() was not found in the headers";
+    for (const auto& [setter, row] : kSetterRows)
+        EXPECT_TRUE(std::count(found.setters.begin(), found.setters.end(), setter)) << setter << " was not found";
+}
+
+TEST(Wiring, APendingServiceSaysItIsNotAvailable)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::vector<std::string> failures;
+    RunProgram([&](ApWindow&) {
+        for (const HookRow& row : AllHookRows()) {
+            if (!row.pending || EmptyByDesign(row.pending) || StartupStepOnly(row.name))
+                continue;
+            const auto use = PendingUses().find(row.name);
+            if (use == PendingUses().end()) {
+                failures.push_back(std::string(row.name) + ": no use is listed to show that it says so");
+                continue;
+            }
+            const size_t before = TheConsoleList().Count();
+            presenter.Clear();
+            use->second();
+            bool notAvailable = NotAvailableSince(before);
+            for (const std::string& line : presenter.Lines())
+                notAvailable = notAvailable || line.find("not available") != std::string::npos;
+            if (!notAvailable)
+                failures.push_back(std::string(row.name) + " does nothing when used");
+        }
+    });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
 }

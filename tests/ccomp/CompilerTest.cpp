@@ -513,6 +513,28 @@ TEST(CompilerRobustness, MacroBombsAndSelfReferenceStop)
     EXPECT_NE(r.messages[0].find("Include files nested too deeply"), std::string::npos);
 }
 
+// The bound on macro expansion holds for one use of a macro: a large script that uses macros on
+// many lines compiles, and one use that explodes is still refused at its line.
+TEST(CompilerRobustness, ExpansionBoundIsPerUseNotPerScript)
+{
+    ScratchDir dir;
+    std::string body = "#define TWICE(v) ((v) * 2 + 0)\n#define ONE 1\nint total;\nint table[] = {\n";
+    for (int i = 0; i < 30000; ++i)
+        body += "    TWICE(ONE),\n"; // 13 tokens after expansion: 390,000 in all
+    body += "    0\n};\nvoid main() { total = table[7]; }\n";
+    Result r = CompileText(dir, body, "MANY.CMD");
+    EXPECT_EQ(r.status, 0) << (r.messages.empty() ? "" : r.messages[0]);
+    ASSERT_EQ(r.image.globals.size(), 3u);
+    EXPECT_EQ(r.image.globals[1].count, 30001);
+
+    std::string bomb = "#define B0 x\n";
+    for (int i = 0; i < 20; ++i)
+        bomb += "#define B" + std::to_string(i + 1) + " B" + std::to_string(i) + " B" + std::to_string(i) + "\n";
+    r = CompileText(dir, bomb + "int a;\nint b = 1;\nint c = B20;\n", "BOMB.CMD");
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("Macro expansion too large"), std::string::npos) << r.messages[0];
+}
+
 TEST(CompilerRobustness, TruncatedAndRandomInputGetsAMessageOrCompiles)
 {
     const std::string good =
