@@ -131,7 +131,7 @@ using namespace pro;
                     goto out;
                 const uint8_t kind = static_cast<uint8_t>(symbol->cls);
                 if (kind == SC_SCALAR || kind == SC_ARRAY) {
-                    if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
+                    if (!KnownPlain(*symbol)) // its value may come from outside the interpreter
                         goto out;
                     ZENTA_PUSH(kind, symbol->type, symbol->value, symbol, nullptr, false);
                 }
@@ -209,7 +209,7 @@ using namespace pro;
         OperandInStack& r = sp[-1];                                                                   \
         OperandInStack& l = sp[-2];                                                                   \
         CFSymbol* symbol = l.symbol;                                                                  \
-        if (!symbol || !IsPlainSymbol(*symbol))                                                       \
+        if (!symbol || !KnownPlain(*symbol))                                                          \
             goto applyOut;                                                                            \
         uint32_t size = 0;                                                                            \
         if (l.kind == pro::SC_SCALAR) {                                                               \
@@ -248,7 +248,7 @@ using namespace pro;
             OperandInStack& r = sp[-1];
             OperandInStack& l = sp[-2];
             CFSymbol* symbol = l.symbol;
-            if (l.kind != pro::SC_ARRAY || !symbol || !IsPlainSymbol(*symbol))
+            if (l.kind != pro::SC_ARRAY || !symbol || !KnownPlain(*symbol))
                 goto applyOut;
             const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
             if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
@@ -262,7 +262,7 @@ using namespace pro;
         apply_inc_dec: {
             OperandInStack& r = sp[-1];
             CFSymbol* symbol = r.symbol;
-            if (!symbol || (r.kind != pro::SC_SCALAR && r.kind != pro::SC_ARRAY) || !IsPlainSymbol(*symbol) ||
+            if (!symbol || (r.kind != pro::SC_SCALAR && r.kind != pro::SC_ARRAY) || !KnownPlain(*symbol) ||
                 symbol->readOnly || symbol->cls == pro::SC_ARRAY)
                 goto applyOut;
             const uint32_t old = NormalizeValue(r.type, r.value);
