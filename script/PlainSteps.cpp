@@ -124,11 +124,14 @@ using namespace pro;
                 CFSymbol* symbol;
                 if (selector == pro::LS_LOCAL && index < localCount)
                     symbol = locals[index].get();
-                else if (selector == pro::LS_GLOBAL && index < globalCount &&
-                         globals[index]->storageClass != pro::ST_EXTERNAL)
+                else if (selector == pro::LS_GLOBAL && index < globalCount) {
                     symbol = globals[index].get();
-                else
+                    // An external stands for the public it was last linked to, while that holds.
+                    if (symbol->storageClass == pro::ST_EXTERNAL && !(symbol = CurrentExternalLink(owner, index)))
+                        goto out;
+                } else {
                     goto out;
+                }
                 const uint8_t kind = static_cast<uint8_t>(symbol->cls);
                 if (kind == SC_SCALAR || kind == SC_ARRAY) {
                     if (!KnownPlain(*symbol)) // its value may come from outside the interpreter
