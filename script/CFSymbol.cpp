@@ -68,6 +68,12 @@ void CFSymbol::Share(uint8_t* storage, uint32_t bytes)
     value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
 }
 
+bool ClassifyPlainSymbol(const CFSymbol& symbol)
+{
+    symbol.plainClass = typeid(symbol) == typeid(CFSymbol) ? 1 : 0;
+    return symbol.plainClass != 0;
+}
+
 uint32_t CFSymbol::GetValue()
 {
     return value;

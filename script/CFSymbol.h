@@ -96,13 +96,20 @@ inline uint32_t LoadElement(const void* from, uint32_t size)
 
 // The accessors the interpreter calls on every step: a symbol of the base class answers from
 // its own fields without a virtual call, every other class through its overrides.
+// The first question about a symbol finds its class out (apart, so that the accessors stay a
+// load and a test wherever they are inlined).
+[[gnu::cold, gnu::noinline]] bool ClassifyPlainSymbol(const CFSymbol& symbol);
 inline bool IsPlainSymbol(const CFSymbol& symbol)
 {
     if (symbol.plainClass > 0) [[likely]]
         return true;
-    if (symbol.plainClass < 0)
-        symbol.plainClass = typeid(symbol) == typeid(CFSymbol) ? 1 : 0;
-    return symbol.plainClass != 0;
+    return symbol.plainClass < 0 && ClassifyPlainSymbol(symbol);
+}
+// Whether the symbol is known to be of the base class already, without finding it out: the fast
+// path of the step loop leaves a symbol not classified yet to the complete path, which does.
+inline bool KnownPlain(const CFSymbol& symbol)
+{
+    return symbol.plainClass > 0;
 }
 inline uint32_t ValueOf(CFSymbol& symbol)
 {

@@ -132,6 +132,9 @@ public:
     const uint8_t* savedCode = nullptr;
     uint16_t savedCodeSize = 0;
     std::vector<std::unique_ptr<CFSymbol>> locals;
+    // The plain locals of the frame's last call, without storage, for the locals of its next call
+    // from the frame pool (see the call operator).
+    std::vector<std::unique_ptr<CFSymbol>> endedLocals;
     FrameOperands operands;
     std::vector<uint8_t> operators;
 
@@ -179,6 +182,13 @@ public:
     std::vector<InitString> initData;
     std::vector<std::unique_ptr<CFSymbol>> shellVars;
     std::vector<std::unique_ptr<CFSymbol>> fileStatics;
+    // The public symbols that the external globals stood for at their last lookup, by global
+    // index, each valid while the publics' generation is the one it noted (see LinkedExternal).
+    struct ExternalLink {
+        CFSymbol* symbol = nullptr;
+        uint64_t generation = 0;
+    };
+    std::vector<ExternalLink> externalLinks;
     WaitPredicate waitPredicate = nullptr;
     uint16_t initEntry = 0xFFFF;
     uint16_t mainEntry = 0xFFFF;
@@ -249,6 +259,20 @@ CommandFile* FindCommandFileById(uint16_t id);
 // The first public symbol of that name in list order; the owner of the hit is remembered.
 CFSymbol* FindPublicSymbol(const std::string& name);
 CommandFile* LastPublicOwner();
+// Counts the changes that may change what FindPublicSymbol answers: whoever takes the list (and so
+// may change it), a script leaving it, and every new sorted index of a script's globals.
+extern uint64_t g_publicsGeneration;
+// The public symbol that the owner's external global at `index` stands for, looked up by name once
+// per generation of the publics; null when there is none.
+CFSymbol* LinkedExternal(CommandFile* owner, uint16_t index);
+// The link when it is current, else null (the lookup is left to LinkedExternal).
+inline CFSymbol* CurrentExternalLink(const CommandFile* owner, uint16_t index)
+{
+    if (index >= owner->externalLinks.size())
+        return nullptr;
+    const CommandFile::ExternalLink& link = owner->externalLinks[index];
+    return link.generation == g_publicsGeneration ? link.symbol : nullptr;
+}
 bool LinkPublics(CommandFile* script);
 // Takes the script out of the list and destroys it (deferred while a step of it runs).
 void DestroyCommandFile(CommandFile* script);

@@ -69,7 +69,7 @@ void PushSymbol(CommandFile* script, CommandFile* owner, StackFrame& frame, cons
     }
     symbol = (*list)[index].get();
     if (selector == pro::LS_GLOBAL && symbol->storageClass == pro::ST_EXTERNAL) {
-        CFSymbol* found = FindPublicSymbol(symbol->name);
+        CFSymbol* found = LinkedExternal(owner, index);
         if (!found) {
             ReportScriptMessage(5285, symbol->name);
             return;

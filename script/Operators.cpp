@@ -8,6 +8,7 @@
 #include "symbols/ArithTables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -300,11 +301,38 @@ std::unique_ptr<CFSymbol> CopyForLocal(const CFSymbol& symbol)
     }
 }
 
+// The next local of the frame as a copy of the symbol. The local that stood in its place in the
+// frame's last call is taken again when both are plain and have one name: it then gets every field
+// as a copy would (it holds no storage any more), and the name it has already.
+std::unique_ptr<CFSymbol> NextLocal(StackFrame& frame, const CFSymbol& symbol)
+{
+    const size_t at = frame.locals.size();
+    if (at < frame.endedLocals.size() && frame.endedLocals[at] && IsPlainSymbol(symbol) &&
+        frame.endedLocals[at]->name == symbol.name) {
+        std::unique_ptr<CFSymbol> local = std::move(frame.endedLocals[at]);
+        local->cls = symbol.cls;
+        local->type = symbol.type;
+        local->storageClass = symbol.storageClass;
+        local->count = symbol.count;
+        local->scopeIndex = symbol.scopeIndex;
+        local->ownsStorage = symbol.ownsStorage;
+        local->scriptId = symbol.scriptId;
+        local->value = symbol.value;
+        local->readOnly = symbol.readOnly;
+        local->minCount = symbol.minCount;
+        return local;
+    }
+    std::unique_ptr<CFSymbol> local = CopyForLocal(symbol);
+    if (IsPlainSymbol(symbol))
+        local->plainClass = 1; // a copy of a plain symbol is one
+    return local;
+}
+
 // Ends the locals of a frame; the blocks of plain ones are kept.
 void EndLocals(std::vector<std::unique_ptr<CFSymbol>>& locals)
 {
     for (auto& local : locals) {
-        if (g_spareSymbols.blocks.size() >= SpareSymbols::kMost || !IsPlainSymbol(*local))
+        if (!local || g_spareSymbols.blocks.size() >= SpareSymbols::kMost || !IsPlainSymbol(*local))
             continue;
         CFSymbol* symbol = local.release();
         symbol->~CFSymbol();
@@ -320,10 +348,10 @@ void StackFrame::BindArgument(const OperandInStack& argument, const CFSymbol& pa
     OperandInStack a = argument;
     if (a.kind == SC_ARRAY && a.index != 0xFFFF)
         a.kind = pro::kOperandValue;
-    std::unique_ptr<CFSymbol> local = CopyForLocal(parameter);
+    std::unique_ptr<CFSymbol> local = NextLocal(*this, parameter);
     local->value = a.value;
     if (parameter.cls != SC_ARRAY && parameter.type != BT_VARARGS)
-        local->value = ConvertScalar(parameter.type, a.type, a.value);
+        local->value = ConvertToType(parameter.type, a.type, a.value);
     if (parameter.type == BT_VARARGS || parameter.type == BT_VOID) {
         local->type = a.type;
         local->cls = a.kind == pro::kOperandLiteral ? uint16_t(SC_ARRAY) : uint16_t(a.kind);
@@ -367,7 +395,7 @@ void StackFrame::AddLocals(size_t from)
         const CFSymbol& symbol = *scope->symbols[i];
         if (symbol.type == BT_VARARGS)
             continue;
-        std::unique_ptr<CFSymbol> local = CopyForLocal(symbol);
+        std::unique_ptr<CFSymbol> local = NextLocal(*this, symbol);
         if (local->cls == SC_ARRAY)
             local->Allocate(uint32_t(::StorageSize(local->type)) * local->count);
         locals.push_back(std::move(local));
@@ -400,7 +428,21 @@ void ReleaseFrame(std::unique_ptr<StackFrame> frame)
 {
     if (g_builtinsRunning > 0 || g_framePool.size() >= kFramePoolSize)
         return;
-    EndLocals(frame->locals);
+    // The plain locals stay with the frame for its next call, their storage given up now; every
+    // other goes.
+    EndLocals(frame->endedLocals);
+    for (auto& local : frame->locals) {
+        if (!IsPlainSymbol(*local)) {
+            local.reset();
+            continue;
+        }
+        if (local->ownsStorage)
+            std::free(local->data);
+        local->data = nullptr;
+        local->dataBytes = 0;
+        local->ownsStorage = 1;
+    }
+    frame->endedLocals.swap(frame->locals);
     frame->operands.clear();
     frame->operators.clear();
     frame->scope = nullptr;
@@ -455,6 +497,17 @@ bool Call(CommandFile* script, StackFrame& caller)
         if (p >= scope->symbols.size())
             break; // more arguments than parameters: the rest are not bound
         const CFSymbol& parameter = *scope->symbols[p];
+        // A value for a scalar parameter of its own type class, the common case, binds here: it is
+        // what BindArgument makes of it.
+        if (parameter.cls == SC_SCALAR && parameter.type != BT_VARARGS && parameter.type != BT_VOID &&
+            (argument.kind == SC_SCALAR || argument.kind == pro::kOperandValue ||
+             (argument.kind == SC_ARRAY && argument.index != 0xFFFF))) {
+            std::unique_ptr<CFSymbol> local = NextLocal(*frame, parameter);
+            local->value = ConvertToType(parameter.type, argument.type, argument.value);
+            frame->locals.push_back(std::move(local));
+            ++p;
+            continue;
+        }
         if (parameter.cls == SC_ARRAY && !parameter.readOnly && argument.symbol && argument.symbol->readOnly) {
             ReportScriptMessage(5283);
             return false;
@@ -468,18 +521,27 @@ bool Call(CommandFile* script, StackFrame& caller)
         if (parameter.type != BT_VARARGS)
             ++p;
     }
-    frame->AddLocals(argc);
+    if (argc < scope->symbols.size())
+        frame->AddLocals(argc);
     frame->savedCode = script->code;
     frame->savedCodeSize = script->codeLimit;
     operands.resize(functionAt + 1);
     StackFrame* callee = frame.get();
     script->callStack.push_back(std::move(frame));
 
-    SetCodeOwner(script, scope->scriptId);
+    if (scope->scriptId == symbol->scriptId && scope->scriptId != script->id) {
+        // The code owner is the function's script, found above.
+        script->codeOwnerId = scope->scriptId;
+        ctx.lookupScript = owner;
+        script->code = owner->ownCode.data();
+        script->codeLimit = owner->CodeSize();
+    } else {
+        SetCodeOwner(script, scope->scriptId);
+    }
     script->pc = scope->start;
 
     if (symbol->scriptId == 0) {
-        auto* builtin = dynamic_cast<CFSysFunc*>(symbol);
+        auto* builtin = typeid(*symbol) == typeid(CFSysFunc) ? static_cast<CFSysFunc*>(symbol) : dynamic_cast<CFSysFunc*>(symbol);
         ctx.currentBuiltin = symbol;
         // Readers may look past the call's own arguments and must find zeros there: fill the
         // slots this call has and clear only those an earlier call left set.

@@ -124,14 +124,17 @@ using namespace pro;
                 CFSymbol* symbol;
                 if (selector == pro::LS_LOCAL && index < localCount)
                     symbol = locals[index].get();
-                else if (selector == pro::LS_GLOBAL && index < globalCount &&
-                         globals[index]->storageClass != pro::ST_EXTERNAL)
+                else if (selector == pro::LS_GLOBAL && index < globalCount) {
                     symbol = globals[index].get();
-                else
+                    // An external stands for the public it was last linked to, while that holds.
+                    if (symbol->storageClass == pro::ST_EXTERNAL && !(symbol = CurrentExternalLink(owner, index)))
+                        goto out;
+                } else {
                     goto out;
+                }
                 const uint8_t kind = static_cast<uint8_t>(symbol->cls);
                 if (kind == SC_SCALAR || kind == SC_ARRAY) {
-                    if (!IsPlainSymbol(*symbol)) // its value comes from outside the interpreter
+                    if (!KnownPlain(*symbol)) // its value may come from outside the interpreter
                         goto out;
                     ZENTA_PUSH(kind, symbol->type, symbol->value, symbol, nullptr, false);
                 }
@@ -209,7 +212,7 @@ using namespace pro;
         OperandInStack& r = sp[-1];                                                                   \
         OperandInStack& l = sp[-2];                                                                   \
         CFSymbol* symbol = l.symbol;                                                                  \
-        if (!symbol || !IsPlainSymbol(*symbol))                                                       \
+        if (!symbol || !KnownPlain(*symbol))                                                          \
             goto applyOut;                                                                            \
         uint32_t size = 0;                                                                            \
         if (l.kind == pro::SC_SCALAR) {                                                               \
@@ -248,7 +251,7 @@ using namespace pro;
             OperandInStack& r = sp[-1];
             OperandInStack& l = sp[-2];
             CFSymbol* symbol = l.symbol;
-            if (l.kind != pro::SC_ARRAY || !symbol || !IsPlainSymbol(*symbol))
+            if (l.kind != pro::SC_ARRAY || !symbol || !KnownPlain(*symbol))
                 goto applyOut;
             const uint16_t index = static_cast<uint16_t>(NormalizeValue(r.type, r.value));
             if (index == 0xFFFF || symbol->count == 0 || index > symbol->count - 1)
@@ -262,7 +265,7 @@ using namespace pro;
         apply_inc_dec: {
             OperandInStack& r = sp[-1];
             CFSymbol* symbol = r.symbol;
-            if (!symbol || (r.kind != pro::SC_SCALAR && r.kind != pro::SC_ARRAY) || !IsPlainSymbol(*symbol) ||
+            if (!symbol || (r.kind != pro::SC_SCALAR && r.kind != pro::SC_ARRAY) || !KnownPlain(*symbol) ||
                 symbol->readOnly || symbol->cls == pro::SC_ARRAY)
                 goto applyOut;
             const uint32_t old = NormalizeValue(r.type, r.value);

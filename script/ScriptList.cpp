@@ -30,6 +30,7 @@ uint32_t g_nextStreamId = 0x10000;
 } // namespace
 
 InterpreterContext g_interpreter;
+uint64_t g_publicsGeneration = 1;
 bool g_scriptsToCollect = false;
 
 uint16_t StorageSize(uint16_t type)
@@ -94,6 +95,7 @@ void CommandFile::RemoveBreakpoint(uint32_t position)
 
 void CommandFile::SortFunctionIndex()
 {
+    ++g_publicsGeneration;
     sortedIndex.clear();
     for (auto& symbol : globals)
         sortedIndex.push_back(symbol.get());
@@ -122,6 +124,7 @@ const LineNumber* CommandFile::LineAt(uint16_t position) const
 
 std::vector<std::unique_ptr<CommandFile>>& ScriptList()
 {
+    ++g_publicsGeneration;
     return g_scripts;
 }
 
@@ -167,6 +170,19 @@ CFSymbol* FindPublicSymbol(const std::string& wanted)
     return nullptr;
 }
 
+CFSymbol* LinkedExternal(CommandFile* owner, uint16_t index)
+{
+    if (CFSymbol* linked = CurrentExternalLink(owner, index))
+        return linked;
+    CFSymbol* found = index < owner->globals.size() ? FindPublicSymbol(owner->globals[index]->name) : nullptr;
+    if (found) {
+        if (owner->externalLinks.size() <= index)
+            owner->externalLinks.resize(owner->globals.size());
+        owner->externalLinks[index] = {found, g_publicsGeneration};
+    }
+    return found;
+}
+
 CommandFile* LastPublicOwner()
 {
     return g_lastPublicOwner;
@@ -192,6 +208,7 @@ void DestroyCommandFile(CommandFile* script)
             continue;
         std::unique_ptr<CommandFile> owned = std::move(*it);
         g_scripts.erase(it);
+        ++g_publicsGeneration;
         owned->destroyed = true;
         CloseStreamsOf(owned.get());
         if (g_lastPublicOwner == script)
