@@ -54,7 +54,6 @@ namespace {
 
 // Who fills a hook that is not installed yet.
 constexpr const char* kScriptWindows = "script windows: script source window";
-constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 
 struct HookRow {
@@ -85,7 +84,7 @@ std::vector<HookRow> HookTable()
         {"startup.recoverInterruptedSaves", [&] { return Set(o.recoverInterruptedSaves); }},
         // The main window.
         {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
-        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditorColors},
+        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }},
         {"frame.sortWindowKinds", [&] { return Set(f.sortWindowKinds); }},
         {"frame.sortColorSets", [&] { return Set(f.sortColorSets); }},
         {"frame.registerChipTermTasks", [&] { return Set(f.registerChipTermTasks); }},
@@ -188,6 +187,7 @@ std::vector<HookRow> HookTable()
         {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
         {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
         {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
+        {"editor.menuCharacter", [&] { return e.menuCharacter != nullptr; }},
         {"editor.keyScriptRunner", [] { return GetKeyScriptRunner() != nullptr; }},
         {"editor.syntaxDictionaryLoader", [] { return SyntaxClassForFile("wired.c") == LoadSyntaxDictionaries(0); }},
         {"editor.classOfWord", [] {
