@@ -163,11 +163,7 @@ void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
     else
         return;
     g_autoScrolling = true;
-    if (autoScroll_.interval() != kAutoScrollStepMs) {
-        autoScroll_.setInterval(kAutoScrollStepMs);
-        QObject::connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
-    }
-    autoScroll_.start();
+    autoScroll_.start(kAutoScrollStepMs);
 }
 
 void EditorWindow::AutoScrollStep()

@@ -108,7 +108,7 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
 void EditorWindow::PaintRange(QPainter& dc, const std::string& text, uint32_t row, uint32_t last, uint32_t first)
 {
     const uint32_t columns = std::max<uint32_t>(doc.visibleColumns, grid.visibleColumns);
-    if (last < doc.left || first > doc.left + columns)
+    if (last < first || last < doc.left || first > doc.left + columns)
         return;
     const uint32_t start = std::max(first, doc.left);
     const uint32_t end = std::min(last, doc.left + columns);

@@ -134,6 +134,7 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
     }
     autosave_.setSingleShot(false);
     QObject::connect(&autosave_, &QTimer::timeout, this, [this] { AutosaveTick(); });
+    QObject::connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
 }
 
 EditorWindow::~EditorWindow()
