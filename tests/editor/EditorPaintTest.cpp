@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -223,6 +224,29 @@ TEST_F(EditorPaintTest, EachKindOfBlockCoversItsCells)
         for (const auto& [column, r] : row.plain)
             EXPECT_FALSE(CellOn(picture, pane, column, r, block)) << row.name << " " << column << "," << r;
     }
+}
+
+TEST_F(EditorPaintTest, CondensedModeShowsNeitherBlockNorFoundTextNorHint)
+{
+    EditorWindow* pane = Open("condensed.txt", "ghij\nсекунда\nghkl\n");
+    CndnsType = 0;
+    std::strcpy(CndnsString, "gh");
+    pane->EvCommand(21804, false);
+    ASSERT_TRUE(pane->doc.condensed);
+    ASSERT_EQ(pane->doc.LineCount(), 2u);
+    pane->doc.block = BlockState{BlockLines, 0, 1, 0, 0};
+    pane->doc.markedLine = 1;
+    pane->doc.markedCol1 = 0;
+    pane->doc.markedCol2 = UINT32_MAX;
+    pane->doc.hint = "_hint";
+    const QImage picture = Picture(pane);
+    for (uint32_t column : {0u, 1u, 6u})
+        for (uint32_t row : {0u, 1u}) {
+            EXPECT_FALSE(CellOn(picture, pane, column, row, Color(ColorActiveBackground))) << column << "," << row;
+            EXPECT_FALSE(CellOn(picture, pane, column, row, Color(ColorFoundBackground))) << column << "," << row;
+        }
+    EXPECT_EQ(InkOf(picture, pane, 0, 1), ColorText);
+    pane->EvCommand(21808, false);
 }
 
 TEST_F(EditorPaintTest, FoundTextAndTheHintShowForOnePaint)
