@@ -320,42 +320,79 @@ extern void ExitProgram(void);
 extern void WaitSendMessage(int channel, unsigned int messageInt, unsigned long messageLong);
 /* Waits for a message on the channel; it lands in LastMessageInt and LastMessageLong. */
 extern void WaitGetMessage(int channel);
-extern void GotoXY(int p1, int p2);
-extern void Up(int p1);
-extern void Down(int p1);
-extern void Left(int p1);
-extern void Right(int p1);
+/* Puts the caret at the column of the line. */
+extern void GotoXY(int column, int line);
+/* Moves the caret up that many lines. */
+extern void Up(int count);
+/* Moves the caret down that many lines. */
+extern void Down(int count);
+/* Moves the caret left that many columns. */
+extern void Left(int count);
+/* Moves the caret right that many columns. */
+extern void Right(int count);
+/* Puts the caret at the start of the text. */
 extern void Tof(void);
+/* Puts the caret at the end of the text. */
 extern void Eof(void);
+/* Puts the caret at the end of its line. */
 extern void Eol(void);
+/* Deletes the character before the caret, as the Backspace key. */
 extern void BackSpace(void);
+/* Breaks the line at the caret, as the Enter key (with auto-indent). */
 extern void Cr(void);
-extern void DelLine(int p1);
-extern void DelChar(int p1);
+/* Deletes that many lines from the caret's line on. */
+extern void DelLine(int count);
+/* Deletes that many characters at the caret; at a line's end it joins the next line. */
+extern void DelChar(int count);
+/* The character at the caret; 0 past the end of the line. */
 extern char CurChar(void);
-extern void GetLine(char p1[]);
-extern void ForwardTill(const char p1[]);
-extern void ForwardTillNot(const char p1[]);
-extern void _GetWord(char p1[]);
+/* Copies the caret's line into the buffer. */
+extern void GetLine(char buffer[]);
+/* Moves the caret forward to the first character of the set, at the latest to the line's end. */
+extern void ForwardTill(const char set[]);
+/* Moves the caret forward to the first character not in the set. */
+extern void ForwardTillNot(const char set[]);
+/* Copies the word at the caret (or just before it) into the buffer. */
+extern void _GetWord(char buffer[]);
+/* Moves the caret to the previous word. */
 extern void WordLeft(void);
+/* Moves the caret to the next word. */
 extern void WordRight(void);
+/* Puts the caret on the first non-blank character of its line. */
 extern void FirstWord(void);
-extern void SetMark(int p1);
-extern void GetMark(int p1);
-extern void Text(const char p1[]);
-extern void BlockBegin(int p1);
+/* Sets bookmark 1 to 10 at the caret. */
+extern void SetMark(int mark);
+/* Goes to bookmark 1 to 10. */
+extern void GetMark(int mark);
+/* Types the text at the caret (inserting or overwriting by the insert mode). */
+extern void Text(const char text[]);
+/* Starts marking a block at the caret: 1 lines, 2 column, 3 stream. */
+extern void BlockBegin(int type);
+/* Ends the marking of the block at the caret. */
 extern void BlockEnd(void);
+/* Unmarks the block. */
 extern void BlockOff(void);
+/* Copies the block to the clipboard. */
 extern void BlockCopy(void);
+/* Inserts a copy of the block at the caret. */
 extern void BlockFastCopy(void);
+/* Cuts the block to the clipboard. */
 extern void BlockDelete(void);
+/* Moves the block to the caret. */
 extern void BlockMove(void);
+/* Pastes the clipboard at the caret. */
 extern void BlockPaste(void);
-extern int Search(const char p1[], int p2);
-extern unsigned long SearchReplace(const char p1[], const char p2[], int p3, int p4);
-extern void SetFileName(const char p1[]);
-extern void GetFileName(char p1[260]);
+/* Searches from the caret (in the block when inBlock); 1 when found, the caret on the hit. */
+extern int Search(const char pattern[], int inBlock);
+/* Replaces the next hit from the caret, or all when all; the number of hits. */
+extern unsigned long SearchReplace(const char pattern[], const char replacement[], int inBlock, int all);
+/* Renames the window's file (nothing is saved). */
+extern void SetFileName(const char name[]);
+/* Copies the window's file name into the buffer. */
+extern void GetFileName(char buffer[260]);
+/* Saves the window's file; 1 when it was written. */
 extern int SaveFile(void);
+/* 1 when the text has changes not saved. */
 extern int FileChanged(void);
 /* Opens the file in an editor window; its handle, 0 when none opened. */
 extern unsigned long OpenEditorWindow(const char name[]);

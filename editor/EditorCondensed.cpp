@@ -2,10 +2,7 @@
 #include "editor/EditorDocument.h"
 
 #include "common/LangText.h"
-#include "editor/EditorOptions.h"
-
-#include <algorithm>
-#include <cctype>
+#include "editor/CondensedFilter.h"
 
 void EditorDocument::CmCondensedMode()
 {
@@ -23,26 +20,23 @@ void EditorDocument::CmCondensedMode()
     fullLines.Clear();
     lineMap.clear();
     fullLines.Swap(lines);
-    const std::string pattern = CndnsType == 0 ? std::string(CndnsString) : std::string(" ");
-    if (pattern.empty()) {
+    CondensedFilter filter(host_);
+    if (!filter.Valid()) {
         LeaveCondensedMode();
         return;
     }
-    auto lower = [](std::string s) {
-        for (char& ch : s)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return s;
-    };
-    const std::string wanted = CndnsCaseSens ? pattern : lower(pattern);
     host_->Wait("Searching...");
-    for (uint32_t i = 0; i < fullLines.Count(); ++i) {
-        const std::string& text = fullLines[i].text;
-        if ((CndnsCaseSens ? text : lower(text)).find(wanted) != std::string::npos) {
+    for (uint32_t i = 0; i < fullLines.Count() && filter.Valid(); ++i) {
+        if (filter.Qualifies(fullLines[i].text)) {
             lines.Append(fullLines[i]);
             lineMap.push_back(i);
         }
     }
     host_->Wait("");
+    if (!filter.Valid()) {
+        LeaveCondensedMode();
+        return;
+    }
     if (lines.Empty()) {
         host_->Message(LoadResString(6452), true);
         LeaveCondensedMode();

@@ -46,7 +46,13 @@ uint32_t LeadingBlanks(const std::string& text)
 
 void BookMark::Shift(uint32_t line, bool inserted)
 {
-    if (!owner || line > Line())
+    if (owner)
+        Follow(line, inserted);
+}
+
+void BookMark::Follow(uint32_t line, bool inserted)
+{
+    if (line > Line())
         return;
     if (inserted)
         ++StartV;
@@ -1027,6 +1033,7 @@ void EditorDocument::ShiftBookmarks(uint32_t line, bool inserted)
 {
     for (BookMark& b : bookmarks)
         b.Shift(line, inserted);
+    host_->LineShifted(line, inserted);
 }
 
 bool EditorDocument::GotoBookmark(const BookMark& mark, int number)

@@ -30,8 +30,10 @@ struct BookMark {
     const void* owner = nullptr;
 
     uint32_t Line() const { return StartV + CaretY; }
-    // A line inserted (or removed) at line: the mark stays on its text.
+    // A line inserted (or removed) at line: a set mark stays on its text.
     void Shift(uint32_t line, bool inserted);
+    // The same for any mark, set or not (the global bookmarks and file positions).
+    void Follow(uint32_t line, bool inserted);
 };
 
 class BlockBuffer;

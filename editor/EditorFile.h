@@ -32,5 +32,6 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options);
 // regular file or cannot be read.
 bool ReadEditorFile(const std::string& path, std::string& bytes);
 
-// Writes the bytes through the program's save helper; false with errno-style error on failure.
+// Writes the bytes through the program's save helper to the file of that program's name (code
+// page 1251, resolved as every name the program opens); false with errno-style error on failure.
 bool WriteEditorFile(const std::string& path, std::string_view bytes, int& error);

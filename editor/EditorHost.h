@@ -22,6 +22,9 @@ public:
     virtual void InsertModeChanged() {}
     // Condensed mode began or ended: the editor toolbar's "Condensed mode" button follows.
     virtual void CondensedChanged(bool /*on*/) {}
+    // A line was inserted (or removed) at line, after the text's own bookmarks followed it: the
+    // global bookmarks of the text's file follow too.
+    virtual void LineShifted(uint32_t /*line*/, bool /*inserted*/) {}
     // The prompt box; false on Cancel.
     virtual bool Prompt(uint32_t /*titleId*/, uint32_t /*promptId*/, uint32_t /*historyId*/, std::string& /*text*/)
     {

@@ -8,6 +8,10 @@
 #include "common/Paths.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
+#include "editor/Bookmarks.h"
+#include "editor/Brackets.h"
+#include "editor/DlgCondensed.h"
+#include "editor/DlgEditorOptions.h"
 #include "editor/DlgSearch.h"
 #include "editor/EditorColors.h"
 #include "editor/EditorFile.h"
@@ -130,6 +134,8 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x41, Qt::AltModifier, 20478},       // Alt+A
             {0x54, Qt::AltModifier, 20479},       // Alt+T
             {0x70, Qt::AltModifier, 20611},       // Alt+F1
+            {0xDB, Qt::AltModifier, 21796},       // Alt+[
+            {0xDD, Qt::AltModifier, 21797},       // Alt+]
         };
     }
     autosave_.setSingleShot(false);
@@ -283,7 +289,7 @@ bool EditorWindow::SaveFile()
             return false;
         }
         // The backup is named after the whole file name, so foo.c and foo.h keep their own.
-        if (!CopyFileChecked(path, path + ".BAK", false))
+        if (!CopyFileChecked(fullFileName_, fullFileName_ + ".BAK", false))
             return false;
     }
     std::string bytes;
@@ -292,7 +298,8 @@ bool EditorWindow::SaveFile()
         bytes = EncodeFileBytes(EncodeEditorText(doc.lines, {lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0}),
                                 encoding_, byteOrderMark_);
         int error = 0;
-        if (!WriteEditorFile(path, bytes, error)) {
+        // The save helper takes the program's name of the file, not the resolved one.
+        if (!WriteEditorFile(fullFileName_, bytes, error)) {
             DoMessage("m", 5230u, fileName_);
             return false;
         }
@@ -433,6 +440,7 @@ bool EditorWindow::SaveState(INIStream& ini)
         ini << INIPut((k + "StartV").c_str(), b.StartV) << INIPut((k + "StartH").c_str(), b.StartH)
             << INIPut((k + "CaretX").c_str(), b.CaretX) << INIPut((k + "CaretY").c_str(), b.CaretY);
     }
+    SaveGlobalBookmarks(ini);
     return true;
 }
 
@@ -470,6 +478,7 @@ bool EditorWindow::LoadState(INIStream& ini)
             doc.bookmarks[i] = b;
         }
     }
+    RestoreGlobalBookmarks(ini);
     RestartAutosave();
     ShowDocument();
     return true;
@@ -726,6 +735,11 @@ bool EditorWindow::Find(uint32_t id)
     case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
     case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
     case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
+    case 21807: Run([&] { CmCondensedSetup(doc, this); }); return true;
+    case 22169: Run([&] { CmMatchBracket(doc); }); return true;
+    case 21487: CmEditorOptions(); return true;
+    case 21796: CmBookmarkDialog(*this, true); return true;
+    case 21797: CmBookmarkDialog(*this, false); return true;
     default: return PWindow::Find(id);
     }
 }
@@ -742,7 +756,9 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 20479: enabled = doc.block.BlockStat != BlockNone; return true;
     case 21799: enabled = doc.UndoCount() != 0; return true;
     case 21464: enabled = !readOnly_; return true;
-    case 20611: enabled = true; return true;
+    case 20611:
+    case 21796:
+    case 21797: enabled = true; return true;
     default: return PWindow::FindEnabler(id, enabled);
     }
 }

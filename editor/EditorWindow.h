@@ -43,6 +43,14 @@ public:
     bool IsReadOnly() const { return readOnly_; }
     void RecordFilePosition();
 
+    // ---- Bookmarks (editor/EditorBookmarks.cpp) ----
+    // Bookmark i (0-9) at the present position; a larger i does nothing.
+    void SetBookmark(uint32_t i);
+    // Goes to bookmark i when it is set and its line exists; false otherwise.
+    bool GotoBookmark(uint32_t i);
+    // Goes to a remembered position when its line exists (number -1: a global bookmark).
+    bool GotoPosition(const BookMark& mark, int number);
+
     // ---- Caption and autosave ----
     std::string BuildCaption() const;
     void UpdateCaption();
@@ -110,6 +118,7 @@ public:
     void RepaintRow(uint32_t row) override;
     void ViewChanged() override;
     void CondensedChanged(bool on) override;
+    void LineShifted(uint32_t line, bool inserted) override;
     void InsertModeChanged() override;
     void Wait(const char* text) override;
     bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;

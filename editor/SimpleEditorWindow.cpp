@@ -2,6 +2,8 @@
 #include "editor/SimpleEditorWindow.h"
 
 #include "common/LangText.h"
+#include "editor/DlgEditorOptions.h"
+#include "editor/DlgFileOpenList.h"
 #include "editor/EditorColors.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -108,20 +110,6 @@ EditorWindow* NewEditorFileWindow()
     return window;
 }
 
-void CmEditorOpen()
-{
-    FileDialogRequest request;
-    request.caption = LoadResString(6427);
-    request.filters = {{"All files (*.*)", "*.*"}};
-    request.fileName = LastLoadedFile;
-    request.mustExist = true;
-    const FileDialogResult result = GetPresenter().FileDialog(request);
-    if (!result.ok || result.fileName.empty())
-        return;
-    std::snprintf(LastLoadedFile, sizeof LastLoadedFile, "%s", result.fileName.c_str());
-    OpenFileInEditor(LastLoadedFile, 0);
-}
-
 void RegisterEditor()
 {
     RegisterEditorOptions();
@@ -177,12 +165,11 @@ void InstallEditorServices()
         return OpenFileInEditor(fileName ? fileName : "", noBringToTop ? 2u : 0u);
     };
     hooks.editorCommand = [](uint32_t id) {
-        if (id == 21448) {
-            CmEditorOpen();
-            return true;
+        switch (id) {
+        case 21448: CmEditorOpen(); return true;
+        case 21487: CmEditorOptions(); return true;
+        default: return false;
         }
-        Neighbour::ReportNotAvailable("The editor options dialog");
-        return true;
     };
     hooks.editorToolbar = [] { return EditorGadgets(); };
     // Closing the program asks about every editor window's unsaved changes first.

@@ -22,8 +22,6 @@ SimpleEditorWindow* LastSimpleEditorWindow();
 EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags);
 // A new untitled window, always shown.
 EditorWindow* NewEditorFileWindow();
-// Command 21448: the file to open is asked for, then opened.
-void CmEditorOpen();
 // The main window's add-watch operation: opens or activates the Watches window, asks for an
 // expression and adds a non-empty one as a watch.
 void AddWatchPrompted();

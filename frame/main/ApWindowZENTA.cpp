@@ -277,6 +277,7 @@ bool ApWindowZENTA::EditionCommand(uint32_t id)
         Neighbour::NewEditorFile();
         return true;
     case CM_EDITOROPEN:
+    case CM_EDITOROPTIONS:
         Neighbour::EditorCommand(id);
         return true;
     default:

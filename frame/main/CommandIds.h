@@ -39,6 +39,7 @@ constexpr uint32_t CM_CONSOLE = 22070;
 constexpr uint32_t CM_WATCHES = 22071;
 constexpr uint32_t CM_EDITORNEW = 21447;  // "New file"
 constexpr uint32_t CM_EDITOROPEN = 21448; // "&Open..."
+constexpr uint32_t CM_EDITOROPTIONS = 21487; // "&Editor options..."
 constexpr uint32_t CM_ERASE = 22076;
 constexpr uint32_t CM_BLANKCHECK = 22078;
 constexpr uint32_t CM_PROGRAM = 21513;

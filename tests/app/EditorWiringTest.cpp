@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "editor/DlgFileOpenList.h"
 #include "editor/EditorOptions.h"
 #include "editor/SimpleEditorWindow.h"
 #include "frame/window/BaseWindow32.h"
@@ -15,7 +16,9 @@
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -44,7 +47,17 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
         ASSERT_NE(fresh, nullptr);
         newIsEditor = fresh->WindowKind() == SimpleEditorKind && fresh->IsEditorWindow();
         newCaption = fresh->BuildCaption();
-        presenter.AnswerFile(file);
+        // "&Open..." asks with the file-open dialog.
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll, &file] {
+            if (auto* dialog = dynamic_cast<DlgFileOpenList*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                qobject_cast<QComboBox*>(dialog->Item(DlgFileOpenList::IdName))->setEditText(QString::fromStdString(file));
+                qobject_cast<QAbstractButton*>(dialog->Item(1))->click();
+            }
+        });
+        poll->start(20);
         RouteCommand(*window, 21448);
         if (EditorWindow* opened = FindEditorWindow(file)) {
             openedLine = opened->doc.lines[1].text;

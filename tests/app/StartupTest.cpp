@@ -30,6 +30,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -144,6 +145,22 @@ TEST(Startup, TheRunningProgramGuardsSelectionLoadsAndExit)
     StartFresh();
 }
 
+namespace {
+
+// True when the process has a handler of its own for the signal (its SigCgt mask in /proc).
+bool CatchesSignal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
 // The real program on the offscreen platform: a termination signal is a close request.
 TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
 {
@@ -156,7 +173,11 @@ TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
     char demo[] = "/M1";
     char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The signal is sent once the program catches it, however long a loaded machine takes to start it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!CatchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
