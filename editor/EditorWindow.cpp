@@ -15,10 +15,12 @@
 #include "editor/DlgMultiFileSearch.h"
 #include "editor/DlgReplace.h"
 #include "editor/DlgSearch.h"
+#include "editor/EditorColors.h"
 #include "editor/EditorFile.h"
 #include "editor/EditorOptions.h"
 #include "editor/EditorQuestions.h"
 #include "editor/FileHistory.h"
+#include "editor/KeyMap.h"
 #include "editor/BlockBuffer.h"
 #include "editor/EditorPrinter.h"
 #include "frame/window/BaseWindow32.h"
@@ -51,13 +53,6 @@ namespace {
 // The editor's own clipboard form, under the name the other platform gave registered formats.
 const char* const kPrivateMime = "application/x-qt-windows-mime;value=\"Malvik IDE clipboard format\"";
 
-enum : uint16_t {
-    ColorMargin = 21427,
-    ColorFoundBackground = 21647,
-    ColorFoundText = 21646,
-    ColorWriteUp = 21882,
-};
-
 // One autosave minute; tests shorten it.
 int g_autosaveMinuteMs = 60000;
 // One autosave at a time in the whole program.
@@ -72,18 +67,6 @@ std::string NameAndExtension(const std::string& path)
 bool EndsWithBak(const std::string& path)
 {
     return path.size() >= 4 && CompareNoCase(std::string_view(path).substr(path.size() - 4), ".BAK") == 0;
-}
-
-// What a line shows: a NUL or a lone CR in the text is drawn as a dot.
-std::string Visible(const std::string& text, uint32_t from, uint32_t count)
-{
-    if (from >= text.size())
-        return std::string();
-    std::string out = text.substr(from, count);
-    for (char& c : out)
-        if (c == '\0' || c == '\r')
-            c = '\xB7';
-    return out;
 }
 
 // The editor frames' icon: a written page.
@@ -120,6 +103,7 @@ void SetAutosaveMinuteForTests(int milliseconds)
 EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWindow(descr, parent)
 {
     doc.SetHost(this);
+    colorSet = &EditorColorSet();
     grid.Set(PaneOwnsCaret, true);
     grid.Set(PaneKeepInRange, false);
     contextHelpText = 6369;
@@ -162,10 +146,12 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
     }
     autosave_.setSingleShot(false);
     QObject::connect(&autosave_, &QTimer::timeout, this, [this] { AutosaveTick(); });
+    QObject::connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollStep(); });
 }
 
 EditorWindow::~EditorWindow()
 {
+    StopAutoScroll();
     // A window destroyed with the program still leaves its position in the history.
     if (!IsCleanedUp())
         RecordFilePosition();
@@ -385,6 +371,7 @@ void EditorWindow::SetFileName(const std::string& name)
 {
     fileName_ = name.substr(0, 259);
     fullFileName_ = fileName_.empty() || fileName_[0] == '?' ? std::string() : FullPath(fileName_);
+    syntaxClass_ = SyntaxClassForFile(fileName_.c_str());
     UpdateCaption();
     RepaintAll();
 }
@@ -524,68 +511,13 @@ void EditorWindow::ShowDocument()
         bar->update();
 }
 
-void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow)
-{
-    const uint32_t background = GetColor(ColorBackground), text = GetColor(ColorText);
-    dc.fillRect(QRect(0, 0, static_cast<int>(grid.marginLeft), viewport()->height()), ColorOf(GetColor(ColorMargin)));
-    const uint32_t columns = std::max<uint32_t>(doc.visibleColumns, grid.visibleColumns) + 1;
-    // Paints the columns first..last (both included) of a line in the current colours.
-    auto paintRange = [&](const std::string& line, uint32_t row, uint32_t first, uint32_t last) {
-        if (last < doc.left || first > doc.left + columns)
-            return;
-        const uint32_t start = std::max(first, doc.left);
-        const uint32_t end = std::min(last, doc.left + columns);
-        std::string cells = Visible(line, start, end - start + 1);
-        cells.resize(end - start + 1, ' ');
-        PutTextEx(dc, start - doc.left, row, cells.c_str(), static_cast<uint16_t>(cells.size()), 0);
-    };
-    uint32_t row = firstRow;
-    for (; row <= lastRow && doc.top + row < doc.LineCount(); ++row) {
-        const uint32_t L = doc.top + row;
-        const std::string& line = doc.lines[L].text;
-        const std::string shown = Visible(line, doc.left, columns);
-        SetDCColors(dc, text, background);
-        PutTextEx(dc, 0, row, shown.c_str(), static_cast<uint16_t>(shown.size()), PutToRightEdge);
-        if (doc.condensed)
-            continue;
-        const BlockState& b = doc.block;
-        if (b.BlockStat != BlockNone && b.BlockLine1 <= L && L <= b.BlockLine2) {
-            SetDCColors(dc, GetColor(ColorActiveText), GetColor(ColorActiveBackground));
-            if (b.BlockStat == BlockLines) {
-                if (!shown.empty())
-                    PutTextEx(dc, 0, row, shown.c_str(), static_cast<uint16_t>(shown.size()), 0);
-            } else if (b.BlockStat == BlockColumn) {
-                paintRange(line, row, b.BlockCol1, b.BlockCol2);
-            } else {
-                const uint32_t from = L == b.BlockLine1 ? b.BlockCol1 : 0;
-                if (L != b.BlockLine2)
-                    paintRange(line, row, from, doc.left + columns);
-                else if (b.BlockCol2 > from)
-                    paintRange(line, row, from, b.BlockCol2 - 1);
-            }
-        }
-        if (L == doc.markedLine && doc.markedCol1 < doc.left + columns && doc.markedCol2 >= doc.left) {
-            SetDCColors(dc, GetColor(ColorFoundText), GetColor(ColorFoundBackground));
-            paintRange(line, row, doc.markedCol1, std::min<uint32_t>(doc.markedCol2, doc.left + columns));
-        }
-        if (!doc.hint.empty() && L == doc.CaretLine()) {
-            SetDCColors(dc, GetColor(ColorWriteUp), background);
-            PutTextEx(dc, doc.caretX, row, doc.hint.c_str(), static_cast<uint16_t>(doc.hint.size()), 0);
-        }
-    }
-    SetDCColors(dc, text, background);
-    EraseBelow(dc, row);
-    // The one-paint state ends here.
-    doc.markedLine = UINT32_MAX;
-    doc.shownHint = doc.hint;
-    doc.hint.clear();
-    doc.wrUp.clear();
-}
-
 // ---- Keys, mouse and scrolling ------------------------------------------------------------------
 
 bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
 {
+    // A bound key runs its binding and moves nothing.
+    if (KeyMapDispatch(key))
+        return true;
     if (key < VkPageUp || key > VkDown)
         return false;
     const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
@@ -614,6 +546,9 @@ bool EditorWindow::KeyUp(uint32_t key, uint32_t /*flags*/)
 
 bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
 {
+    // The character of a key that the key map took is not typed.
+    if (TakeCharAfterKeyMapHit())
+        return true;
     if (RefusedAsReadOnly())
         return true;
     Run([&] { doc.CharTyped(static_cast<char>(character), repeat); });
@@ -666,28 +601,10 @@ QRect EditorWindow::CaretRect() const
     return QRect(cell.left(), cell.top(), std::max(1, static_cast<int>(grid.charWidth) / 4), cell.height());
 }
 
-void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
-{
-    PWindow::EvMouseMove(modifierKeys, point);
-    constexpr uint32_t kLeftButton = 0x1;
-    // A move of less than half a cell from where the button went down starts no block.
-    const QPoint moved = point - downPoint_;
-    if (!mouseDown_ || !(modifierKeys & kLeftButton) ||
-        (std::abs(moved.x()) <= static_cast<int>(grid.charWidth) / 2 &&
-         std::abs(moved.y()) <= static_cast<int>(grid.charHeight) / 2))
-        return;
-    // Dragging with the left button marks a block from where the button went down.
-    PointToCell(point);
-    Run([&] {
-        if (!doc.block.BlockExtending)
-            doc.BeginCharBlock();
-        CaretToPoint(point);
-    });
-}
-
 bool EditorWindow::LButtonUp(uint32_t /*keys*/, const QPoint& /*point*/)
 {
     mouseDown_ = false;
+    StopAutoScroll();
     if (!doc.block.BlockExtending)
         return false;
     Run([&] { doc.EndBlockExtension(); });

@@ -16,6 +16,7 @@
 #include <utility>
 
 class EditorRightPane;
+class Dictionary;
 
 class EditorWindow : public PWindow, public EditorHost {
 public:
@@ -68,6 +69,9 @@ public:
     bool LoadState(INIStream& ini) override;
     bool IsEditorWindow() const override { return true; }
     void DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRow) override;
+    // Ctrl+Alt with a key of a French keyboard's AltGr layer types that layer's character
+    // where the desktop delivered none; everything else goes to the accelerators.
+    bool PreProcessMsg(uint32_t virtualKey, Qt::KeyboardModifiers modifiers) override;
     bool KeyDown(uint32_t key, uint32_t flags) override;
     bool EvChar(uint8_t character, uint32_t repeat) override;
     bool LButtonDown(uint32_t keys, const QPoint& point) override;
@@ -102,6 +106,23 @@ public:
     void UpdateLocalMenu(QMenu& popup) override;
     void WordsCollected(const std::vector<std::string>& words) override;
     bool ChooseWordInPane() override;
+    // ---- Key map and painting ----
+    // The binding of the key with the modifiers held now: its command goes to this window, its
+    // script runs. True when there was one.
+    bool KeyMapDispatch(uint32_t key);
+    // The columns first..last (both included) of a line in the current colours, clipped to the view.
+    void PaintRange(QPainter& dc, const std::string& text, uint32_t row, uint32_t last, uint32_t first);
+    // The bookmark marks in the margin of the rows; the script source window draws its own marks.
+    virtual void MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRow);
+    // A line of the text is on the row and one of the window's bookmarks is set on it.
+    bool BookmarkOnRow(uint32_t row) const;
+    // The dictionary of the file's language, or null (plain text).
+    Dictionary* SyntaxClass() const { return syntaxClass_; }
+    // The cell of a point, left of and above the text as well (a point less than one cell off
+    // the text still gives 0).
+    void PointToCellUnclamped(const QPoint& point, int64_t& column, int64_t& row) const;
+    // While a drag outside the text scrolls some editor window.
+    static bool AutoScrolling();
 
     // ---- EditorHost ----
     void Status(const std::string& text) override;
@@ -149,6 +170,10 @@ private:
     // A read-only text refuses the command with a beep.
     bool RefusedAsReadOnly();
     std::filesystem::file_time_type DiskTime(bool& exists) const;
+    // One step of the scroll that a drag beyond the text's edge started; it ends when the
+    // button is let go or the pointer comes back.
+    void AutoScrollStep();
+    void StopAutoScroll();
 
     std::string fileName_;
     std::string fullFileName_;
@@ -157,6 +182,11 @@ private:
     // The left button went down inside the text; where it went down.
     bool mouseDown_ = false;
     QPoint downPoint_;
+    // The pointer of the last move while dragging, and the edge a running scroll goes past.
+    QPoint dragPoint_;
+    uint8_t autoScrollEdge_ = 0;
+    QTimer autoScroll_;
+    Dictionary* syntaxClass_ = nullptr;
     TextEncoding encoding_ = TextEncoding::Utf8;
     bool byteOrderMark_ = false;
     bool readOnly_ = false;

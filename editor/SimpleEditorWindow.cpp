@@ -4,6 +4,7 @@
 #include "common/LangText.h"
 #include "editor/DlgEditorOptions.h"
 #include "editor/DlgFileOpenList.h"
+#include "editor/EditorColors.h"
 #include "editor/EditorOptions.h"
 #include "editor/EditorRightPane.h"
 #include "editor/FileHistory.h"
@@ -44,19 +45,6 @@ const GadgetDescr kSimpleEditorToolbar[] = {
     {22167, 0, 22167, "Display multi-file search results...", GadgetCommand},
     {0, 0, 0, nullptr, 0},
 };
-
-ColorEntry g_editorColors[] = {
-    {"Background", RGB(255, 255, 255), 1, 1, COLOR_WINDOW, 0, 0, ColorBackground, 0, 0, 0},
-    {"Text", RGB(0, 0, 0), 1, 1, COLOR_WINDOWTEXT, 0, 0, ColorText, 1, 0, 0},
-    {"Information (left) field background", RGB(192, 192, 192), 0, 0, 0, 0, 0, 21427, 0, 0, 0},
-    {"Selected block background", RGB(0, 0, 128), 0, 0, 0, 0, 0, ColorActiveBackground, 0, 0, 0},
-    {"Selected block text", RGB(255, 255, 255), 0, 0, 0, 0, 0, ColorActiveText, 0, 0, 0},
-    {"Found text background", RGB(255, 255, 0), 0, 0, 0, 0, 0, 21647, 0, 0, 0},
-    {"Found text", RGB(0, 0, 0), 0, 0, 0, 0, 0, 21646, 0, 0, 0},
-    {"Write-up text", RGB(128, 128, 128), 0, 0, 0, 0, 0, 21882, 0, 0, 0},
-    {},
-};
-ColorSet g_editorColorSet{"Editor window colors", SimpleEditorKind, g_editorColors};
 
 } // namespace
 
@@ -166,8 +154,7 @@ void RegisterEditorWindowKind()
 {
     RegisterWindowKind({.kind = SimpleEditorKind, .title = "Editor", .width = 50, .height = 20,
                         .menuText = "&Editor", .create = &CreateSimpleEditorWindow, .toolbar = kSimpleEditorToolbar,
-                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 250, .flags = 0},
-                       g_editorColorSet);
+                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 250, .flags = 0});
     RegisterWordPaneKind();
 }
 
@@ -201,4 +188,9 @@ void InstallEditorServices()
         auto* editor = dynamic_cast<EditorWindow*>(GetActivePWindow());
         return editor && editor->doc.insertMode ? 1 : 0;
     };
+    hooks.menuCharacter = [](uint32_t key) {
+        auto* editor = dynamic_cast<EditorWindow*>(GetActivePWindow());
+        return editor && editor->KeyMapDispatch(key);
+    };
+    frame.registerEditorColorSet = &RegisterEditorColorSet;
 }

@@ -10,6 +10,7 @@
 #include "frame/main/Application.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/main/CommandIds.h"
+#include "frame/dialog/ControlIds.h"
 #include "frame/main/DebuggerServices.h"
 #include "frame/main/DisabledCommands.h"
 #include "frame/main/HookCall.h"
@@ -30,6 +31,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -409,6 +411,18 @@ void ApWindow::resizeEvent(QResizeEvent* event)
     CallHook(g_hooks.refreshControlBar);
     if (statusLine_)
         statusLine_->update();
+}
+
+void ApWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The menus' mnemonics were offered the key first; an editor may have bound it.
+    const Qt::KeyboardModifiers held = event->modifiers();
+    if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier))
+        if (const uint32_t key = VirtualKeyOf(*event); key && Neighbour::EditorMenuCharacter(key)) {
+            event->accept();
+            return;
+        }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ApWindow::Terminate()

@@ -148,6 +148,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The menu characters: Alt with a key that no menu's mnemonic took.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool CloseChildren();

@@ -29,6 +29,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <memory>
 
 uint8_t EditToolbar = 0;
@@ -236,6 +238,16 @@ void HControlBar::CalcButtonsWidth()
     buttonsWidth_ = width;
 }
 
+int HControlBar::ButtonsRight() const
+{
+    int right = buttonsWidth_;
+    for (const Gadget& g : gadgets_)
+        if (!g.widget->isHidden())
+            right = std::max(right, orientation() == Qt::Horizontal ? g.widget->geometry().right() + 1
+                                                                     : g.widget->geometry().bottom() + 1);
+    return right;
+}
+
 void HControlBar::paintEvent(QPaintEvent* event)
 {
     QToolBar::paintEvent(event);
@@ -335,7 +347,7 @@ void EControlBar::PaintMore(QPainter& dc)
     dc.setFont(StatusFont());
     const QFontMetrics fm(dc.font());
     const int y = (height() - fm.height()) / 2;
-    const int x = ButtonsWidth() + 8;
+    const int x = ButtonsRight() + 8;
     dc.setPen(QColor(0, 0, 255));
     dc.drawText(QPoint(x, y + fm.ascent()), Neighbour::ActiveEditorInsertMode() ? " Insert " : " Overwrite ");
     const int line = x + fm.horizontalAdvance(QStringLiteral(" Overwrite ")) + 4;

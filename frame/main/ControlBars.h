@@ -44,6 +44,9 @@ public:
     bool Flat() const;
     uint32_t Id() const { return id_; }
     int ButtonsWidth() const { return buttonsWidth_; }
+    // Where the laid-out buttons end: the tool bar's own margins and spacing move them right of
+    // the width they add up to.
+    int ButtonsRight() const;
     int TopMargin() const { return top_; }
     int BottomMargin() const { return bottom_; }
 

@@ -232,6 +232,11 @@ uint8_t ActiveEditorInsertMode()
     return CallHookOr(g_editor.activeInsertMode, 0);
 }
 
+bool EditorMenuCharacter(uint32_t key)
+{
+    return CallHookOr(g_editor.menuCharacter, false, key);
+}
+
 // ---- Script language ----
 
 ScriptServices& ScriptHooks() { return g_script; }

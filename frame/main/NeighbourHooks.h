@@ -118,6 +118,7 @@ struct EditorServices {
     bool (*editorCommand)(uint32_t id) = nullptr;                     // 21448 "&Open...", 21487 "&Editor options..."
     const GadgetDescr* (*editorToolbar)() = nullptr;                  // toolbar records
     uint8_t (*activeInsertMode)() = nullptr;                          // non-zero in insert mode
+    bool (*menuCharacter)(uint32_t key) = nullptr;                    // Alt+key no menu took
 };
 EditorServices& EditorHooks();
 
@@ -129,6 +130,9 @@ void AddWatchWithPrompt();
 bool EditorCommand(uint32_t id);
 const GadgetDescr* EditorToolbarTable();
 uint8_t ActiveEditorInsertMode();
+// An Alt+key that no menu mnemonic took reaches the key map of the active editor window; true
+// when a binding took it.
+bool EditorMenuCharacter(uint32_t key);
 
 // ---- script language -----------------------------------------------------------
 

@@ -49,6 +49,13 @@ const std::map<uint16_t, Recipe>& Recipes()
         {20821, {Shape::Arrow, QColor(0, 140, 0)}},       {20820, {Shape::Arrow, QColor(200, 120, 0)}},
         {21371, {Shape::Reload, QColor(0, 0, 160)}},      {21389, {Shape::Lines, QColor(0, 0, 128)}},
         {22244, {Shape::Folder, QColor(200, 160, 0)}},
+        // The editor window's own toolbar: the faces of the same commands on the editor toolbar.
+        {21089, {Shape::Undo, QColor(0, 0, 160)}},        {21488, {Shape::Disk, QColor(0, 0, 160)}},
+        {21809, {Shape::DiskAs, QColor(0, 0, 160)}},      {21810, {Shape::Copy, QColor(0, 0, 128)}},
+        {20943, {Shape::Cut, QColor(60, 60, 60)}},        {20944, {Shape::Paste, QColor(140, 90, 0)}},
+        {21012, {Shape::Copy, QColor(128, 0, 128)}},      {21083, {Shape::Cross, QColor(128, 0, 128)}},
+        {21110, {Shape::Find, QColor(0, 0, 0)}},          {21494, {Shape::FindNext, QColor(0, 0, 0)}},
+        {21495, {Shape::Replace, QColor(0, 0, 0)}},
     };
     return recipes;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class BaseWindow32;
+class Dictionary;
 class PFrameWindow;
 class HoverPopup;
 struct ColorSet;
@@ -143,6 +144,8 @@ public:
     virtual bool KeyUp(uint32_t /*key*/, uint32_t /*flags*/) { return false; }
     // A typed character (code page 1251) after its key went down; false: not taken.
     virtual bool EvChar(uint8_t /*character*/, uint32_t /*repeat*/) { return false; }
+    // The characters (code page 1251) that the desktop's layout gave the key being handled.
+    const std::string& KeyCharacters() const { return keyCharacters_; }
     virtual void UpdateLocalMenu(QMenu& /*popup*/) {}
     virtual void ContextHelp() {}
     virtual void ToggleToolbar();
@@ -175,8 +178,12 @@ public:
     void DrawLine(QPainter& dc, uint32_t column, uint32_t row, uint32_t length, uint32_t colour, Qt::PenStyle style);
     void DrawMarker(QPainter& dc, uint32_t column, uint32_t row, uint32_t colour, bool full);
     void DrawBitmap(QPainter& dc, uint32_t offsetColumn, uint32_t row, uint16_t bitmapId, uint16_t maskId);
-    // Source lines paint as plain text from skip on.
-    void PaintSourceLine(QPainter& dc, uint32_t column, uint32_t row, const char* text, uint32_t skip);
+    // One source line from character skip on, each run in the colour (and style) of its syntax
+    // class; without a dictionary the line is plain text. state goes to the lexer as its word
+    // flag; extraWordChars and asmMode are the dictionary's.
+    void PaintSourceLine(QPainter& dc, uint32_t column, uint32_t row, const char* text, uint32_t skip,
+                         uint16_t state = 0, Dictionary* dict = nullptr, const char* extraWordChars = "",
+                         uint8_t asmMode = 0);
     uint32_t GetColor(uint16_t id) const;
     QFont MakeFontVariant(const QFont& font, bool bold, bool italic) const;
     // The DC's colours: the text colour and the opaque background of cell output.
@@ -285,6 +292,7 @@ private:
     QTimer hoverTimer_;
     std::unique_ptr<HoverPopup> hoverPopup_;
     QSize wantedSize_;
+    std::string keyCharacters_;
 };
 
 // Paint bookkeeping that the symbol reader looks at: the counter grows at the start and at

@@ -143,6 +143,7 @@ bool PWindow::event(QEvent* event)
 void PWindow::keyPressEvent(QKeyEvent* event)
 {
     const uint32_t key = VirtualKeyOf(*event);
+    keyCharacters_ = FromQ(event->text());
     if (key && PreProcessMsg(key, event->modifiers())) {
         event->accept();
         return;

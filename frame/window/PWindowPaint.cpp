@@ -1,9 +1,11 @@
 // PWindow painting: the off-screen picture, cell output and the redraw test.
 #include "frame/window/PWindow.h"
 
+#include "common/ColorizeSourceLine.h"
 #include "common/Format.h"
 #include "frame/main/ApWindow.h"
 #include "frame/messages/DoMessage.h"
+#include "frame/options/ColorSet.h"
 #include "frame/window/QtText.h"
 #include "frame/dialog/DialogServices.h"
 
@@ -20,6 +22,10 @@ namespace {
 
 uint32_t g_paintCounter = 0;
 bool g_painting = false;
+
+// The colour of each syntax class in the editor's colour set: keywords, types, library
+// functions, strings, comments, symbols, text, special words, additional keywords.
+constexpr uint16_t kSyntaxColorIds[9] = {20773, 20774, 20775, 20776, 20777, 20778, 20772, 22208, 22219};
 
 } // namespace
 
@@ -225,10 +231,57 @@ void PWindow::DrawBitmap(QPainter& dc, uint32_t offsetColumn, uint32_t row, uint
     dc.drawImage(target, image);
 }
 
-void PWindow::PaintSourceLine(QPainter& dc, uint32_t column, uint32_t row, const char* text, uint32_t skip)
+void PWindow::PaintSourceLine(QPainter& dc, uint32_t column, uint32_t row, const char* text, uint32_t skip,
+                              uint16_t state, Dictionary* dict, const char* extraWordChars, uint8_t asmMode)
 {
-    if (text && skip <= std::strlen(text))
-        PutText(dc, column, row, text + skip, 0);
+    if (!text)
+        return;
+    if (!dict) {
+        if (skip <= std::strlen(text))
+            PutText(dc, column, row, text + skip, 0);
+        return;
+    }
+    if (!*text)
+        return;
+    SourceRun* run = ColorizeSourceLine(text, state, dict, extraWordChars ? extraWordChars : "", asmMode);
+    // The first skip characters are left of the view: whole runs are passed over, and the run
+    // in which skip ends keeps only its remainder.
+    size_t offset = 0;
+    uint32_t rest = skip;
+    for (; run->length != 0 && rest >= run->length; ++run) {
+        rest -= run->length;
+        offset += run->length;
+    }
+    run->length = static_cast<uint16_t>(run->length - rest);
+    offset += rest;
+    if (run->length == 0)
+        return;
+    const QFont base = dc.font();
+    const QPen pen = dc.pen();
+    const QBrush background = dc.background();
+    // Runs are drawn over the row as it stands: a block or found-text overlay comes later.
+    dc.setBackground(QBrush(Qt::transparent));
+    QFont variants[4];
+    bool made[4] = {};
+    const uint32_t columns = grid.visibleColumns + 1;
+    for (uint32_t at = column; run->length != 0 && at <= column + columns; ++run) {
+        const uint8_t cls = run->syntaxClass > 8 ? SyntaxPlain : run->syntaxClass;
+        const uint16_t id = kSyntaxColorIds[cls];
+        const ColorEntry* entry = colorSet ? colorSet->FindEntry(id) : nullptr;
+        const int style = entry ? (entry->Bold ? 1 : 0) | (entry->Italic ? 2 : 0) : 0;
+        if (style != 0 && !made[style]) {
+            variants[style] = MakeFontVariant(base, style & 1, style & 2);
+            made[style] = true;
+        }
+        dc.setFont(style != 0 ? variants[style] : base);
+        dc.setPen(ColorOf(GetColor(id)));
+        PutTextEx(dc, at, row, text + offset, static_cast<uint16_t>(std::min<uint32_t>(run->length, columns)), 0);
+        at += run->length;
+        offset += run->length;
+    }
+    dc.setFont(base);
+    dc.setPen(pen);
+    dc.setBackground(background);
 }
 
 void PWindow::RedrawTest(int milliseconds)

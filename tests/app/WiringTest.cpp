@@ -65,7 +65,6 @@
 namespace {
 
 // Who fills a hook that is not installed yet.
-constexpr const char* kEditorColors = "editor painting: the source/editor colour set with the syntax colours";
 constexpr const char* kBreakpoints = "breakpoint lists (empty in this edition)";
 // A slot that only tests fill: the running program leaves it empty, and nothing reports it.
 constexpr const char* kTestsOnly = "tests only";
@@ -103,7 +102,7 @@ std::vector<HookRow> HookTable()
         {"startup.recoverInterruptedSaves", [&] { return Set(o.recoverInterruptedSaves); }},
         // The main window.
         {"frame.loadInputHistories", [&] { return Set(f.loadInputHistories); }},
-        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }, kEditorColors},
+        {"frame.registerEditorColorSet", [&] { return Set(f.registerEditorColorSet); }},
         {"frame.sortWindowKinds", [&] { return Set(f.sortWindowKinds); }},
         {"frame.sortColorSets", [&] { return Set(f.sortColorSets); }},
         {"frame.registerChipTermTasks", [&] { return Set(f.registerChipTermTasks); }},
@@ -206,6 +205,7 @@ std::vector<HookRow> HookTable()
         {"editor.editorCommand", [&] { return e.editorCommand != nullptr; }},
         {"editor.editorToolbar", [&] { return e.editorToolbar != nullptr; }},
         {"editor.activeInsertMode", [&] { return e.activeInsertMode != nullptr; }},
+        {"editor.menuCharacter", [&] { return e.menuCharacter != nullptr; }},
         {"editor.keyScriptRunner", [] { return GetKeyScriptRunner() != nullptr; }},
         {"editor.syntaxDictionaryLoader", [] { return SyntaxClassForFile("wired.c") == LoadSyntaxDictionaries(0); }},
         {"editor.classOfWord", [] {
@@ -556,7 +556,7 @@ bool EmptyByDesign(const char* pending)
 // them until their work installs them.
 bool StartupStepOnly(const std::string& name)
 {
-    return name == "frame.registerEditorColorSet" || name == "edition.useMainToolbar";
+    return name == "edition.useMainToolbar";
 }
 
 TEST(Wiring, TheSlotReaderFindsMembersOfEveryForm)
