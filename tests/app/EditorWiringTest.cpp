@@ -156,7 +156,10 @@ TEST(EditorWiring, SearchReplaceAndTheMultiFileResultsReachTheActiveEditorWindow
     QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
-        presenter.AnswerFile(one);
+        WhenDialogOpens([&one](SDialog* dialog) {
+            qobject_cast<QComboBox*>(dialog->Item(DlgFileOpenList::IdName))->setEditText(QString::fromStdString(one));
+            ClickItem(dialog, 1);
+        });
         RouteCommand(*window, 21448);
         EditorWindow* opened = FindEditorWindow(one);
         ASSERT_NE(opened, nullptr);
