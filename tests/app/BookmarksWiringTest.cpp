@@ -14,6 +14,7 @@
 #include "frame/options/SessionFiles.h"
 #include "platform/RecordingPresenter.h"
 #include "script/CompilePath.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,31 +25,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-
-namespace {
-
-// Runs answer on the first modal dialog of type D once it is open.
-template <class D>
-void WhenModalOpens(std::function<void(D*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
-}
-
-void Click(SDialog* dialog, uint32_t id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id)))
-        button->click();
-}
-
-} // namespace
 
 TEST(BookmarksWiring, KeysCommandsScriptsAndTheDesktopReachTheBookmarks)
 {

@@ -16,6 +16,7 @@
 #include "frame/window/WindowList.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,32 +27,6 @@
 #include <sstream>
 
 namespace {
-
-template <class Dialog, class Answer>
-void WhenModalOpens(Answer answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
-}
-
-void Click(SDialog* dialog, uint32_t id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id)))
-        button->click();
-}
-
-void SetText(SDialog* dialog, uint32_t id, const std::string& utf8)
-{
-    if (auto* box = qobject_cast<QComboBox*>(dialog->Item(id)))
-        box->setEditText(QString::fromStdString(utf8));
-}
 
 std::string ReadAll(const std::string& path)
 {

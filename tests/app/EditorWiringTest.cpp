@@ -19,6 +19,7 @@
 #include "frame/window/WindowList.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,26 +118,6 @@ TEST(EditorWiring, TheNewAndOpenButtonsOpenEditorWindows)
 
 namespace {
 
-// Answers the next modal dialog of the program once it is open.
-void WhenDialogOpens(std::function<void(SDialog*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
-}
-
-void ClickItem(SDialog* dialog, uint32_t id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id)))
-        button->click();
-}
-
 } // namespace
 
 // The toolbar's Search/Replace reaches the active editor window's Replace dialog, which with
@@ -156,9 +137,9 @@ TEST(EditorWiring, SearchReplaceAndTheMultiFileResultsReachTheActiveEditorWindow
     QTimer::singleShot(300, [&] {
         ApWindow* window = MainWindow();
         ASSERT_NE(window, nullptr);
-        WhenDialogOpens([&one](SDialog* dialog) {
+        WhenModalOpens<SDialog>([&one](SDialog* dialog) {
             qobject_cast<QComboBox*>(dialog->Item(DlgFileOpenList::IdName))->setEditText(QString::fromStdString(one));
-            ClickItem(dialog, 1);
+            Click(dialog, 1);
         });
         RouteCommand(*window, 21448);
         EditorWindow* opened = FindEditorWindow(one);
@@ -169,19 +150,19 @@ TEST(EditorWiring, SearchReplaceAndTheMultiFileResultsReachTheActiveEditorWindow
         SrcPromptReplace = 0;
         std::snprintf(SearchWildcardsString, sizeof SearchWildcardsString, "*.txt");
         std::snprintf(SearchStartPath, sizeof SearchStartPath, "%s", scratch.Path().string().c_str());
-        WhenDialogOpens([](SDialog* dialog) {
+        WhenModalOpens<SDialog>([](SDialog* dialog) {
             qobject_cast<QComboBox*>(dialog->Item(DlgReplace::IdText))->setEditText("cat");
             qobject_cast<QComboBox*>(dialog->Item(DlgReplace::IdReplacement))->setEditText("dog");
-            ClickItem(dialog, DlgReplace::IdChangeAll);
+            Click(dialog, DlgReplace::IdChangeAll);
         });
         RouteCommand(*window, 21460);
         replacedInWindow = opened->doc.lines[0].text;
         // The offscreen platform gives the main window no activation back after a modal dialog.
         window->Client()->setActiveSubWindow(opened->Frame32());
-        WhenDialogOpens([](SDialog* dialog) {
+        WhenModalOpens<SDialog>([](SDialog* dialog) {
             qobject_cast<QComboBox*>(dialog->Item(DlgReplace::IdText))->setEditText("dog");
-            ClickItem(dialog, 1);
-            WhenDialogOpens([](SDialog* results) { ClickItem(results, DlgSearchResults::IdClose); });
+            Click(dialog, 1);
+            WhenModalOpens<SDialog>([](SDialog* results) { Click(results, DlgSearchResults::IdClose); });
         });
         RouteCommand(*window, 21459);
         enabledAfter = CommandEnabled(*window, 22167);

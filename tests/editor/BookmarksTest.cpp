@@ -14,6 +14,7 @@
 #include "frame/window/WindowKinds.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -278,21 +279,6 @@ TEST_F(BookmarksTest, TheDesktopFileKeepsTheKeysAndRestoresGlobalBookmarksOnce)
 }
 
 // ---- The dialogs on the real presenter ----------------------------------------------------------
-
-// Runs answer on the first modal dialog of type D once it is open.
-template <class D>
-void WhenModalOpens(std::function<void(D*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
-}
 
 QAbstractButton* Button(SDialog* dialog, uint32_t id)
 {

@@ -19,6 +19,7 @@
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
 #include "symbols/EvalHook.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,36 +45,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers the next modal dialog of that kind once it is open (polled: a dialog whose loop has
-// not started yet is not missed).
-template <class Dialog, class Answer>
-void WhenModalOpens(Answer answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
-}
-
-void Click(SDialog* dialog, uint32_t id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
-
-void SetText(SDialog* dialog, uint32_t id, const char* utf8)
-{
-    auto* box = qobject_cast<QComboBox*>(dialog->Item(id));
-    ASSERT_NE(box, nullptr) << id;
-    box->setEditText(QString::fromUtf8(utf8));
-}
 
 bool Enabled(SDialog* dialog, uint32_t id)
 {

@@ -16,6 +16,7 @@
 #include "platform/QtPresenter.h"
 #include "platform/help/HelpService.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,13 +127,6 @@ std::string ItemText(SDialog* dialog, uint32_t id)
     return label ? label->text().toStdString() : std::string();
 }
 
-void Click(SDialog* dialog, uint32_t id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
-
 // Types a text as a keyboard layout gives it, character by character, whatever its script.
 void TypeText(QWidget* pane, const QString& text)
 {
@@ -232,22 +226,6 @@ TEST_F(EditorWindowTest, AnUntitledTextStaysOpenWhenItsSaveAsIsCancelled)
     presenter.AnswerFile((dir / "named.txt").string());
     EXPECT_TRUE(Close(pane));
     EXPECT_EQ(ReadBytes(dir / "named.txt"), "keep me\r\n\r\n");
-}
-
-// Answers the next modal dialog of that kind once it is open: a timer that fired before the
-// dialog's own loop started would find nothing and leave the dialog open for ever.
-template <class Dialog, class Answer>
-void WhenModalOpens(Answer answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
 }
 
 // The real presenter's dialogs take the editor pane as their owner: the pane's widget part,

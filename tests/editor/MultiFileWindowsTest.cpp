@@ -20,6 +20,7 @@
 #include "frame/window/WindowList.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,36 +63,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 std::string Cp(const std::string& utf8)
 {
     return DecodeFileBytes(utf8).text;
-}
-
-using ModalAnswer = std::function<void(SDialog*)>;
-
-// Answers each modal dialog of the program once it is open, in turn.
-void AnswerModals(std::vector<ModalAnswer> answers)
-{
-    auto queue = std::make_shared<std::deque<ModalAnswer>>(answers.begin(), answers.end());
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, queue] {
-        auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-            return;
-        dialog->setProperty("answered", true);
-        ModalAnswer next = std::move(queue->front());
-        queue->pop_front();
-        if (queue->empty()) {
-            poll->stop();
-            poll->deleteLater();
-        }
-        next(dialog);
-    });
-    poll->start(20);
-}
-
-void Click(SDialog* dialog, uint32_t id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
 }
 
 std::vector<std::string> ListLines(SDialog* dialog)

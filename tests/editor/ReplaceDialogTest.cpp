@@ -6,6 +6,7 @@
 #include "frame/window/BaseWindow32.h"
 #include "frame/window/WindowKinds.h"
 #include "platform/QtPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,44 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-using ModalAnswer = std::function<void(SDialog*)>;
-
-// Answers each modal dialog of the program once it is open, in turn: a prompt opens only after
-// the dialog before it has ended.
-void AnswerModals(std::vector<ModalAnswer> answers)
-{
-    auto queue = std::make_shared<std::deque<ModalAnswer>>(answers.begin(), answers.end());
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, queue] {
-        auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-            return;
-        dialog->setProperty("answered", true);
-        ModalAnswer next = std::move(queue->front());
-        queue->pop_front();
-        if (queue->empty()) {
-            poll->stop();
-            poll->deleteLater();
-        }
-        next(dialog);
-    });
-    poll->start(20);
-}
-
-void Click(SDialog* dialog, uint32_t id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(dialog->Item(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
-
-void SetText(SDialog* dialog, uint32_t id, const char* utf8)
-{
-    auto* box = qobject_cast<QComboBox*>(dialog->Item(id));
-    ASSERT_NE(box, nullptr) << id;
-    box->setEditText(QString::fromUtf8(utf8));
-}
 
 class ReplaceDialogTest : public testing::Test {
 protected:

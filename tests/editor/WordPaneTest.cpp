@@ -11,6 +11,7 @@
 #include "frame/window/QtText.h"
 #include "frame/window/WindowKinds.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -103,21 +104,6 @@ protected:
     RecordingPresenter presenter;
     ScopedPresenter scope{&presenter};
 };
-
-// Runs answer on the modal dialog once it is open.
-template <class Dialog>
-void WhenModalOpens(std::function<void(Dialog*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer] {
-        if (auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(dialog);
-        }
-    });
-    poll->start(20);
-}
 
 TEST_F(WordPaneTest, TheCommandPutsThePaneBesideTheTextAndTakesItAway)
 {
