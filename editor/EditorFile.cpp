@@ -150,7 +150,9 @@ public:
     }
 
     bool Lossy() const { return lossy_; }
-    void Finish() { out_.lfOnly = lfBreaks_ > 0 && crlfBreaks_ == 0; }
+    // A text without CR LF breaks keeps LF breaks: a file with no line break at all gets the
+    // system's LF when lines are added to it.
+    void Finish() { out_.lfOnly = crlfBreaks_ == 0; }
 
 private:
     // The code-page form of a line is written into room for all the text that is scanned for it.

@@ -210,7 +210,8 @@ void EditorWindow::NewFile()
     RecordFilePosition();
     TakeGeometry();
     doc.NewText();
-    lfOnly_ = false;
+    // A new text breaks its lines as the system's files do.
+    lfOnly_ = true;
     // A new text is saved as UTF-8, as the rest of the user's files.
     encoding_ = TextEncoding::Utf8;
     byteOrderMark_ = false;
@@ -248,7 +249,7 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     if (!read) {
         empty.Append("");
         doc.SetLines(std::move(empty));
-        lfOnly_ = false;
+        lfOnly_ = true;
         if (report)
             DoMessage("imq", 6487u, name);
         Status("New file.");

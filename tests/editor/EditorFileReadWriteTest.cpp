@@ -94,7 +94,8 @@ Expected PlainRead(const std::string& bytes, uint32_t tabSize)
         }
         start = end + 1;
     }
-    e.lfOnly = lf > 0 && crlf == 0;
+    // Without a CR LF break (no break at all included) the text keeps the system's LF.
+    e.lfOnly = crlf == 0;
     return e;
 }
 

@@ -225,7 +225,7 @@ TEST_F(EditorWindowTest, AnUntitledTextStaysOpenWhenItsSaveAsIsCancelled)
     presenter.Answer(IDYES);
     presenter.AnswerFile((dir / "named.txt").string());
     EXPECT_TRUE(Close(pane));
-    EXPECT_EQ(ReadBytes(dir / "named.txt"), "keep me\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir / "named.txt"), "keep me\n\n");
 }
 
 // The real presenter's dialogs take the editor pane as their owner: the pane's widget part,
@@ -358,12 +358,12 @@ TEST_F(EditorWindowTest, FilesKeepTheirEncodingThroughTypingAndSaving)
         }
         ASSERT_TRUE(Close(pane));
     }
-    // A new text is saved as UTF-8.
+    // A new text is saved as UTF-8, its lines ending in LF as the system's files do.
     EditorWindow* pane = Open({});
     TypeText(pane, QString::fromUtf8(zhe.c_str()));
     presenter.AnswerFile((dir / "new.txt").string());
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(ReadBytes(dir / "new.txt"), zhe + "\r\n");
+    EXPECT_EQ(ReadBytes(dir / "new.txt"), zhe + "\n");
 }
 
 // Dragging with the left button marks a stream block from the press to the release; Shift with
@@ -571,7 +571,7 @@ TEST_F(EditorWindowTest, AMissingFileOpensEmptyUnderItsName)
     EXPECT_EQ(pane->BuildCaption(), "new.txt (1,1)");
     QTest::keyClicks(pane, "hi");
     EXPECT_TRUE(pane->SaveFile());
-    EXPECT_EQ(ReadBytes(file), "hi\r\n");
+    EXPECT_EQ(ReadBytes(file), "hi\n");
     EXPECT_EQ(FindEditorWindow(file.string()), pane);
     EXPECT_EQ(ShowEditorLine(file.string(), 1), pane);
     EXPECT_EQ(ShowEditorLine((dir / "other.txt").string(), 1), nullptr);
@@ -844,6 +844,6 @@ TEST_F(EditorWindowTest, LargeFilesKeepEveryByteAndNewFilesTheirName)
     pane->LoadFile(false, NativeToSystem(fresh.string()));
     QTest::keyClicks(pane, "x");
     ASSERT_TRUE(pane->SaveFile());
-    EXPECT_EQ(ReadBytes(fresh), "x\r\n");
+    EXPECT_EQ(ReadBytes(fresh), "x\n");
     ASSERT_TRUE(Close(pane));
 }
