@@ -308,7 +308,7 @@ void INIStream::Parse(std::string_view text)
 // value -> ( text | "@" not "[" | "@[.]" | "@[" name? "]" ( "." key )? )*
 void INIStream::ExpandMacros()
 {
-    auto report = [this](const std::string& line) {
+    auto report = [](const std::string& line) {
         if (g_debugSink)
             g_debugSink(line);
     };

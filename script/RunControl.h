@@ -8,7 +8,7 @@
 #include <string>
 
 class CommandFile;
-struct LineNumber;
+class LineNumber;
 
 // Ends scripts with a stop request and resumes waiting scripts whose predicate holds.
 void PollWaitingScripts();

@@ -91,7 +91,7 @@ WatchWindow::WatchWindow(const WindowKindDescr* descr, QWidget* parent) : PWindo
     if (accelerators.empty())
         accelerators.assign(std::begin(kWatchKeys), std::end(kWatchKeys));
     grid.Set(PaneHorizontalKeys, true);
-    promptValue = [this](char* out, const char* prompt, const char* initialText) {
+    promptValue = [](char* out, const char* prompt, const char* initialText) {
         return PromptString(out, "Modify", prompt, kModifyHistory, initialText);
     };
     runOptions = [](SDialog& d) { return d.Execute() == IDOK; };
