@@ -56,6 +56,7 @@ public:
     bool RButtonDown(uint32_t keys, const QPoint& point) override;
     bool LButtonDblClk(uint32_t keys, const QPoint& point) override;
 
+    using PWindow::AddWatch;
     // Inserts before the current watch (at 0 in an empty list).
     void AddWatch(const char* text, uint16_t format, uint16_t options);
     void DeleteWatch();

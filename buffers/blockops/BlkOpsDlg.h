@@ -44,7 +44,6 @@ private:
 
     uint16_t viewId_;
     BlockOpHost host_;
-    uint8_t opType_ = 0;
     std::string start_, end_, destStart_, fill_, search_, andValue_, orValue_, xorValue_;
     DIListBox* sourceBuffer_ = nullptr;
     DIListBox* sourceLevel_ = nullptr;

@@ -50,6 +50,8 @@ public:
 
     void SelectPen(uint32_t colour, int width, int style);
     void SelectBrush(uint32_t colour);
+    // The painter's own font choice stays reachable beside the script's.
+    using PWindow::SelectFont;
     void SelectFont(const std::string& face, int height);
     void SetTextColor(uint32_t colour);
     void SetBkColor(uint32_t colour);
