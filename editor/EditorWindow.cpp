@@ -131,6 +131,8 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
             {0x70, Qt::ShiftModifier, 21457},     // Shift+F1
             {0x71, Qt::ShiftModifier, 21458},     // Shift+F2
+            {0x2D, Qt::AltModifier | Qt::ControlModifier, 21457}, // Alt+Ctrl+Ins
+            {0x2D, Qt::AltModifier | Qt::ShiftModifier, 21458},   // Alt+Shift+Ins
             {0x56, Qt::ControlModifier, 21464},   // Ctrl+V
             {0x2D, Qt::ShiftModifier, 21464},     // Shift+Ins
             {0x41, Qt::AltModifier, 20478},       // Alt+A
