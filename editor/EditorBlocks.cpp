@@ -102,12 +102,9 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     UndoPutStreamBlock* streamRecord = nullptr;
     switch (kind) {
     case BlockLines: AddUndo(std::make_unique<UndoAddLines>(*this, count, line)); break;
-    case BlockColumn:
-        AddUndo(std::make_unique<UndoPutColBlock>(*this, line, column, count,
-                                                  static_cast<uint32_t>(buffer.lines[0].size())));
-        break;
+    case BlockColumn: AddUndo(std::make_unique<UndoPutColBlock>(*this, buffer, column, line)); break;
     default: {
-        auto record = std::make_unique<UndoPutStreamBlock>(*this);
+        auto record = std::make_unique<UndoPutStreamBlock>(*this, buffer, column, line);
         streamRecord = record.get();
         AddUndo(std::move(record));
         break;
