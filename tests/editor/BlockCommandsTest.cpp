@@ -1,10 +1,13 @@
 // Block commands at their edges: the second keys of copy and move in a real window, pastes in
 // insert and overwrite mode undone, and the line capacity refusing lines.
+#include "common/Message.h"
 #include "editor/BlockBuffer.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorOptions.h"
+#include "editor/LineCapacity.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
+#include "frame/messages/DoMessage.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/window/QtText.h"
 #include "frame/window/WindowKinds.h"
@@ -231,6 +234,140 @@ TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBe
         // The block is inserted in overwrite mode too.
         EXPECT_EQ(pasted[0], pasted[1]) << row.name;
     }
+}
+
+// ---- The line capacity ------------------------------------------------------------------------
+
+// A small line limit for one test.
+class SmallCapacity {
+public:
+    explicit SmallCapacity(uint32_t lines) { SetEditorLineCapacityForTests(lines); }
+    ~SmallCapacity() { SetEditorLineCapacityForTests(0); }
+};
+
+class CapacityHost : public EditorHost {
+public:
+    void Status(const std::string& text) override { status = text; }
+    void Message(const std::string& text, bool) override { messages.push_back(text); }
+    std::string TextFileName() const override { return Cp("/home/оператор/текст.c"); }
+    bool SetClipboard(const std::string& text, const std::string& privateForm, bool) override
+    {
+        clipText = text;
+        clipForm = privateForm;
+        return true;
+    }
+    bool GetClipboard(std::string& text, std::string& privateForm) override
+    {
+        text = clipText;
+        privateForm = clipForm;
+        return !clipText.empty();
+    }
+    std::string status, clipText, clipForm;
+    std::vector<std::string> messages;
+};
+
+std::string TooMany(uint32_t count)
+{
+    return "Number of lines (" + std::to_string(count) + ") in the file '" + Cp("/home/оператор/текст.c") +
+           "' exceeds editor's capacity";
+}
+
+TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
+{
+    const std::vector<std::string> before = CpLines({"первая", "вторая", "третья", "четвёртая"});
+    struct Row {
+        const char* name;
+        uint32_t capacity;
+        uint32_t kind; // 0: Enter
+        std::vector<const char*> block;
+        uint32_t line, column;
+        std::vector<const char*> after;
+        // The text after Undo, when not the text before: insert mode keeps what filled a short
+        // line up to the caret.
+        std::vector<const char*> undone = {};
+    };
+    const Row rows[] = {
+        {"Enter mid-line", 4, 0, {}, 1, 3, {"первая", "вторая", "третья", "четвёртая"}},
+        {"Enter at a line end", 4, 0, {}, 3, 9, {"первая", "вторая", "третья", "четвёртая"}},
+        {"lines block", 6, BlockLines, {"A", "B", "C"}, 1, 0, {"первая", "A", "B", "вторая", "третья", "четвёртая"}},
+        // The part of the caret's line after the caret joins the last pasted line.
+        {"stream block mid-line", 5, BlockStream, {"X", "Y", "Z"}, 2, 2, {"первая", "вторая", "трX", "Yетья", "четвёртая"}},
+        {"stream block past the line's end", 5, BlockStream, {"X", "Y", "Z"}, 0, 8,
+         {"первая  X", "Y", "вторая", "третья", "четвёртая"}, {"первая  ", "вторая", "третья", "четвёртая"}},
+        {"column block past the text's end", 5, BlockColumn, {"X", "Y", "Z"}, 3, 1,
+         {"первая", "вторая", "третья", "чXетвёртая", " Y"}},
+    };
+    for (const Row& row : rows) {
+        SmallCapacity capacity(row.capacity);
+        CapacityHost host;
+        EditorDocument doc(&host);
+        SetText(doc, before, row.line, row.column);
+        doc.block = BlockState{BlockStream, 0, 0, 1, 3};
+        const BlockState blockBefore = doc.block;
+        if (row.kind == 0) {
+            doc.CmNewLine();
+        } else {
+            BlockBuffer buffer;
+            buffer.kind = row.kind;
+            buffer.lines = CpLines(row.block);
+            EXPECT_FALSE(doc.PasteBlock(buffer)) << row.name;
+        }
+        EXPECT_EQ(host.messages, std::vector<std::string>{TooMany(doc.LineCount())}) << row.name;
+        EXPECT_EQ(Texts(doc), CpLines(row.after)) << row.name;
+        EXPECT_EQ(doc.block, blockBefore) << row.name;
+        EXPECT_EQ(doc.CaretLine(), row.line) << row.name;
+        EXPECT_EQ(doc.CaretColumn(), row.column) << row.name;
+        // What went in is undone whole; a refused Enter left nothing to undo.
+        EXPECT_EQ(doc.UndoCount(), row.kind == 0 ? 0u : 1u) << row.name;
+        doc.CmUndo();
+        EXPECT_EQ(Texts(doc), row.undone.empty() ? before : CpLines(row.undone)) << row.name;
+        EXPECT_EQ(doc.block, blockBefore) << row.name;
+    }
+}
+
+TEST(LineCapacity, AppendingToAFullClipboardKeepsTheLinesThatWentIn)
+{
+    SmallCapacity capacity(4);
+    CapacityHost host;
+    EditorDocument doc(&host);
+    SetText(doc, CpLines({"один", "два", "три"}), 0, 0);
+    BlockBuffer earlier;
+    earlier.lines = CpLines({"раньше", "ещё"});
+    ASSERT_TRUE(earlier.WriteClipboard(host, true));
+    doc.block = BlockState{BlockLines, 0, 2, 0, 0};
+    doc.CmAppendToClipboard();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Too many lines of text in clipboard"});
+    EXPECT_EQ(host.status, "Block appended to clipboard.");
+    const BlockBuffer clip = BlockBuffer::ReadClipboard(host, 8);
+    EXPECT_EQ(clip.lines, CpLines({"раньше", "ещё", "один", "два"}));
+    EXPECT_EQ(clip.kind, BlockLines);
+}
+
+TEST_F(BlockWindowTest, ALoadKeepsTheLinesUpToTheCapacityAndNamesTheFile)
+{
+    SmallCapacity capacity(3);
+    // The program's messages reach the presenter, as they do once the program runs.
+    const MessageHandler kept = GetMessageHandler();
+    SetMessageHandler(&MessageService);
+    struct Restore {
+        MessageHandler handler;
+        ~Restore() { SetMessageHandler(handler); }
+    } restore{kept};
+    EditorWindow* pane = Open("а\nб\nв\nг\nд\n", "длинный.txt");
+    EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    const std::string shown = presenter.Boxes()[0].text;
+    EXPECT_NE(shown.find("Number of lines (3) in the file '"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(pane->FullFileName()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("exceeds editor's capacity"), std::string::npos) << shown;
+
+    // Enter in the full text is refused the same way, through the window.
+    presenter.Clear();
+    pane->setFocus();
+    Press(pane, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    EXPECT_NE(presenter.Boxes()[0].text.find("Number of lines (3)"), std::string::npos);
 }
 
 } // namespace
