@@ -205,8 +205,9 @@ UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, const BlockBuffer& b
 
 void UndoPutColBlock::Undo(EditorDocument& doc)
 {
-    // The paste inserted in either mode: the block leaves first, then the kept characters go
-    // back (the text is as before already; they also cut what filled a short line up to the column).
+    // The paste inserted in either mode: the block's width leaves each line first. The characters
+    // kept in overwrite mode then go back with each line's old length, which also takes away the
+    // blanks that filled a short line up to the column.
     for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i)
         doc.lines[line + i].DeleteAt(width, column);
     DropAppendedLines(doc, textLines);
