@@ -1,8 +1,10 @@
 // Blocks: begun, extended and ended at the caret, switched off, and copied or moved to the caret.
 #include "editor/EditorDocument.h"
 
+#include "common/LangText.h"
 #include "editor/BlockBuffer.h"
 #include "editor/EditorOptions.h"
+#include "editor/LineCapacity.h"
 
 #include <algorithm>
 #include <memory>
@@ -99,15 +101,24 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     const uint32_t column = CaretColumn(), line = std::min(CaretLine(), LineCount() - 1);
     const auto count = static_cast<uint32_t>(buffer.lines.size());
     const uint32_t kind = buffer.kind;
+    UndoAddLines* linesRecord = nullptr;
+    UndoPutColBlock* columnRecord = nullptr;
     UndoPutStreamBlock* streamRecord = nullptr;
     switch (kind) {
-    case BlockLines: AddUndo(std::make_unique<UndoAddLines>(*this, count, line)); break;
-    case BlockColumn:
-        AddUndo(std::make_unique<UndoPutColBlock>(*this, line, column, count,
-                                                  static_cast<uint32_t>(buffer.lines[0].size())));
+    case BlockLines: {
+        auto record = std::make_unique<UndoAddLines>(*this, count, line);
+        linesRecord = record.get();
+        AddUndo(std::move(record));
         break;
+    }
+    case BlockColumn: {
+        auto record = std::make_unique<UndoPutColBlock>(*this, buffer, column, line);
+        columnRecord = record.get();
+        AddUndo(std::move(record));
+        break;
+    }
     default: {
-        auto record = std::make_unique<UndoPutStreamBlock>(*this);
+        auto record = std::make_unique<UndoPutStreamBlock>(*this, buffer, column, line);
         streamRecord = record.get();
         AddUndo(std::move(record));
         break;
@@ -117,22 +128,41 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     bool setAside = false;
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t at = line + j;
-        if (at >= lines.Count())
-            lines.Append("");
         const std::string& text = buffer.lines[j];
-        if (kind == BlockColumn) {
+        bool placed = at < lines.Count() || InsertLineWithin(lines, at, EditorLine());
+        if (placed && kind == BlockColumn) {
             lines[at].InsertAt(column, text);
-        } else if (kind == BlockStream && j == 0) {
+        } else if (placed && kind == BlockStream && j == 0) {
             if (count > 1 && column <= lines[at].Length()) {
                 aside = lines[at].text.substr(column);
                 lines[at].text.resize(column);
                 setAside = true;
             }
             lines[at].InsertAt(column, text);
-        } else {
-            lines.Insert(at, EditorLine(kind == BlockStream && j == count - 1 && setAside ? text + aside : text));
-            ShiftBookmarks(at, true);
+        } else if (placed) {
+            placed = InsertLineWithin(lines, at,
+                                      EditorLine(kind == BlockStream && j == count - 1 && setAside ? text + aside : text));
+            if (placed)
+                ShiftBookmarks(at, true);
         }
+        if (placed)
+            continue;
+        // The text is full: the lines pasted so far stay, the block and the caret as they were.
+        // The record covers what went in, and the part of the caret's line set aside joins the
+        // last pasted line, so that nothing is lost and Undo still restores the text.
+        ReportTooManyLines(*host_, LineCount());
+        if (linesRecord)
+            linesRecord->count = j;
+        if (columnRecord)
+            columnRecord->count = j;
+        if (streamRecord) {
+            if (setAside)
+                lines[at - 1].text += aside;
+            const uint32_t end = static_cast<uint32_t>(buffer.lines[j - 1].size()) + (j == 1 ? column : 0);
+            streamRecord->pasted = BlockState{BlockStream, line, at - 1, column, end};
+        }
+        host_->RepaintAll();
+        return false;
     }
     block.BlockStat = kind;
     block.BlockExtending = 0;
@@ -236,7 +266,13 @@ void EditorDocument::CmAppendToClipboard()
         return;
     BlockBuffer buffer = BlockBuffer::ReadClipboard(*host_, TabSize);
     const BlockBuffer own(*this);
-    buffer.lines.insert(buffer.lines.end(), own.lines.begin(), own.lines.end());
+    for (const std::string& text : own.lines) {
+        if (!AppendLineWithin(buffer.lines, text)) {
+            // The lines appended so far still go to the clipboard.
+            host_->Message(LoadResString(6454), false);
+            break;
+        }
+    }
     buffer.kind = BlockLines;
     if (buffer.WriteClipboard(*host_, ClearClipboard != 0))
         Status("Block appended to clipboard.");

@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "common/LangText.h"
 #include "editor/EditorOptions.h"
+#include "editor/LineCapacity.h"
 
 #include <algorithm>
 #include <cctype>
@@ -581,15 +582,21 @@ void EditorDocument::RemoveLineAt(uint32_t L)
         block.BlockStat = BlockNone;
 }
 
-void EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
+bool EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
 {
-    AddUndo(std::make_unique<UndoAddLines>(*this, 1, i));
-    lines.Insert(std::min(i, lines.Count()), std::move(line));
+    // The record is taken before the change and kept only when the line went in.
+    auto record = std::make_unique<UndoAddLines>(*this, 1, i);
+    if (!InsertLineWithin(lines, std::min(i, lines.Count()), std::move(line))) {
+        ReportTooManyLines(*host_, lines.Count());
+        return false;
+    }
+    AddUndo(std::move(record));
     if (block.BlockStat != BlockNone && i >= 1 && i - 1 <= block.BlockLine2) {
         ++block.BlockLine2;
         if (i - 1 <= block.BlockLine1)
             ++block.BlockLine1;
     }
+    return true;
 }
 
 void EditorDocument::DeleteChars(uint32_t n)
@@ -805,7 +812,9 @@ void EditorDocument::CmNewLine()
         std::string newText;
         bool comp1 = false, comp2 = false, startMoved = false, endMoved = false;
         const bool stream = block.BlockStat == BlockStream;
-        if (c < lines[L].Length()) {
+        const BlockState blockBefore = block;
+        const bool cut = c < lines[L].Length();
+        if (cut) {
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
             GroupWithNext();
             newText = lines[L].text.substr(c);
@@ -840,7 +849,17 @@ void EditorDocument::CmNewLine()
             newText.insert(0, indent, ' ');
         }
         const bool hadBlock = block.BlockStat != BlockNone;
-        InsertLineAt(L + 1, EditorLine(newText));
+        if (!InsertLineAt(L + 1, EditorLine(newText))) {
+            // The refused line's text goes back to the end of the caret's line, and the
+            // records of the cut go with it.
+            lines[L].text += newText.substr(indent);
+            if (cut) {
+                undo.pop_back();
+                undo.pop_back();
+            }
+            block = blockBefore;
+            return;
+        }
         ShiftBookmarks(L + 1, true);
         if (hadBlock) {
             if (startMoved)

@@ -94,7 +94,8 @@ public:
     void CmDeleteToLineEnd();
     void RemoveCharAt(uint32_t column, uint32_t line);
     void RemoveLineAt(uint32_t line);
-    void InsertLineAt(uint32_t index, EditorLine line);
+    // False when the text holds no more lines (reported).
+    bool InsertLineAt(uint32_t index, EditorLine line);
     // Deletes the marked block (with its undo records when record is set); the caret goes to
     // its start.
     void DeleteBlock(bool record = true);

@@ -12,6 +12,8 @@ public:
     virtual void Status(const std::string& /*text*/) {}
     // A numbered message, formatted, through the program's message path; information or error.
     virtual void Message(const std::string& /*text*/, bool /*information*/) {}
+    // The full name of the text's file, for the messages that name it.
+    virtual std::string TextFileName() const { return {}; }
     virtual void RepaintAll() {}
     virtual void RepaintRow(uint32_t /*row*/) {}
     // The view moved (top line or left column): scroll bars and caption follow.

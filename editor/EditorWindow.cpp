@@ -21,6 +21,7 @@
 #include "editor/EditorQuestions.h"
 #include "editor/FileHistory.h"
 #include "editor/KeyMap.h"
+#include "editor/LineCapacity.h"
 #include "editor/BlockBuffer.h"
 #include "editor/EditorPrinter.h"
 #include "frame/window/BaseWindow32.h"
@@ -131,6 +132,8 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x72, Qt::ShiftModifier, 21455},     // Shift+F3
             {0x70, Qt::ShiftModifier, 21457},     // Shift+F1
             {0x71, Qt::ShiftModifier, 21458},     // Shift+F2
+            {0x2D, Qt::AltModifier | Qt::ControlModifier, 21457}, // Alt+Ctrl+Ins
+            {0x2D, Qt::AltModifier | Qt::ShiftModifier, 21458},   // Alt+Shift+Ins
             {0x56, Qt::ControlModifier, 21464},   // Ctrl+V
             {0x2D, Qt::ShiftModifier, 21464},     // Shift+Ins
             {0x41, Qt::AltModifier, 20478},       // Alt+A
@@ -236,11 +239,11 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     std::error_code ec;
     DecodedFile loaded;
     uint64_t bytes = 0;
-    bool read = false;
+    bool read = false, tooManyLines = false;
     if (std::filesystem::is_regular_file(path, ec)) {
         MSControl wait("Loading file...", RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
         fileTime_ = std::filesystem::last_write_time(path, ec);
-        read = LoadEditorFile(path, TabSize, loaded, bytes);
+        read = LoadEditorFileWithin(path, TabSize, loaded, bytes, tooManyLines);
     }
     EditorLines empty;
     encoding_ = TextEncoding::Utf8;
@@ -262,6 +265,8 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
         const uint32_t count = bytes == 0 ? 0 : text.lines.Count();
         lfOnly_ = text.lfOnly;
         doc.SetLines(std::move(text.lines));
+        if (tooManyLines)
+            Message(Format(LoadResString(6392), count, FullPath(name)), false);
         if (text.splitLines)
             Message(Format(LoadResString(6820), text.splitLines, FullPath(name), MaxLineLength), true);
         Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes)));

@@ -127,6 +127,7 @@ public:
     // ---- EditorHost ----
     void Status(const std::string& text) override;
     void Message(const std::string& text, bool information) override;
+    std::string TextFileName() const override { return fullFileName_; }
     void RepaintAll() override;
     void RepaintRow(uint32_t row) override;
     void ViewChanged() override;

@@ -1,6 +1,7 @@
 // How each undo record reverses its edit.
 #include "editor/Undo.h"
 
+#include "editor/BlockBuffer.h"
 #include "editor/EditorDocument.h"
 
 UndoItem::UndoItem(UndoKind k, const EditorDocument& doc)
@@ -164,21 +165,74 @@ std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
     return array;
 }
 
-UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, uint32_t l, uint32_t c, uint32_t n, uint32_t w)
-    : UndoItem(UndoPutColBlockKind, doc), line(l), column(c), count(n), width(w)
+namespace {
+
+// The overwrite form of a paste's record: what lay under each pasted line of the text as it
+// stands. Lines the paste appends have nothing under them.
+void KeepOverwritten(UndoArray& record, const EditorDocument& doc, const BlockBuffer& buffer, uint32_t column,
+                     uint32_t line, bool stream)
 {
+    if (doc.insertMode)
+        return;
+    record.children.reserve(buffer.lines.size());
+    for (size_t j = 0; j < buffer.lines.size() && line + j < doc.lines.Count(); ++j) {
+        const uint32_t at = stream && j > 0 ? 0 : column;
+        record.children.push_back(
+            std::make_unique<UndoOverwriteText>(doc, buffer.lines[j], at, line + static_cast<uint32_t>(j)));
+    }
+}
+
+// Lines a paste appended past the text's end carry no record of their own: they go with the
+// paste's, from the end of the text.
+void DropAppendedLines(EditorDocument& doc, uint32_t textLines)
+{
+    while (doc.lines.Count() > std::max<uint32_t>(textLines, 1))
+        doc.lines.Remove(doc.lines.Count() - 1);
+}
+
+} // namespace
+
+UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, const BlockBuffer& buffer, uint32_t c, uint32_t l)
+    : UndoArray(UndoPutColBlockKind, doc)
+    , line(l)
+    , column(c)
+    , count(static_cast<uint32_t>(buffer.lines.size()))
+    , width(buffer.lines.empty() ? 0 : static_cast<uint32_t>(buffer.lines[0].size()))
+    , textLines(doc.lines.Count())
+{
+    KeepOverwritten(*this, doc, buffer, c, l, false);
 }
 
 void UndoPutColBlock::Undo(EditorDocument& doc)
 {
+    // The paste inserted in either mode: the block's width leaves each line first. The characters
+    // kept in overwrite mode then go back with each line's old length, which also takes away the
+    // blanks that filled a short line up to the column.
     for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i)
         doc.lines[line + i].DeleteAt(width, column);
-    Restore(doc);
+    DropAppendedLines(doc, textLines);
+    UndoArray::Undo(doc);
+}
+
+UndoPutStreamBlock::UndoPutStreamBlock(const EditorDocument& doc, const BlockBuffer& buffer, uint32_t c, uint32_t l)
+    : UndoArray(UndoPutStreamBlockKind, doc), textLines(doc.lines.Count())
+{
+    KeepOverwritten(*this, doc, buffer, c, l, true);
 }
 
 void UndoPutStreamBlock::Undo(EditorDocument& doc)
 {
     doc.block = pasted;
     doc.DeleteBlock(false);
-    Restore(doc);
+    // A deletion leaves alone a last line that the range ends at the start of; the paste had
+    // split the caret's line there, and the two halves join again.
+    const BlockState& p = pasted;
+    if (p.BlockStat == BlockStream && p.BlockLine2 > p.BlockLine1 && p.BlockCol1 != 0 && p.BlockCol2 == 0 &&
+        p.BlockLine1 + 1 < doc.lines.Count()) {
+        doc.lines[p.BlockLine1].text += doc.lines[p.BlockLine1 + 1].text;
+        doc.lines.Remove(p.BlockLine1 + 1);
+        doc.ShiftBookmarks(p.BlockLine1 + 1, false);
+    }
+    DropAppendedLines(doc, textLines);
+    UndoArray::Undo(doc);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class BlockBuffer;
 class EditorDocument;
 
 enum UndoKind : uint32_t {
@@ -90,19 +91,26 @@ struct UndoArray : UndoItem {
     std::vector<std::unique_ptr<UndoItem>> children;
 };
 
-// A column block pasted at a column: reversed by removing its width from each of its lines.
-struct UndoPutColBlock : UndoItem {
-    UndoPutColBlock(const EditorDocument& doc, uint32_t line, uint32_t column, uint32_t count, uint32_t width);
+// A column block pasted at a column: reversed by removing its width from each of its lines. In
+// overwrite mode it also keeps, per block line, the characters under the pasted range, as typing
+// over them would; they go back once the block has left, with each line's old length.
+struct UndoPutColBlock : UndoArray {
+    UndoPutColBlock(const EditorDocument& doc, const BlockBuffer& buffer, uint32_t column, uint32_t line);
     void Undo(EditorDocument& doc) override;
     uint32_t line, column, count, width;
+    uint32_t textLines; // the text's line count before the paste
 };
 
 // A stream block pasted at the caret: reversed by deleting the pasted range, kept apart from
-// the record's own snapshot (which is the state before the paste).
-struct UndoPutStreamBlock : UndoItem {
-    explicit UndoPutStreamBlock(const EditorDocument& doc) : UndoItem(UndoPutStreamBlockKind, doc) {}
+// the record's own snapshot (which is the state before the paste). In overwrite mode it also
+// keeps the characters under each pasted line (from the column on the first, from 0 on the
+// others), put back as for the column block. Either record also takes away the empty lines the
+// paste appended where the block reached past the text's end.
+struct UndoPutStreamBlock : UndoArray {
+    UndoPutStreamBlock(const EditorDocument& doc, const BlockBuffer& buffer, uint32_t column, uint32_t line);
     void Undo(EditorDocument& doc) override;
     BlockState pasted;
+    uint32_t textLines; // the text's line count before the paste
 };
 
 // The children of a stream block's removal, built from the block as it stands.

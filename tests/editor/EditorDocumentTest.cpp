@@ -380,8 +380,9 @@ TEST_F(EditorDocumentTest, BlocksAreInsertedAtTheCaretAndUndoneWhole)
          },
          "ab12\n34|cd\nxy", ""},
         {"a column block is copied down past the end", "abc\ndef\n|xyz", {BlockColumn, 0, 1, 1, 1},
-         // The line appended for the block's last line has no record of its own.
-         [](EditorDocument& d) { d.CmCopyBlock(); }, "abc\ndef\nbxyz\n|e", "abc\ndef\nxyz\n"},
+         // The line appended for the block's last line has no record of its own: it leaves
+         // with the paste's.
+         [](EditorDocument& d) { d.CmCopyBlock(); }, "abc\ndef\nbxyz\n|e", ""},
         {"three lines move ten lines down", fifteen, {},
          [](EditorDocument& d) {
              d.GotoLine(12);

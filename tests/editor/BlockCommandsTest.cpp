@@ -1,0 +1,373 @@
+// Block commands at their edges: the second keys of copy and move in a real window, pastes in
+// insert and overwrite mode undone, and the line capacity refusing lines.
+#include "common/Message.h"
+#include "editor/BlockBuffer.h"
+#include "editor/EditorDocument.h"
+#include "editor/EditorOptions.h"
+#include "editor/LineCapacity.h"
+#include "editor/FileHistory.h"
+#include "editor/SimpleEditorWindow.h"
+#include "frame/messages/DoMessage.h"
+#include "frame/window/BaseWindow32.h"
+#include "frame/window/QtText.h"
+#include "frame/window/WindowKinds.h"
+#include "platform/RecordingPresenter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Lines held in the code page, from UTF-8 literals.
+std::string Cp(const char* utf8)
+{
+    return FromQ(QString::fromUtf8(utf8));
+}
+
+std::vector<std::string> Texts(const EditorDocument& doc)
+{
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < doc.lines.Count(); ++i)
+        out.push_back(doc.lines[i].text);
+    return out;
+}
+
+class BlockWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEditorOptions();
+        CrLfAtEOF = 0;
+        if (!GetWindowKindDescr(SimpleEditorKind))
+            RegisterEditorWindowKind();
+        FilePositionHistory().records.clear();
+        dir = std::filesystem::temp_directory_path() / ("zenta-block-commands-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        area = std::make_unique<QMdiArea>();
+        area->resize(900, 700);
+        area->show();
+    }
+
+    void TearDown() override
+    {
+        area.reset();
+        std::filesystem::remove_all(dir);
+        FilePositionHistory().records.clear();
+        ResetEditorOptions();
+    }
+
+    EditorWindow* Open(const std::string& bytes, const std::string& name = "блоки.txt")
+    {
+        const auto file = dir / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
+        area->addSubWindow(frame);
+        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
+        frame->SplitPane(pane, nullptr, SplitNone, 50);
+        frame->Display(true);
+        QApplication::processEvents();
+        pane->LoadFile(true, FromQ(QString::fromStdString(file.string())));
+        pane->setFocus();
+        return pane;
+    }
+
+    // A key through the window system, as the keyboard gives it.
+    static void Press(EditorWindow* pane, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QWindow* window = pane->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        QTest::sendKeyEvent(QTest::Press, window, key, QString(), modifiers);
+        QTest::sendKeyEvent(QTest::Release, window, key, QString(), modifiers);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<QMdiArea> area;
+    RecordingPresenter presenter;
+    ScopedPresenter scope{&presenter};
+};
+
+TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)
+{
+    PersistentBlocks = 1;
+    QGuiApplication::clipboard()->clear();
+    EditorWindow* pane = Open("один\nдва\nтри\n");
+    const std::vector<std::string> loaded = {Cp("один"), Cp("два"), Cp("три")};
+    const Qt::KeyboardModifiers copyKeys = Qt::AltModifier | Qt::ControlModifier;
+    const Qt::KeyboardModifiers moveKeys = Qt::AltModifier | Qt::ShiftModifier;
+
+    // Without a block both commands are disabled: the keys change nothing and type nothing.
+    Press(pane, Qt::Key_Insert, copyKeys);
+    Press(pane, Qt::Key_Insert, moveKeys);
+    EXPECT_EQ(Texts(pane->doc), loaded);
+    EXPECT_TRUE(pane->doc.insertMode);
+
+    // The first line marked, the caret on the third: the copy goes before it.
+    pane->Perform([&] {
+        pane->doc.CmMarkLines();
+        pane->doc.EndBlockExtension();
+        pane->doc.GotoLine(2);
+    });
+    Press(pane, Qt::Key_Insert, copyKeys);
+    EXPECT_EQ(Texts(pane->doc), (std::vector<std::string>{Cp("один"), Cp("два"), Cp("один"), Cp("три")}));
+    EXPECT_EQ(pane->doc.block.BlockStat, BlockLines);
+    EXPECT_EQ(pane->doc.block.BlockLine1, 2u);
+    // Alt+Ctrl+Ins is no Ctrl+Ins: the clipboard was not written.
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QString::fromUtf8("один")));
+
+    // The copied line moves up before the second line; the caret goes to it.
+    pane->Perform([&] { pane->doc.GotoLine(1); });
+    Press(pane, Qt::Key_Insert, moveKeys);
+    EXPECT_EQ(Texts(pane->doc), (std::vector<std::string>{Cp("один"), Cp("один"), Cp("два"), Cp("три")}));
+    EXPECT_EQ(pane->doc.CaretLine(), 1u);
+    EXPECT_EQ(pane->doc.block.BlockLine1, 1u);
+    // Alt+Shift+Ins is no Shift+Ins: nothing was pasted, and one Undo takes the whole move back.
+    pane->Perform([&] { pane->doc.CmUndo(); });
+    EXPECT_EQ(Texts(pane->doc), (std::vector<std::string>{Cp("один"), Cp("два"), Cp("один"), Cp("три")}));
+    EXPECT_TRUE(presenter.Boxes().empty());
+}
+
+// ---- Pastes undone ------------------------------------------------------------------------------
+
+std::vector<std::string> CpLines(const std::vector<const char*>& utf8)
+{
+    std::vector<std::string> out;
+    for (const char* line : utf8)
+        out.push_back(Cp(line));
+    return out;
+}
+
+void SetText(EditorDocument& doc, const std::vector<std::string>& text, uint32_t line, uint32_t column)
+{
+    EditorLines lines;
+    for (const std::string& t : text)
+        lines.Append(t);
+    doc.SetLines(std::move(lines));
+    doc.GotoLine(line);
+    doc.GotoColumn(column, 1);
+    doc.undo.clear();
+}
+
+struct PasteRow {
+    const char* name;
+    uint32_t kind;
+    std::vector<const char*> block;
+    uint32_t line, column;
+    // The text after the paste and its Undo; empty: the text before the paste.
+    std::vector<const char*> undoneInsert, undoneOverwrite;
+    // What the overwrite record keeps of each line under the pasted range.
+    std::vector<const char*> kept;
+};
+
+TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBefore)
+{
+    const std::vector<const char*> before = {"абвгде", "жзий", "kl"};
+    const PasteRow rows[] = {
+        {"lines", BlockLines, {"X1", "Х2"}, 1, 2, {}, {}, {"X1", "Х2"}},
+        {"column", BlockColumn, {"XY", "ЖЩ"}, 0, 2, {}, {}, {"вг", "ий"}},
+        // The short line was filled up to the column; the overwrite form knows its old length.
+        // The line past the text's end was appended for the paste and leaves with it.
+        {"column past line ends", BlockColumn, {"XY", "ZW", "UV"}, 1, 3, {"абвгде", "жзий", "kl "}, {}, {"й", ""}},
+        {"stream, one line", BlockStream, {"XY"}, 0, 3, {}, {}, {"гд"}},
+        {"stream, two lines mid-line", BlockStream, {"XY", "ZW"}, 0, 3, {}, {}, {"гд", "жз"}},
+        {"stream, three lines at a line start", BlockStream, {"XY", "середина", "ZW"}, 1, 0, {}, {}, {"жз", "kl"}},
+        {"stream ending at a line start, mid-line", BlockStream, {"XY", ""}, 0, 3, {}, {}, {"гд", ""}},
+        {"stream ending at a line start, at a line start", BlockStream, {"XY", ""}, 1, 0, {}, {}, {"жз", ""}},
+        {"stream past the line's end", BlockStream, {"XY", "ZW"}, 1, 6, {"абвгде", "жзий  ", "kl"}, {}, {"", "kl"}},
+        {"stream ending at a line start past the line's end", BlockStream, {"XY", ""}, 1, 6,
+         {"абвгде", "жзий  ", "kl"}, {}, {"", ""}},
+        {"stream on the last line", BlockStream, {"XY", "ZW"}, 2, 1, {}, {}, {"l"}},
+        {"stream ending at a line start past the last line's end", BlockStream, {"XY", ""}, 2, 5,
+         {"абвгде", "жзий", "kl   "}, {}, {""}},
+    };
+    for (const PasteRow& row : rows) {
+        std::vector<std::string> pasted[2];
+        for (const bool insert : {true, false}) {
+            const std::string name = std::string(row.name) + (insert ? ", insert mode" : ", overwrite mode");
+            EditorDocument doc;
+            SetText(doc, CpLines(before), row.line, row.column);
+            doc.SetInsertMode(insert);
+            doc.block = BlockState{BlockStream, 2, 2, 0, 1};
+            const BlockState blockBefore = doc.block;
+            BlockBuffer buffer;
+            buffer.kind = row.kind;
+            buffer.lines = CpLines(row.block);
+            ASSERT_TRUE(doc.PasteBlock(buffer)) << name;
+            pasted[insert ? 0 : 1] = Texts(doc);
+            EXPECT_EQ(doc.block.BlockStat, row.kind) << name;
+
+            // The record's form: in overwrite mode, one overwrite per block line of the text.
+            ASSERT_EQ(doc.undo.size(), 1u) << name;
+            const auto* array = dynamic_cast<const UndoArray*>(doc.undo.back().get());
+            if (row.kind == BlockLines) {
+                EXPECT_EQ(array, nullptr) << name;
+            } else {
+                ASSERT_NE(array, nullptr) << name;
+                std::vector<std::string> kept;
+                for (const auto& child : array->children) {
+                    ASSERT_EQ(child->kind, UndoOverwriteTextKind) << name;
+                    kept.push_back(static_cast<const UndoOverwriteText&>(*child).saved);
+                }
+                EXPECT_EQ(kept, insert ? std::vector<std::string>() : CpLines(row.kept)) << name;
+            }
+
+            doc.CmUndo();
+            const auto& undone = insert ? row.undoneInsert : row.undoneOverwrite;
+            EXPECT_EQ(Texts(doc), CpLines(undone.empty() ? before : undone)) << name;
+            EXPECT_EQ(doc.CaretLine(), row.line) << name;
+            EXPECT_EQ(doc.CaretColumn(), row.column) << name;
+            EXPECT_EQ(doc.block, blockBefore) << name;
+            EXPECT_EQ(doc.insertMode, insert) << name;
+            EXPECT_TRUE(doc.undo.empty()) << name;
+        }
+        // The block is inserted in overwrite mode too.
+        EXPECT_EQ(pasted[0], pasted[1]) << row.name;
+    }
+}
+
+// ---- The line capacity ------------------------------------------------------------------------
+
+// A small line limit for one test.
+class SmallCapacity {
+public:
+    explicit SmallCapacity(uint32_t lines) { SetEditorLineCapacityForTests(lines); }
+    ~SmallCapacity() { SetEditorLineCapacityForTests(0); }
+};
+
+class CapacityHost : public EditorHost {
+public:
+    void Status(const std::string& text) override { status = text; }
+    void Message(const std::string& text, bool) override { messages.push_back(text); }
+    std::string TextFileName() const override { return Cp("/home/оператор/текст.c"); }
+    bool SetClipboard(const std::string& text, const std::string& privateForm, bool) override
+    {
+        clipText = text;
+        clipForm = privateForm;
+        return true;
+    }
+    bool GetClipboard(std::string& text, std::string& privateForm) override
+    {
+        text = clipText;
+        privateForm = clipForm;
+        return !clipText.empty();
+    }
+    std::string status, clipText, clipForm;
+    std::vector<std::string> messages;
+};
+
+std::string TooMany(uint32_t count)
+{
+    return "Number of lines (" + std::to_string(count) + ") in the file '" + Cp("/home/оператор/текст.c") +
+           "' exceeds editor's capacity";
+}
+
+TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
+{
+    const std::vector<std::string> before = CpLines({"первая", "вторая", "третья", "четвёртая"});
+    struct Row {
+        const char* name;
+        uint32_t capacity;
+        uint32_t kind; // 0: Enter
+        std::vector<const char*> block;
+        uint32_t line, column;
+        std::vector<const char*> after;
+        // The text after Undo, when not the text before: insert mode keeps what filled a short
+        // line up to the caret.
+        std::vector<const char*> undone = {};
+    };
+    const Row rows[] = {
+        {"Enter mid-line", 4, 0, {}, 1, 3, {"первая", "вторая", "третья", "четвёртая"}},
+        {"Enter at a line end", 4, 0, {}, 3, 9, {"первая", "вторая", "третья", "четвёртая"}},
+        {"lines block", 6, BlockLines, {"A", "B", "C"}, 1, 0, {"первая", "A", "B", "вторая", "третья", "четвёртая"}},
+        // The part of the caret's line after the caret joins the last pasted line.
+        {"stream block mid-line", 5, BlockStream, {"X", "Y", "Z"}, 2, 2, {"первая", "вторая", "трX", "Yетья", "четвёртая"}},
+        {"stream block past the line's end", 5, BlockStream, {"X", "Y", "Z"}, 0, 8,
+         {"первая  X", "Y", "вторая", "третья", "четвёртая"}, {"первая  ", "вторая", "третья", "четвёртая"}},
+        {"column block past the text's end", 5, BlockColumn, {"X", "Y", "Z"}, 3, 1,
+         {"первая", "вторая", "третья", "чXетвёртая", " Y"}},
+    };
+    for (const Row& row : rows) {
+        SmallCapacity capacity(row.capacity);
+        CapacityHost host;
+        EditorDocument doc(&host);
+        SetText(doc, before, row.line, row.column);
+        doc.block = BlockState{BlockStream, 0, 0, 1, 3};
+        const BlockState blockBefore = doc.block;
+        if (row.kind == 0) {
+            doc.CmNewLine();
+        } else {
+            BlockBuffer buffer;
+            buffer.kind = row.kind;
+            buffer.lines = CpLines(row.block);
+            EXPECT_FALSE(doc.PasteBlock(buffer)) << row.name;
+        }
+        EXPECT_EQ(host.messages, std::vector<std::string>{TooMany(doc.LineCount())}) << row.name;
+        EXPECT_EQ(Texts(doc), CpLines(row.after)) << row.name;
+        EXPECT_EQ(doc.block, blockBefore) << row.name;
+        EXPECT_EQ(doc.CaretLine(), row.line) << row.name;
+        EXPECT_EQ(doc.CaretColumn(), row.column) << row.name;
+        // What went in is undone whole; a refused Enter left nothing to undo.
+        EXPECT_EQ(doc.UndoCount(), row.kind == 0 ? 0u : 1u) << row.name;
+        doc.CmUndo();
+        EXPECT_EQ(Texts(doc), row.undone.empty() ? before : CpLines(row.undone)) << row.name;
+        EXPECT_EQ(doc.block, blockBefore) << row.name;
+    }
+}
+
+TEST(LineCapacity, AppendingToAFullClipboardKeepsTheLinesThatWentIn)
+{
+    SmallCapacity capacity(4);
+    CapacityHost host;
+    EditorDocument doc(&host);
+    SetText(doc, CpLines({"один", "два", "три"}), 0, 0);
+    BlockBuffer earlier;
+    earlier.lines = CpLines({"раньше", "ещё"});
+    ASSERT_TRUE(earlier.WriteClipboard(host, true));
+    doc.block = BlockState{BlockLines, 0, 2, 0, 0};
+    doc.CmAppendToClipboard();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Too many lines of text in clipboard"});
+    EXPECT_EQ(host.status, "Block appended to clipboard.");
+    const BlockBuffer clip = BlockBuffer::ReadClipboard(host, 8);
+    EXPECT_EQ(clip.lines, CpLines({"раньше", "ещё", "один", "два"}));
+    EXPECT_EQ(clip.kind, BlockLines);
+}
+
+TEST_F(BlockWindowTest, ALoadKeepsTheLinesUpToTheCapacityAndNamesTheFile)
+{
+    SmallCapacity capacity(3);
+    // The program's messages reach the presenter, as they do once the program runs.
+    const MessageHandler kept = GetMessageHandler();
+    SetMessageHandler(&MessageService);
+    struct Restore {
+        MessageHandler handler;
+        ~Restore() { SetMessageHandler(handler); }
+    } restore{kept};
+    EditorWindow* pane = Open("а\nб\nв\nг\nд\n", "длинный.txt");
+    EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    const std::string shown = presenter.Boxes()[0].text;
+    EXPECT_NE(shown.find("Number of lines (3) in the file '"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(pane->FullFileName()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("exceeds editor's capacity"), std::string::npos) << shown;
+
+    // Enter in the full text is refused the same way, through the window.
+    presenter.Clear();
+    pane->setFocus();
+    Press(pane, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    EXPECT_NE(presenter.Boxes()[0].text.find("Number of lines (3)"), std::string::npos);
+}
+
+} // namespace
