@@ -14,15 +14,15 @@ namespace {
 // block repaints the whole window.
 class ViewSnapshot {
 public:
-    explicit ViewSnapshot(EditorDocument& doc) : doc_(doc), top_(doc.top), left_(doc.left), block_(doc.block) {}
+    explicit ViewSnapshot(EditorDocument& doc) : doc_(doc), top_(doc.View().Top()), left_(doc.View().Left()), block_(doc.View().Block()) {}
     ~ViewSnapshot()
     {
         bool changed = false;
-        if (doc_.top != top_ || doc_.left != left_) {
+        if (doc_.View().Top() != top_ || doc_.View().Left() != left_) {
             doc_.Host().ViewChanged();
             changed = true;
         }
-        if (!(doc_.block == block_))
+        if (!(doc_.View().Block() == block_))
             changed = true;
         if (changed)
             doc_.Host().RepaintAll();
@@ -72,7 +72,7 @@ void EditorDocument::NewText()
     EditorLines fresh;
     fresh.Append("");
     SetLines(std::move(fresh));
-    top = left = caretX = caretY = 0;
+    view_.top = view_.left = view_.caretX = view_.caretY = 0;
     GotoLine(0);
     GotoColumn(0, 1);
 }
@@ -93,19 +93,19 @@ void EditorDocument::SetLines(EditorLines&& text)
     hasText = true;
     for (BookMark& b : bookmarks)
         b.owner = nullptr;
-    hint.clear();
-    shownHint.clear();
-    if (top >= lines.Count())
-        top = 0;
-    if (top + caretY >= lines.Count())
-        caretX = caretY = 0;
+    view_.hint.clear();
+    view_.shownHint.clear();
+    if (view_.top >= lines.Count())
+        view_.top = 0;
+    if (view_.top + view_.caretY >= lines.Count())
+        view_.caretX = view_.caretY = 0;
     // A block that no longer fits the text is dropped.
-    if (block.BlockStat != BlockNone) {
-        bool drop = block.BlockLine2 >= lines.Count();
-        if (!drop && block.BlockStat == BlockStream)
-            drop = block.BlockCol1 > lines[block.BlockLine1].Length() || block.BlockCol2 > lines[block.BlockLine2].Length();
+    if (view_.block.BlockStat != BlockNone) {
+        bool drop = view_.block.BlockLine2 >= lines.Count();
+        if (!drop && view_.block.BlockStat == BlockStream)
+            drop = view_.block.BlockCol1 > lines[view_.block.BlockLine1].Length() || view_.block.BlockCol2 > lines[view_.block.BlockLine2].Length();
         if (drop)
-            block.BlockStat = BlockNone;
+            view_.block.BlockStat = BlockNone;
     }
 }
 
@@ -122,41 +122,41 @@ char EditorDocument::CurChar() const
 
 void EditorDocument::BlockOffIfNotPersistent()
 {
-    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending && !keepBlock_)
-        block.BlockStat = BlockNone;
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks && !view_.block.BlockExtending && !keepBlock_)
+        view_.block.BlockStat = BlockNone;
 }
 
 void EditorDocument::DropEmptyStream()
 {
-    if (block.BlockStat == BlockStream && !block.BlockExtending && block.BlockLine1 == block.BlockLine2 &&
-        block.BlockCol1 == block.BlockCol2)
-        block.BlockStat = BlockNone;
+    if (view_.block.BlockStat == BlockStream && !view_.block.BlockExtending && view_.block.BlockLine1 == view_.block.BlockLine2 &&
+        view_.block.BlockCol1 == view_.block.BlockCol2)
+        view_.block.BlockStat = BlockNone;
 }
 
 void EditorDocument::PlaceCaret(int64_t c, int64_t r)
 {
     if (!hasText)
         return;
-    if (!hint.empty() || !shownHint.empty()) {
-        host_->RepaintRow(hintRow);
-        if (c != caretX || r != caretY) {
-            hint.clear();
-            shownHint.clear();
+    if (!view_.hint.empty() || !view_.shownHint.empty()) {
+        host_->RepaintRow(view_.hintRow);
+        if (c != view_.caretX || r != view_.caretY) {
+            view_.hint.clear();
+            view_.shownHint.clear();
         }
     }
-    if (c != caretX || r != caretY)
+    if (c != view_.caretX || r != view_.caretY)
         BlockOffIfNotPersistent();
     if (c < 0) {
-        left = static_cast<uint32_t>(std::max<int64_t>(0, left + c));
+        view_.left = static_cast<uint32_t>(std::max<int64_t>(0, view_.left + c));
         c = 0;
     }
     if (r < 0) {
-        top = static_cast<uint32_t>(std::max<int64_t>(0, top + r));
+        view_.top = static_cast<uint32_t>(std::max<int64_t>(0, view_.top + r));
         r = 0;
     }
-    if (top + r < lines.Count()) {
-        caretX = static_cast<uint32_t>(c);
-        caretY = static_cast<uint32_t>(r);
+    if (view_.top + r < lines.Count()) {
+        view_.caretX = static_cast<uint32_t>(c);
+        view_.caretY = static_cast<uint32_t>(r);
     } else {
         GotoFileEnd();
     }
@@ -166,7 +166,7 @@ void EditorDocument::PlaceCaret(int64_t c, int64_t r)
 
 void EditorDocument::SetTopLine(uint32_t line)
 {
-    top = line;
+    view_.top = line;
     host_->ViewChanged();
 }
 
@@ -174,59 +174,59 @@ void EditorDocument::GotoLine(uint32_t line)
 {
     if (line >= lines.Count())
         return;
-    if (line < top || line >= top + visibleRows) {
-        if (line + visibleRows < lines.Count())
-            top = line == 0 ? 0 : line - 1;
+    if (line < view_.top || line >= view_.top + view_.visibleRows) {
+        if (line + view_.visibleRows < lines.Count())
+            view_.top = line == 0 ? 0 : line - 1;
         else
-            top = lines.Count() > visibleRows ? lines.Count() - visibleRows : 0;
+            view_.top = lines.Count() > view_.visibleRows ? lines.Count() - view_.visibleRows : 0;
     }
-    PlaceCaret(caretX, line - top);
+    PlaceCaret(view_.caretX, line - view_.top);
 }
 
 void EditorDocument::GotoColumn(uint32_t column, uint32_t width)
 {
     if (column >= MaxGotoColumn)
         return;
-    if (column < left || column + width > left + visibleColumns - 1) {
-        if (width + 1 + column < visibleColumns) {
-            left = 0;
+    if (column < view_.left || column + width > view_.left + view_.visibleColumns - 1) {
+        if (width + 1 + column < view_.visibleColumns) {
+            view_.left = 0;
         } else {
-            left = width + column - visibleColumns + 1;
-            if (left)
-                ++left;
+            view_.left = width + column - view_.visibleColumns + 1;
+            if (view_.left)
+                ++view_.left;
         }
     }
-    PlaceCaret(column - left, caretY);
+    PlaceCaret(column - view_.left, view_.caretY);
 }
 
 void EditorDocument::GotoFileStart()
 {
-    top = left = 0;
+    view_.top = view_.left = 0;
     PlaceCaret(0, 0);
 }
 
 void EditorDocument::GotoFileEnd()
 {
-    top = lines.Count() > visibleRows ? lines.Count() - visibleRows : 0;
-    caretY = lines.Count() - top - 1;
+    view_.top = lines.Count() > view_.visibleRows ? lines.Count() - view_.visibleRows : 0;
+    view_.caretY = lines.Count() - view_.top - 1;
     GotoLineEnd();
 }
 
 void EditorDocument::GotoLineEnd()
 {
     const uint32_t len = CaretLine() < lines.Count() ? lines[CaretLine()].Length() : 0;
-    if (left > len)
-        left = 0;
-    if (len > left + visibleColumns - 1)
-        left = len - visibleColumns + 1;
-    PlaceCaret(len - left, caretY);
+    if (view_.left > len)
+        view_.left = 0;
+    if (len > view_.left + view_.visibleColumns - 1)
+        view_.left = len - view_.visibleColumns + 1;
+    PlaceCaret(len - view_.left, view_.caretY);
 }
 
 void EditorDocument::SmartHome()
 {
     if (!AutoIndent) {
-        left = 0;
-        PlaceCaret(0, caretY);
+        view_.left = 0;
+        PlaceCaret(0, view_.caretY);
         return;
     }
     uint32_t l = CaretLine();
@@ -236,15 +236,15 @@ void EditorDocument::SmartHome()
         indent = LeadingBlanks(lines[l].text);
     }
     if (CaretColumn() > indent) {
-        if (indent < left) {
-            left = indent > visibleColumns ? indent : 0;
-            PlaceCaret(indent - left, caretY);
+        if (indent < view_.left) {
+            view_.left = indent > view_.visibleColumns ? indent : 0;
+            PlaceCaret(indent - view_.left, view_.caretY);
         } else {
-            PlaceCaret(indent - left, caretY);
+            PlaceCaret(indent - view_.left, view_.caretY);
         }
     } else {
-        left = 0;
-        PlaceCaret(0, caretY);
+        view_.left = 0;
+        PlaceCaret(0, view_.caretY);
     }
 }
 
@@ -255,20 +255,20 @@ bool EditorDocument::MoveKey(uint32_t key, bool ctrl)
     case VkPageUp:
         if (ctrl)
             GotoFileStart();
-        else if (top == 0)
-            caretY = 0;
+        else if (view_.top == 0)
+            view_.caretY = 0;
         else
-            top = top > visibleRows ? top - visibleRows : 0;
+            view_.top = view_.top > view_.visibleRows ? view_.top - view_.visibleRows : 0;
         return true;
     case VkPageDown:
         if (ctrl) {
             GotoFileEnd();
-        } else if (count <= top + visibleRows) {
-            caretY = count - 1 - top;
+        } else if (count <= view_.top + view_.visibleRows) {
+            view_.caretY = count - 1 - view_.top;
         } else {
-            top = std::min(top + visibleRows, count - 1);
-            if (top + caretY >= count)
-                caretY = count - 1 - top;
+            view_.top = std::min(view_.top + view_.visibleRows, count - 1);
+            if (view_.top + view_.caretY >= count)
+                view_.caretY = count - 1 - view_.top;
         }
         return true;
     case VkEnd:
@@ -284,32 +284,32 @@ bool EditorDocument::MoveKey(uint32_t key, bool ctrl)
             SmartHome();
         return true;
     case VkUp:
-        if (caretY > 0)
-            --caretY;
-        else if (top > 0)
-            --top;
+        if (view_.caretY > 0)
+            --view_.caretY;
+        else if (view_.top > 0)
+            --view_.top;
         return true;
     case VkDown:
         if (CaretLine() + 1 < count) {
-            if (caretY + 1 < visibleRows)
-                ++caretY;
+            if (view_.caretY + 1 < view_.visibleRows)
+                ++view_.caretY;
             else
-                ++top;
+                ++view_.top;
         }
         return true;
     case VkRight:
         if (CaretColumn() + 1 < EditorColumns) {
-            if (caretX + 1 < visibleColumns)
-                ++caretX;
+            if (view_.caretX + 1 < view_.visibleColumns)
+                ++view_.caretX;
             else
-                ++left;
+                ++view_.left;
         }
         return true;
     case VkLeft:
-        if (caretX > 0)
-            --caretX;
-        else if (left > 0)
-            --left;
+        if (view_.caretX > 0)
+            --view_.caretX;
+        else if (view_.left > 0)
+            --view_.left;
         return true;
     default:
         return false;
@@ -322,13 +322,13 @@ bool EditorDocument::KeyDown(uint32_t key, uint32_t /*repeat*/, bool ctrl)
         return false;
     ViewSnapshot snapshot(*this);
     auto record = std::make_unique<UndoItem>(UndoCursorMoveKind, *this);
-    const uint32_t oldX = caretX, oldY = caretY;
+    const uint32_t oldX = view_.caretX, oldY = view_.caretY;
     const bool handled = MoveKey(key, ctrl);
     if (handled) {
         // The key moved the caret fields; placing it again makes the block and hint follow.
-        const uint32_t x = caretX, y = caretY;
-        caretX = oldX;
-        caretY = oldY;
+        const uint32_t x = view_.caretX, y = view_.caretY;
+        view_.caretX = oldX;
+        view_.caretY = oldY;
         PlaceCaret(x, y);
         // A run of moves keeps the state before its first move.
         if (!(undo.size() && undo.back()->kind == UndoCursorMoveKind &&
@@ -397,8 +397,8 @@ void EditorDocument::CmWordRight()
             ++p;
         if (p == c && p == t.size() && CaretLine() + 1 < lines.Count()) {
             ViewSnapshot snapshot(*this);
-            left = 0;
-            caretX = 0;
+            view_.left = 0;
+            view_.caretX = 0;
             CursorDown(1);
             first = false;
             continue;
@@ -411,9 +411,9 @@ void EditorDocument::CmWordRight()
 
 void EditorDocument::SetInsertMode(bool on)
 {
-    if (insertMode == on)
+    if (view_.insertMode == on)
         return;
-    insertMode = on;
+    view_.insertMode = on;
     host_->InsertModeChanged();
     host_->ViewChanged();
 }
@@ -432,14 +432,14 @@ void EditorDocument::InsertText(std::string_view t)
 {
     if (t.empty())
         return;
-    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         CmDeleteKey();
         GroupWithNext();
     }
     const uint32_t c = CaretColumn(), L = CaretLine();
     EditorLine& line = lines[L];
     const uint32_t len = static_cast<uint32_t>(t.size());
-    if (!insertMode) {
+    if (!view_.insertMode) {
         if (c + len > MaxTypedLength)
             return;
         if (!CheckLineLength(std::max<size_t>(line.text.size(), c + len)))
@@ -470,14 +470,14 @@ void EditorDocument::InsertText(std::string_view t)
         else
             AddUndo(std::make_unique<UndoInsertText>(*this, len, c, L, ident));
         line.InsertAt(c, t);
-        if (block.BlockStat == BlockStream) {
-            if (block.BlockLine1 == L && block.BlockCol1 >= c)
-                block.BlockCol1 += len;
-            if (block.BlockLine2 == L && block.BlockCol2 > c)
-                block.BlockCol2 += len;
+        if (view_.block.BlockStat == BlockStream) {
+            if (view_.block.BlockLine1 == L && view_.block.BlockCol1 >= c)
+                view_.block.BlockCol1 += len;
+            if (view_.block.BlockLine2 == L && view_.block.BlockCol2 > c)
+                view_.block.BlockCol2 += len;
         }
     }
-    host_->RepaintRow(caretY);
+    host_->RepaintRow(view_.caretY);
     CursorRight(len);
     RemoveLastCursorRecord();
 }
@@ -490,10 +490,10 @@ void EditorDocument::CharTyped(char ch, uint32_t repeat)
     LeaveCondensedKeepPosition();
     InsertText(std::string(repeat, ch));
     if (WriteUpOn && !IsIdentChar(static_cast<unsigned char>(CurChar()))) {
-        hintRow = caretY;
+        view_.hintRow = view_.caretY;
         CollectWords();
         if (wrUp.size() == 1 && OnlyBlanksAfterCaret())
-            hint = wrUp[0].substr(wrUpPrefix.size());
+            view_.hint = wrUp[0].substr(wrUpPrefix.size());
     }
     host_->ViewChanged();
 }
@@ -535,14 +535,14 @@ void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
     if (!merged)
         AddUndo(std::make_unique<UndoCharRemove>(*this, c, L));
     line.DeleteAt(1, c);
-    if (block.BlockStat == BlockStream && block.BlockLine1 <= L && L <= block.BlockLine2) {
-        if (block.BlockLine1 == L && block.BlockCol1 > c)
-            --block.BlockCol1;
-        if (block.BlockLine2 == L && block.BlockCol2 > c)
-            --block.BlockCol2;
-        if (block.BlockLine1 == block.BlockLine2 && block.BlockCol1 == block.BlockCol2) {
-            block.BlockStat = BlockNone;
-            block.BlockExtending = 0;
+    if (view_.block.BlockStat == BlockStream && view_.block.BlockLine1 <= L && L <= view_.block.BlockLine2) {
+        if (view_.block.BlockLine1 == L && view_.block.BlockCol1 > c)
+            --view_.block.BlockCol1;
+        if (view_.block.BlockLine2 == L && view_.block.BlockCol2 > c)
+            --view_.block.BlockCol2;
+        if (view_.block.BlockLine1 == view_.block.BlockLine2 && view_.block.BlockCol1 == view_.block.BlockCol2) {
+            view_.block.BlockStat = BlockNone;
+            view_.block.BlockExtending = 0;
         }
     }
 }
@@ -560,35 +560,35 @@ void EditorDocument::RemoveLineAt(uint32_t L)
         AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
     }
     ShiftBookmarks(L, false);
-    if (block.BlockStat == BlockNone || L > block.BlockLine2)
+    if (view_.block.BlockStat == BlockNone || L > view_.block.BlockLine2)
         return;
-    if (L < block.BlockLine1) {
-        --block.BlockLine1;
-        --block.BlockLine2;
+    if (L < view_.block.BlockLine1) {
+        --view_.block.BlockLine1;
+        --view_.block.BlockLine2;
         return;
     }
-    if (block.BlockStat == BlockStream) {
-        if (L == block.BlockLine1)
-            block.BlockCol1 = 0;
-        else if (L == block.BlockLine2)
-            block.BlockCol2 = L >= lines.Count() ? lines[lines.Count() - 1].Length() : 0;
+    if (view_.block.BlockStat == BlockStream) {
+        if (L == view_.block.BlockLine1)
+            view_.block.BlockCol1 = 0;
+        else if (L == view_.block.BlockLine2)
+            view_.block.BlockCol2 = L >= lines.Count() ? lines[lines.Count() - 1].Length() : 0;
     }
-    if (block.BlockLine2 == 0)
-        block.BlockStat = BlockNone;
+    if (view_.block.BlockLine2 == 0)
+        view_.block.BlockStat = BlockNone;
     else
-        --block.BlockLine2;
-    if (block.BlockLine1 > block.BlockLine2)
-        block.BlockStat = BlockNone;
+        --view_.block.BlockLine2;
+    if (view_.block.BlockLine1 > view_.block.BlockLine2)
+        view_.block.BlockStat = BlockNone;
 }
 
 void EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
 {
     AddUndo(std::make_unique<UndoAddLines>(*this, 1, i));
     lines.Insert(std::min(i, lines.Count()), std::move(line));
-    if (block.BlockStat != BlockNone && i >= 1 && i - 1 <= block.BlockLine2) {
-        ++block.BlockLine2;
-        if (i - 1 <= block.BlockLine1)
-            ++block.BlockLine1;
+    if (view_.block.BlockStat != BlockNone && i >= 1 && i - 1 <= view_.block.BlockLine2) {
+        ++view_.block.BlockLine2;
+        if (i - 1 <= view_.block.BlockLine1)
+            ++view_.block.BlockLine1;
     }
 }
 
@@ -610,17 +610,17 @@ void EditorDocument::DeleteChars(uint32_t n)
             break;
         AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
         GroupWithNext();
-        if ((block.BlockStat == BlockLines || block.BlockStat == BlockColumn) && c == 0 &&
-            block.BlockLine1 == block.BlockLine2)
-            block.BlockStat = BlockNone;
-        if (block.BlockStat == BlockStream && (block.BlockLine2 == L + 1 || block.BlockLine1 == L + 1)) {
-            if (block.BlockLine2 == L + 1)
-                block.BlockCol2 += c;
-            if (block.BlockLine1 == L + 1) {
-                block.BlockLine1 = L;
-                block.BlockCol1 += c;
+        if ((view_.block.BlockStat == BlockLines || view_.block.BlockStat == BlockColumn) && c == 0 &&
+            view_.block.BlockLine1 == view_.block.BlockLine2)
+            view_.block.BlockStat = BlockNone;
+        if (view_.block.BlockStat == BlockStream && (view_.block.BlockLine2 == L + 1 || view_.block.BlockLine1 == L + 1)) {
+            if (view_.block.BlockLine2 == L + 1)
+                view_.block.BlockCol2 += c;
+            if (view_.block.BlockLine1 == L + 1) {
+                view_.block.BlockLine1 = L;
+                view_.block.BlockCol1 += c;
             }
-            --block.BlockLine2;
+            --view_.block.BlockLine2;
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L + 1));
             GroupWithNext();
             lines.Remove(L + 1);
@@ -636,7 +636,7 @@ void EditorDocument::DeleteChars(uint32_t n)
     if (joined)
         host_->RepaintAll();
     else
-        host_->RepaintRow(caretY);
+        host_->RepaintRow(view_.caretY);
     if (WriteUpOn && OnlyBlanksAfterCaret())
         CollectWords();
 }
@@ -644,11 +644,11 @@ void EditorDocument::DeleteChars(uint32_t n)
 void EditorDocument::CmDeleteKey()
 {
     LeaveCondensedKeepPosition();
-    if (block.BlockStat == BlockNone || PersistentBlocks) {
+    if (view_.block.BlockStat == BlockNone || PersistentBlocks) {
         DeleteChars(1);
         return;
     }
-    block.BlockExtending = 0;
+    view_.block.BlockExtending = 0;
     DeleteBlock();
     Status("Block deleted.");
 }
@@ -672,12 +672,12 @@ void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count, bool recor
 
 void EditorDocument::DeleteBlock(bool record)
 {
-    if (block.BlockStat == BlockNone)
+    if (view_.block.BlockStat == BlockNone)
         return;
     ViewSnapshot snapshot(*this);
-    const BlockState b = block;
+    const BlockState b = view_.block;
     if (b.BlockLine2 >= lines.Count()) {
-        block.BlockStat = BlockNone;
+        view_.block.BlockStat = BlockNone;
         return;
     }
     switch (b.BlockStat) {
@@ -722,8 +722,8 @@ void EditorDocument::DeleteBlock(bool record)
     default:
         break;
     }
-    block.BlockStat = BlockNone;
-    block.BlockExtending = 0;
+    view_.block.BlockStat = BlockNone;
+    view_.block.BlockExtending = 0;
     // Reversing a paste restores its own snapshot after this.
     if (!record)
         return;
@@ -733,7 +733,7 @@ void EditorDocument::DeleteBlock(bool record)
 void EditorDocument::CmBackspace()
 {
     LeaveCondensedKeepPosition();
-    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         CmDeleteKey();
         return;
     }
@@ -745,7 +745,7 @@ void EditorDocument::Backspace()
 {
     const uint32_t c = CaretColumn(), L = CaretLine();
     const EditorLine& line = lines[L];
-    if (!insertMode) {
+    if (!view_.insertMode) {
         if (c == 0) {
             if (L > 0) {
                 CursorUp(1);
@@ -776,7 +776,7 @@ void EditorDocument::Backspace()
             RemoveCharAt(c - n, L);
         CursorLeft(n);
         RemoveLastCursorRecord();
-        host_->RepaintRow(caretY);
+        host_->RepaintRow(view_.caretY);
     }
     if (WriteUpOn && OnlyBlanksAfterCaret())
         CollectWords();
@@ -787,7 +787,7 @@ void EditorDocument::CmTab()
     LeaveCondensedKeepPosition();
     const uint32_t size = TabSize ? TabSize : 8;
     const uint32_t n = size - CaretColumn() % size;
-    if (insertMode)
+    if (view_.insertMode)
         InsertText(std::string(n, ' '));
     else
         CursorRight(n);
@@ -801,10 +801,10 @@ void EditorDocument::CmNewLine()
     }
     ViewSnapshot snapshot(*this);
     const uint32_t c = CaretColumn(), L = CaretLine();
-    if (insertMode) {
+    if (view_.insertMode) {
         std::string newText;
         bool comp1 = false, comp2 = false, startMoved = false, endMoved = false;
-        const bool stream = block.BlockStat == BlockStream;
+        const bool stream = view_.block.BlockStat == BlockStream;
         if (c < lines[L].Length()) {
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
             GroupWithNext();
@@ -812,26 +812,26 @@ void EditorDocument::CmNewLine()
             lines[L].text.resize(c);
             AddUndo(std::make_unique<UndoAddLines>(*this, 1, L));
             GroupWithNext();
-            if (stream && block.BlockLine1 == L) {
-                if (block.BlockCol1 < c) {
+            if (stream && view_.block.BlockLine1 == L) {
+                if (view_.block.BlockCol1 < c) {
                     comp1 = true;
                 } else {
-                    block.BlockCol1 -= c;
+                    view_.block.BlockCol1 -= c;
                     startMoved = true;
                 }
             }
-            if (stream && block.BlockLine2 == L) {
-                if (block.BlockCol2 > c) {
-                    block.BlockCol2 -= c;
+            if (stream && view_.block.BlockLine2 == L) {
+                if (view_.block.BlockCol2 > c) {
+                    view_.block.BlockCol2 -= c;
                     endMoved = true;
                 } else {
                     comp2 = true;
                 }
             }
         } else {
-            if ((block.BlockStat == BlockLines || stream) && block.BlockLine1 == L)
+            if ((view_.block.BlockStat == BlockLines || stream) && view_.block.BlockLine1 == L)
                 comp1 = true;
-            if (stream && block.BlockLine2 == L)
+            if (stream && view_.block.BlockLine2 == L)
                 comp2 = true;
         }
         uint32_t indent = 0;
@@ -839,18 +839,18 @@ void EditorDocument::CmNewLine()
             indent = LeadingBlanks(lines[L].text);
             newText.insert(0, indent, ' ');
         }
-        const bool hadBlock = block.BlockStat != BlockNone;
+        const bool hadBlock = view_.block.BlockStat != BlockNone;
         InsertLineAt(L + 1, EditorLine(newText));
         ShiftBookmarks(L + 1, true);
         if (hadBlock) {
             if (startMoved)
-                block.BlockCol1 += indent;
+                view_.block.BlockCol1 += indent;
             if (endMoved)
-                block.BlockCol2 += indent;
-            if (comp1 && block.BlockLine1 > 0)
-                --block.BlockLine1;
-            if (comp2 && block.BlockLine2 > 0)
-                --block.BlockLine2;
+                view_.block.BlockCol2 += indent;
+            if (comp1 && view_.block.BlockLine1 > 0)
+                --view_.block.BlockLine1;
+            if (comp2 && view_.block.BlockLine2 > 0)
+                --view_.block.BlockLine2;
         }
     }
     KeyDown(VkRight, 0);
@@ -866,10 +866,10 @@ void EditorDocument::DeleteLines(uint32_t n)
     while (n-- > 0 && CaretLine() < lines.Count()) {
         const uint32_t L = CaretLine();
         if (L + 1 == lines.Count() && L > 0) {
-            if (caretY > 0)
-                --caretY;
+            if (view_.caretY > 0)
+                --view_.caretY;
             else
-                --top;
+                --view_.top;
         }
         RemoveLineAt(L);
     }
@@ -885,10 +885,10 @@ void EditorDocument::CmDeleteToLineEnd()
     if (c < line.Length()) {
         AddUndo(std::make_unique<UndoWordRemove>(*this, c, L, line.text.substr(c)));
         line.text.resize(c);
-        if (block.BlockStat == BlockStream && block.BlockLine2 == L && block.BlockCol2 >= c) {
-            block.BlockCol2 = c;
-            if (block.BlockLine1 == L && block.BlockCol1 >= c)
-                block.BlockStat = BlockNone;
+        if (view_.block.BlockStat == BlockStream && view_.block.BlockLine2 == L && view_.block.BlockCol2 >= c) {
+            view_.block.BlockCol2 = c;
+            if (view_.block.BlockLine1 == L && view_.block.BlockCol1 >= c)
+                view_.block.BlockStat = BlockNone;
         }
     }
     host_->RepaintAll();
@@ -991,10 +991,10 @@ void EditorDocument::CmUndo()
     // A text is never without a line, also halfway through reversing a group.
     if (lines.Empty())
         lines.Append("");
-    if (top >= lines.Count())
-        top = 0;
-    if (top + caretY >= lines.Count())
-        caretY = lines.Count() - 1 - top;
+    if (view_.top >= lines.Count())
+        view_.top = 0;
+    if (view_.top + view_.caretY >= lines.Count())
+        view_.caretY = lines.Count() - 1 - view_.top;
     host_->ViewChanged();
     host_->RepaintAll();
     Status("Operation undone.");
@@ -1040,11 +1040,11 @@ bool EditorDocument::GotoBookmark(const BookMark& mark, int number)
 {
     if (mark.Line() >= lines.Count())
         return false;
-    left = mark.StartH;
-    top = mark.StartV;
-    caretX = mark.CaretX;
-    caretY = mark.CaretY;
-    PlaceCaret(caretX, caretY);
+    view_.left = mark.StartH;
+    view_.top = mark.StartV;
+    view_.caretX = mark.CaretX;
+    view_.caretY = mark.CaretY;
+    PlaceCaret(view_.caretX, view_.caretY);
     host_->ViewChanged();
     host_->RepaintAll();
     if (number == -1)

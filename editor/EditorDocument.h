@@ -1,9 +1,10 @@
-// EditorDocument: an editor window's text without widgets: lines, view, caret, block, undo,
-// bookmarks, write-up and condensed state. Its methods are the editor's commands.
+// EditorDocument: an editor window's text without widgets: lines, undo, bookmarks, write-up and
+// condensed state, beside the view it is seen through. Its methods are the editor's commands.
 #pragma once
 
 #include "editor/EditorHost.h"
 #include "editor/EditorLines.h"
+#include "editor/EditorView.h"
 #include "editor/Undo.h"
 
 #include <array>
@@ -55,8 +56,10 @@ public:
     uint32_t LineCount() const { return lines.Count(); }
 
     // ---- Caret and view ----
-    uint32_t CaretLine() const { return top + caretY; }
-    uint32_t CaretColumn() const { return left + caretX; }
+    EditorView& View() { return view_; }
+    const EditorView& View() const { return view_; }
+    uint32_t CaretLine() const { return view_.CaretLine(); }
+    uint32_t CaretColumn() const { return view_.CaretColumn(); }
     EditorLine& GetCaretLine() { return lines[CaretLine()]; }
     char CurChar() const;
     void PlaceCaret(int64_t column, int64_t row);
@@ -78,7 +81,7 @@ public:
     // The identifier around the caret; empty past the end of the line or between words.
     std::string WordAtCaret() const;
     void SetInsertMode(bool on);
-    void CmInsertMode() { SetInsertMode(!insertMode); }
+    void CmInsertMode() { SetInsertMode(!view_.insertMode); }
 
     // ---- Text changes ----
     void InsertText(std::string_view text);
@@ -153,10 +156,6 @@ public:
     bool condensed = false;
     uint32_t savedTop = 0, savedLeft = 0, savedCaretX = 0, savedCaretY = 0;
 
-    uint32_t top = 0, left = 0, caretX = 0, caretY = 0;
-    uint32_t visibleRows = 20, visibleColumns = 80;
-    bool insertMode = true;
-    BlockState block;
     std::array<BookMark, 10> bookmarks{};
     std::deque<UndoPtr> undo;
     bool historyLost = false;
@@ -166,12 +165,6 @@ public:
 
     std::vector<std::string> wrUp;  // sorted, distinct
     std::string wrUpPrefix;
-    std::string hint;               // computed after typing
-    std::string shownHint;          // drawn by the last paint
-    uint32_t hintRow = 0;
-
-    // A line painted in the found-text colours by the next paint; -1 none.
-    uint32_t markedLine = UINT32_MAX, markedCol1 = 0, markedCol2 = 0;
 
     // Status texts of the editor.
     void Status(const std::string& text) { host_->Status(text); }
@@ -195,6 +188,7 @@ private:
     friend struct UndoRemoveLines;
     friend struct UndoAddLines;
 
+    EditorView view_;
     // Set while a paste puts the caret at the block's end: the new block stays.
     bool keepBlock_ = false;
     EditorHost nullHost_;

@@ -69,11 +69,11 @@ void EditorDocument::CollectWords()
 void EditorDocument::CmWriteUpWord()
 {
     LeaveCondensedKeepPosition();
-    const std::string shown = !hint.empty() ? hint : shownHint;
+    const std::string shown = !view_.hint.empty() ? view_.hint : view_.shownHint;
     if (!shown.empty()) {
         InsertText(shown);
-        hint.clear();
-        shownHint.clear();
+        view_.hint.clear();
+        view_.shownHint.clear();
         Status("Word completed.");
         return;
     }

@@ -59,7 +59,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         doc.LeaveCondensedKeepPosition();
     if (doc.lines.Empty())
         return 0;
-    const BlockState b = doc.block;
+    const BlockState b = doc.View().Block();
     const bool hasBlock = b.BlockStat != BlockNone;
     const bool selected = run.selectedText && hasBlock;
     const bool fromCursor = run.fromCursor || run.repeat;
@@ -80,7 +80,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         return 0;
     }
 
-    const uint32_t top0 = doc.top, left0 = doc.left;
+    const uint32_t top0 = doc.View().Top(), left0 = doc.View().Left();
     bool prompting = run.prompt && run.replace;
     bool replaceAll = run.replaceAll;
     uint32_t hits = 0;
@@ -129,9 +129,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         hitLine = l;
         hitCol = start + pattern.matchOffset;
         hitLength = hit;
-        doc.markedLine = l;
-        doc.markedCol1 = hitCol;
-        doc.markedCol2 = hitCol + hit - 1;
+        doc.View().Mark(l, hitCol, hitCol + hit - 1);
         // Assigned in place: a replace over every line of a long text reuses the two buffers.
         LastSearch.lastHit.assign(text, hitCol, std::min(hit, MaxKeptHit));
         LastSearch.lastHitLine.assign(text, 0, MaxKeptHitLine);
@@ -140,7 +138,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         if (prompting && run.askReplace) {
             doc.GotoLine(l);
             doc.GotoColumn(hitCol, hit);
-            doc.markedLine = l;
+            doc.View().Mark(l, hitCol, hitCol + hit - 1);
             doc.Host().RepaintAll();
             doc.Status(CountsText(hits, LastSearch.replaces));
             const int answer = run.askReplace();
@@ -181,9 +179,9 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         line.InsertAt(hitCol, run.replacement);
         ++LastSearch.replaces;
         if (run.replacement.empty())
-            doc.markedLine = UINT32_MAX;
+            doc.View().Unmark();
         else
-            doc.markedCol2 = hitCol + static_cast<uint32_t>(run.replacement.size()) - 1;
+            doc.View().Mark(l, hitCol, hitCol + static_cast<uint32_t>(run.replacement.size()) - 1);
         if (!replaceAll)
             break;
     }
@@ -204,7 +202,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         doc.Host().Message(LoadResString(5031), true);
         doc.Status("String not found.");
     }
-    if (doc.top != top0 || doc.left != left0 || !(doc.block == b))
+    if (doc.View().Top() != top0 || doc.View().Left() != left0 || !(doc.View().Block() == b))
         doc.Host().RepaintAll();
     return hits;
 }

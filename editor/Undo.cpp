@@ -4,27 +4,19 @@
 #include "editor/EditorDocument.h"
 
 UndoItem::UndoItem(UndoKind k, const EditorDocument& doc)
-    : top(doc.top)
-    , left(doc.left)
-    , caretX(doc.caretX)
-    , caretY(doc.caretY)
-    , block(doc.block)
-    , insertMode(doc.insertMode ? 1 : 0)
+    : top(doc.View().Top())
+    , left(doc.View().Left())
+    , caretX(doc.View().CaretX())
+    , caretY(doc.View().CaretY())
+    , block(doc.View().Block())
+    , insertMode(doc.View().InsertMode() ? 1 : 0)
     , kind(k)
 {
 }
 
 void UndoItem::Restore(EditorDocument& doc) const
 {
-    doc.top = top;
-    doc.left = left;
-    const uint32_t anchorLine = doc.block.BlockAnchorLine, anchorCol = doc.block.BlockAnchorCol;
-    doc.block = block;
-    doc.block.BlockExtending = 0;
-    doc.block.BlockAnchorLine = anchorLine;
-    doc.block.BlockAnchorCol = anchorCol;
-    doc.caretX = caretX;
-    doc.caretY = caretY;
+    doc.View().Restore(top, left, caretX, caretY, block);
     doc.SetInsertMode(insertMode != 0);
     doc.Host().ViewChanged();
 }
@@ -139,7 +131,7 @@ void UndoArray::Undo(EditorDocument& doc)
 std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc)
 {
     auto array = std::make_unique<UndoArray>(UndoRemoveStreamBlockKind, doc);
-    const BlockState& b = doc.block;
+    const BlockState& b = doc.View().Block();
     const std::string& first = doc.lines[b.BlockLine1].text;
     const std::string tail = b.BlockCol1 < first.size() ? first.substr(b.BlockCol1) : std::string();
     array->children.push_back(std::make_unique<UndoOverwriteText>(doc, tail, b.BlockCol1, b.BlockLine1));
@@ -154,7 +146,7 @@ std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc)
 std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
 {
     auto array = std::make_unique<UndoArray>(UndoRemoveColBlockKind, doc);
-    const BlockState& b = doc.block;
+    const BlockState& b = doc.View().Block();
     for (uint32_t l = b.BlockLine1; l <= b.BlockLine2 && l < doc.lines.Count(); ++l) {
         const std::string& text = doc.lines[l].text;
         if (b.BlockCol1 < text.size())
@@ -178,7 +170,7 @@ void UndoPutColBlock::Undo(EditorDocument& doc)
 
 void UndoPutStreamBlock::Undo(EditorDocument& doc)
 {
-    doc.block = pasted;
+    doc.View().SetBlock(pasted);
     doc.DeleteBlock(false);
     Restore(doc);
 }

@@ -241,7 +241,7 @@ TEST_F(EditorBuiltinsFile, FileNameSaveAndBlockTypeOption)
     EXPECT_EQ(bytes.str().substr(0, expected.size()), expected);
     // A column block leaves the option set for the operator's later blocks.
     EXPECT_EQ(VerticalBlocks, 1);
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockColumn);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockColumn);
 }
 
 // A file with characters the editor cannot hold may not change: the built-ins that would change
