@@ -24,7 +24,7 @@ void EditorDocument::BeginCharBlock()
     view_.block.BlockStat = kind;
     view_.block.BlockAnchorLine = view_.block.BlockLine1 = view_.block.BlockLine2 = line;
     view_.block.BlockAnchorCol = view_.block.BlockCol1 = view_.block.BlockCol2 = column;
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::CmMarkLines()
@@ -40,7 +40,7 @@ void EditorDocument::CmMarkLines()
     view_.block.BlockStat = BlockLines;
     view_.block.BlockAnchorLine = view_.block.BlockLine1 = view_.block.BlockLine2 = line;
     view_.block.BlockAnchorCol = 0;
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::FollowCaret()
@@ -67,7 +67,7 @@ void EditorDocument::FollowCaret()
         view_.block.BlockCol1 = std::min(column, anchorCol);
         view_.block.BlockCol2 = std::max(column, anchorCol);
     }
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::EndBlockExtension()
@@ -78,7 +78,7 @@ void EditorDocument::EndBlockExtension()
     DropEmptyStream();
     if (view_.block.BlockStat != BlockNone)
         Status("Block marked.");
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::CmBlockOff()
@@ -88,12 +88,13 @@ void EditorDocument::CmBlockOff()
     AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
     view_.block.BlockStat = BlockNone;
     view_.block.BlockExtending = 0;
-    host_->RepaintAll();
+    view_.Tell();
     Status("Block turned off.");
 }
 
 bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
 {
+    Batch batch(*this);
     if (buffer.lines.empty() || buffer.kind < BlockLines || buffer.kind > BlockStream)
         return false;
     const uint32_t column = CaretColumn(), line = std::min(CaretLine(), LineCount() - 1);
@@ -117,11 +118,14 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     bool setAside = false;
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t at = line + j;
-        if (at >= lines.Count())
+        if (at >= lines.Count()) {
             lines.Append("");
+            NotifyLinesInserted(at, 1);
+        }
         const std::string& text = buffer.lines[j];
         if (kind == BlockColumn) {
             lines[at].InsertAt(column, text);
+            NotifyLineChanged(at);
         } else if (kind == BlockStream && j == 0) {
             if (count > 1 && column <= lines[at].Length()) {
                 aside = lines[at].text.substr(column);
@@ -129,8 +133,10 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
                 setAside = true;
             }
             lines[at].InsertAt(column, text);
+            NotifyLineChanged(at);
         } else {
             lines.Insert(at, EditorLine(kind == BlockStream && j == count - 1 && setAside ? text + aside : text));
+            NotifyLinesInserted(at, 1);
             ShiftBookmarks(at, true);
         }
     }
@@ -155,13 +161,13 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
         GotoColumn(view_.block.BlockCol2, 1);
     }
     keepBlock_ = false;
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
     return true;
 }
 
 void EditorDocument::CmCopyBlock()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     view_.block.BlockExtending = 0;
     if (view_.block.BlockStat == BlockNone)
@@ -172,6 +178,7 @@ void EditorDocument::CmCopyBlock()
 
 void EditorDocument::CmMoveBlock()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     view_.block.BlockExtending = 0;
     if (view_.block.BlockStat == BlockNone)

@@ -6,6 +6,7 @@
 
 void EditorDocument::CmCondensedMode()
 {
+    Batch batch(*this);
     if (condensed) {
         LeaveCondensedMode();
         return;
@@ -16,7 +17,7 @@ void EditorDocument::CmCondensedMode()
     savedCaretY = view_.caretY;
     const uint32_t caretLine = CaretLine();
     condensed = true;
-    host_->CondensedChanged(true);
+    NotifyCondensed(true);
     fullLines.Clear();
     lineMap.clear();
     fullLines.Swap(lines);
@@ -55,20 +56,21 @@ void EditorDocument::CmCondensedMode()
         view_.top = k - half;
         view_.caretY = half;
     }
+    NotifyTextReplaced();
     PlaceCaret(view_.caretX, view_.caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
     Status("Condensed mode on.");
 }
 
 void EditorDocument::LeaveCondensedMode()
 {
+    Batch batch(*this);
     if (!condensed)
         return;
     lines.Clear();
     lines.Swap(fullLines);
     condensed = false;
-    host_->CondensedChanged(false);
+    NotifyCondensed(false);
     fullLines.Clear();
     lineMap.clear();
     view_.top = savedTop;
@@ -77,9 +79,9 @@ void EditorDocument::LeaveCondensedMode()
     view_.caretY = savedCaretY;
     if (view_.top >= lines.Count())
         view_.top = 0;
+    NotifyTextReplaced();
     PlaceCaret(view_.caretX, view_.caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
     Status("Condensed mode off.");
 }
 

@@ -10,29 +10,9 @@
 
 namespace {
 
-// Compares the view and the block before and after an operation: a moved view or a changed
-// block repaints the whole window.
-class ViewSnapshot {
-public:
-    explicit ViewSnapshot(EditorDocument& doc) : doc_(doc), top_(doc.View().Top()), left_(doc.View().Left()), block_(doc.View().Block()) {}
-    ~ViewSnapshot()
-    {
-        bool changed = false;
-        if (doc_.View().Top() != top_ || doc_.View().Left() != left_) {
-            doc_.Host().ViewChanged();
-            changed = true;
-        }
-        if (!(doc_.View().Block() == block_))
-            changed = true;
-        if (changed)
-            doc_.Host().RepaintAll();
-    }
-
-private:
-    EditorDocument& doc_;
-    uint32_t top_, left_;
-    BlockState block_;
-};
+// An operation that moves the view or changes the block through several steps tells the
+// watchers once it is done.
+using ViewSnapshot = EditorDocument::Batch;
 
 uint32_t LeadingBlanks(const std::string& text)
 {
@@ -62,12 +42,16 @@ void BookMark::Follow(uint32_t line, bool inserted)
         --CaretY;
 }
 
-EditorDocument::EditorDocument(EditorHost* host) : host_(host ? host : &nullHost_) {}
+EditorDocument::EditorDocument(EditorHost* host) : host_(host ? host : &nullHost_)
+{
+    view_.SetListener(this);
+}
 
 // ---- Text set-up --------------------------------------------------------------------------------
 
 void EditorDocument::NewText()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     EditorLines fresh;
     fresh.Append("");
@@ -79,11 +63,12 @@ void EditorDocument::NewText()
 
 void EditorDocument::SetLines(EditorLines&& text)
 {
+    Batch batch(*this);
     if (condensed) {
         condensed = false;
         fullLines.Clear();
         lineMap.clear();
-        host_->CondensedChanged(false);
+        NotifyCondensed(false);
     }
     lines = std::move(text);
     if (lines.Empty())
@@ -107,6 +92,9 @@ void EditorDocument::SetLines(EditorLines&& text)
         if (drop)
             view_.block.BlockStat = BlockNone;
     }
+    NotifyTextReplaced();
+    TellModified();
+    view_.Tell();
 }
 
 // ---- Caret and view -----------------------------------------------------------------------------
@@ -135,10 +123,11 @@ void EditorDocument::DropEmptyStream()
 
 void EditorDocument::PlaceCaret(int64_t c, int64_t r)
 {
+    Batch batch(*this);
     if (!hasText)
         return;
     if (!view_.hint.empty() || !view_.shownHint.empty()) {
-        host_->RepaintRow(view_.hintRow);
+        NotifyLineChanged(view_.top + view_.hintRow);
         if (c != view_.caretX || r != view_.caretY) {
             view_.hint.clear();
             view_.shownHint.clear();
@@ -162,16 +151,18 @@ void EditorDocument::PlaceCaret(int64_t c, int64_t r)
     }
     FollowCaret();
     DropEmptyStream();
+    view_.Tell();
 }
 
 void EditorDocument::SetTopLine(uint32_t line)
 {
     view_.top = line;
-    host_->ViewChanged();
+    view_.Tell();
 }
 
 void EditorDocument::GotoLine(uint32_t line)
 {
+    Batch batch(*this);
     if (line >= lines.Count())
         return;
     if (line < view_.top || line >= view_.top + view_.visibleRows) {
@@ -185,6 +176,7 @@ void EditorDocument::GotoLine(uint32_t line)
 
 void EditorDocument::GotoColumn(uint32_t column, uint32_t width)
 {
+    Batch batch(*this);
     if (column >= MaxGotoColumn)
         return;
     if (column < view_.left || column + width > view_.left + view_.visibleColumns - 1) {
@@ -201,12 +193,14 @@ void EditorDocument::GotoColumn(uint32_t column, uint32_t width)
 
 void EditorDocument::GotoFileStart()
 {
+    Batch batch(*this);
     view_.top = view_.left = 0;
     PlaceCaret(0, 0);
 }
 
 void EditorDocument::GotoFileEnd()
 {
+    Batch batch(*this);
     view_.top = lines.Count() > view_.visibleRows ? lines.Count() - view_.visibleRows : 0;
     view_.caretY = lines.Count() - view_.top - 1;
     GotoLineEnd();
@@ -214,6 +208,7 @@ void EditorDocument::GotoFileEnd()
 
 void EditorDocument::GotoLineEnd()
 {
+    Batch batch(*this);
     const uint32_t len = CaretLine() < lines.Count() ? lines[CaretLine()].Length() : 0;
     if (view_.left > len)
         view_.left = 0;
@@ -224,6 +219,7 @@ void EditorDocument::GotoLineEnd()
 
 void EditorDocument::SmartHome()
 {
+    Batch batch(*this);
     if (!AutoIndent) {
         view_.left = 0;
         PlaceCaret(0, view_.caretY);
@@ -335,12 +331,13 @@ bool EditorDocument::KeyDown(uint32_t key, uint32_t /*repeat*/, bool ctrl)
               undo.back()->block.BlockStat == record->block.BlockStat))
             AddUndo(std::move(record));
     }
-    host_->ViewChanged();
+    view_.Tell();
     return handled;
 }
 
 void EditorDocument::Presses(uint32_t key, uint32_t count)
 {
+    Batch batch(*this);
     for (uint32_t i = 0; i < count; ++i)
         KeyDown(key, 0);
 }
@@ -359,6 +356,7 @@ void EditorDocument::SetCaretTo(uint32_t column, uint32_t line)
 
 void EditorDocument::CmWordLeft()
 {
+    Batch batch(*this);
     const std::string& t = GetCaretLine().text;
     uint32_t c = CaretColumn();
     if (c > t.size()) {
@@ -383,6 +381,7 @@ void EditorDocument::CmWordLeft()
 
 void EditorDocument::CmWordRight()
 {
+    Batch batch(*this);
     bool first = true;
     for (;;) {
         const std::string& t = GetCaretLine().text;
@@ -414,8 +413,7 @@ void EditorDocument::SetInsertMode(bool on)
     if (view_.insertMode == on)
         return;
     view_.insertMode = on;
-    host_->InsertModeChanged();
-    host_->ViewChanged();
+    view_.Tell();
 }
 
 // ---- Text changes -------------------------------------------------------------------------------
@@ -430,6 +428,7 @@ bool EditorDocument::CheckLineLength(size_t newLength)
 
 void EditorDocument::InsertText(std::string_view t)
 {
+    Batch batch(*this);
     if (t.empty())
         return;
     if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
@@ -477,13 +476,14 @@ void EditorDocument::InsertText(std::string_view t)
                 view_.block.BlockCol2 += len;
         }
     }
-    host_->RepaintRow(view_.caretY);
+    NotifyLineChanged(L);
     CursorRight(len);
     RemoveLastCursorRecord();
 }
 
 void EditorDocument::CharTyped(char ch, uint32_t repeat)
 {
+    Batch batch(*this);
     keyMapFlag = false;
     if (static_cast<unsigned char>(ch) < 0x20 || repeat == 0)
         return;
@@ -495,11 +495,12 @@ void EditorDocument::CharTyped(char ch, uint32_t repeat)
         if (wrUp.size() == 1 && OnlyBlanksAfterCaret())
             view_.hint = wrUp[0].substr(wrUpPrefix.size());
     }
-    host_->ViewChanged();
+    view_.Tell();
 }
 
 void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
 {
+    Batch batch(*this);
     EditorLine& line = lines[L];
     if (c >= line.Length())
         return;
@@ -535,6 +536,7 @@ void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
     if (!merged)
         AddUndo(std::make_unique<UndoCharRemove>(*this, c, L));
     line.DeleteAt(1, c);
+    NotifyLineChanged(L);
     if (view_.block.BlockStat == BlockStream && view_.block.BlockLine1 <= L && L <= view_.block.BlockLine2) {
         if (view_.block.BlockLine1 == L && view_.block.BlockCol1 > c)
             --view_.block.BlockCol1;
@@ -549,16 +551,21 @@ void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
 
 void EditorDocument::RemoveLineAt(uint32_t L)
 {
+    Batch batch(*this);
     if (L >= lines.Count())
         return;
     AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
     lines.Remove(L);
-    if (lines.Empty()) {
+    const bool emptied = lines.Empty();
+    if (emptied) {
         // The empty line that stands for an empty text goes again with the same Undo.
         GroupWithNext();
         lines.Append("");
         AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
     }
+    NotifyLinesRemoved(L, 1);
+    if (emptied)
+        NotifyLinesInserted(0, 1);
     ShiftBookmarks(L, false);
     if (view_.block.BlockStat == BlockNone || L > view_.block.BlockLine2)
         return;
@@ -583,8 +590,11 @@ void EditorDocument::RemoveLineAt(uint32_t L)
 
 void EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
 {
+    Batch batch(*this);
     AddUndo(std::make_unique<UndoAddLines>(*this, 1, i));
-    lines.Insert(std::min(i, lines.Count()), std::move(line));
+    const uint32_t at = std::min(i, lines.Count());
+    lines.Insert(at, std::move(line));
+    NotifyLinesInserted(at, 1);
     if (view_.block.BlockStat != BlockNone && i >= 1 && i - 1 <= view_.block.BlockLine2) {
         ++view_.block.BlockLine2;
         if (i - 1 <= view_.block.BlockLine1)
@@ -594,7 +604,7 @@ void EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
 
 void EditorDocument::DeleteChars(uint32_t n)
 {
-    bool joined = false;
+    Batch batch(*this);
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t c = CaretColumn(), L = CaretLine();
         EditorLine& line = lines[L];
@@ -624,6 +634,7 @@ void EditorDocument::DeleteChars(uint32_t n)
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L + 1));
             GroupWithNext();
             lines.Remove(L + 1);
+            NotifyLinesRemoved(L + 1, 1);
             ShiftBookmarks(L + 1, false);
         } else {
             RemoveLineAt(L + 1);
@@ -631,18 +642,16 @@ void EditorDocument::DeleteChars(uint32_t n)
         }
         AddUndo(std::make_unique<UndoInsertText>(*this, static_cast<uint32_t>(next.size()), c, L, AllIdentChars(next)));
         lines[L].InsertAt(c, next);
-        joined = true;
+        NotifyLineChanged(L);
     }
-    if (joined)
-        host_->RepaintAll();
-    else
-        host_->RepaintRow(view_.caretY);
+    view_.Tell();
     if (WriteUpOn && OnlyBlanksAfterCaret())
         CollectWords();
 }
 
 void EditorDocument::CmDeleteKey()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     if (view_.block.BlockStat == BlockNone || PersistentBlocks) {
         DeleteChars(1);
@@ -657,17 +666,23 @@ void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count, bool recor
 {
     if (record)
         AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
+    uint32_t removed = 0;
     for (uint32_t i = 0; i < count && first < lines.Count(); ++i) {
         lines.Remove(first);
+        ++removed;
         ShiftBookmarks(first, false);
     }
-    if (lines.Empty()) {
+    const bool emptied = lines.Empty();
+    if (emptied) {
         lines.Append("");
         if (record) {
             GroupWithNext();
             AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
         }
     }
+    NotifyLinesRemoved(first, removed);
+    if (emptied)
+        NotifyLinesInserted(0, 1);
 }
 
 void EditorDocument::DeleteBlock(bool record)
@@ -687,8 +702,10 @@ void EditorDocument::DeleteBlock(bool record)
     case BlockColumn: {
         if (record)
             AddUndo(MakeUndoRemoveColBlock(*this));
-        for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l)
+        for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l) {
             lines[l].DeleteAt(b.BlockCol2 - b.BlockCol1 + 1, b.BlockCol1);
+            NotifyLineChanged(l);
+        }
         break;
     }
     case BlockStream: {
@@ -698,6 +715,7 @@ void EditorDocument::DeleteBlock(bool record)
         if (b.BlockLine1 == b.BlockLine2) {
             if (b.BlockCol1 < first.Length())
                 first.DeleteAt(b.BlockCol2 - b.BlockCol1, b.BlockCol1);
+            NotifyLineChanged(b.BlockLine1);
             break;
         }
         // A block that ends at the start of its last line leaves that line alone.
@@ -712,11 +730,13 @@ void EditorDocument::DeleteBlock(bool record)
         else
             first.text.append(b.BlockCol1 - first.text.size(), ' ');
         first.text += tail;
+        NotifyLineChanged(b.BlockLine1);
         const uint32_t removeCount = b.BlockLine2 - b.BlockLine1 - (keepLast ? 1 : 0);
         for (uint32_t i = 0; i < removeCount; ++i) {
             lines.Remove(b.BlockLine1 + 1);
             ShiftBookmarks(b.BlockLine1 + 1, false);
         }
+        NotifyLinesRemoved(b.BlockLine1 + 1, removeCount);
         break;
     }
     default:
@@ -732,17 +752,19 @@ void EditorDocument::DeleteBlock(bool record)
 
 void EditorDocument::CmBackspace()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         CmDeleteKey();
         return;
     }
     Backspace();
-    host_->ViewChanged();
+    view_.Tell();
 }
 
 void EditorDocument::Backspace()
 {
+    Batch batch(*this);
     const uint32_t c = CaretColumn(), L = CaretLine();
     const EditorLine& line = lines[L];
     if (!view_.insertMode) {
@@ -776,7 +798,7 @@ void EditorDocument::Backspace()
             RemoveCharAt(c - n, L);
         CursorLeft(n);
         RemoveLastCursorRecord();
-        host_->RepaintRow(view_.caretY);
+        view_.Tell();
     }
     if (WriteUpOn && OnlyBlanksAfterCaret())
         CollectWords();
@@ -784,6 +806,7 @@ void EditorDocument::Backspace()
 
 void EditorDocument::CmTab()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     const uint32_t size = TabSize ? TabSize : 8;
     const uint32_t n = size - CaretColumn() % size;
@@ -810,6 +833,7 @@ void EditorDocument::CmNewLine()
             GroupWithNext();
             newText = lines[L].text.substr(c);
             lines[L].text.resize(c);
+            NotifyLineChanged(L);
             AddUndo(std::make_unique<UndoAddLines>(*this, 1, L));
             GroupWithNext();
             if (stream && view_.block.BlockLine1 == L) {
@@ -857,7 +881,7 @@ void EditorDocument::CmNewLine()
     SmartHome();
     KeyDown(VkDown, 0);
     RemoveLastCursorRecord();
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::DeleteLines(uint32_t n)
@@ -873,25 +897,26 @@ void EditorDocument::DeleteLines(uint32_t n)
         }
         RemoveLineAt(L);
     }
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::CmDeleteToLineEnd()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     const uint32_t c = CaretColumn(), L = CaretLine();
     EditorLine& line = lines[L];
     if (c < line.Length()) {
         AddUndo(std::make_unique<UndoWordRemove>(*this, c, L, line.text.substr(c)));
         line.text.resize(c);
+        NotifyLineChanged(L);
         if (view_.block.BlockStat == BlockStream && view_.block.BlockLine2 == L && view_.block.BlockCol2 >= c) {
             view_.block.BlockCol2 = c;
             if (view_.block.BlockLine1 == L && view_.block.BlockCol1 >= c)
                 view_.block.BlockStat = BlockNone;
         }
     }
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 // ---- Go to line and the word at the caret --------------------------------------------------------
@@ -946,6 +971,7 @@ void EditorDocument::AddUndo(UndoPtr record)
     // may stand one over the limit until the next record, so it never costs an older one.
     if (!cursorMove)
         DropOldestUndo();
+    TellModified();
 }
 
 void EditorDocument::DropOldestUndo()
@@ -973,6 +999,7 @@ void EditorDocument::GroupWithNext()
 
 void EditorDocument::CmUndo()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     if (undo.empty()) {
         Status("Undo buffer empty.");
@@ -989,14 +1016,16 @@ void EditorDocument::CmUndo()
         }
     } while (!undo.empty() && undo.back()->group);
     // A text is never without a line, also halfway through reversing a group.
-    if (lines.Empty())
+    if (lines.Empty()) {
         lines.Append("");
+        NotifyLinesInserted(0, 1);
+    }
     if (view_.top >= lines.Count())
         view_.top = 0;
     if (view_.top + view_.caretY >= lines.Count())
         view_.caretY = lines.Count() - 1 - view_.top;
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
+    TellModified();
     Status("Operation undone.");
 }
 
@@ -1025,6 +1054,7 @@ void EditorDocument::ForgetChanges()
 {
     undo.clear();
     historyLost = false;
+    TellModified();
 }
 
 // ---- Bookmarks ---------------------------------------------------------------------------------
@@ -1038,6 +1068,7 @@ void EditorDocument::ShiftBookmarks(uint32_t line, bool inserted)
 
 bool EditorDocument::GotoBookmark(const BookMark& mark, int number)
 {
+    Batch batch(*this);
     if (mark.Line() >= lines.Count())
         return false;
     view_.left = mark.StartH;
@@ -1045,8 +1076,7 @@ bool EditorDocument::GotoBookmark(const BookMark& mark, int number)
     view_.caretX = mark.CaretX;
     view_.caretY = mark.CaretY;
     PlaceCaret(view_.caretX, view_.caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
     if (number == -1)
         Status("Global bookmark retrieved.");
     else if (number >= 0)

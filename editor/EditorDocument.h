@@ -2,6 +2,7 @@
 // condensed state, beside the view it is seen through. Its methods are the editor's commands.
 #pragma once
 
+#include "editor/DocWatcher.h"
 #include "editor/EditorHost.h"
 #include "editor/EditorLines.h"
 #include "editor/EditorView.h"
@@ -39,7 +40,7 @@ struct BookMark {
 
 class BlockBuffer;
 
-class EditorDocument {
+class EditorDocument : private ViewListener {
 public:
     explicit EditorDocument(EditorHost* host = nullptr);
     EditorDocument(const EditorDocument&) = delete;
@@ -47,6 +48,29 @@ public:
 
     EditorHost& Host() const { return *host_; }
     void SetHost(EditorHost* host) { host_ = host ? host : &nullHost_; }
+
+    // ---- Watchers ----
+    // A watcher hears every change of the text and of its view until it is removed.
+    void AddWatcher(DocWatcher* watcher);
+    void RemoveWatcher(DocWatcher* watcher);
+    // Changes made to the lines from outside the document's own commands (search and replace,
+    // undo records) are told through these.
+    void NotifyLinesInserted(uint32_t line, uint32_t count);
+    void NotifyLinesRemoved(uint32_t line, uint32_t count);
+    void NotifyLineChanged(uint32_t line);
+    void NotifyTextReplaced();
+    // While a command runs, the changes of the view are told once, when the outermost ends;
+    // the changes of the text are told as they are made.
+    class Batch {
+    public:
+        explicit Batch(EditorDocument& doc) : doc_(doc) { ++doc_.batch_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        EditorDocument& doc_;
+    };
 
     // ---- Text set-up ----
     // An empty untitled text: one empty line, caret home, undo emptied.
@@ -171,6 +195,10 @@ public:
 
 private:
     friend class UndoItem;
+    void ViewChanged(uint32_t changes) override;
+    void NotifyCondensed(bool on);
+    // Tells the watchers when the modified state is not what they were last told.
+    void TellModified();
     void Presses(uint32_t key, uint32_t count);
     bool MoveKey(uint32_t key, bool ctrl);
     void SetCaretTo(uint32_t column, uint32_t line);
@@ -189,6 +217,9 @@ private:
     friend struct UndoAddLines;
 
     EditorView view_;
+    std::vector<DocWatcher*> watchers_;
+    bool toldModified_ = false;
+    uint32_t batch_ = 0, batched_ = 0;
     // Set while a paste puts the caret at the block's end: the new block stays.
     bool keepBlock_ = false;
     EditorHost nullHost_;

@@ -98,7 +98,9 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     SetDCColors(dc, text, background);
     EraseBelow(dc, row);
     // The one-paint state ends here.
+    painting_ = true;
     doc.View().PaintDone();
+    painting_ = false;
     doc.wrUp.clear();
     MarkLineRange(dc, firstRow, lastRow);
 }

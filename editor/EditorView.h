@@ -70,7 +70,7 @@ public:
     // A paint ends the one-paint state: the marks go, and the hint it drew counts as shown.
     void PaintDone();
     void Mark(uint32_t line, uint32_t col1, uint32_t col2);
-    void Unmark() { Mark(UINT32_MAX, 0, 0); }
+    void Unmark() { Mark(UINT32_MAX, markedCol1, markedCol2); }
     // An undo record's snapshot: the block's anchor stays, and no extension goes on.
     void Restore(uint32_t top, uint32_t left, uint32_t caretX, uint32_t caretY, const BlockState& block);
     // Tells the listener what changed since it was last told (the document's commands change

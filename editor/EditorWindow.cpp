@@ -103,6 +103,7 @@ void SetAutosaveMinuteForTests(int milliseconds)
 EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWindow(descr, parent)
 {
     doc.SetHost(this);
+    doc.AddWatcher(this);
     colorSet = &EditorColorSet();
     grid.Set(PaneOwnsCaret, true);
     grid.Set(PaneKeepInRange, false);
@@ -156,6 +157,7 @@ EditorWindow::~EditorWindow()
     if (!IsCleanedUp())
         RecordFilePosition();
     ForgetRightPane(nullptr);
+    doc.RemoveWatcher(this);
 }
 
 // ---- Set-up and clean-up ------------------------------------------------------------------------
@@ -498,6 +500,7 @@ void EditorWindow::TakeGeometry()
 
 void EditorWindow::ShowDocument()
 {
+    pending_ = false;
     grid.StartItem = doc.View().Top();
     grid.StartHItem = doc.View().Left();
     grid.CurItem = doc.CaretLine();
@@ -785,35 +788,11 @@ void EditorWindow::RepaintAll()
     viewport()->update();
 }
 
-void EditorWindow::RepaintRow(uint32_t /*row*/)
-{
-    viewport()->update();
-}
-
-void EditorWindow::ViewChanged()
-{
-    UpdateCaption();
-}
-
 void EditorWindow::Wait(const char* text)
 {
     wait_.reset();
     if (text && *text)
         wait_ = std::make_unique<MSControl>(text, RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-}
-
-void EditorWindow::InsertModeChanged()
-{
-    // The caret's shape follows the mode.
-    viewport()->update();
-    if (HControlBar* bar = EditorControlBar())
-        bar->update();
-}
-
-void EditorWindow::CondensedChanged(bool on)
-{
-    if (HControlBar* bar = EditorControlBar())
-        bar->SetButtonDown(21804, on ? 1 : 0);
 }
 
 bool EditorWindow::Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text)

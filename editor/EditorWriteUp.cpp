@@ -68,6 +68,7 @@ void EditorDocument::CollectWords()
 
 void EditorDocument::CmWriteUpWord()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     const std::string shown = !view_.hint.empty() ? view_.hint : view_.shownHint;
     if (!shown.empty()) {

@@ -31,6 +31,7 @@ struct UndoReplace : UndoItem {
             line.DeleteAt(it->newLength, it->column);
             // The line had this length before the replacement: it fits again.
             line.InsertAt(it->column, it->replaced);
+            doc.NotifyLineChanged(it->line);
         }
         Restore(doc);
     }
@@ -80,7 +81,6 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         return 0;
     }
 
-    const uint32_t top0 = doc.View().Top(), left0 = doc.View().Left();
     bool prompting = run.prompt && run.replace;
     bool replaceAll = run.replaceAll;
     uint32_t hits = 0;
@@ -139,7 +139,6 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
             doc.GotoLine(l);
             doc.GotoColumn(hitCol, hit);
             doc.View().Mark(l, hitCol, hitCol + hit - 1);
-            doc.Host().RepaintAll();
             doc.Status(CountsText(hits, LastSearch.replaces));
             const int answer = run.askReplace();
             if (answer == PromptReplaceNo) {
@@ -177,6 +176,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         EditorLine& line = doc.lines[l];
         line.DeleteAt(hit, hitCol);
         line.InsertAt(hitCol, run.replacement);
+        doc.NotifyLineChanged(l);
         ++LastSearch.replaces;
         if (run.replacement.empty())
             doc.View().Unmark();
@@ -202,7 +202,5 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         doc.Host().Message(LoadResString(5031), true);
         doc.Status("String not found.");
     }
-    if (doc.View().Top() != top0 || doc.View().Left() != left0 || !(doc.View().Block() == b))
-        doc.Host().RepaintAll();
     return hits;
 }

@@ -18,7 +18,6 @@ void UndoItem::Restore(EditorDocument& doc) const
 {
     doc.View().Restore(top, left, caretX, caretY, block);
     doc.SetInsertMode(insertMode != 0);
-    doc.Host().ViewChanged();
 }
 
 void UndoItem::Undo(EditorDocument& doc)
@@ -34,7 +33,10 @@ UndoCharRemove::UndoCharRemove(const EditorDocument& doc, uint32_t col, uint32_t
 void UndoCharRemove::Undo(EditorDocument& doc)
 {
     if (line < doc.lines.Count())
+    {
         doc.lines[line].InsertRun(1, column, c);
+        doc.NotifyLineChanged(line);
+    }
     Restore(doc);
 }
 
@@ -45,8 +47,11 @@ UndoWordRemove::UndoWordRemove(const EditorDocument& doc, uint32_t col, uint32_t
 
 void UndoWordRemove::Undo(EditorDocument& doc)
 {
-    if (line < doc.lines.Count() && !doc.lines[line].InsertAt(column, text))
-        doc.CheckLineLength(SIZE_MAX - 1);
+    if (line < doc.lines.Count()) {
+        if (!doc.lines[line].InsertAt(column, text))
+            doc.CheckLineLength(SIZE_MAX - 1);
+        doc.NotifyLineChanged(line);
+    }
     Restore(doc);
 }
 
@@ -57,8 +62,10 @@ UndoInsertText::UndoInsertText(const EditorDocument& doc, uint32_t len, uint32_t
 
 void UndoInsertText::Undo(EditorDocument& doc)
 {
-    if (line < doc.lines.Count())
+    if (line < doc.lines.Count()) {
         doc.lines[line].DeleteAt(length, column);
+        doc.NotifyLineChanged(line);
+    }
     Restore(doc);
 }
 
@@ -85,6 +92,7 @@ void UndoOverwriteText::Undo(EditorDocument& doc)
         if (!saved.empty())
             text.replace(column, saved.size(), saved);
         l.text = std::move(text);
+        doc.NotifyLineChanged(line);
     }
     Restore(doc);
 }
@@ -101,6 +109,7 @@ void UndoRemoveLines::Undo(EditorDocument& doc)
     uint32_t at = std::min(first, doc.lines.Count());
     for (const std::string& text : lines) {
         doc.lines.Insert(at, EditorLine(text));
+        doc.NotifyLinesInserted(at, 1);
         doc.ShiftBookmarks(at, true);
         ++at;
     }
@@ -116,6 +125,7 @@ void UndoAddLines::Undo(EditorDocument& doc)
 {
     for (uint32_t i = 0; i < count && first < doc.lines.Count(); ++i) {
         doc.lines.Remove(first);
+        doc.NotifyLinesRemoved(first, 1);
         doc.ShiftBookmarks(first, false);
     }
     Restore(doc);
@@ -163,8 +173,10 @@ UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, uint32_t l, uint32_t
 
 void UndoPutColBlock::Undo(EditorDocument& doc)
 {
-    for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i)
+    for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i) {
         doc.lines[line + i].DeleteAt(width, column);
+        doc.NotifyLineChanged(line + i);
+    }
     Restore(doc);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class RecordingHost : public EditorHost {
+class RecordingHost : public EditorHost, public DocWatcher {
 public:
     void Status(const std::string& text) override { status = text; }
     void Message(const std::string& text, bool) override
@@ -189,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(Editing, EditorTable, testing::ValuesIn(kCases),
 
 class EditorDocumentTest : public testing::Test {
 protected:
-    void SetUp() override { ResetEditorOptions(); }
+    void SetUp() override
+    {
+        ResetEditorOptions();
+        doc.AddWatcher(&host);
+    }
     void TearDown() override { ResetEditorOptions(); }
     RecordingHost host;
     EditorDocument doc{&host};
