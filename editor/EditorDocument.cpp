@@ -88,7 +88,8 @@ void EditorDocument::SetLines(EditorLines&& text)
     if (view_.block.BlockStat != BlockNone) {
         bool drop = view_.block.BlockLine2 >= lines.Count();
         if (!drop && view_.block.BlockStat == BlockStream)
-            drop = view_.block.BlockCol1 > lines[view_.block.BlockLine1].Length() || view_.block.BlockCol2 > lines[view_.block.BlockLine2].Length();
+            drop = view_.block.BlockCol1 > lines[view_.block.BlockLine1].Length() ||
+                   view_.block.BlockCol2 > lines[view_.block.BlockLine2].Length();
         if (drop)
             view_.block.BlockStat = BlockNone;
     }
@@ -116,7 +117,8 @@ void EditorDocument::BlockOffIfNotPersistent()
 
 void EditorDocument::DropEmptyStream()
 {
-    if (view_.block.BlockStat == BlockStream && !view_.block.BlockExtending && view_.block.BlockLine1 == view_.block.BlockLine2 &&
+    if (view_.block.BlockStat == BlockStream && !view_.block.BlockExtending &&
+        view_.block.BlockLine1 == view_.block.BlockLine2 &&
         view_.block.BlockCol1 == view_.block.BlockCol2)
         view_.block.BlockStat = BlockNone;
 }

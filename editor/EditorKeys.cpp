@@ -198,7 +198,8 @@ void EditorWindow::AutoScrollStep()
         case EdgeBottom:
             if (doc.CaretLine() + 1 < doc.LineCount()) {
                 doc.View().SetTop(doc.View().Top() + 1);
-                doc.PlaceCaret(doc.View().CaretX(), std::min<uint32_t>(doc.View().VisibleRows() - 1, doc.LineCount() - 1 - doc.View().Top()));
+                doc.PlaceCaret(doc.View().CaretX(),
+                               std::min<uint32_t>(doc.View().VisibleRows() - 1, doc.LineCount() - 1 - doc.View().Top()));
             }
             break;
         case EdgeTop:

@@ -84,7 +84,8 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
                     PaintRange(dc, line, row, b.BlockCol2 - 1, from);
             }
         }
-        if (L == doc.View().MarkedLine() && doc.View().MarkedCol1() < doc.View().Left() + columns && doc.View().MarkedCol2() >= doc.View().Left()) {
+        if (L == doc.View().MarkedLine() && doc.View().MarkedCol1() < doc.View().Left() + columns &&
+            doc.View().MarkedCol2() >= doc.View().Left()) {
             SetDCColors(dc, GetColor(ColorFoundText), GetColor(ColorFoundBackground));
             PaintRange(dc, line, row, doc.View().MarkedCol2(), doc.View().MarkedCol1());
         }
@@ -92,7 +93,8 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
             // The hint is written over the row as it stands.
             SetDCColors(dc, GetColor(ColorWriteUpText), background);
             dc.setBackground(QBrush(Qt::transparent));
-            PutTextEx(dc, doc.View().CaretX(), row, doc.View().Hint().c_str(), static_cast<uint16_t>(doc.View().Hint().size()), 0);
+            PutTextEx(dc, doc.View().CaretX(), row, doc.View().Hint().c_str(),
+                      static_cast<uint16_t>(doc.View().Hint().size()), 0);
         }
     }
     SetDCColors(dc, text, background);

@@ -383,7 +383,8 @@ void EditorWindow::RecordFilePosition()
 {
     if (fileName_.empty() || fileName_[0] == '?')
         return;
-    FilePositionHistory().Record(fullFileName_, doc.View().Top(), doc.View().Left(), doc.View().CaretX(), doc.View().CaretY());
+    const EditorView& view = doc.View();
+    FilePositionHistory().Record(fullFileName_, view.Top(), view.Left(), view.CaretX(), view.CaretY());
 }
 
 // ---- Caption ------------------------------------------------------------------------------------

@@ -221,7 +221,8 @@ bool EProcWindow::HasFileName() const
 bool EProcWindow::PrepareScript()
 {
     const std::string name = FileName();
-    const uint32_t top = doc.View().Top(), left = doc.View().Left(), caretX = doc.View().CaretX(), caretY = doc.View().CaretY();
+    const EditorView& view = doc.View();
+    const uint32_t top = view.Top(), left = view.Left(), caretX = view.CaretX(), caretY = view.CaretY();
     if (IsModified()) {
         // The script must run the text as it stands: a text that was not saved runs nothing.
         if (!SaveFile())

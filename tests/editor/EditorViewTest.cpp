@@ -25,8 +25,9 @@ namespace {
 std::string Changes(uint32_t changes)
 {
     std::string s;
-    const std::pair<uint32_t, char> names[] = {{ViewScrolled, 's'}, {ViewCaret, 'c'},  {ViewBlock, 'b'}, {ViewInsertMode, 'i'},
-                                               {ViewHint, 'h'},     {ViewMarks, 'm'}, {ViewSize, 'z'}};
+    const std::pair<uint32_t, char> names[] = {{ViewScrolled, 's'}, {ViewCaret, 'c'}, {ViewBlock, 'b'},
+                                               {ViewInsertMode, 'i'}, {ViewHint, 'h'}, {ViewMarks, 'm'},
+                                               {ViewSize, 'z'}};
     for (const auto& [bit, name] : names)
         if (changes & bit)
             s += name;
@@ -41,14 +42,15 @@ public:
 
 class DocRecorder : public DocWatcher {
 public:
-    void LinesInserted(uint32_t line, uint32_t count) override { Add("ins " + std::to_string(line) + " " + std::to_string(count)); }
-    void LinesRemoved(uint32_t line, uint32_t count) override { Add("rem " + std::to_string(line) + " " + std::to_string(count)); }
+    void LinesInserted(uint32_t line, uint32_t count) override { Add("ins " + Pair(line, count)); }
+    void LinesRemoved(uint32_t line, uint32_t count) override { Add("rem " + Pair(line, count)); }
     void LineChanged(uint32_t line) override { Add("chg " + std::to_string(line)); }
     void TextReplaced() override { Add("text"); }
     void ModifiedChanged(bool modified) override { Add(modified ? "modified" : "unmodified"); }
     void ViewChanged(uint32_t changes) override { Add("view " + Changes(changes)); }
     void CondensedChanged(bool on) override { Add(on ? "condensed" : "full"); }
     void Add(std::string event) { events.push_back(std::move(event)); }
+    static std::string Pair(uint32_t a, uint32_t b) { return std::to_string(a) + " " + std::to_string(b); }
     std::vector<std::string> events;
 };
 
