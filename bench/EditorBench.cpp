@@ -151,8 +151,7 @@ void BM_TypeAndUndoAtTheMiddle(benchmark::State& state)
     ResetEditorOptions();
     UndoLimit = 10000;
     EditorDocument doc;
-    doc.visibleRows = 40;
-    doc.visibleColumns = 100;
+    doc.View().SetVisible(40, 100);
     doc.SetLines(std::move(DecodeEditorFile(ReadAll(SourceFile()), 8).text.lines));
     const std::string typed = "count += step; ";
     const uint32_t length = doc.lines[50000].Length();

@@ -51,7 +51,7 @@ std::string ClipboardDescriptor::Bytes() const
 
 BlockBuffer::BlockBuffer(const EditorDocument& doc)
 {
-    const BlockState& b = doc.block;
+    const BlockState& b = doc.View().Block();
     kind = b.BlockStat;
     for (uint32_t l = b.BlockLine1; l <= b.BlockLine2 && l < doc.lines.Count(); ++l) {
         const std::string& text = doc.lines[l].text;

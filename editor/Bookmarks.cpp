@@ -29,10 +29,10 @@ std::vector<GlobalBookMark>& GlobalBookmarks()
 void SetBookmark(BookMark& mark, EditorDocument& doc)
 {
     mark.owner = &doc;
-    mark.StartV = doc.top;
-    mark.StartH = doc.left;
-    mark.CaretX = doc.caretX;
-    mark.CaretY = doc.caretY;
+    mark.StartV = doc.View().Top();
+    mark.StartH = doc.View().Left();
+    mark.CaretX = doc.View().CaretX();
+    mark.CaretY = doc.View().CaretY();
 }
 
 std::string DescribeBookmark(const EditorDocument& doc, const BookMark& mark)

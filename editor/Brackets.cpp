@@ -139,9 +139,7 @@ void CmMatchBracket(EditorDocument& doc)
             doc.GotoLine(partner.line);
             doc.GotoColumn(partner.column, 1);
             // The partner shows in the found-text colours until the next paint.
-            doc.markedLine = partner.line;
-            doc.markedCol1 = partner.column;
-            doc.markedCol2 = partner.column + static_cast<uint32_t>(row.partner.size()) - 1;
+            doc.View().Mark(partner.line, partner.column, partner.column + static_cast<uint32_t>(row.partner.size()) - 1);
             doc.Status("Match found.");
             return;
         }

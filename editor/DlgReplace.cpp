@@ -155,8 +155,8 @@ int AskReplaceInWindow(EditorWindow& window)
         default: return PromptReplaceCancel;
         }
     }
-    const QPoint caret = window.viewport()->mapToGlobal(QPoint(window.grid.CellX(window.doc.caretX),
-                                                               window.grid.CellY(window.doc.caretY)));
+    const QPoint caret = window.viewport()->mapToGlobal(QPoint(window.grid.CellX(window.doc.View().CaretX()),
+                                                               window.grid.CellY(window.doc.View().CaretY())));
     DlgPromptReplace dialog(&window, caret.y(), static_cast<int>(window.grid.charHeight));
     return dialog.Execute();
 }
@@ -164,7 +164,7 @@ int AskReplaceInWindow(EditorWindow& window)
 void CmReplace(EditorWindow& window)
 {
     window.Perform([&] { window.doc.LeaveCondensedMode(); });
-    DlgReplace dialog(window.doc.block.BlockStat != BlockNone, window.replaceAll, &window);
+    DlgReplace dialog(window.doc.View().Block().BlockStat != BlockNone, window.replaceAll, &window);
     if (dialog.Execute() != IDOK)
         return;
     if (MultiFileSearch) {

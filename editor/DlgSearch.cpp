@@ -180,7 +180,7 @@ std::string CurrentSearchText()
 void CmSearch(EditorDocument& doc, bool repeat, QWidget* owner)
 {
     if (!repeat || CurrentSearchText().empty()) {
-        DlgSearch dialog(doc.block.BlockStat != BlockNone, owner);
+        DlgSearch dialog(doc.View().Block().BlockStat != BlockNone, owner);
         if (dialog.Execute() != IDOK)
             return;
         if (MultiFileSearch) {

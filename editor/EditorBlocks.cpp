@@ -13,8 +13,8 @@ void EditorDocument::BeginCharBlock()
 {
     LeaveCondensedKeepPosition();
     const uint32_t kind = VerticalBlocks ? BlockColumn : BlockStream;
-    if (block.BlockExtending && block.BlockStat == kind) {
-        block.BlockExtending = 0;
+    if (view_.block.BlockExtending && view_.block.BlockStat == kind) {
+        view_.block.BlockExtending = 0;
         return;
     }
     AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
@@ -22,80 +22,81 @@ void EditorDocument::BeginCharBlock()
     uint32_t column = CaretColumn();
     if (kind == BlockStream)
         column = std::min(column, lines[line].Length());
-    block.BlockExtending = 1;
-    block.BlockStat = kind;
-    block.BlockAnchorLine = block.BlockLine1 = block.BlockLine2 = line;
-    block.BlockAnchorCol = block.BlockCol1 = block.BlockCol2 = column;
-    host_->RepaintAll();
+    view_.block.BlockExtending = 1;
+    view_.block.BlockStat = kind;
+    view_.block.BlockAnchorLine = view_.block.BlockLine1 = view_.block.BlockLine2 = line;
+    view_.block.BlockAnchorCol = view_.block.BlockCol1 = view_.block.BlockCol2 = column;
+    view_.Tell();
 }
 
 void EditorDocument::CmMarkLines()
 {
     LeaveCondensedKeepPosition();
-    if (block.BlockExtending && block.BlockStat == BlockLines) {
-        block.BlockExtending = 0;
+    if (view_.block.BlockExtending && view_.block.BlockStat == BlockLines) {
+        view_.block.BlockExtending = 0;
         Status("Block marked.");
         return;
     }
     const uint32_t line = std::min(CaretLine(), LineCount() - 1);
-    block.BlockExtending = 1;
-    block.BlockStat = BlockLines;
-    block.BlockAnchorLine = block.BlockLine1 = block.BlockLine2 = line;
-    block.BlockAnchorCol = 0;
-    host_->RepaintAll();
+    view_.block.BlockExtending = 1;
+    view_.block.BlockStat = BlockLines;
+    view_.block.BlockAnchorLine = view_.block.BlockLine1 = view_.block.BlockLine2 = line;
+    view_.block.BlockAnchorCol = 0;
+    view_.Tell();
 }
 
 void EditorDocument::FollowCaret()
 {
-    if (!block.BlockExtending || block.BlockStat == BlockNone || lines.Empty())
+    if (!view_.block.BlockExtending || view_.block.BlockStat == BlockNone || lines.Empty())
         return;
     const uint32_t line = std::min(CaretLine(), LineCount() - 1), column = CaretColumn();
-    const uint32_t anchorLine = block.BlockAnchorLine, anchorCol = block.BlockAnchorCol;
-    block.BlockLine1 = std::min(line, anchorLine);
-    block.BlockLine2 = std::max(line, anchorLine);
-    if (block.BlockStat == BlockStream) {
+    const uint32_t anchorLine = view_.block.BlockAnchorLine, anchorCol = view_.block.BlockAnchorCol;
+    view_.block.BlockLine1 = std::min(line, anchorLine);
+    view_.block.BlockLine2 = std::max(line, anchorLine);
+    if (view_.block.BlockStat == BlockStream) {
         const uint32_t length = lines[line].Length();
-        if (block.BlockLine1 == block.BlockLine2) {
-            block.BlockCol1 = std::min(column, anchorCol);
-            block.BlockCol2 = std::min(std::max(column, anchorCol), length);
+        if (view_.block.BlockLine1 == view_.block.BlockLine2) {
+            view_.block.BlockCol1 = std::min(column, anchorCol);
+            view_.block.BlockCol2 = std::min(std::max(column, anchorCol), length);
         } else if (line < anchorLine) {
-            block.BlockCol1 = column;
-            block.BlockCol2 = anchorCol;
+            view_.block.BlockCol1 = column;
+            view_.block.BlockCol2 = anchorCol;
         } else {
-            block.BlockCol1 = anchorCol;
-            block.BlockCol2 = std::min(column, length);
+            view_.block.BlockCol1 = anchorCol;
+            view_.block.BlockCol2 = std::min(column, length);
         }
     } else {
-        block.BlockCol1 = std::min(column, anchorCol);
-        block.BlockCol2 = std::max(column, anchorCol);
+        view_.block.BlockCol1 = std::min(column, anchorCol);
+        view_.block.BlockCol2 = std::max(column, anchorCol);
     }
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::EndBlockExtension()
 {
-    if (!block.BlockExtending)
+    if (!view_.block.BlockExtending)
         return;
-    block.BlockExtending = 0;
+    view_.block.BlockExtending = 0;
     DropEmptyStream();
-    if (block.BlockStat != BlockNone)
+    if (view_.block.BlockStat != BlockNone)
         Status("Block marked.");
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::CmBlockOff()
 {
-    if (block.BlockStat == BlockNone)
+    if (view_.block.BlockStat == BlockNone)
         return;
     AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
-    block.BlockStat = BlockNone;
-    block.BlockExtending = 0;
-    host_->RepaintAll();
+    view_.block.BlockStat = BlockNone;
+    view_.block.BlockExtending = 0;
+    view_.Tell();
     Status("Block turned off.");
 }
 
 bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
 {
+    Batch batch(*this);
     if (buffer.lines.empty() || buffer.kind < BlockLines || buffer.kind > BlockStream)
         return false;
     const uint32_t column = CaretColumn(), line = std::min(CaretLine(), LineCount() - 1);
@@ -129,9 +130,14 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t at = line + j;
         const std::string& text = buffer.lines[j];
-        bool placed = at < lines.Count() || InsertLineWithin(lines, at, EditorLine());
+        bool placed = at < lines.Count();
+        if (!placed && InsertLineWithin(lines, at, EditorLine())) {
+            placed = true;
+            NotifyLinesInserted(at, 1);
+        }
         if (placed && kind == BlockColumn) {
             lines[at].InsertAt(column, text);
+            NotifyLineChanged(at);
         } else if (placed && kind == BlockStream && j == 0) {
             if (count > 1 && column <= lines[at].Length()) {
                 aside = lines[at].text.substr(column);
@@ -139,11 +145,14 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
                 setAside = true;
             }
             lines[at].InsertAt(column, text);
+            NotifyLineChanged(at);
         } else if (placed) {
             placed = InsertLineWithin(lines, at,
                                       EditorLine(kind == BlockStream && j == count - 1 && setAside ? text + aside : text));
-            if (placed)
+            if (placed) {
+                NotifyLinesInserted(at, 1);
                 ShiftBookmarks(at, true);
+            }
         }
         if (placed)
             continue;
@@ -156,45 +165,46 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
         if (columnRecord)
             columnRecord->count = j;
         if (streamRecord) {
-            if (setAside)
+            if (setAside) {
                 lines[at - 1].text += aside;
+                NotifyLineChanged(at - 1);
+            }
             const uint32_t end = static_cast<uint32_t>(buffer.lines[j - 1].size()) + (j == 1 ? column : 0);
             streamRecord->pasted = BlockState{BlockStream, line, at - 1, column, end};
         }
-        host_->RepaintAll();
         return false;
     }
-    block.BlockStat = kind;
-    block.BlockExtending = 0;
-    block.BlockLine1 = line;
-    block.BlockLine2 = line + count - 1;
+    view_.block.BlockStat = kind;
+    view_.block.BlockExtending = 0;
+    view_.block.BlockLine1 = line;
+    view_.block.BlockLine2 = line + count - 1;
     if (kind == BlockColumn) {
-        block.BlockCol1 = column;
-        block.BlockCol2 = column + static_cast<uint32_t>(buffer.lines[0].size()) - 1;
+        view_.block.BlockCol1 = column;
+        view_.block.BlockCol2 = column + static_cast<uint32_t>(buffer.lines[0].size()) - 1;
     } else if (kind == BlockStream) {
-        block.BlockCol1 = column;
-        block.BlockCol2 = static_cast<uint32_t>(buffer.lines.back().size()) + (count == 1 ? column : 0);
-        streamRecord->pasted = block;
+        view_.block.BlockCol1 = column;
+        view_.block.BlockCol2 = static_cast<uint32_t>(buffer.lines.back().size()) + (count == 1 ? column : 0);
+        streamRecord->pasted = view_.block;
     }
     keepBlock_ = true;
     if (kind == BlockLines) {
-        GotoLine(std::min(block.BlockLine2 + 1, LineCount() - 1));
+        GotoLine(std::min(view_.block.BlockLine2 + 1, LineCount() - 1));
         GotoColumn(0, 1);
     } else {
-        GotoLine(block.BlockLine2);
-        GotoColumn(block.BlockCol2, 1);
+        GotoLine(view_.block.BlockLine2);
+        GotoColumn(view_.block.BlockCol2, 1);
     }
     keepBlock_ = false;
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
     return true;
 }
 
 void EditorDocument::CmCopyBlock()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
-    block.BlockExtending = 0;
-    if (block.BlockStat == BlockNone)
+    view_.block.BlockExtending = 0;
+    if (view_.block.BlockStat == BlockNone)
         return;
     if (PasteBlock(BlockBuffer(*this)))
         Status("Block copied.");
@@ -202,13 +212,14 @@ void EditorDocument::CmCopyBlock()
 
 void EditorDocument::CmMoveBlock()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
-    block.BlockExtending = 0;
-    if (block.BlockStat == BlockNone)
+    view_.block.BlockExtending = 0;
+    if (view_.block.BlockStat == BlockNone)
         return;
     AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
     GroupWithNext();
-    const BlockState b = block;
+    const BlockState b = view_.block;
     const BlockBuffer buffer(*this);
     // The caret keeps its place in the text after the block's lines leave above it.
     if (CaretLine() > b.BlockLine2) {
@@ -217,22 +228,22 @@ void EditorDocument::CmMoveBlock()
             h = b.BlockLine2 - b.BlockLine1 + 1;
         else if (b.BlockStat == BlockStream && b.BlockLine2 > b.BlockLine1)
             h = b.BlockLine2 - b.BlockLine1;
-        if (top >= h)
-            top -= h;
-        else if (caretY >= h)
-            caretY -= h;
+        if (view_.top >= h)
+            view_.top -= h;
+        else if (view_.caretY >= h)
+            view_.caretY -= h;
     }
-    const uint32_t caretX0 = caretX, caretY0 = caretY, top0 = top, left0 = left;
+    const uint32_t caretX0 = view_.caretX, caretY0 = view_.caretY, top0 = view_.top, left0 = view_.left;
     DeleteBlock(true);
     GroupWithNext();
     // The deletion put the caret at the block's start; the move goes where the caret was.
-    top = top0;
-    left = left0;
-    caretX = caretX0;
-    caretY = caretY0;
+    view_.top = top0;
+    view_.left = left0;
+    view_.caretX = caretX0;
+    view_.caretY = caretY0;
     if (PasteBlock(buffer)) {
         keepBlock_ = true;
-        GotoLine(block.BlockLine1);
+        GotoLine(view_.block.BlockLine1);
         keepBlock_ = false;
         Status("Block moved.");
     }
@@ -241,11 +252,11 @@ void EditorDocument::CmMoveBlock()
 void EditorDocument::CmPasteFromClipboard()
 {
     LeaveCondensedKeepPosition();
-    block.BlockExtending = 0;
+    view_.block.BlockExtending = 0;
     const BlockBuffer buffer = BlockBuffer::ReadClipboard(*host_, TabSize);
     if (buffer.lines.empty())
         return;
-    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         DeleteBlock(true);
         GroupWithNext();
     }
@@ -261,8 +272,8 @@ void EditorDocument::CmPasteFromClipboard()
 void EditorDocument::CmAppendToClipboard()
 {
     LeaveCondensedKeepPosition();
-    block.BlockExtending = 0;
-    if (block.BlockStat == BlockNone)
+    view_.block.BlockExtending = 0;
+    if (view_.block.BlockStat == BlockNone)
         return;
     BlockBuffer buffer = BlockBuffer::ReadClipboard(*host_, TabSize);
     const BlockBuffer own(*this);
@@ -280,7 +291,7 @@ void EditorDocument::CmAppendToClipboard()
 
 void EditorDocument::CmCutAppendToClipboard()
 {
-    if (block.BlockStat == BlockNone)
+    if (view_.block.BlockStat == BlockNone)
         return;
     CmAppendToClipboard();
     DeleteBlock(true);

@@ -6,17 +6,18 @@
 
 void EditorDocument::CmCondensedMode()
 {
+    Batch batch(*this);
     if (condensed) {
         LeaveCondensedMode();
         return;
     }
-    savedTop = top;
-    savedLeft = left;
-    savedCaretX = caretX;
-    savedCaretY = caretY;
+    savedTop = view_.top;
+    savedLeft = view_.left;
+    savedCaretX = view_.caretX;
+    savedCaretY = view_.caretY;
     const uint32_t caretLine = CaretLine();
     condensed = true;
-    host_->CondensedChanged(true);
+    NotifyCondensed(true);
     fullLines.Clear();
     lineMap.clear();
     fullLines.Swap(lines);
@@ -47,39 +48,40 @@ void EditorDocument::CmCondensedMode()
         ++k;
     if (lineMap[0] > caretLine)
         k = static_cast<uint32_t>(lineMap.size() - 1);
-    const uint32_t half = visibleRows / 2;
+    const uint32_t half = view_.visibleRows / 2;
     if (k < half) {
-        top = 0;
-        caretY = k;
+        view_.top = 0;
+        view_.caretY = k;
     } else {
-        top = k - half;
-        caretY = half;
+        view_.top = k - half;
+        view_.caretY = half;
     }
-    PlaceCaret(caretX, caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
+    NotifyTextReplaced();
+    PlaceCaret(view_.caretX, view_.caretY);
+    view_.Tell();
     Status("Condensed mode on.");
 }
 
 void EditorDocument::LeaveCondensedMode()
 {
+    Batch batch(*this);
     if (!condensed)
         return;
     lines.Clear();
     lines.Swap(fullLines);
     condensed = false;
-    host_->CondensedChanged(false);
+    NotifyCondensed(false);
     fullLines.Clear();
     lineMap.clear();
-    top = savedTop;
-    left = savedLeft;
-    caretX = savedCaretX;
-    caretY = savedCaretY;
-    if (top >= lines.Count())
-        top = 0;
-    PlaceCaret(caretX, caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.top = savedTop;
+    view_.left = savedLeft;
+    view_.caretX = savedCaretX;
+    view_.caretY = savedCaretY;
+    if (view_.top >= lines.Count())
+        view_.top = 0;
+    NotifyTextReplaced();
+    PlaceCaret(view_.caretX, view_.caretY);
+    view_.Tell();
     Status("Condensed mode off.");
 }
 
@@ -88,7 +90,7 @@ void EditorDocument::LeaveCondensedKeepPosition()
     if (!condensed)
         return;
     const uint32_t n = FullLineNumber(CaretLine());
-    const uint32_t q = visibleRows / 4;
+    const uint32_t q = view_.visibleRows / 4;
     if (n < q) {
         savedTop = 0;
         savedCaretY = n;
@@ -96,7 +98,7 @@ void EditorDocument::LeaveCondensedKeepPosition()
         savedTop = n - q;
         savedCaretY = q;
     }
-    savedLeft = left;
-    savedCaretX = caretX;
+    savedLeft = view_.left;
+    savedCaretX = view_.caretX;
     LeaveCondensedMode();
 }

@@ -11,29 +11,9 @@
 
 namespace {
 
-// Compares the view and the block before and after an operation: a moved view or a changed
-// block repaints the whole window.
-class ViewSnapshot {
-public:
-    explicit ViewSnapshot(EditorDocument& doc) : doc_(doc), top_(doc.top), left_(doc.left), block_(doc.block) {}
-    ~ViewSnapshot()
-    {
-        bool changed = false;
-        if (doc_.top != top_ || doc_.left != left_) {
-            doc_.Host().ViewChanged();
-            changed = true;
-        }
-        if (!(doc_.block == block_))
-            changed = true;
-        if (changed)
-            doc_.Host().RepaintAll();
-    }
-
-private:
-    EditorDocument& doc_;
-    uint32_t top_, left_;
-    BlockState block_;
-};
+// An operation that moves the view or changes the block through several steps tells the
+// watchers once it is done.
+using ViewSnapshot = EditorDocument::Batch;
 
 uint32_t LeadingBlanks(const std::string& text)
 {
@@ -63,28 +43,33 @@ void BookMark::Follow(uint32_t line, bool inserted)
         --CaretY;
 }
 
-EditorDocument::EditorDocument(EditorHost* host) : host_(host ? host : &nullHost_) {}
+EditorDocument::EditorDocument(EditorHost* host) : host_(host ? host : &nullHost_)
+{
+    view_.SetListener(this);
+}
 
 // ---- Text set-up --------------------------------------------------------------------------------
 
 void EditorDocument::NewText()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     EditorLines fresh;
     fresh.Append("");
     SetLines(std::move(fresh));
-    top = left = caretX = caretY = 0;
+    view_.top = view_.left = view_.caretX = view_.caretY = 0;
     GotoLine(0);
     GotoColumn(0, 1);
 }
 
 void EditorDocument::SetLines(EditorLines&& text)
 {
+    Batch batch(*this);
     if (condensed) {
         condensed = false;
         fullLines.Clear();
         lineMap.clear();
-        host_->CondensedChanged(false);
+        NotifyCondensed(false);
     }
     lines = std::move(text);
     if (lines.Empty())
@@ -94,20 +79,24 @@ void EditorDocument::SetLines(EditorLines&& text)
     hasText = true;
     for (BookMark& b : bookmarks)
         b.owner = nullptr;
-    hint.clear();
-    shownHint.clear();
-    if (top >= lines.Count())
-        top = 0;
-    if (top + caretY >= lines.Count())
-        caretX = caretY = 0;
+    view_.hint.clear();
+    view_.shownHint.clear();
+    if (view_.top >= lines.Count())
+        view_.top = 0;
+    if (view_.top + view_.caretY >= lines.Count())
+        view_.caretX = view_.caretY = 0;
     // A block that no longer fits the text is dropped.
-    if (block.BlockStat != BlockNone) {
-        bool drop = block.BlockLine2 >= lines.Count();
-        if (!drop && block.BlockStat == BlockStream)
-            drop = block.BlockCol1 > lines[block.BlockLine1].Length() || block.BlockCol2 > lines[block.BlockLine2].Length();
+    if (view_.block.BlockStat != BlockNone) {
+        bool drop = view_.block.BlockLine2 >= lines.Count();
+        if (!drop && view_.block.BlockStat == BlockStream)
+            drop = view_.block.BlockCol1 > lines[view_.block.BlockLine1].Length() ||
+                   view_.block.BlockCol2 > lines[view_.block.BlockLine2].Length();
         if (drop)
-            block.BlockStat = BlockNone;
+            view_.block.BlockStat = BlockNone;
     }
+    NotifyTextReplaced();
+    TellModified();
+    view_.Tell();
 }
 
 // ---- Caret and view -----------------------------------------------------------------------------
@@ -123,111 +112,120 @@ char EditorDocument::CurChar() const
 
 void EditorDocument::BlockOffIfNotPersistent()
 {
-    if (block.BlockStat != BlockNone && !PersistentBlocks && !block.BlockExtending && !keepBlock_)
-        block.BlockStat = BlockNone;
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks && !view_.block.BlockExtending && !keepBlock_)
+        view_.block.BlockStat = BlockNone;
 }
 
 void EditorDocument::DropEmptyStream()
 {
-    if (block.BlockStat == BlockStream && !block.BlockExtending && block.BlockLine1 == block.BlockLine2 &&
-        block.BlockCol1 == block.BlockCol2)
-        block.BlockStat = BlockNone;
+    if (view_.block.BlockStat == BlockStream && !view_.block.BlockExtending &&
+        view_.block.BlockLine1 == view_.block.BlockLine2 &&
+        view_.block.BlockCol1 == view_.block.BlockCol2)
+        view_.block.BlockStat = BlockNone;
 }
 
 void EditorDocument::PlaceCaret(int64_t c, int64_t r)
 {
+    Batch batch(*this);
     if (!hasText)
         return;
-    if (!hint.empty() || !shownHint.empty()) {
-        host_->RepaintRow(hintRow);
-        if (c != caretX || r != caretY) {
-            hint.clear();
-            shownHint.clear();
+    if (!view_.hint.empty() || !view_.shownHint.empty()) {
+        NotifyLineChanged(view_.top + view_.hintRow);
+        if (c != view_.caretX || r != view_.caretY) {
+            view_.hint.clear();
+            view_.shownHint.clear();
         }
     }
-    if (c != caretX || r != caretY)
+    if (c != view_.caretX || r != view_.caretY)
         BlockOffIfNotPersistent();
     if (c < 0) {
-        left = static_cast<uint32_t>(std::max<int64_t>(0, left + c));
+        view_.left = static_cast<uint32_t>(std::max<int64_t>(0, view_.left + c));
         c = 0;
     }
     if (r < 0) {
-        top = static_cast<uint32_t>(std::max<int64_t>(0, top + r));
+        view_.top = static_cast<uint32_t>(std::max<int64_t>(0, view_.top + r));
         r = 0;
     }
-    if (top + r < lines.Count()) {
-        caretX = static_cast<uint32_t>(c);
-        caretY = static_cast<uint32_t>(r);
+    if (view_.top + r < lines.Count()) {
+        view_.caretX = static_cast<uint32_t>(c);
+        view_.caretY = static_cast<uint32_t>(r);
     } else {
         GotoFileEnd();
     }
     FollowCaret();
     DropEmptyStream();
+    view_.Tell();
 }
 
 void EditorDocument::SetTopLine(uint32_t line)
 {
-    top = line;
-    host_->ViewChanged();
+    view_.top = line;
+    view_.Tell();
 }
 
 void EditorDocument::GotoLine(uint32_t line)
 {
+    Batch batch(*this);
     if (line >= lines.Count())
         return;
-    if (line < top || line >= top + visibleRows) {
-        if (line + visibleRows < lines.Count())
-            top = line == 0 ? 0 : line - 1;
+    if (line < view_.top || line >= view_.top + view_.visibleRows) {
+        if (line + view_.visibleRows < lines.Count())
+            view_.top = line == 0 ? 0 : line - 1;
         else
-            top = lines.Count() > visibleRows ? lines.Count() - visibleRows : 0;
+            view_.top = lines.Count() > view_.visibleRows ? lines.Count() - view_.visibleRows : 0;
     }
-    PlaceCaret(caretX, line - top);
+    PlaceCaret(view_.caretX, line - view_.top);
 }
 
 void EditorDocument::GotoColumn(uint32_t column, uint32_t width)
 {
+    Batch batch(*this);
     if (column >= MaxGotoColumn)
         return;
-    if (column < left || column + width > left + visibleColumns - 1) {
-        if (width + 1 + column < visibleColumns) {
-            left = 0;
+    if (column < view_.left || column + width > view_.left + view_.visibleColumns - 1) {
+        if (width + 1 + column < view_.visibleColumns) {
+            view_.left = 0;
         } else {
-            left = width + column - visibleColumns + 1;
-            if (left)
-                ++left;
+            view_.left = width + column - view_.visibleColumns + 1;
+            if (view_.left)
+                ++view_.left;
         }
     }
-    PlaceCaret(column - left, caretY);
+    PlaceCaret(column - view_.left, view_.caretY);
 }
 
 void EditorDocument::GotoFileStart()
 {
-    top = left = 0;
+    Batch batch(*this);
+    view_.top = view_.left = 0;
     PlaceCaret(0, 0);
 }
 
 void EditorDocument::GotoFileEnd()
 {
-    top = lines.Count() > visibleRows ? lines.Count() - visibleRows : 0;
-    caretY = lines.Count() - top - 1;
+    Batch batch(*this);
+    view_.top = lines.Count() > view_.visibleRows ? lines.Count() - view_.visibleRows : 0;
+    view_.caretY = lines.Count() - view_.top - 1;
     GotoLineEnd();
 }
 
 void EditorDocument::GotoLineEnd()
 {
+    Batch batch(*this);
     const uint32_t len = CaretLine() < lines.Count() ? lines[CaretLine()].Length() : 0;
-    if (left > len)
-        left = 0;
-    if (len > left + visibleColumns - 1)
-        left = len - visibleColumns + 1;
-    PlaceCaret(len - left, caretY);
+    if (view_.left > len)
+        view_.left = 0;
+    if (len > view_.left + view_.visibleColumns - 1)
+        view_.left = len - view_.visibleColumns + 1;
+    PlaceCaret(len - view_.left, view_.caretY);
 }
 
 void EditorDocument::SmartHome()
 {
+    Batch batch(*this);
     if (!AutoIndent) {
-        left = 0;
-        PlaceCaret(0, caretY);
+        view_.left = 0;
+        PlaceCaret(0, view_.caretY);
         return;
     }
     uint32_t l = CaretLine();
@@ -237,15 +235,15 @@ void EditorDocument::SmartHome()
         indent = LeadingBlanks(lines[l].text);
     }
     if (CaretColumn() > indent) {
-        if (indent < left) {
-            left = indent > visibleColumns ? indent : 0;
-            PlaceCaret(indent - left, caretY);
+        if (indent < view_.left) {
+            view_.left = indent > view_.visibleColumns ? indent : 0;
+            PlaceCaret(indent - view_.left, view_.caretY);
         } else {
-            PlaceCaret(indent - left, caretY);
+            PlaceCaret(indent - view_.left, view_.caretY);
         }
     } else {
-        left = 0;
-        PlaceCaret(0, caretY);
+        view_.left = 0;
+        PlaceCaret(0, view_.caretY);
     }
 }
 
@@ -256,20 +254,20 @@ bool EditorDocument::MoveKey(uint32_t key, bool ctrl)
     case VkPageUp:
         if (ctrl)
             GotoFileStart();
-        else if (top == 0)
-            caretY = 0;
+        else if (view_.top == 0)
+            view_.caretY = 0;
         else
-            top = top > visibleRows ? top - visibleRows : 0;
+            view_.top = view_.top > view_.visibleRows ? view_.top - view_.visibleRows : 0;
         return true;
     case VkPageDown:
         if (ctrl) {
             GotoFileEnd();
-        } else if (count <= top + visibleRows) {
-            caretY = count - 1 - top;
+        } else if (count <= view_.top + view_.visibleRows) {
+            view_.caretY = count - 1 - view_.top;
         } else {
-            top = std::min(top + visibleRows, count - 1);
-            if (top + caretY >= count)
-                caretY = count - 1 - top;
+            view_.top = std::min(view_.top + view_.visibleRows, count - 1);
+            if (view_.top + view_.caretY >= count)
+                view_.caretY = count - 1 - view_.top;
         }
         return true;
     case VkEnd:
@@ -285,32 +283,32 @@ bool EditorDocument::MoveKey(uint32_t key, bool ctrl)
             SmartHome();
         return true;
     case VkUp:
-        if (caretY > 0)
-            --caretY;
-        else if (top > 0)
-            --top;
+        if (view_.caretY > 0)
+            --view_.caretY;
+        else if (view_.top > 0)
+            --view_.top;
         return true;
     case VkDown:
         if (CaretLine() + 1 < count) {
-            if (caretY + 1 < visibleRows)
-                ++caretY;
+            if (view_.caretY + 1 < view_.visibleRows)
+                ++view_.caretY;
             else
-                ++top;
+                ++view_.top;
         }
         return true;
     case VkRight:
         if (CaretColumn() + 1 < EditorColumns) {
-            if (caretX + 1 < visibleColumns)
-                ++caretX;
+            if (view_.caretX + 1 < view_.visibleColumns)
+                ++view_.caretX;
             else
-                ++left;
+                ++view_.left;
         }
         return true;
     case VkLeft:
-        if (caretX > 0)
-            --caretX;
-        else if (left > 0)
-            --left;
+        if (view_.caretX > 0)
+            --view_.caretX;
+        else if (view_.left > 0)
+            --view_.left;
         return true;
     default:
         return false;
@@ -323,25 +321,26 @@ bool EditorDocument::KeyDown(uint32_t key, uint32_t /*repeat*/, bool ctrl)
         return false;
     ViewSnapshot snapshot(*this);
     auto record = std::make_unique<UndoItem>(UndoCursorMoveKind, *this);
-    const uint32_t oldX = caretX, oldY = caretY;
+    const uint32_t oldX = view_.caretX, oldY = view_.caretY;
     const bool handled = MoveKey(key, ctrl);
     if (handled) {
         // The key moved the caret fields; placing it again makes the block and hint follow.
-        const uint32_t x = caretX, y = caretY;
-        caretX = oldX;
-        caretY = oldY;
+        const uint32_t x = view_.caretX, y = view_.caretY;
+        view_.caretX = oldX;
+        view_.caretY = oldY;
         PlaceCaret(x, y);
         // A run of moves keeps the state before its first move.
         if (!(undo.size() && undo.back()->kind == UndoCursorMoveKind &&
               undo.back()->block.BlockStat == record->block.BlockStat))
             AddUndo(std::move(record));
     }
-    host_->ViewChanged();
+    view_.Tell();
     return handled;
 }
 
 void EditorDocument::Presses(uint32_t key, uint32_t count)
 {
+    Batch batch(*this);
     for (uint32_t i = 0; i < count; ++i)
         KeyDown(key, 0);
 }
@@ -360,6 +359,7 @@ void EditorDocument::SetCaretTo(uint32_t column, uint32_t line)
 
 void EditorDocument::CmWordLeft()
 {
+    Batch batch(*this);
     const std::string& t = GetCaretLine().text;
     uint32_t c = CaretColumn();
     if (c > t.size()) {
@@ -384,6 +384,7 @@ void EditorDocument::CmWordLeft()
 
 void EditorDocument::CmWordRight()
 {
+    Batch batch(*this);
     bool first = true;
     for (;;) {
         const std::string& t = GetCaretLine().text;
@@ -398,8 +399,8 @@ void EditorDocument::CmWordRight()
             ++p;
         if (p == c && p == t.size() && CaretLine() + 1 < lines.Count()) {
             ViewSnapshot snapshot(*this);
-            left = 0;
-            caretX = 0;
+            view_.left = 0;
+            view_.caretX = 0;
             CursorDown(1);
             first = false;
             continue;
@@ -412,11 +413,10 @@ void EditorDocument::CmWordRight()
 
 void EditorDocument::SetInsertMode(bool on)
 {
-    if (insertMode == on)
+    if (view_.insertMode == on)
         return;
-    insertMode = on;
-    host_->InsertModeChanged();
-    host_->ViewChanged();
+    view_.insertMode = on;
+    view_.Tell();
 }
 
 // ---- Text changes -------------------------------------------------------------------------------
@@ -431,16 +431,17 @@ bool EditorDocument::CheckLineLength(size_t newLength)
 
 void EditorDocument::InsertText(std::string_view t)
 {
+    Batch batch(*this);
     if (t.empty())
         return;
-    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         CmDeleteKey();
         GroupWithNext();
     }
     const uint32_t c = CaretColumn(), L = CaretLine();
     EditorLine& line = lines[L];
     const uint32_t len = static_cast<uint32_t>(t.size());
-    if (!insertMode) {
+    if (!view_.insertMode) {
         if (c + len > MaxTypedLength)
             return;
         if (!CheckLineLength(std::max<size_t>(line.text.size(), c + len)))
@@ -471,36 +472,38 @@ void EditorDocument::InsertText(std::string_view t)
         else
             AddUndo(std::make_unique<UndoInsertText>(*this, len, c, L, ident));
         line.InsertAt(c, t);
-        if (block.BlockStat == BlockStream) {
-            if (block.BlockLine1 == L && block.BlockCol1 >= c)
-                block.BlockCol1 += len;
-            if (block.BlockLine2 == L && block.BlockCol2 > c)
-                block.BlockCol2 += len;
+        if (view_.block.BlockStat == BlockStream) {
+            if (view_.block.BlockLine1 == L && view_.block.BlockCol1 >= c)
+                view_.block.BlockCol1 += len;
+            if (view_.block.BlockLine2 == L && view_.block.BlockCol2 > c)
+                view_.block.BlockCol2 += len;
         }
     }
-    host_->RepaintRow(caretY);
+    NotifyLineChanged(L);
     CursorRight(len);
     RemoveLastCursorRecord();
 }
 
 void EditorDocument::CharTyped(char ch, uint32_t repeat)
 {
+    Batch batch(*this);
     keyMapFlag = false;
     if (static_cast<unsigned char>(ch) < 0x20 || repeat == 0)
         return;
     LeaveCondensedKeepPosition();
     InsertText(std::string(repeat, ch));
     if (WriteUpOn && !IsIdentChar(static_cast<unsigned char>(CurChar()))) {
-        hintRow = caretY;
+        view_.hintRow = view_.caretY;
         CollectWords();
         if (wrUp.size() == 1 && OnlyBlanksAfterCaret())
-            hint = wrUp[0].substr(wrUpPrefix.size());
+            view_.hint = wrUp[0].substr(wrUpPrefix.size());
     }
-    host_->ViewChanged();
+    view_.Tell();
 }
 
 void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
 {
+    Batch batch(*this);
     EditorLine& line = lines[L];
     if (c >= line.Length())
         return;
@@ -536,72 +539,81 @@ void EditorDocument::RemoveCharAt(uint32_t c, uint32_t L)
     if (!merged)
         AddUndo(std::make_unique<UndoCharRemove>(*this, c, L));
     line.DeleteAt(1, c);
-    if (block.BlockStat == BlockStream && block.BlockLine1 <= L && L <= block.BlockLine2) {
-        if (block.BlockLine1 == L && block.BlockCol1 > c)
-            --block.BlockCol1;
-        if (block.BlockLine2 == L && block.BlockCol2 > c)
-            --block.BlockCol2;
-        if (block.BlockLine1 == block.BlockLine2 && block.BlockCol1 == block.BlockCol2) {
-            block.BlockStat = BlockNone;
-            block.BlockExtending = 0;
+    NotifyLineChanged(L);
+    if (view_.block.BlockStat == BlockStream && view_.block.BlockLine1 <= L && L <= view_.block.BlockLine2) {
+        if (view_.block.BlockLine1 == L && view_.block.BlockCol1 > c)
+            --view_.block.BlockCol1;
+        if (view_.block.BlockLine2 == L && view_.block.BlockCol2 > c)
+            --view_.block.BlockCol2;
+        if (view_.block.BlockLine1 == view_.block.BlockLine2 && view_.block.BlockCol1 == view_.block.BlockCol2) {
+            view_.block.BlockStat = BlockNone;
+            view_.block.BlockExtending = 0;
         }
     }
 }
 
 void EditorDocument::RemoveLineAt(uint32_t L)
 {
+    Batch batch(*this);
     if (L >= lines.Count())
         return;
     AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
     lines.Remove(L);
-    if (lines.Empty()) {
+    const bool emptied = lines.Empty();
+    if (emptied) {
         // The empty line that stands for an empty text goes again with the same Undo.
         GroupWithNext();
         lines.Append("");
         AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
     }
+    NotifyLinesRemoved(L, 1);
+    if (emptied)
+        NotifyLinesInserted(0, 1);
     ShiftBookmarks(L, false);
-    if (block.BlockStat == BlockNone || L > block.BlockLine2)
+    if (view_.block.BlockStat == BlockNone || L > view_.block.BlockLine2)
         return;
-    if (L < block.BlockLine1) {
-        --block.BlockLine1;
-        --block.BlockLine2;
+    if (L < view_.block.BlockLine1) {
+        --view_.block.BlockLine1;
+        --view_.block.BlockLine2;
         return;
     }
-    if (block.BlockStat == BlockStream) {
-        if (L == block.BlockLine1)
-            block.BlockCol1 = 0;
-        else if (L == block.BlockLine2)
-            block.BlockCol2 = L >= lines.Count() ? lines[lines.Count() - 1].Length() : 0;
+    if (view_.block.BlockStat == BlockStream) {
+        if (L == view_.block.BlockLine1)
+            view_.block.BlockCol1 = 0;
+        else if (L == view_.block.BlockLine2)
+            view_.block.BlockCol2 = L >= lines.Count() ? lines[lines.Count() - 1].Length() : 0;
     }
-    if (block.BlockLine2 == 0)
-        block.BlockStat = BlockNone;
+    if (view_.block.BlockLine2 == 0)
+        view_.block.BlockStat = BlockNone;
     else
-        --block.BlockLine2;
-    if (block.BlockLine1 > block.BlockLine2)
-        block.BlockStat = BlockNone;
+        --view_.block.BlockLine2;
+    if (view_.block.BlockLine1 > view_.block.BlockLine2)
+        view_.block.BlockStat = BlockNone;
 }
 
 bool EditorDocument::InsertLineAt(uint32_t i, EditorLine line)
 {
+    Batch batch(*this);
     // The record is taken before the change and kept only when the line went in.
     auto record = std::make_unique<UndoAddLines>(*this, 1, i);
-    if (!InsertLineWithin(lines, std::min(i, lines.Count()), std::move(line))) {
+    const uint32_t at = std::min(i, lines.Count());
+    if (!InsertLineWithin(lines, at, std::move(line))) {
         ReportTooManyLines(*host_, lines.Count());
         return false;
     }
     AddUndo(std::move(record));
-    if (block.BlockStat != BlockNone && i >= 1 && i - 1 <= block.BlockLine2) {
-        ++block.BlockLine2;
-        if (i - 1 <= block.BlockLine1)
-            ++block.BlockLine1;
+    NotifyLinesInserted(at, 1);
+    if (view_.block.BlockStat != BlockNone && i >= 1 && i - 1 <= view_.block.BlockLine2) {
+        ++view_.block.BlockLine2;
+        if (i - 1 <= view_.block.BlockLine1)
+            ++view_.block.BlockLine1;
     }
     return true;
 }
 
 void EditorDocument::DeleteChars(uint32_t n)
 {
-    bool joined = false;
+    Batch batch(*this);
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t c = CaretColumn(), L = CaretLine();
         EditorLine& line = lines[L];
@@ -617,20 +629,21 @@ void EditorDocument::DeleteChars(uint32_t n)
             break;
         AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
         GroupWithNext();
-        if ((block.BlockStat == BlockLines || block.BlockStat == BlockColumn) && c == 0 &&
-            block.BlockLine1 == block.BlockLine2)
-            block.BlockStat = BlockNone;
-        if (block.BlockStat == BlockStream && (block.BlockLine2 == L + 1 || block.BlockLine1 == L + 1)) {
-            if (block.BlockLine2 == L + 1)
-                block.BlockCol2 += c;
-            if (block.BlockLine1 == L + 1) {
-                block.BlockLine1 = L;
-                block.BlockCol1 += c;
+        if ((view_.block.BlockStat == BlockLines || view_.block.BlockStat == BlockColumn) && c == 0 &&
+            view_.block.BlockLine1 == view_.block.BlockLine2)
+            view_.block.BlockStat = BlockNone;
+        if (view_.block.BlockStat == BlockStream && (view_.block.BlockLine2 == L + 1 || view_.block.BlockLine1 == L + 1)) {
+            if (view_.block.BlockLine2 == L + 1)
+                view_.block.BlockCol2 += c;
+            if (view_.block.BlockLine1 == L + 1) {
+                view_.block.BlockLine1 = L;
+                view_.block.BlockCol1 += c;
             }
-            --block.BlockLine2;
+            --view_.block.BlockLine2;
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L + 1));
             GroupWithNext();
             lines.Remove(L + 1);
+            NotifyLinesRemoved(L + 1, 1);
             ShiftBookmarks(L + 1, false);
         } else {
             RemoveLineAt(L + 1);
@@ -638,24 +651,22 @@ void EditorDocument::DeleteChars(uint32_t n)
         }
         AddUndo(std::make_unique<UndoInsertText>(*this, static_cast<uint32_t>(next.size()), c, L, AllIdentChars(next)));
         lines[L].InsertAt(c, next);
-        joined = true;
+        NotifyLineChanged(L);
     }
-    if (joined)
-        host_->RepaintAll();
-    else
-        host_->RepaintRow(caretY);
+    view_.Tell();
     if (WriteUpOn && OnlyBlanksAfterCaret())
         CollectWords();
 }
 
 void EditorDocument::CmDeleteKey()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
-    if (block.BlockStat == BlockNone || PersistentBlocks) {
+    if (view_.block.BlockStat == BlockNone || PersistentBlocks) {
         DeleteChars(1);
         return;
     }
-    block.BlockExtending = 0;
+    view_.block.BlockExtending = 0;
     DeleteBlock();
     Status("Block deleted.");
 }
@@ -664,27 +675,33 @@ void EditorDocument::DeleteBlockLines(uint32_t first, uint32_t count, bool recor
 {
     if (record)
         AddUndo(std::make_unique<UndoRemoveLines>(*this, count, first));
+    uint32_t removed = 0;
     for (uint32_t i = 0; i < count && first < lines.Count(); ++i) {
         lines.Remove(first);
+        ++removed;
         ShiftBookmarks(first, false);
     }
-    if (lines.Empty()) {
+    const bool emptied = lines.Empty();
+    if (emptied) {
         lines.Append("");
         if (record) {
             GroupWithNext();
             AddUndo(std::make_unique<UndoAddLines>(*this, 1, 0));
         }
     }
+    NotifyLinesRemoved(first, removed);
+    if (emptied)
+        NotifyLinesInserted(0, 1);
 }
 
 void EditorDocument::DeleteBlock(bool record)
 {
-    if (block.BlockStat == BlockNone)
+    if (view_.block.BlockStat == BlockNone)
         return;
     ViewSnapshot snapshot(*this);
-    const BlockState b = block;
+    const BlockState b = view_.block;
     if (b.BlockLine2 >= lines.Count()) {
-        block.BlockStat = BlockNone;
+        view_.block.BlockStat = BlockNone;
         return;
     }
     switch (b.BlockStat) {
@@ -694,8 +711,10 @@ void EditorDocument::DeleteBlock(bool record)
     case BlockColumn: {
         if (record)
             AddUndo(MakeUndoRemoveColBlock(*this));
-        for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l)
+        for (uint32_t l = b.BlockLine1; l <= b.BlockLine2; ++l) {
             lines[l].DeleteAt(b.BlockCol2 - b.BlockCol1 + 1, b.BlockCol1);
+            NotifyLineChanged(l);
+        }
         break;
     }
     case BlockStream: {
@@ -705,6 +724,7 @@ void EditorDocument::DeleteBlock(bool record)
         if (b.BlockLine1 == b.BlockLine2) {
             if (b.BlockCol1 < first.Length())
                 first.DeleteAt(b.BlockCol2 - b.BlockCol1, b.BlockCol1);
+            NotifyLineChanged(b.BlockLine1);
             break;
         }
         // A block that ends at the start of its last line leaves that line alone.
@@ -719,18 +739,20 @@ void EditorDocument::DeleteBlock(bool record)
         else
             first.text.append(b.BlockCol1 - first.text.size(), ' ');
         first.text += tail;
+        NotifyLineChanged(b.BlockLine1);
         const uint32_t removeCount = b.BlockLine2 - b.BlockLine1 - (keepLast ? 1 : 0);
         for (uint32_t i = 0; i < removeCount; ++i) {
             lines.Remove(b.BlockLine1 + 1);
             ShiftBookmarks(b.BlockLine1 + 1, false);
         }
+        NotifyLinesRemoved(b.BlockLine1 + 1, removeCount);
         break;
     }
     default:
         break;
     }
-    block.BlockStat = BlockNone;
-    block.BlockExtending = 0;
+    view_.block.BlockStat = BlockNone;
+    view_.block.BlockExtending = 0;
     // Reversing a paste restores its own snapshot after this.
     if (!record)
         return;
@@ -739,20 +761,22 @@ void EditorDocument::DeleteBlock(bool record)
 
 void EditorDocument::CmBackspace()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
-    if (block.BlockStat != BlockNone && !PersistentBlocks) {
+    if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         CmDeleteKey();
         return;
     }
     Backspace();
-    host_->ViewChanged();
+    view_.Tell();
 }
 
 void EditorDocument::Backspace()
 {
+    Batch batch(*this);
     const uint32_t c = CaretColumn(), L = CaretLine();
     const EditorLine& line = lines[L];
-    if (!insertMode) {
+    if (!view_.insertMode) {
         if (c == 0) {
             if (L > 0) {
                 CursorUp(1);
@@ -783,7 +807,7 @@ void EditorDocument::Backspace()
             RemoveCharAt(c - n, L);
         CursorLeft(n);
         RemoveLastCursorRecord();
-        host_->RepaintRow(caretY);
+        view_.Tell();
     }
     if (WriteUpOn && OnlyBlanksAfterCaret())
         CollectWords();
@@ -791,10 +815,11 @@ void EditorDocument::Backspace()
 
 void EditorDocument::CmTab()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     const uint32_t size = TabSize ? TabSize : 8;
     const uint32_t n = size - CaretColumn() % size;
-    if (insertMode)
+    if (view_.insertMode)
         InsertText(std::string(n, ' '));
     else
         CursorRight(n);
@@ -808,39 +833,40 @@ void EditorDocument::CmNewLine()
     }
     ViewSnapshot snapshot(*this);
     const uint32_t c = CaretColumn(), L = CaretLine();
-    if (insertMode) {
+    if (view_.insertMode) {
         std::string newText;
         bool comp1 = false, comp2 = false, startMoved = false, endMoved = false;
-        const bool stream = block.BlockStat == BlockStream;
-        const BlockState blockBefore = block;
+        const bool stream = view_.block.BlockStat == BlockStream;
+        const BlockState blockBefore = view_.block;
         const bool cut = c < lines[L].Length();
         if (cut) {
             AddUndo(std::make_unique<UndoRemoveLines>(*this, 1, L));
             GroupWithNext();
             newText = lines[L].text.substr(c);
             lines[L].text.resize(c);
+            NotifyLineChanged(L);
             AddUndo(std::make_unique<UndoAddLines>(*this, 1, L));
             GroupWithNext();
-            if (stream && block.BlockLine1 == L) {
-                if (block.BlockCol1 < c) {
+            if (stream && view_.block.BlockLine1 == L) {
+                if (view_.block.BlockCol1 < c) {
                     comp1 = true;
                 } else {
-                    block.BlockCol1 -= c;
+                    view_.block.BlockCol1 -= c;
                     startMoved = true;
                 }
             }
-            if (stream && block.BlockLine2 == L) {
-                if (block.BlockCol2 > c) {
-                    block.BlockCol2 -= c;
+            if (stream && view_.block.BlockLine2 == L) {
+                if (view_.block.BlockCol2 > c) {
+                    view_.block.BlockCol2 -= c;
                     endMoved = true;
                 } else {
                     comp2 = true;
                 }
             }
         } else {
-            if ((block.BlockStat == BlockLines || stream) && block.BlockLine1 == L)
+            if ((view_.block.BlockStat == BlockLines || stream) && view_.block.BlockLine1 == L)
                 comp1 = true;
-            if (stream && block.BlockLine2 == L)
+            if (stream && view_.block.BlockLine2 == L)
                 comp2 = true;
         }
         uint32_t indent = 0;
@@ -848,35 +874,36 @@ void EditorDocument::CmNewLine()
             indent = LeadingBlanks(lines[L].text);
             newText.insert(0, indent, ' ');
         }
-        const bool hadBlock = block.BlockStat != BlockNone;
+        const bool hadBlock = view_.block.BlockStat != BlockNone;
         if (!InsertLineAt(L + 1, EditorLine(newText))) {
             // The refused line's text goes back to the end of the caret's line, and the
             // records of the cut go with it.
             lines[L].text += newText.substr(indent);
+            NotifyLineChanged(L);
             if (cut) {
                 undo.pop_back();
                 undo.pop_back();
             }
-            block = blockBefore;
+            view_.SetBlock(blockBefore);
             return;
         }
         ShiftBookmarks(L + 1, true);
         if (hadBlock) {
             if (startMoved)
-                block.BlockCol1 += indent;
+                view_.block.BlockCol1 += indent;
             if (endMoved)
-                block.BlockCol2 += indent;
-            if (comp1 && block.BlockLine1 > 0)
-                --block.BlockLine1;
-            if (comp2 && block.BlockLine2 > 0)
-                --block.BlockLine2;
+                view_.block.BlockCol2 += indent;
+            if (comp1 && view_.block.BlockLine1 > 0)
+                --view_.block.BlockLine1;
+            if (comp2 && view_.block.BlockLine2 > 0)
+                --view_.block.BlockLine2;
         }
     }
     KeyDown(VkRight, 0);
     SmartHome();
     KeyDown(VkDown, 0);
     RemoveLastCursorRecord();
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::DeleteLines(uint32_t n)
@@ -885,32 +912,33 @@ void EditorDocument::DeleteLines(uint32_t n)
     while (n-- > 0 && CaretLine() < lines.Count()) {
         const uint32_t L = CaretLine();
         if (L + 1 == lines.Count() && L > 0) {
-            if (caretY > 0)
-                --caretY;
+            if (view_.caretY > 0)
+                --view_.caretY;
             else
-                --top;
+                --view_.top;
         }
         RemoveLineAt(L);
     }
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 void EditorDocument::CmDeleteToLineEnd()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     const uint32_t c = CaretColumn(), L = CaretLine();
     EditorLine& line = lines[L];
     if (c < line.Length()) {
         AddUndo(std::make_unique<UndoWordRemove>(*this, c, L, line.text.substr(c)));
         line.text.resize(c);
-        if (block.BlockStat == BlockStream && block.BlockLine2 == L && block.BlockCol2 >= c) {
-            block.BlockCol2 = c;
-            if (block.BlockLine1 == L && block.BlockCol1 >= c)
-                block.BlockStat = BlockNone;
+        NotifyLineChanged(L);
+        if (view_.block.BlockStat == BlockStream && view_.block.BlockLine2 == L && view_.block.BlockCol2 >= c) {
+            view_.block.BlockCol2 = c;
+            if (view_.block.BlockLine1 == L && view_.block.BlockCol1 >= c)
+                view_.block.BlockStat = BlockNone;
         }
     }
-    host_->RepaintAll();
+    view_.Tell();
 }
 
 // ---- Go to line and the word at the caret --------------------------------------------------------
@@ -965,6 +993,7 @@ void EditorDocument::AddUndo(UndoPtr record)
     // may stand one over the limit until the next record, so it never costs an older one.
     if (!cursorMove)
         DropOldestUndo();
+    TellModified();
 }
 
 void EditorDocument::DropOldestUndo()
@@ -992,6 +1021,7 @@ void EditorDocument::GroupWithNext()
 
 void EditorDocument::CmUndo()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
     if (undo.empty()) {
         Status("Undo buffer empty.");
@@ -1008,14 +1038,16 @@ void EditorDocument::CmUndo()
         }
     } while (!undo.empty() && undo.back()->group);
     // A text is never without a line, also halfway through reversing a group.
-    if (lines.Empty())
+    if (lines.Empty()) {
         lines.Append("");
-    if (top >= lines.Count())
-        top = 0;
-    if (top + caretY >= lines.Count())
-        caretY = lines.Count() - 1 - top;
-    host_->ViewChanged();
-    host_->RepaintAll();
+        NotifyLinesInserted(0, 1);
+    }
+    if (view_.top >= lines.Count())
+        view_.top = 0;
+    if (view_.top + view_.caretY >= lines.Count())
+        view_.caretY = lines.Count() - 1 - view_.top;
+    view_.Tell();
+    TellModified();
     Status("Operation undone.");
 }
 
@@ -1044,6 +1076,7 @@ void EditorDocument::ForgetChanges()
 {
     undo.clear();
     historyLost = false;
+    TellModified();
 }
 
 // ---- Bookmarks ---------------------------------------------------------------------------------
@@ -1057,15 +1090,15 @@ void EditorDocument::ShiftBookmarks(uint32_t line, bool inserted)
 
 bool EditorDocument::GotoBookmark(const BookMark& mark, int number)
 {
+    Batch batch(*this);
     if (mark.Line() >= lines.Count())
         return false;
-    left = mark.StartH;
-    top = mark.StartV;
-    caretX = mark.CaretX;
-    caretY = mark.CaretY;
-    PlaceCaret(caretX, caretY);
-    host_->ViewChanged();
-    host_->RepaintAll();
+    view_.left = mark.StartH;
+    view_.top = mark.StartV;
+    view_.caretX = mark.CaretX;
+    view_.caretY = mark.CaretY;
+    PlaceCaret(view_.caretX, view_.caretY);
+    view_.Tell();
     if (number == -1)
         Status("Global bookmark retrieved.");
     else if (number >= 0)

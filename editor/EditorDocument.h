@@ -1,9 +1,11 @@
-// EditorDocument: an editor window's text without widgets: lines, view, caret, block, undo,
-// bookmarks, write-up and condensed state. Its methods are the editor's commands.
+// EditorDocument: an editor window's text without widgets: lines, undo, bookmarks, write-up and
+// condensed state, beside the view it is seen through. Its methods are the editor's commands.
 #pragma once
 
+#include "editor/DocWatcher.h"
 #include "editor/EditorHost.h"
 #include "editor/EditorLines.h"
+#include "editor/EditorView.h"
 #include "editor/Undo.h"
 
 #include <array>
@@ -38,7 +40,7 @@ struct BookMark {
 
 class BlockBuffer;
 
-class EditorDocument {
+class EditorDocument : private ViewListener {
 public:
     explicit EditorDocument(EditorHost* host = nullptr);
     EditorDocument(const EditorDocument&) = delete;
@@ -46,6 +48,29 @@ public:
 
     EditorHost& Host() const { return *host_; }
     void SetHost(EditorHost* host) { host_ = host ? host : &nullHost_; }
+
+    // ---- Watchers ----
+    // A watcher hears every change of the text and of its view until it is removed.
+    void AddWatcher(DocWatcher* watcher);
+    void RemoveWatcher(DocWatcher* watcher);
+    // Changes made to the lines from outside the document's own commands (search and replace,
+    // undo records) are told through these.
+    void NotifyLinesInserted(uint32_t line, uint32_t count);
+    void NotifyLinesRemoved(uint32_t line, uint32_t count);
+    void NotifyLineChanged(uint32_t line);
+    void NotifyTextReplaced();
+    // While a command runs, the changes of the view are told once, when the outermost ends;
+    // the changes of the text are told as they are made.
+    class Batch {
+    public:
+        explicit Batch(EditorDocument& doc) : doc_(doc) { ++doc_.batch_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        EditorDocument& doc_;
+    };
 
     // ---- Text set-up ----
     // An empty untitled text: one empty line, caret home, undo emptied.
@@ -55,8 +80,10 @@ public:
     uint32_t LineCount() const { return lines.Count(); }
 
     // ---- Caret and view ----
-    uint32_t CaretLine() const { return top + caretY; }
-    uint32_t CaretColumn() const { return left + caretX; }
+    EditorView& View() { return view_; }
+    const EditorView& View() const { return view_; }
+    uint32_t CaretLine() const { return view_.CaretLine(); }
+    uint32_t CaretColumn() const { return view_.CaretColumn(); }
     EditorLine& GetCaretLine() { return lines[CaretLine()]; }
     char CurChar() const;
     void PlaceCaret(int64_t column, int64_t row);
@@ -78,7 +105,7 @@ public:
     // The identifier around the caret; empty past the end of the line or between words.
     std::string WordAtCaret() const;
     void SetInsertMode(bool on);
-    void CmInsertMode() { SetInsertMode(!insertMode); }
+    void CmInsertMode() { SetInsertMode(!view_.insertMode); }
 
     // ---- Text changes ----
     void InsertText(std::string_view text);
@@ -154,10 +181,6 @@ public:
     bool condensed = false;
     uint32_t savedTop = 0, savedLeft = 0, savedCaretX = 0, savedCaretY = 0;
 
-    uint32_t top = 0, left = 0, caretX = 0, caretY = 0;
-    uint32_t visibleRows = 20, visibleColumns = 80;
-    bool insertMode = true;
-    BlockState block;
     std::array<BookMark, 10> bookmarks{};
     std::deque<UndoPtr> undo;
     bool historyLost = false;
@@ -167,18 +190,16 @@ public:
 
     std::vector<std::string> wrUp;  // sorted, distinct
     std::string wrUpPrefix;
-    std::string hint;               // computed after typing
-    std::string shownHint;          // drawn by the last paint
-    uint32_t hintRow = 0;
-
-    // A line painted in the found-text colours by the next paint; -1 none.
-    uint32_t markedLine = UINT32_MAX, markedCol1 = 0, markedCol2 = 0;
 
     // Status texts of the editor.
     void Status(const std::string& text) { host_->Status(text); }
 
 private:
     friend class UndoItem;
+    void ViewChanged(uint32_t changes) override;
+    void NotifyCondensed(bool on);
+    // Tells the watchers when the modified state is not what they were last told.
+    void TellModified();
     void Presses(uint32_t key, uint32_t count);
     bool MoveKey(uint32_t key, bool ctrl);
     void SetCaretTo(uint32_t column, uint32_t line);
@@ -196,6 +217,10 @@ private:
     friend struct UndoRemoveLines;
     friend struct UndoAddLines;
 
+    EditorView view_;
+    std::vector<DocWatcher*> watchers_;
+    bool toldModified_ = false;
+    uint32_t batch_ = 0, batched_ = 0;
     // Set while a paste puts the caret at the block's end: the new block stays.
     bool keepBlock_ = false;
     EditorHost nullHost_;

@@ -1,4 +1,5 @@
-// What an editor text needs from outside: status, messages, questions, clipboard, prompts, repaints.
+// What an editor text needs from outside: status, messages, questions, clipboard, prompts. What
+// changed in the text and its view goes to its watchers (editor/DocWatcher.h).
 #pragma once
 
 #include <cstdint>
@@ -14,16 +15,8 @@ public:
     virtual void Message(const std::string& /*text*/, bool /*information*/) {}
     // The full name of the text's file, for the messages that name it.
     virtual std::string TextFileName() const { return {}; }
-    virtual void RepaintAll() {}
-    virtual void RepaintRow(uint32_t /*row*/) {}
-    // The view moved (top line or left column): scroll bars and caption follow.
-    virtual void ViewChanged() {}
     // A wait box with the text while a long operation runs; an empty text takes it away.
     virtual void Wait(const char* /*text*/) {}
-    // Insert or overwrite mode changed: the caret and the editor toolbar's status field follow.
-    virtual void InsertModeChanged() {}
-    // Condensed mode began or ended: the editor toolbar's "Condensed mode" button follows.
-    virtual void CondensedChanged(bool /*on*/) {}
     // A line was inserted (or removed) at line, after the text's own bookmarks followed it: the
     // global bookmarks of the text's file follow too.
     virtual void LineShifted(uint32_t /*line*/, bool /*inserted*/) {}

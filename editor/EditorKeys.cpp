@@ -145,7 +145,7 @@ void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
     PointToCell(point);
     Run([&] {
         // Dragging with the left button marks a block from where the button went down.
-        if (!doc.block.BlockExtending) {
+        if (!doc.View().Block().BlockExtending) {
             doc.LeaveCondensedKeepPosition();
             doc.BeginCharBlock();
         }
@@ -154,11 +154,11 @@ void EditorWindow::EvMouseMove(uint32_t modifierKeys, const QPoint& point)
     const int64_t lastColumn = int64_t{grid.visibleColumns} - 1, lastRow = int64_t{grid.visibleRows} - 1;
     if (column > lastColumn)
         autoScrollEdge_ = EdgeRight;
-    else if (column < 0 && doc.left > 0)
+    else if (column < 0 && doc.View().Left() > 0)
         autoScrollEdge_ = EdgeLeft;
     else if (row > lastRow)
         autoScrollEdge_ = EdgeBottom;
-    else if (row < 0 && doc.top > 0)
+    else if (row < 0 && doc.View().Top() > 0)
         autoScrollEdge_ = EdgeTop;
     else
         return;
@@ -186,25 +186,26 @@ void EditorWindow::AutoScrollStep()
     Run([&] {
         switch (autoScrollEdge_) {
         case EdgeRight:
-            if (doc.left < kMaxLeftColumn)
-                ++doc.left;
-            doc.PlaceCaret(doc.visibleColumns - 1, doc.caretY);
+            if (doc.View().Left() < kMaxLeftColumn)
+                doc.View().SetLeft(doc.View().Left() + 1);
+            doc.PlaceCaret(doc.View().VisibleColumns() - 1, doc.View().CaretY());
             break;
         case EdgeLeft:
-            if (doc.left > 0)
-                --doc.left;
-            doc.PlaceCaret(0, doc.caretY);
+            if (doc.View().Left() > 0)
+                doc.View().SetLeft(doc.View().Left() - 1);
+            doc.PlaceCaret(0, doc.View().CaretY());
             break;
         case EdgeBottom:
             if (doc.CaretLine() + 1 < doc.LineCount()) {
-                ++doc.top;
-                doc.PlaceCaret(doc.caretX, std::min<uint32_t>(doc.visibleRows - 1, doc.LineCount() - 1 - doc.top));
+                doc.View().SetTop(doc.View().Top() + 1);
+                doc.PlaceCaret(doc.View().CaretX(),
+                               std::min<uint32_t>(doc.View().VisibleRows() - 1, doc.LineCount() - 1 - doc.View().Top()));
             }
             break;
         case EdgeTop:
-            if (doc.top > 0)
-                --doc.top;
-            doc.PlaceCaret(doc.caretX, 0);
+            if (doc.View().Top() > 0)
+                doc.View().SetTop(doc.View().Top() - 1);
+            doc.PlaceCaret(doc.View().CaretX(), 0);
             break;
         default: break;
         }

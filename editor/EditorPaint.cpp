@@ -54,24 +54,24 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     const uint32_t background = GetColor(ColorBackground), text = GetColor(ColorText);
     dc.fillRect(QRect(0, 0, static_cast<int>(grid.marginLeft), viewport()->height()),
                 ColorOf(GetColor(ColorEditorMargin)));
-    const uint32_t columns = std::max<uint32_t>(doc.visibleColumns, grid.visibleColumns);
+    const uint32_t columns = std::max<uint32_t>(doc.View().VisibleColumns(), grid.visibleColumns);
     const char* extraWordChars = syntaxClass_ ? syntaxClass_->Prefix() : "";
     const uint8_t asmMode = syntaxClass_ ? syntaxClass_->AsmMode() : 0;
     uint32_t row = firstRow;
     // Only the rows of the area: a window of a long text paints no more than it shows.
-    for (; row <= lastRow && doc.top + row < doc.LineCount(); ++row) {
-        const uint32_t L = doc.top + row;
+    for (; row <= lastRow && doc.View().Top() + row < doc.LineCount(); ++row) {
+        const uint32_t L = doc.View().Top() + row;
         const std::string& line = doc.lines[L].text;
         SetDCColors(dc, text, background);
-        PaintSourceLine(dc, 0, row, Visible(line, 0, static_cast<uint32_t>(line.size())).c_str(), doc.left, 0,
+        PaintSourceLine(dc, 0, row, Visible(line, 0, static_cast<uint32_t>(line.size())).c_str(), doc.View().Left(), 0,
                         syntaxClass_, extraWordChars, asmMode);
         if (doc.condensed)
             continue;
-        const BlockState& b = doc.block;
+        const BlockState& b = doc.View().Block();
         if (b.BlockStat != BlockNone && b.BlockLine1 <= L && L <= b.BlockLine2) {
             SetDCColors(dc, GetColor(ColorActiveText), GetColor(ColorActiveBackground));
             if (b.BlockStat == BlockLines) {
-                const std::string shown = Visible(line, doc.left, columns + 1);
+                const std::string shown = Visible(line, doc.View().Left(), columns + 1);
                 if (!shown.empty())
                     PutTextEx(dc, 0, row, shown.c_str(), static_cast<uint16_t>(shown.size()), 0);
             } else if (b.BlockStat == BlockColumn) {
@@ -79,48 +79,50 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
             } else {
                 const uint32_t from = L == b.BlockLine1 ? b.BlockCol1 : 0;
                 if (L != b.BlockLine2)
-                    PaintRange(dc, line, row, doc.left + columns, from);
+                    PaintRange(dc, line, row, doc.View().Left() + columns, from);
                 else if (b.BlockCol2 > 0)
                     PaintRange(dc, line, row, b.BlockCol2 - 1, from);
             }
         }
-        if (L == doc.markedLine && doc.markedCol1 < doc.left + columns && doc.markedCol2 >= doc.left) {
+        if (L == doc.View().MarkedLine() && doc.View().MarkedCol1() < doc.View().Left() + columns &&
+            doc.View().MarkedCol2() >= doc.View().Left()) {
             SetDCColors(dc, GetColor(ColorFoundText), GetColor(ColorFoundBackground));
-            PaintRange(dc, line, row, doc.markedCol2, doc.markedCol1);
+            PaintRange(dc, line, row, doc.View().MarkedCol2(), doc.View().MarkedCol1());
         }
-        if (!doc.hint.empty() && L == doc.CaretLine()) {
+        if (!doc.View().Hint().empty() && L == doc.CaretLine()) {
             // The hint is written over the row as it stands.
             SetDCColors(dc, GetColor(ColorWriteUpText), background);
             dc.setBackground(QBrush(Qt::transparent));
-            PutTextEx(dc, doc.caretX, row, doc.hint.c_str(), static_cast<uint16_t>(doc.hint.size()), 0);
+            PutTextEx(dc, doc.View().CaretX(), row, doc.View().Hint().c_str(),
+                      static_cast<uint16_t>(doc.View().Hint().size()), 0);
         }
     }
     SetDCColors(dc, text, background);
     EraseBelow(dc, row);
     // The one-paint state ends here.
-    doc.markedLine = UINT32_MAX;
-    doc.shownHint = doc.hint;
-    doc.hint.clear();
+    painting_ = true;
+    doc.View().PaintDone();
+    painting_ = false;
     doc.wrUp.clear();
     MarkLineRange(dc, firstRow, lastRow);
 }
 
 void EditorWindow::PaintRange(QPainter& dc, const std::string& text, uint32_t row, uint32_t last, uint32_t first)
 {
-    const uint32_t columns = std::max<uint32_t>(doc.visibleColumns, grid.visibleColumns);
-    if (last < first || last < doc.left || first > doc.left + columns)
+    const uint32_t columns = std::max<uint32_t>(doc.View().VisibleColumns(), grid.visibleColumns);
+    if (last < first || last < doc.View().Left() || first > doc.View().Left() + columns)
         return;
-    const uint32_t start = std::max(first, doc.left);
-    const uint32_t end = std::min(last, doc.left + columns);
+    const uint32_t start = std::max(first, doc.View().Left());
+    const uint32_t end = std::min(last, doc.View().Left() + columns);
     // Past the end of the line the cells are blanks: the colours reach beyond the text.
     std::string cells = Visible(text, start, end - start + 1);
     cells.resize(end - start + 1, ' ');
-    PutTextEx(dc, start - doc.left, row, cells.c_str(), static_cast<uint16_t>(cells.size()), 0);
+    PutTextEx(dc, start - doc.View().Left(), row, cells.c_str(), static_cast<uint16_t>(cells.size()), 0);
 }
 
 bool EditorWindow::BookmarkOnRow(uint32_t row) const
 {
-    const uint64_t line = uint64_t{doc.top} + row;
+    const uint64_t line = uint64_t{doc.View().Top()} + row;
     if (line >= doc.LineCount())
         return false;
     return std::any_of(doc.bookmarks.begin(), doc.bookmarks.end(),

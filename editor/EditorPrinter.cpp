@@ -45,7 +45,7 @@ bool AskSelection(QWidget* owner)
 
 bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::string& title, EditorHost& host)
 {
-    const bool hasBlock = doc.block.BlockStat != BlockNone;
+    const bool hasBlock = doc.View().Block().BlockStat != BlockNone;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(PresenterToQt(title));
     bool selection = false;
@@ -64,7 +64,7 @@ bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::strin
             return false;
         selection = hasBlock && printer.printRange() == QPrinter::Selection;
     }
-    Printout printout(doc.lines, doc.block, selection);
+    Printout printout(doc.lines, doc.View().Block(), selection);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -150,7 +150,7 @@ void EditorRightPane::WriteUp()
     const std::string& word = words_[grid.CurItem];
     editor->setFocus(Qt::OtherFocusReason);
     if (word.size() > fragment) {
-        editor->doc.hint = word.substr(fragment);
+        editor->doc.View().SetHint(word.substr(fragment), editor->doc.View().HintRow());
         editor->Find(CM_WRITEUPWORD);
     }
     Invalidate(false);

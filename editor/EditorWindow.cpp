@@ -104,6 +104,7 @@ void SetAutosaveMinuteForTests(int milliseconds)
 EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWindow(descr, parent)
 {
     doc.SetHost(this);
+    doc.AddWatcher(this);
     colorSet = &EditorColorSet();
     grid.Set(PaneOwnsCaret, true);
     grid.Set(PaneKeepInRange, false);
@@ -159,6 +160,7 @@ EditorWindow::~EditorWindow()
     if (!IsCleanedUp())
         RecordFilePosition();
     ForgetRightPane(nullptr);
+    doc.RemoveWatcher(this);
 }
 
 // ---- Set-up and clean-up ------------------------------------------------------------------------
@@ -277,7 +279,7 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
     if (const GlobalBookMark* mark = FilePositionHistory().Find(fullFileName_))
         doc.GotoBookmark(*mark, -2);
     else
-        doc.PlaceCaret(doc.caretX, doc.caretY);
+        doc.PlaceCaret(doc.View().CaretX(), doc.View().CaretY());
     ShowDocument();
 }
 
@@ -386,7 +388,8 @@ void EditorWindow::RecordFilePosition()
 {
     if (fileName_.empty() || fileName_[0] == '?')
         return;
-    FilePositionHistory().Record(fullFileName_, doc.top, doc.left, doc.caretX, doc.caretY);
+    const EditorView& view = doc.View();
+    FilePositionHistory().Record(fullFileName_, view.Top(), view.Left(), view.CaretX(), view.CaretY());
 }
 
 // ---- Caption ------------------------------------------------------------------------------------
@@ -438,10 +441,10 @@ bool EditorWindow::CanClose()
 bool EditorWindow::SaveState(INIStream& ini)
 {
     doc.LeaveCondensedKeepPosition();
-    ini << INIPut("FileName", fileName_) << INIPut("InsertMode", static_cast<uint8_t>(doc.insertMode ? 1 : 0))
-        << INIPut("BlockStat", doc.block.BlockStat) << INIPut("BlockLine1", doc.block.BlockLine1)
-        << INIPut("BlockLine2", doc.block.BlockLine2) << INIPut("BlockCol1", doc.block.BlockCol1)
-        << INIPut("BlockCol2", doc.block.BlockCol2) << INIPut("CaretY", doc.CaretLine());
+    ini << INIPut("FileName", fileName_) << INIPut("InsertMode", static_cast<uint8_t>(doc.View().InsertMode() ? 1 : 0))
+        << INIPut("BlockStat", doc.View().Block().BlockStat) << INIPut("BlockLine1", doc.View().Block().BlockLine1)
+        << INIPut("BlockLine2", doc.View().Block().BlockLine2) << INIPut("BlockCol1", doc.View().Block().BlockCol1)
+        << INIPut("BlockCol2", doc.View().Block().BlockCol2) << INIPut("CaretY", doc.CaretLine());
     for (uint32_t i = 0; i < doc.bookmarks.size(); ++i) {
         const BookMark& b = doc.bookmarks[i];
         if (!b.owner)
@@ -458,12 +461,12 @@ bool EditorWindow::LoadState(INIStream& ini)
 {
     std::string name = "?noname?";
     ini.GetString("FileName", "?noname?", name);
-    uint8_t insert = doc.insertMode ? 1 : 0;
+    uint8_t insert = doc.View().InsertMode() ? 1 : 0;
     BlockState block;
     ini >> INIGet("InsertMode", insert) >> INIGet("BlockStat", block.BlockStat, 0) >>
         INIGet("BlockLine1", block.BlockLine1, 0) >> INIGet("BlockLine2", block.BlockLine2, 0) >>
         INIGet("BlockCol1", block.BlockCol1, 0) >> INIGet("BlockCol2", block.BlockCol2, 0);
-    doc.block = block;
+    doc.View().SetBlock(block);
     if (name.empty() || name[0] == '?') {
         NewFile();
     } else {
@@ -498,19 +501,19 @@ bool EditorWindow::LoadState(INIStream& ini)
 
 void EditorWindow::TakeGeometry()
 {
-    doc.visibleRows = std::max<uint32_t>(grid.visibleRows, 1);
-    doc.visibleColumns = std::max<uint32_t>(grid.visibleColumns, 1);
+    doc.View().SetVisible(grid.visibleRows, grid.visibleColumns);
 }
 
 void EditorWindow::ShowDocument()
 {
-    grid.StartItem = doc.top;
-    grid.StartHItem = doc.left;
+    pending_ = false;
+    grid.StartItem = doc.View().Top();
+    grid.StartHItem = doc.View().Left();
     grid.CurItem = doc.CaretLine();
     UpdateScrollBars(doc.LineCount(), EditorColumns, false);
-    grid.StartItem = doc.top;
-    grid.StartHItem = doc.left;
-    SetCaretPos(static_cast<int32_t>(doc.caretX), static_cast<int32_t>(doc.caretY));
+    grid.StartItem = doc.View().Top();
+    grid.StartHItem = doc.View().Left();
+    SetCaretPos(static_cast<int32_t>(doc.View().CaretX()), static_cast<int32_t>(doc.View().CaretY()));
     UpdateCaption();
     viewport()->update();
     if (HControlBar* bar = EditorControlBar())
@@ -530,10 +533,10 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
     const bool ctrl = modifiers & Qt::ControlModifier;
     Run([&] {
         // Shift with a caret key begins a block, or extends the one being extended.
-        if ((modifiers & Qt::ShiftModifier) && !doc.block.BlockExtending) {
+        if ((modifiers & Qt::ShiftModifier) && !doc.View().Block().BlockExtending) {
             doc.BeginCharBlock();
             // An arrow's first press only anchors a column block.
-            if (doc.block.BlockStat == BlockColumn && key >= VkLeft && key <= VkDown)
+            if (doc.View().Block().BlockStat == BlockColumn && key >= VkLeft && key <= VkDown)
                 return;
         }
         doc.KeyDown(key, 1, ctrl);
@@ -544,7 +547,7 @@ bool EditorWindow::KeyDown(uint32_t key, uint32_t /*flags*/)
 bool EditorWindow::KeyUp(uint32_t key, uint32_t /*flags*/)
 {
     constexpr uint32_t kShift = 0x10;
-    if (key != kShift || !doc.block.BlockExtending)
+    if (key != kShift || !doc.View().Block().BlockExtending)
         return false;
     Run([&] { doc.EndBlockExtension(); });
     return true;
@@ -563,7 +566,7 @@ bool EditorWindow::EvChar(uint8_t character, uint32_t repeat)
 
 void EditorWindow::CaretToPoint(const QPoint& point)
 {
-    if (doc.top + grid.mouseRow >= doc.LineCount())
+    if (doc.View().Top() + grid.mouseRow >= doc.LineCount())
         return;
     const int x = std::max(0, point.x() - 1 - static_cast<int>(grid.marginLeft));
     uint32_t column = grid.mouseColumn;
@@ -574,7 +577,7 @@ void EditorWindow::CaretToPoint(const QPoint& point)
 
 bool EditorWindow::LButtonDown(uint32_t /*keys*/, const QPoint& point)
 {
-    mouseDown_ = doc.top + grid.mouseRow < doc.LineCount();
+    mouseDown_ = doc.View().Top() + grid.mouseRow < doc.LineCount();
     downPoint_ = point;
     Run([&] { CaretToPoint(point); });
     return true;
@@ -598,7 +601,7 @@ bool EditorWindow::LButtonDblClk(uint32_t /*keys*/, const QPoint& /*point*/)
 QRect EditorWindow::CaretRect() const
 {
     QRect cell = PWindow::CaretRect();
-    if (!doc.insertMode)
+    if (!doc.View().InsertMode())
         return cell;
     if (HorizontalCursor) {
         const int height = std::max(1, static_cast<int>(grid.charHeight) / 8);
@@ -611,7 +614,7 @@ bool EditorWindow::LButtonUp(uint32_t /*keys*/, const QPoint& /*point*/)
 {
     mouseDown_ = false;
     StopAutoScroll();
-    if (!doc.block.BlockExtending)
+    if (!doc.View().Block().BlockExtending)
         return false;
     Run([&] { doc.EndBlockExtension(); });
     return true;
@@ -620,29 +623,25 @@ bool EditorWindow::LButtonUp(uint32_t /*keys*/, const QPoint& /*point*/)
 void EditorWindow::VScroll(uint32_t code, uint32_t position)
 {
     PWindow::VScroll(code, position);
-    doc.top = std::min(grid.StartItem, doc.LineCount() ? doc.LineCount() - 1 : 0);
-    if (doc.top + doc.caretY >= doc.LineCount())
-        doc.caretY = doc.LineCount() - 1 - doc.top;
-    if (doc.block.BlockStat != BlockNone && !PersistentBlocks && !doc.block.BlockExtending)
-        doc.block.BlockStat = BlockNone;
+    doc.View().ScrolledTo(grid.StartItem, doc.LineCount());
+    doc.View().DropBlockUnlessPersistent(PersistentBlocks);
     UpdateCaption();
 }
 
 void EditorWindow::HScroll(uint32_t code, uint32_t position)
 {
     PWindow::HScroll(code, position);
-    doc.left = grid.StartHItem;
-    if (doc.block.BlockStat != BlockNone && !PersistentBlocks && !doc.block.BlockExtending)
-        doc.block.BlockStat = BlockNone;
+    doc.View().SetLeft(grid.StartHItem);
+    doc.View().DropBlockUnlessPersistent(PersistentBlocks);
     UpdateCaption();
 }
 
 bool EditorWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, uint32_t size, uint32_t flags)
 {
-    if ((!(flags & 0x20) && doc.IsModified()) || doc.top + row >= doc.LineCount())
+    if ((!(flags & 0x20) && doc.IsModified()) || doc.View().Top() + row >= doc.LineCount())
         return false;
-    const std::string& text = doc.lines[doc.top + row].text;
-    uint32_t c = doc.left + column;
+    const std::string& text = doc.lines[doc.View().Top() + row].text;
+    uint32_t c = doc.View().Left() + column;
     if (c >= text.size() || !IsIdentChar(static_cast<unsigned char>(text[c])))
         return false;
     while (c > 0 && IsIdentChar(static_cast<unsigned char>(text[c - 1])))
@@ -657,10 +656,10 @@ bool EditorWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, u
 
 void EditorWindow::CopyToClipboard(bool cut)
 {
-    if (doc.block.BlockStat == BlockNone)
+    if (doc.View().Block().BlockStat == BlockNone)
         return;
     doc.LeaveCondensedKeepPosition();
-    doc.block.BlockExtending = 0;
+    doc.View().StopExtending();
     BlockBuffer buffer(doc);
     // A failed clipboard has been reported; cutting still deletes the block.
     const bool written = buffer.WriteClipboard(*this, ClearClipboard != 0);
@@ -767,7 +766,7 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 21458:
     case 21462:
     case 20478:
-    case 20479: enabled = doc.block.BlockStat != BlockNone; return true;
+    case 20479: enabled = doc.View().Block().BlockStat != BlockNone; return true;
     case 21799: enabled = doc.UndoCount() != 0; return true;
     case 21464: enabled = !readOnly_; return true;
     case 20611:
@@ -795,35 +794,11 @@ void EditorWindow::RepaintAll()
     viewport()->update();
 }
 
-void EditorWindow::RepaintRow(uint32_t /*row*/)
-{
-    viewport()->update();
-}
-
-void EditorWindow::ViewChanged()
-{
-    UpdateCaption();
-}
-
 void EditorWindow::Wait(const char* text)
 {
     wait_.reset();
     if (text && *text)
         wait_ = std::make_unique<MSControl>(text, RGB(0, 0, 128), RGB(255, 255, 255), true, true, 0);
-}
-
-void EditorWindow::InsertModeChanged()
-{
-    // The caret's shape follows the mode.
-    viewport()->update();
-    if (HControlBar* bar = EditorControlBar())
-        bar->update();
-}
-
-void EditorWindow::CondensedChanged(bool on)
-{
-    if (HControlBar* bar = EditorControlBar())
-        bar->SetButtonDown(21804, on ? 1 : 0);
 }
 
 bool EditorWindow::Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text)
@@ -923,12 +898,10 @@ EditorWindow* ShowEditorLine(const std::string& fileName, uint32_t line)
     EditorWindow* editor = FindEditorWindow(fileName);
     if (!editor || line == 0)
         return editor;
-    editor->doc.markedLine = line - 1;
-    editor->doc.markedCol1 = 0;
-    editor->doc.markedCol2 = UINT32_MAX;
+    editor->doc.View().Mark(line - 1, 0, UINT32_MAX);
     editor->doc.GotoLine(line - 1);
     editor->doc.GotoColumn(0, 2);
-    editor->doc.markedLine = line - 1;
+    editor->doc.View().Mark(line - 1, 0, UINT32_MAX);
     editor->Invalidate(true);
     return editor;
 }

@@ -18,7 +18,7 @@
 class EditorRightPane;
 class Dictionary;
 
-class EditorWindow : public PWindow, public EditorHost {
+class EditorWindow : public PWindow, public EditorHost, public DocWatcher {
 public:
     explicit EditorWindow(const WindowKindDescr* descr, QWidget* parent = nullptr);
     ~EditorWindow() override;
@@ -128,12 +128,7 @@ public:
     void Status(const std::string& text) override;
     void Message(const std::string& text, bool information) override;
     std::string TextFileName() const override { return fullFileName_; }
-    void RepaintAll() override;
-    void RepaintRow(uint32_t row) override;
-    void ViewChanged() override;
-    void CondensedChanged(bool on) override;
     void LineShifted(uint32_t line, bool inserted) override;
-    void InsertModeChanged() override;
     void Wait(const char* text) override;
     bool Prompt(uint32_t titleId, uint32_t promptId, uint32_t historyId, std::string& text) override;
     bool EvalInteger(const std::string& text, uint32_t& value) override;
@@ -142,16 +137,31 @@ public:
     bool SetClipboard(const std::string& text, const std::string& privateForm, bool clearFirst) override;
     bool GetClipboard(std::string& text, std::string& privateForm) override;
 
+    // ---- DocWatcher (editor/EditorWindowWatch.cpp): the window follows its text ----
+    void LinesInserted(uint32_t line, uint32_t count) override;
+    void LinesRemoved(uint32_t line, uint32_t count) override;
+    void LineChanged(uint32_t line) override;
+    void TextReplaced() override;
+    void ModifiedChanged(bool modified) override;
+    void ViewChanged(uint32_t changes) override;
+    void CondensedChanged(bool on) override;
+    void RepaintAll();
+
     EditorDocument doc;
     // Set by "Change &All" and "Non-&Stop", cleared by each Replace dialog.
     bool replaceAll = false;
 
     // A document operation asked for from outside the window's own commands (the scripts'
-    // editor variables): the view follows it as it follows a command.
+    // editor variables): it works at the window's size, and the window follows what the
+    // document tells of it once the operation is done.
     template <class F>
     void Perform(F&& operation)
     {
-        Run(std::forward<F>(operation));
+        ++operating_;
+        TakeGeometry();
+        operation();
+        if (--operating_ == 0 && pending_)
+            ShowDocument();
     }
 
 private:
@@ -161,10 +171,15 @@ private:
     template <class F>
     void Run(F&& command)
     {
+        ++operating_;
         TakeGeometry();
         command();
+        --operating_;
         ShowDocument();
     }
+    // A change the document told: repainted at once, the scroll bars, caret and caption
+    // brought up to date at once or, within an operation, when it ends.
+    void DocumentChanged();
     void CopyToClipboard(bool cut);
     // The text column and the row of a click, rounded to the nearer cell edge.
     void CaretToPoint(const QPoint& point);
@@ -194,6 +209,11 @@ private:
     QTimer autosave_;
     std::unique_ptr<MSControl> wait_;
     EditorRightPane* rightPane_ = nullptr;
+    // Operations under way, a change told within them, and a paint under way (whose end of the
+    // one-paint state asks for no new paint).
+    uint32_t operating_ = 0;
+    bool pending_ = false;
+    bool painting_ = false;
 };
 
 // The open editor window of the file (full paths compared exactly: names differing in case

@@ -68,12 +68,13 @@ void EditorDocument::CollectWords()
 
 void EditorDocument::CmWriteUpWord()
 {
+    Batch batch(*this);
     LeaveCondensedKeepPosition();
-    const std::string shown = !hint.empty() ? hint : shownHint;
+    const std::string shown = !view_.hint.empty() ? view_.hint : view_.shownHint;
     if (!shown.empty()) {
         InsertText(shown);
-        hint.clear();
-        shownHint.clear();
+        view_.hint.clear();
+        view_.shownHint.clear();
         Status("Word completed.");
         return;
     }

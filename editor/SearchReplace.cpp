@@ -31,6 +31,7 @@ struct UndoReplace : UndoItem {
             line.DeleteAt(it->newLength, it->column);
             // The line had this length before the replacement: it fits again.
             line.InsertAt(it->column, it->replaced);
+            doc.NotifyLineChanged(it->line);
         }
         Restore(doc);
     }
@@ -59,7 +60,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         doc.LeaveCondensedKeepPosition();
     if (doc.lines.Empty())
         return 0;
-    const BlockState b = doc.block;
+    const BlockState b = doc.View().Block();
     const bool hasBlock = b.BlockStat != BlockNone;
     const bool selected = run.selectedText && hasBlock;
     const bool fromCursor = run.fromCursor || run.repeat;
@@ -80,7 +81,6 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         return 0;
     }
 
-    const uint32_t top0 = doc.top, left0 = doc.left;
     bool prompting = run.prompt && run.replace;
     bool replaceAll = run.replaceAll;
     uint32_t hits = 0;
@@ -129,9 +129,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         hitLine = l;
         hitCol = start + pattern.matchOffset;
         hitLength = hit;
-        doc.markedLine = l;
-        doc.markedCol1 = hitCol;
-        doc.markedCol2 = hitCol + hit - 1;
+        doc.View().Mark(l, hitCol, hitCol + hit - 1);
         // Assigned in place: a replace over every line of a long text reuses the two buffers.
         LastSearch.lastHit.assign(text, hitCol, std::min(hit, MaxKeptHit));
         LastSearch.lastHitLine.assign(text, 0, MaxKeptHitLine);
@@ -140,8 +138,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         if (prompting && run.askReplace) {
             doc.GotoLine(l);
             doc.GotoColumn(hitCol, hit);
-            doc.markedLine = l;
-            doc.Host().RepaintAll();
+            doc.View().Mark(l, hitCol, hitCol + hit - 1);
             doc.Status(CountsText(hits, LastSearch.replaces));
             const int answer = run.askReplace();
             if (answer == PromptReplaceNo) {
@@ -179,11 +176,12 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         EditorLine& line = doc.lines[l];
         line.DeleteAt(hit, hitCol);
         line.InsertAt(hitCol, run.replacement);
+        doc.NotifyLineChanged(l);
         ++LastSearch.replaces;
         if (run.replacement.empty())
-            doc.markedLine = UINT32_MAX;
+            doc.View().Unmark();
         else
-            doc.markedCol2 = hitCol + static_cast<uint32_t>(run.replacement.size()) - 1;
+            doc.View().Mark(l, hitCol, hitCol + static_cast<uint32_t>(run.replacement.size()) - 1);
         if (!replaceAll)
             break;
     }
@@ -204,7 +202,5 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
         doc.Host().Message(LoadResString(5031), true);
         doc.Status("String not found.");
     }
-    if (doc.top != top0 || doc.left != left0 || !(doc.block == b))
-        doc.Host().RepaintAll();
     return hits;
 }

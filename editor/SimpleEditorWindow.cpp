@@ -93,7 +93,7 @@ EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags)
     SimpleEditorWindow* window = g_last;
     if (!window)
         return nullptr;
-    window->doc.caretX = window->doc.caretY = 0;
+    window->doc.View().SetCaret(0, 0);
     window->LoadFile((flags & 1) == 0, fileName);
     return window;
 }
@@ -186,7 +186,7 @@ void InstallEditorServices()
     };
     hooks.activeInsertMode = []() -> uint8_t {
         auto* editor = dynamic_cast<EditorWindow*>(GetActivePWindow());
-        return editor && editor->doc.insertMode ? 1 : 0;
+        return editor && editor->doc.View().InsertMode() ? 1 : 0;
     };
     hooks.menuCharacter = [](uint32_t key) {
         auto* editor = dynamic_cast<EditorWindow*>(GetActivePWindow());

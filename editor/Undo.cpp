@@ -5,29 +5,20 @@
 #include "editor/EditorDocument.h"
 
 UndoItem::UndoItem(UndoKind k, const EditorDocument& doc)
-    : top(doc.top)
-    , left(doc.left)
-    , caretX(doc.caretX)
-    , caretY(doc.caretY)
-    , block(doc.block)
-    , insertMode(doc.insertMode ? 1 : 0)
+    : top(doc.View().Top())
+    , left(doc.View().Left())
+    , caretX(doc.View().CaretX())
+    , caretY(doc.View().CaretY())
+    , block(doc.View().Block())
+    , insertMode(doc.View().InsertMode() ? 1 : 0)
     , kind(k)
 {
 }
 
 void UndoItem::Restore(EditorDocument& doc) const
 {
-    doc.top = top;
-    doc.left = left;
-    const uint32_t anchorLine = doc.block.BlockAnchorLine, anchorCol = doc.block.BlockAnchorCol;
-    doc.block = block;
-    doc.block.BlockExtending = 0;
-    doc.block.BlockAnchorLine = anchorLine;
-    doc.block.BlockAnchorCol = anchorCol;
-    doc.caretX = caretX;
-    doc.caretY = caretY;
+    doc.View().Restore(top, left, caretX, caretY, block);
     doc.SetInsertMode(insertMode != 0);
-    doc.Host().ViewChanged();
 }
 
 void UndoItem::Undo(EditorDocument& doc)
@@ -43,7 +34,10 @@ UndoCharRemove::UndoCharRemove(const EditorDocument& doc, uint32_t col, uint32_t
 void UndoCharRemove::Undo(EditorDocument& doc)
 {
     if (line < doc.lines.Count())
+    {
         doc.lines[line].InsertRun(1, column, c);
+        doc.NotifyLineChanged(line);
+    }
     Restore(doc);
 }
 
@@ -54,8 +48,11 @@ UndoWordRemove::UndoWordRemove(const EditorDocument& doc, uint32_t col, uint32_t
 
 void UndoWordRemove::Undo(EditorDocument& doc)
 {
-    if (line < doc.lines.Count() && !doc.lines[line].InsertAt(column, text))
-        doc.CheckLineLength(SIZE_MAX - 1);
+    if (line < doc.lines.Count()) {
+        if (!doc.lines[line].InsertAt(column, text))
+            doc.CheckLineLength(SIZE_MAX - 1);
+        doc.NotifyLineChanged(line);
+    }
     Restore(doc);
 }
 
@@ -66,8 +63,10 @@ UndoInsertText::UndoInsertText(const EditorDocument& doc, uint32_t len, uint32_t
 
 void UndoInsertText::Undo(EditorDocument& doc)
 {
-    if (line < doc.lines.Count())
+    if (line < doc.lines.Count()) {
         doc.lines[line].DeleteAt(length, column);
+        doc.NotifyLineChanged(line);
+    }
     Restore(doc);
 }
 
@@ -94,6 +93,7 @@ void UndoOverwriteText::Undo(EditorDocument& doc)
         if (!saved.empty())
             text.replace(column, saved.size(), saved);
         l.text = std::move(text);
+        doc.NotifyLineChanged(line);
     }
     Restore(doc);
 }
@@ -110,6 +110,7 @@ void UndoRemoveLines::Undo(EditorDocument& doc)
     uint32_t at = std::min(first, doc.lines.Count());
     for (const std::string& text : lines) {
         doc.lines.Insert(at, EditorLine(text));
+        doc.NotifyLinesInserted(at, 1);
         doc.ShiftBookmarks(at, true);
         ++at;
     }
@@ -125,6 +126,7 @@ void UndoAddLines::Undo(EditorDocument& doc)
 {
     for (uint32_t i = 0; i < count && first < doc.lines.Count(); ++i) {
         doc.lines.Remove(first);
+        doc.NotifyLinesRemoved(first, 1);
         doc.ShiftBookmarks(first, false);
     }
     Restore(doc);
@@ -140,7 +142,7 @@ void UndoArray::Undo(EditorDocument& doc)
 std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc)
 {
     auto array = std::make_unique<UndoArray>(UndoRemoveStreamBlockKind, doc);
-    const BlockState& b = doc.block;
+    const BlockState& b = doc.View().Block();
     const std::string& first = doc.lines[b.BlockLine1].text;
     const std::string tail = b.BlockCol1 < first.size() ? first.substr(b.BlockCol1) : std::string();
     array->children.push_back(std::make_unique<UndoOverwriteText>(doc, tail, b.BlockCol1, b.BlockLine1));
@@ -155,7 +157,7 @@ std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc)
 std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
 {
     auto array = std::make_unique<UndoArray>(UndoRemoveColBlockKind, doc);
-    const BlockState& b = doc.block;
+    const BlockState& b = doc.View().Block();
     for (uint32_t l = b.BlockLine1; l <= b.BlockLine2 && l < doc.lines.Count(); ++l) {
         const std::string& text = doc.lines[l].text;
         if (b.BlockCol1 < text.size())
@@ -172,7 +174,7 @@ namespace {
 void KeepOverwritten(UndoArray& record, const EditorDocument& doc, const BlockBuffer& buffer, uint32_t column,
                      uint32_t line, bool stream)
 {
-    if (doc.insertMode)
+    if (doc.View().InsertMode())
         return;
     record.children.reserve(buffer.lines.size());
     for (size_t j = 0; j < buffer.lines.size() && line + j < doc.lines.Count(); ++j) {
@@ -186,8 +188,10 @@ void KeepOverwritten(UndoArray& record, const EditorDocument& doc, const BlockBu
 // paste's, from the end of the text.
 void DropAppendedLines(EditorDocument& doc, uint32_t textLines)
 {
-    while (doc.lines.Count() > std::max<uint32_t>(textLines, 1))
+    while (doc.lines.Count() > std::max<uint32_t>(textLines, 1)) {
         doc.lines.Remove(doc.lines.Count() - 1);
+        doc.NotifyLinesRemoved(doc.lines.Count(), 1);
+    }
 }
 
 } // namespace
@@ -208,8 +212,10 @@ void UndoPutColBlock::Undo(EditorDocument& doc)
     // The paste inserted in either mode: the block's width leaves each line first. The characters
     // kept in overwrite mode then go back with each line's old length, which also takes away the
     // blanks that filled a short line up to the column.
-    for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i)
+    for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i) {
         doc.lines[line + i].DeleteAt(width, column);
+        doc.NotifyLineChanged(line + i);
+    }
     DropAppendedLines(doc, textLines);
     UndoArray::Undo(doc);
 }
@@ -222,7 +228,7 @@ UndoPutStreamBlock::UndoPutStreamBlock(const EditorDocument& doc, const BlockBuf
 
 void UndoPutStreamBlock::Undo(EditorDocument& doc)
 {
-    doc.block = pasted;
+    doc.View().SetBlock(pasted);
     doc.DeleteBlock(false);
     // A deletion leaves alone a last line that the range ends at the start of; the paste had
     // split the caret's line there, and the two halves join again.
@@ -231,6 +237,8 @@ void UndoPutStreamBlock::Undo(EditorDocument& doc)
         p.BlockLine1 + 1 < doc.lines.Count()) {
         doc.lines[p.BlockLine1].text += doc.lines[p.BlockLine1 + 1].text;
         doc.lines.Remove(p.BlockLine1 + 1);
+        doc.NotifyLineChanged(p.BlockLine1);
+        doc.NotifyLinesRemoved(p.BlockLine1 + 1, 1);
         doc.ShiftBookmarks(p.BlockLine1 + 1, false);
     }
     DropAppendedLines(doc, textLines);

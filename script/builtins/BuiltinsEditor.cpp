@@ -322,7 +322,7 @@ uint32_t BlockBegin(StackFrame&)
         return 0;
     }
     return Act([&](EditorDocument& doc) {
-        if (doc.block.BlockExtending && doc.block.BlockStat != BlockNone)
+        if (doc.View().Block().BlockExtending && doc.View().Block().BlockStat != BlockNone)
             return;
         if (type == 1) {
             doc.CmMarkLines();
@@ -337,7 +337,7 @@ uint32_t BlockBegin(StackFrame&)
 uint32_t BlockEnd(StackFrame&)
 {
     return Act([](EditorDocument& doc) {
-        const BlockState& b = doc.block;
+        const BlockState& b = doc.View().Block();
         if (!b.BlockExtending || b.BlockStat == BlockNone)
             return;
         if (b.BlockStat == BlockLines)
@@ -346,7 +346,7 @@ uint32_t BlockEnd(StackFrame&)
             doc.BeginCharBlock();
         else
             // The option changed since the block began: end the marking it began all the same.
-            doc.block.BlockExtending = 0;
+            doc.View().StopExtending();
     });
 }
 

@@ -296,7 +296,7 @@ EditorWindow* VariableEditor()
 uint32_t InsertModeGet()
 {
     EditorWindow* editor = VariableEditor();
-    return editor && editor->doc.insertMode ? 1 : 0;
+    return editor && editor->doc.View().InsertMode() ? 1 : 0;
 }
 
 void InsertModeSet(uint32_t value, uint16_t)
@@ -314,7 +314,7 @@ struct SearchOption {
 uint32_t BlockStatus()
 {
     EditorWindow* editor = VariableEditor();
-    return editor ? editor->doc.block.BlockStat : 0;
+    return editor ? editor->doc.View().Block().BlockStat : 0;
 }
 
 // A block corner counted from 1; 0 unless a column or stream block is marked.
@@ -324,14 +324,14 @@ uint32_t BlockCorner()
     EditorWindow* editor = VariableEditor();
     if (!editor)
         return 0;
-    const BlockState& block = editor->doc.block;
+    const BlockState& block = editor->doc.View().Block();
     return block.BlockStat == BlockColumn || block.BlockStat == BlockStream ? block.*Field + 1 : 0;
 }
 
 uint32_t CurLineGet()
 {
     EditorWindow* editor = VariableEditor();
-    return editor ? editor->doc.top + editor->doc.caretY + 1 : 0;
+    return editor ? editor->doc.View().Top() + editor->doc.View().CaretY() + 1 : 0;
 }
 
 void CurLineSet(uint32_t value, uint16_t)
@@ -343,7 +343,7 @@ void CurLineSet(uint32_t value, uint16_t)
 uint32_t CurColGet()
 {
     EditorWindow* editor = VariableEditor();
-    return editor ? editor->doc.left + editor->doc.caretX + 1 : 0;
+    return editor ? editor->doc.View().Left() + editor->doc.View().CaretX() + 1 : 0;
 }
 
 void CurColSet(uint32_t value, uint16_t)

@@ -221,7 +221,8 @@ bool EProcWindow::HasFileName() const
 bool EProcWindow::PrepareScript()
 {
     const std::string name = FileName();
-    const uint32_t top = doc.top, left = doc.left, caretX = doc.caretX, caretY = doc.caretY;
+    const EditorView& view = doc.View();
+    const uint32_t top = view.Top(), left = view.Left(), caretX = view.CaretX(), caretY = view.CaretY();
     if (IsModified()) {
         // The script must run the text as it stands: a text that was not saved runs nothing.
         if (!SaveFile())
@@ -238,10 +239,7 @@ bool EProcWindow::PrepareScript()
             return false;
         if (FileName() == name && top + caretY < doc.LineCount()) {
             Perform([&] {
-                doc.top = top;
-                doc.left = left;
-                doc.caretX = caretX;
-                doc.caretY = caretY;
+                doc.View().SetPosition(top, left, caretX, caretY);
                 doc.PlaceCaret(caretX, caretY);
             });
             Invalidate(false);
@@ -407,7 +405,7 @@ void EProcWindow::AddWatch()
         return;
     }
     std::string word;
-    if (GetWordAt(doc.caretX, doc.caretY, word, 256, 0) && !word.empty())
+    if (GetWordAt(doc.View().CaretX(), doc.View().CaretY(), word, 256, 0) && !word.empty())
         Neighbour::AddWatchText(word.c_str(), 1);
 }
 
@@ -427,8 +425,8 @@ bool EProcWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, ui
     if (!EditorWindow::GetWordAt(column, row, plain, size, flags))
         return false;
     // A "$" before the word names a variable of the shell: no script prefix.
-    const std::string& text = doc.lines[doc.top + row].text;
-    size_t start = std::min<size_t>(doc.left + column, text.size());
+    const std::string& text = doc.lines[doc.View().Top() + row].text;
+    size_t start = std::min<size_t>(doc.View().Left() + column, text.size());
     while (start > 0 && IsIdentChar(static_cast<unsigned char>(text[start - 1])))
         --start;
     if (start > 0 && text[start - 1] == '$')
@@ -443,7 +441,7 @@ bool EProcWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, ui
 void EProcWindow::ContextHelp()
 {
     std::string word;
-    if (!GetWordAt(doc.caretX, doc.caretY, word, 256, 0x20)) {
+    if (!GetWordAt(doc.View().CaretX(), doc.View().CaretY(), word, 256, 0x20)) {
         HelpOnWord();
         return;
     }
@@ -507,9 +505,9 @@ void EProcWindow::MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     if (pane)
         pane->EmptyLines();
     const uint32_t rows = std::max<uint32_t>(grid.visibleRows, 1);
-    const uint32_t columns = std::max<uint32_t>(doc.visibleColumns, grid.visibleColumns) + 1;
-    for (uint32_t row = 0; row <= rows && doc.top + row < doc.LineCount(); ++row) {
-        const uint32_t line = doc.top + row + 1;
+    const uint32_t columns = std::max<uint32_t>(doc.View().VisibleColumns(), grid.visibleColumns) + 1;
+    for (uint32_t row = 0; row <= rows && doc.View().Top() + row < doc.LineCount(); ++row) {
+        const uint32_t line = doc.View().Top() + row + 1;
         const std::string& text = doc.lines[line - 1].text;
         if (pane)
             pane->AddLineWords(text);
@@ -522,7 +520,7 @@ void EProcWindow::MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRo
         if (!state)
             continue;
         SetDCColors(dc, LineStateColor(state, true), RunModeLineColor(LineStateColor(state, false), state));
-        const std::string shown = doc.left < text.size() ? text.substr(doc.left, columns) : std::string();
+        const std::string shown = doc.View().Left() < text.size() ? text.substr(doc.View().Left(), columns) : std::string();
         PutTextEx(dc, 0, row, shown.c_str(), static_cast<uint16_t>(std::min<size_t>(shown.size(), 0xFFFF)),
                   PutToRightEdge);
     }

@@ -111,7 +111,7 @@ TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)
     Press(pane, Qt::Key_Insert, copyKeys);
     Press(pane, Qt::Key_Insert, moveKeys);
     EXPECT_EQ(Texts(pane->doc), loaded);
-    EXPECT_TRUE(pane->doc.insertMode);
+    EXPECT_TRUE(pane->doc.View().InsertMode());
 
     // The first line marked, the caret on the third: the copy goes before it.
     pane->Perform([&] {
@@ -121,8 +121,8 @@ TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)
     });
     Press(pane, Qt::Key_Insert, copyKeys);
     EXPECT_EQ(Texts(pane->doc), (std::vector<std::string>{Cp("один"), Cp("два"), Cp("один"), Cp("три")}));
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockLines);
-    EXPECT_EQ(pane->doc.block.BlockLine1, 2u);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockLines);
+    EXPECT_EQ(pane->doc.View().Block().BlockLine1, 2u);
     // Alt+Ctrl+Ins is no Ctrl+Ins: the clipboard was not written.
     EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QString::fromUtf8("один")));
 
@@ -131,7 +131,7 @@ TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)
     Press(pane, Qt::Key_Insert, moveKeys);
     EXPECT_EQ(Texts(pane->doc), (std::vector<std::string>{Cp("один"), Cp("один"), Cp("два"), Cp("три")}));
     EXPECT_EQ(pane->doc.CaretLine(), 1u);
-    EXPECT_EQ(pane->doc.block.BlockLine1, 1u);
+    EXPECT_EQ(pane->doc.View().Block().BlockLine1, 1u);
     // Alt+Shift+Ins is no Shift+Ins: nothing was pasted, and one Undo takes the whole move back.
     pane->Perform([&] { pane->doc.CmUndo(); });
     EXPECT_EQ(Texts(pane->doc), (std::vector<std::string>{Cp("один"), Cp("два"), Cp("один"), Cp("три")}));
@@ -198,14 +198,14 @@ TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBe
             EditorDocument doc;
             SetText(doc, CpLines(before), row.line, row.column);
             doc.SetInsertMode(insert);
-            doc.block = BlockState{BlockStream, 2, 2, 0, 1};
-            const BlockState blockBefore = doc.block;
+            doc.View().SetBlock(BlockState{BlockStream, 2, 2, 0, 1});
+            const BlockState blockBefore = doc.View().Block();
             BlockBuffer buffer;
             buffer.kind = row.kind;
             buffer.lines = CpLines(row.block);
             ASSERT_TRUE(doc.PasteBlock(buffer)) << name;
             pasted[insert ? 0 : 1] = Texts(doc);
-            EXPECT_EQ(doc.block.BlockStat, row.kind) << name;
+            EXPECT_EQ(doc.View().Block().BlockStat, row.kind) << name;
 
             // The record's form: in overwrite mode, one overwrite per block line of the text.
             ASSERT_EQ(doc.undo.size(), 1u) << name;
@@ -227,8 +227,8 @@ TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBe
             EXPECT_EQ(Texts(doc), CpLines(undone.empty() ? before : undone)) << name;
             EXPECT_EQ(doc.CaretLine(), row.line) << name;
             EXPECT_EQ(doc.CaretColumn(), row.column) << name;
-            EXPECT_EQ(doc.block, blockBefore) << name;
-            EXPECT_EQ(doc.insertMode, insert) << name;
+            EXPECT_EQ(doc.View().Block(), blockBefore) << name;
+            EXPECT_EQ(doc.View().InsertMode(), insert) << name;
             EXPECT_TRUE(doc.undo.empty()) << name;
         }
         // The block is inserted in overwrite mode too.
@@ -302,8 +302,8 @@ TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
         CapacityHost host;
         EditorDocument doc(&host);
         SetText(doc, before, row.line, row.column);
-        doc.block = BlockState{BlockStream, 0, 0, 1, 3};
-        const BlockState blockBefore = doc.block;
+        doc.View().SetBlock(BlockState{BlockStream, 0, 0, 1, 3});
+        const BlockState blockBefore = doc.View().Block();
         if (row.kind == 0) {
             doc.CmNewLine();
         } else {
@@ -314,14 +314,14 @@ TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
         }
         EXPECT_EQ(host.messages, std::vector<std::string>{TooMany(doc.LineCount())}) << row.name;
         EXPECT_EQ(Texts(doc), CpLines(row.after)) << row.name;
-        EXPECT_EQ(doc.block, blockBefore) << row.name;
+        EXPECT_EQ(doc.View().Block(), blockBefore) << row.name;
         EXPECT_EQ(doc.CaretLine(), row.line) << row.name;
         EXPECT_EQ(doc.CaretColumn(), row.column) << row.name;
         // What went in is undone whole; a refused Enter left nothing to undo.
         EXPECT_EQ(doc.UndoCount(), row.kind == 0 ? 0u : 1u) << row.name;
         doc.CmUndo();
         EXPECT_EQ(Texts(doc), row.undone.empty() ? before : CpLines(row.undone)) << row.name;
-        EXPECT_EQ(doc.block, blockBefore) << row.name;
+        EXPECT_EQ(doc.View().Block(), blockBefore) << row.name;
     }
 }
 
@@ -334,7 +334,7 @@ TEST(LineCapacity, AppendingToAFullClipboardKeepsTheLinesThatWentIn)
     BlockBuffer earlier;
     earlier.lines = CpLines({"раньше", "ещё"});
     ASSERT_TRUE(earlier.WriteClipboard(host, true));
-    doc.block = BlockState{BlockLines, 0, 2, 0, 0};
+    doc.View().SetBlock(BlockState{BlockLines, 0, 2, 0, 0});
     doc.CmAppendToClipboard();
     EXPECT_EQ(host.messages, std::vector<std::string>{"Too many lines of text in clipboard"});
     EXPECT_EQ(host.status, "Block appended to clipboard.");

@@ -83,7 +83,7 @@ TEST(BracketsTest, TheCaretGoesToThePartnerOrTheStatusSaysWhy)
             EXPECT_EQ(host.status, "Match found.");
             EXPECT_EQ(doc.CaretLine(), static_cast<uint32_t>(c.line));
             EXPECT_EQ(doc.CaretColumn(), static_cast<uint32_t>(c.column));
-            EXPECT_EQ(doc.markedLine, static_cast<uint32_t>(c.line));
+            EXPECT_EQ(doc.View().MarkedLine(), static_cast<uint32_t>(c.line));
             EXPECT_TRUE(host.messages.empty());
         } else {
             EXPECT_EQ(host.status, "Nothing to match");

@@ -11,7 +11,7 @@
 
 namespace {
 
-class RecordingHost : public EditorHost {
+class RecordingHost : public EditorHost, public DocWatcher {
 public:
     void Status(const std::string& text) override { status = text; }
     void Message(const std::string& text, bool) override
@@ -102,8 +102,7 @@ void RunActions(EditorDocument& doc, const std::string& actions)
         else if (a == "writeup") doc.CmWriteUpWord();
         else if (a == "gotoline") doc.CmGotoLine();
         else if (a == "paint") {
-            doc.shownHint = doc.hint;
-            doc.hint.clear();
+            doc.View().PaintDone();
         } else
             FAIL() << "unknown action " << a;
     }
@@ -190,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(Editing, EditorTable, testing::ValuesIn(kCases),
 
 class EditorDocumentTest : public testing::Test {
 protected:
-    void SetUp() override { ResetEditorOptions(); }
+    void SetUp() override
+    {
+        ResetEditorOptions();
+        doc.AddWatcher(&host);
+    }
     void TearDown() override { ResetEditorOptions(); }
     RecordingHost host;
     EditorDocument doc{&host};
@@ -306,7 +309,7 @@ TEST_F(EditorDocumentTest, BookmarksStayOnTheirText)
 TEST_F(EditorDocumentTest, DeletingAStreamBlockUndoesWhole)
 {
     ::SetUp(doc, "abcdef\nghijkl\nmnopqr");
-    doc.block = BlockState{BlockStream, 0, 2, 2, 3};
+    doc.View().SetBlock(BlockState{BlockStream, 0, 2, 2, 3});
     doc.CmDeleteKey();
     EXPECT_EQ(Show(doc), "ab|pqr");
     EXPECT_EQ(host.status, "Block deleted.");
@@ -387,7 +390,7 @@ TEST_F(EditorDocumentTest, BlocksAreInsertedAtTheCaretAndUndoneWhole)
          [](EditorDocument& d) {
              d.GotoLine(12);
              d.undo.clear();
-             d.block = BlockState{BlockLines, 0, 2, 0, 0};
+             d.View().SetBlock(BlockState{BlockLines, 0, 2, 0, 0});
              d.CmMoveBlock();
          },
          moved, ""},
@@ -395,10 +398,10 @@ TEST_F(EditorDocumentTest, BlocksAreInsertedAtTheCaretAndUndoneWhole)
     for (const Row& row : rows) {
         ::SetUp(doc, row.text);
         const std::string before = Show(doc);
-        doc.block = row.block;
+        doc.View().SetBlock(row.block);
         row.action(doc);
         EXPECT_EQ(Show(doc), row.after) << row.name;
-        EXPECT_NE(doc.block.BlockStat, BlockNone) << row.name;
+        EXPECT_NE(doc.View().Block().BlockStat, BlockNone) << row.name;
         while (doc.UndoCount())
             doc.CmUndo();
         std::string text;
@@ -417,28 +420,28 @@ TEST_F(EditorDocumentTest, ABlockFollowsTheCaretWhileItIsExtended)
     ::SetUp(doc, "abcdef|\nab\nabcdefgh");
     doc.BeginCharBlock();
     doc.KeyDown(VkDown, 1);
-    EXPECT_EQ(doc.block, (BlockState{BlockStream, 0, 1, 6, 2}));
+    EXPECT_EQ(doc.View().Block(), (BlockState{BlockStream, 0, 1, 6, 2}));
     doc.EndBlockExtension();
     EXPECT_EQ(host.status, "Block marked.");
-    EXPECT_EQ(doc.block.BlockExtending, 0);
+    EXPECT_EQ(doc.View().Block().BlockExtending, 0);
     doc.CmBlockOff();
-    EXPECT_EQ(doc.block.BlockStat, BlockNone);
+    EXPECT_EQ(doc.View().Block().BlockStat, BlockNone);
     EXPECT_EQ(host.status, "Block turned off.");
 
     // With vertical blocks the first press anchors a column block; moves extend it.
     VerticalBlocks = 1;
     ::SetUp(doc, "abc|");
     doc.BeginCharBlock();
-    EXPECT_EQ(doc.block, (BlockState{BlockColumn, 0, 0, 3, 3}));
+    EXPECT_EQ(doc.View().Block(), (BlockState{BlockColumn, 0, 0, 3, 3}));
     doc.KeyDown(VkLeft, 1);
     doc.KeyDown(VkLeft, 1);
-    EXPECT_EQ(doc.block, (BlockState{BlockColumn, 0, 0, 1, 3}));
+    EXPECT_EQ(doc.View().Block(), (BlockState{BlockColumn, 0, 0, 1, 3}));
 
     // Lines marked from the caret line down.
     ::SetUp(doc, "a|\nb\nc");
     doc.CmMarkLines();
     doc.KeyDown(VkDown, 1);
     doc.CmMarkLines();
-    EXPECT_EQ(doc.block, (BlockState{BlockLines, 0, 1, 0, 1}));
+    EXPECT_EQ(doc.View().Block(), (BlockState{BlockLines, 0, 1, 0, 1}));
     EXPECT_EQ(host.status, "Block marked.");
 }

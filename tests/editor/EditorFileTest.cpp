@@ -92,7 +92,7 @@ TEST(BlockBuffer, AColumnBlockComesBackAsAColumnBlock)
     lines.Append("abcdef");
     lines.Append("x");
     doc.SetLines(std::move(lines));
-    doc.block = BlockState{BlockColumn, 0, 1, 2, 4};
+    doc.View().SetBlock(BlockState{BlockColumn, 0, 1, 2, 4});
     BlockBuffer copy(doc);
     EXPECT_EQ(copy.lines, (std::vector<std::string>{"cde", "   "}));
     const ClipboardDescriptor d = copy.Describe();
@@ -105,7 +105,7 @@ TEST(BlockBuffer, AColumnBlockComesBackAsAColumnBlock)
     // Text another program changed no longer matches and pastes as a stream.
     EXPECT_EQ(BlockBuffer::FromClipboard("Xde\r\n   \r\n", d.Bytes(), 8).kind, BlockStream);
 
-    doc.block = BlockState{BlockStream, 0, 0, 2, 5};
+    doc.View().SetBlock(BlockState{BlockStream, 0, 0, 2, 5});
     EXPECT_EQ(BlockBuffer(doc).lines, std::vector<std::string>{"cde"});
 }
 

@@ -132,10 +132,10 @@ TEST_F(EditorKeysTest, ABoundKeyRunsItsBindingAndTypesNothing)
                 << row.name << " line " << i;
         EXPECT_EQ(pane->doc.CaretLine(), row.caretLine) << row.name;
     }
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockLines);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockLines);
     // Shift+F3 turns the block off; a key of no binding types its character.
     Press(pane, Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockNone);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockNone);
     Press(pane, Qt::Key_W, Qt::NoModifier, "w");
     EXPECT_EQ(pane->doc.lines[0].text, FromQ(QString::fromUtf8("wвторая")));
 
@@ -213,28 +213,28 @@ TEST_F(EditorKeysTest, ADragBeyondTheTextScrollsUntilThePointerComesBack)
     // Beyond the right edge: one column a step, the caret at the last visible column.
     send(QEvent::MouseMove, QPoint(view.right() + 3 * cw, at(2, 2).y()), Qt::LeftButton);
     EXPECT_TRUE(EditorWindow::AutoScrolling());
-    ASSERT_TRUE(Eventually([&] { return pane->doc.left >= 3; }));
-    EXPECT_EQ(pane->doc.caretX, pane->doc.visibleColumns - 1);
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockStream);
-    EXPECT_EQ(pane->doc.block.BlockCol2, pane->doc.CaretColumn());
+    ASSERT_TRUE(Eventually([&] { return pane->doc.View().Left() >= 3; }));
+    EXPECT_EQ(pane->doc.View().CaretX(), pane->doc.View().VisibleColumns() - 1);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockStream);
+    EXPECT_EQ(pane->doc.View().Block().BlockCol2, pane->doc.CaretColumn());
     // Back inside: the scroll ends.
     send(QEvent::MouseMove, at(5, 2), Qt::LeftButton);
     ASSERT_TRUE(Eventually([] { return !EditorWindow::AutoScrolling(); }));
-    const uint32_t left = pane->doc.left;
+    const uint32_t left = pane->doc.View().Left();
     QTest::qWait(100);
-    EXPECT_EQ(pane->doc.left, left);
+    EXPECT_EQ(pane->doc.View().Left(), left);
 
     // Below the bottom: a line a step, until the button is let go.
     send(QEvent::MouseMove, QPoint(at(5, 2).x(), view.bottom() + 2 * ch), Qt::LeftButton);
-    ASSERT_TRUE(Eventually([&] { return pane->doc.top >= 2; }));
-    EXPECT_EQ(pane->doc.caretY, pane->doc.visibleRows - 1);
+    ASSERT_TRUE(Eventually([&] { return pane->doc.View().Top() >= 2; }));
+    EXPECT_EQ(pane->doc.View().CaretY(), pane->doc.View().VisibleRows() - 1);
     send(QEvent::MouseButtonRelease, QPoint(at(5, 2).x(), view.bottom() + 2 * ch), Qt::NoButton);
     EXPECT_FALSE(EditorWindow::AutoScrolling());
-    const uint32_t top = pane->doc.top;
+    const uint32_t top = pane->doc.View().Top();
     QTest::qWait(100);
-    EXPECT_EQ(pane->doc.top, top);
-    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
-    EXPECT_EQ(pane->doc.block.BlockLine2, pane->doc.CaretLine());
+    EXPECT_EQ(pane->doc.View().Top(), top);
+    EXPECT_EQ(pane->doc.View().Block().BlockExtending, 0);
+    EXPECT_EQ(pane->doc.View().Block().BlockLine2, pane->doc.CaretLine());
 
     // Above the top, back to the first line; a pointer less than a cell above the text is row 0.
     int64_t column = 0, row = 0;
@@ -243,10 +243,10 @@ TEST_F(EditorKeysTest, ADragBeyondTheTextScrollsUntilThePointerComesBack)
     EXPECT_EQ(row, 0);
     send(QEvent::MouseButtonPress, at(3, 3), Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(at(3, 3).x(), -3 * ch), Qt::LeftButton);
-    ASSERT_TRUE(Eventually([&] { return pane->doc.top == 0; }));
+    ASSERT_TRUE(Eventually([&] { return pane->doc.View().Top() == 0; }));
     send(QEvent::MouseButtonRelease, QPoint(at(3, 3).x(), -3 * ch), Qt::NoButton);
     EXPECT_FALSE(EditorWindow::AutoScrolling());
-    EXPECT_EQ(pane->doc.caretY, 0u);
+    EXPECT_EQ(pane->doc.View().CaretY(), 0u);
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(EditorPaintTest, ACLineIsColouredByTheClassesOfItsWords)
         EXPECT_EQ(InkOf(picture, pane, c.column, c.row), c.color) << "column " << c.column << " row " << c.row;
 
     // Scrolled right, a word cut by the view's edge keeps its class.
-    pane->Perform([&] { pane->doc.left = 10; });
+    pane->Perform([&] { pane->doc.View().SetLeft(10); });
     const QImage scrolled = Picture(pane);
     EXPECT_EQ(InkOf(scrolled, pane, 0, 0), 20775); // "intf" of printf
     EXPECT_EQ(InkOf(scrolled, pane, 12, 0), 20777);
@@ -215,8 +215,8 @@ TEST_F(EditorPaintTest, EachKindOfBlockCoversItsCells)
     EditorWindow* pane = Open("block.txt", "абвгде\nghijkl\nmnop\nqrst\n");
     for (const Row& row : rows) {
         pane->Perform([&] {
-            pane->doc.left = row.left;
-            pane->doc.block = row.state;
+            pane->doc.View().SetLeft(row.left);
+            pane->doc.View().SetBlock(row.state);
         });
         const QImage picture = Picture(pane);
         for (const auto& [column, r] : row.marked)
@@ -234,11 +234,9 @@ TEST_F(EditorPaintTest, CondensedModeShowsNeitherBlockNorFoundTextNorHint)
     pane->EvCommand(21804, false);
     ASSERT_TRUE(pane->doc.condensed);
     ASSERT_EQ(pane->doc.LineCount(), 2u);
-    pane->doc.block = BlockState{BlockLines, 0, 1, 0, 0};
-    pane->doc.markedLine = 1;
-    pane->doc.markedCol1 = 0;
-    pane->doc.markedCol2 = UINT32_MAX;
-    pane->doc.hint = "_hint";
+    pane->doc.View().SetBlock(BlockState{BlockLines, 0, 1, 0, 0});
+    pane->doc.View().Mark(1, 0, UINT32_MAX);
+    pane->doc.View().SetHint("_hint", pane->doc.View().HintRow());
     const QImage picture = Picture(pane);
     for (uint32_t column : {0u, 1u, 6u})
         for (uint32_t row : {0u, 1u}) {
@@ -263,9 +261,7 @@ TEST_F(EditorPaintTest, FoundTextAndTheHintShowForOnePaint)
     EXPECT_FALSE(CellOn(Picture(pane), pane, 0, 1, found));
 
     // A found span: its columns only.
-    pane->doc.markedLine = 2;
-    pane->doc.markedCol1 = 1;
-    pane->doc.markedCol2 = 3;
+    pane->doc.View().Mark(2, 1, 3);
     const QImage span = Picture(pane);
     EXPECT_FALSE(CellOn(span, pane, 0, 2, found));
     EXPECT_TRUE(CellOn(span, pane, 1, 2, found));
@@ -274,7 +270,7 @@ TEST_F(EditorPaintTest, FoundTextAndTheHintShowForOnePaint)
 
     // The write-up hint at the caret, in its colour on the row's background.
     pane->Perform([&] { pane->doc.PlaceCaret(5, 0); });
-    pane->doc.hint = "_line";
+    pane->doc.View().SetHint("_line", pane->doc.View().HintRow());
     // In a colour of the operator's choice, told apart from the text's black.
     ColorEntry* writeUp = EditorColorSet().FindEntry(ColorWriteUpText);
     ASSERT_NE(writeUp, nullptr);
@@ -284,8 +280,8 @@ TEST_F(EditorPaintTest, FoundTextAndTheHintShowForOnePaint)
     EXPECT_EQ(InkOf(hinted, pane, 6, 0), ColorWriteUpText);
     writeUp->value = kept;
     EXPECT_TRUE(CellOn(hinted, pane, 6, 0, Color(ColorBackground)));
-    EXPECT_EQ(pane->doc.shownHint, "_line");
-    EXPECT_TRUE(pane->doc.hint.empty());
+    EXPECT_EQ(pane->doc.View().ShownHint(), "_line");
+    EXPECT_TRUE(pane->doc.View().Hint().empty());
 }
 
 TEST_F(EditorPaintTest, ABookmarkIsMarkedInTheMarginWhileItsLineIsInView)

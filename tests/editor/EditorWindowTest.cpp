@@ -168,14 +168,14 @@ TEST_F(EditorWindowTest, TypedTextIsSavedAndTheFileReopensWhereItWasLeft)
     std::string expected = Lines(40);
     expected.replace(expected.find("line 30\r\n"), 9, "line 30 = x;\r\ny\r\n");
     EXPECT_EQ(ReadBytes(file), expected);
-    const uint32_t top = pane->doc.top;
+    const uint32_t top = pane->doc.View().Top();
     ASSERT_TRUE(Close(pane));
     ASSERT_NE(FilePositionHistory().Find(file.string()), nullptr);
 
     EditorWindow* again = Open(file);
     EXPECT_EQ(again->doc.CaretLine(), 31u);
     EXPECT_EQ(again->doc.CaretColumn(), 1u);
-    EXPECT_EQ(again->doc.top, top);
+    EXPECT_EQ(again->doc.View().Top(), top);
     EXPECT_TRUE(presenter.Boxes().empty());
 
 }
@@ -385,16 +385,16 @@ TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)
     // A move of less than half a cell starts no block.
     send(QEvent::MouseButtonPress, at(6, 0), Qt::LeftButton);
     send(QEvent::MouseMove, at(6, 0) + QPoint(cw / 4, 0), Qt::LeftButton);
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockNone);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockNone);
     send(QEvent::MouseMove, at(3, 1), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, at(3, 1), Qt::NoButton);
-    EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 1, 6, 3}));
-    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
+    EXPECT_EQ(pane->doc.View().Block(), (BlockState{BlockStream, 0, 1, 6, 3}));
+    EXPECT_EQ(pane->doc.View().Block().BlockExtending, 0);
     EXPECT_STREQ(Neighbour::EditorStatusText, "Block marked.");
 
     // The block copied to the caret (Shift+F1) is the marked text again.
     pane->Perform([&] { pane->doc.GotoLine(2); pane->doc.GotoColumn(5, 1); });
-    pane->doc.block = BlockState{BlockStream, 0, 1, 6, 3};
+    pane->doc.View().SetBlock(BlockState{BlockStream, 0, 1, 6, 3});
     QTest::keyClick(pane, Qt::Key_F1, Qt::ShiftModifier);
     // The last line had no line after it: one is appended before the block's second line goes in.
     ASSERT_EQ(pane->doc.LineCount(), 5u);
@@ -414,8 +414,8 @@ TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)
         QTest::keyRelease(window, Qt::Key_Right, Qt::NoModifier);
     }
     QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
-    EXPECT_EQ(pane->doc.block, (BlockState{BlockStream, 0, 0, 0, 2}));
-    EXPECT_EQ(pane->doc.block.BlockExtending, 0);
+    EXPECT_EQ(pane->doc.View().Block(), (BlockState{BlockStream, 0, 0, 0, 2}));
+    EXPECT_EQ(pane->doc.View().Block().BlockExtending, 0);
 }
 
 // Copy, append twice and paste: the pasted block is a lines block of the copied text followed by
@@ -425,9 +425,9 @@ TEST_F(EditorWindowTest, BlocksAreAppendedAndPastedThroughTheClipboard)
     const auto file = dir / "clip.txt";
     WriteBytes(file, "one\ntwo\nthree\n");
     EditorWindow* pane = Open(file);
-    pane->doc.block = BlockState{BlockStream, 0, 0, 0, 3};
+    pane->doc.View().SetBlock(BlockState{BlockStream, 0, 0, 0, 3});
     QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
-    pane->doc.block = BlockState{BlockLines, 1, 1, 0, 0};
+    pane->doc.View().SetBlock(BlockState{BlockLines, 1, 1, 0, 0});
     QTest::keyClick(pane, Qt::Key_A, Qt::AltModifier);
     QTest::keyClick(pane, Qt::Key_A, Qt::AltModifier);
     EXPECT_STREQ(Neighbour::EditorStatusText, "Block appended to clipboard.");
@@ -437,13 +437,13 @@ TEST_F(EditorWindowTest, BlocksAreAppendedAndPastedThroughTheClipboard)
     for (uint32_t i = 0; i < pane->doc.LineCount(); ++i)
         text += pane->doc.lines[i].text + "|";
     EXPECT_EQ(text, "one|two|one|two|two|three|");
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockNone);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockNone);
     EXPECT_STREQ(Neighbour::EditorStatusText, "Block pasted from clipboard.");
     // One undo takes the paste back whole.
     QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(pane->doc.LineCount(), 3u);
     EXPECT_EQ(pane->doc.lines[2].text, "three");
-    pane->doc.block = BlockState{BlockLines, 0, 0, 0, 0};
+    pane->doc.View().SetBlock(BlockState{BlockLines, 0, 0, 0, 0});
     QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(pane->doc.lines[0].text, "two");
     EXPECT_STREQ(Neighbour::EditorStatusText, "Block is cut to clipboard.");
@@ -464,7 +464,7 @@ TEST_F(EditorWindowTest, TheCaretsShapeFollowsTheMode)
     EXPECT_EQ(flat.bottom(), bar.bottom());
     EXPECT_EQ(flat.left(), bar.left());
     QTest::keyClick(pane, Qt::Key_Insert);
-    EXPECT_FALSE(pane->doc.insertMode);
+    EXPECT_FALSE(pane->doc.View().InsertMode());
     const QRect cell = pane->CaretRect();
     EXPECT_EQ(cell.width(), cw - 1);
     EXPECT_EQ(cell.height(), ch - 1);
@@ -589,7 +589,7 @@ TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
     WriteBytes(file, Lines(20));
     EditorWindow* pane = Open(file);
     pane->doc.SetInsertMode(false);
-    pane->doc.block = BlockState{BlockLines, 2, 4, 0, 0};
+    pane->doc.View().SetBlock(BlockState{BlockLines, 2, 4, 0, 0});
     pane->doc.bookmarks[3] = BookMark{5, 0, 1, 2, &pane->doc};
     INIStream ini((dir / "desk.dsk").string());
     ini.section = "Editor";
@@ -598,9 +598,9 @@ TEST_F(EditorWindowTest, TheDesktopStateBringsBackFileModeBlockAndBookmarks)
     EditorWindow* restored = Open({});
     ASSERT_TRUE(restored->LoadState(ini));
     EXPECT_EQ(restored->FullFileName(), pane->FullFileName());
-    EXPECT_FALSE(restored->doc.insertMode);
-    EXPECT_EQ(restored->doc.block.BlockStat, BlockLines);
-    EXPECT_EQ(restored->doc.block.BlockLine2, 4u);
+    EXPECT_FALSE(restored->doc.View().InsertMode());
+    EXPECT_EQ(restored->doc.View().Block().BlockStat, BlockLines);
+    EXPECT_EQ(restored->doc.View().Block().BlockLine2, 4u);
     EXPECT_EQ(restored->doc.bookmarks[3].Line(), 7u);
     EXPECT_EQ(restored->doc.bookmarks[3].owner, &restored->doc);
     EXPECT_EQ(restored->doc.bookmarks[0].owner, nullptr);

@@ -138,8 +138,10 @@ TEST(EditorPrinting, PrintsToTheNamedPdf)
         EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
 
     // A block: the range question comes up, and the selection prints only the block.
-    doc.block.BlockStat = BlockLines;
-    doc.block.BlockLine1 = doc.block.BlockLine2 = 1;
+    BlockState marked = doc.View().Block();
+    marked.BlockStat = BlockLines;
+    marked.BlockLine1 = marked.BlockLine2 = 1;
+    doc.View().SetBlock(marked);
     const std::string block = (dir / "block.pdf").string();
     answerFile(block, [](QWidget* fileDialog) {
         WhenModal<QDialog>(

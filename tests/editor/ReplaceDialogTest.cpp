@@ -95,7 +95,7 @@ TEST_F(ReplaceDialogTest, ChangeAllAsksAtEachHitAndTheAnswersDecide)
             question = label->text().toStdString();
             skipEnabled = d->Item(DlgPromptReplace::IdSkipFile)->isEnabled();
             // The box leaves the caret's line in sight.
-            const int caretY = pane->viewport()->mapToGlobal(QPoint(0, pane->grid.CellY(pane->doc.caretY))).y();
+            const int caretY = pane->viewport()->mapToGlobal(QPoint(0, pane->grid.CellY(pane->doc.View().CaretY()))).y();
             const QRect box = d->frameGeometry();
             clearOfTheLine = box.bottom() < caretY || box.top() > caretY + static_cast<int>(pane->grid.charHeight);
             Click(d, DlgPromptReplace::IdYes);

@@ -266,11 +266,7 @@ TEST_F(SearchReplaceTest, LateSyntaxErrorKeepsTheUndo)
 TEST_F(SearchReplaceTest, ColumnAndStreamBlocksLimitTheRun)
 {
     Text("|ab ab ab\nab ab ab\nab ab ab");
-    doc.block.BlockStat = BlockColumn;
-    doc.block.BlockLine1 = 0;
-    doc.block.BlockLine2 = 2;
-    doc.block.BlockCol1 = 2;
-    doc.block.BlockCol2 = 5;
+    doc.View().SetBlock(BlockState{BlockColumn, 0, 2, 2, 5});
     SearchRun run;
     run.replace = run.replaceAll = run.selectedText = true;
     run.fromCursor = false;
@@ -285,11 +281,7 @@ TEST_F(SearchReplaceTest, ColumnAndStreamBlocksLimitTheRun)
     EXPECT_EQ(SearchReplace(doc, run), 0u);
 
     Text("|ab ab ab\nab ab ab");
-    doc.block.BlockStat = BlockStream;
-    doc.block.BlockLine1 = 0;
-    doc.block.BlockCol1 = 4;
-    doc.block.BlockLine2 = 1;
-    doc.block.BlockCol2 = 4;
+    doc.View().SetBlock(BlockState{BlockStream, 0, 1, 4, 4});
     run.search = "ab";
     EXPECT_EQ(SearchReplace(doc, run), 2u);
     // the last line up to, not including, the block's last column

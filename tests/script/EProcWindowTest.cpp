@@ -157,7 +157,7 @@ TEST_F(EProcWindowTest, RunToCursorStopsAtTheCaretLineAndRefusesALineWithoutCode
     EXPECT_EQ(window->doc.CaretLine() + 1, 7u);
 
     // A double click runs to the line clicked.
-    const int y = window->grid.CellY(13 - 1 - window->doc.top) + 2;
+    const int y = window->grid.CellY(13 - 1 - window->doc.View().Top()) + 2;
     const QPoint point(window->grid.CellX(2), y);
     QTest::mouseClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QTest::mouseDClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, point);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -241,7 +242,7 @@ TEST_F(EditorBuiltinsFile, FileNameSaveAndBlockTypeOption)
     EXPECT_EQ(bytes.str().substr(0, expected.size()), expected);
     // A column block leaves the option set for the operator's later blocks.
     EXPECT_EQ(VerticalBlocks, 1);
-    EXPECT_EQ(pane->doc.block.BlockStat, BlockColumn);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockColumn);
 }
 
 // A file with characters the editor cannot hold may not change: the built-ins that would change
@@ -256,4 +257,46 @@ TEST_F(EditorBuiltinsFile, AReadOnlyTextRefusesChanges)
               "0 3 0")
         << fixture.Errors();
     EXPECT_EQ(Text(pane->doc), before);
+}
+
+namespace {
+
+class ScriptPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+    int paints = 0;
+};
+
+} // namespace
+
+// The window hears what a script's built-ins did to its text: new lines widen the scroll range,
+// and the window is painted again; taking them back narrows the range again.
+TEST_F(EditorBuiltinsFile, TextChangedByAScriptRepaintsTheWindowAndUpdatesItsScrollRange)
+{
+    EditorWindow* pane = Open("lines.c", kFileText);
+    QApplication::processEvents();
+    const int before = pane->verticalScrollBar()->maximum();
+    ScriptPaintCounter counter;
+    pane->viewport()->installEventFilter(&counter);
+    EXPECT_EQ(Run(Cp("void main() { int i; for (i = 0; i < 80; i++) Cr(); printf(\"%d\", CurLine); }"), "GROW"), "81")
+        << fixture.Errors();
+    EXPECT_EQ(pane->doc.LineCount(), 86u);
+    EXPECT_GE(pane->verticalScrollBar()->maximum(), before + 60);
+    EXPECT_EQ(pane->verticalScrollBar()->maximum(), static_cast<int>(pane->grid.vRange));
+    EXPECT_EQ(pane->verticalScrollBar()->value(), static_cast<int>(pane->doc.View().Top()));
+    counter.paints = 0;
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+
+    Run("void main() { GotoXY(1, 1); DelLine(80); }", "SHRINK");
+    EXPECT_EQ(FirstErrorLine(), "") << fixture.Errors();
+    EXPECT_EQ(pane->doc.LineCount(), 6u);
+    EXPECT_EQ(pane->verticalScrollBar()->maximum(), before);
+    pane->viewport()->removeEventFilter(&counter);
+    pane->doc.ForgetChanges();
 }

@@ -303,8 +303,8 @@ TEST_F(EditorVariables, FollowTheActiveEditorWindowAndMoveItsCaret)
     Activate(b);
     EXPECT_EQ(Run("void main() { InsertMode = 0; printf(\"%d %d\", CurLine, InsertMode); }", "B"), "5,3 1 0")
         << fixture.Errors();
-    EXPECT_FALSE(b->doc.insertMode);
-    EXPECT_TRUE(a->doc.insertMode);
+    EXPECT_FALSE(b->doc.View().InsertMode());
+    EXPECT_TRUE(a->doc.View().InsertMode());
 
     // No editor window active: the one used last.
     area->setActiveSubWindow(nullptr);
@@ -318,14 +318,12 @@ TEST_F(EditorVariables, BlockCornersCountFromOneForColumnAndStreamBlocksOnly)
 {
     EditorWindow* a = Open(10);
     Activate(a);
-    a->doc.block.BlockStat = BlockStream;
-    a->doc.block.BlockLine1 = 2;
-    a->doc.block.BlockLine2 = 4;
-    a->doc.block.BlockCol1 = 0;
-    a->doc.block.BlockCol2 = 6;
+    a->doc.View().SetBlock(BlockState{BlockStream, 2, 4, 0, 6});
     const char* source = "void main() { printf(\"%d %d %d %d %d|\", BlockStatus, BlockLine1, BlockLine2, BlockCol1, BlockCol2); }";
     EXPECT_EQ(Run(source), "3 3 5 1 7|") << fixture.Errors();
-    a->doc.block.BlockStat = BlockLines;
+    BlockState lines = a->doc.View().Block();
+    lines.BlockStat = BlockLines;
+    a->doc.View().SetBlock(lines);
     EXPECT_EQ(Run(source, "B"), "3 3 5 1 7|1 0 0 0 0|") << fixture.Errors();
 }
 
