@@ -160,7 +160,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 
 const std::string kSha = "\xD1\x88";             // "ш" in UTF-8
 const std::string kMir = "\xD0\xBC\xD0\xB8\xD1\x80"; // "мир"
-constexpr size_t kPiece = kEditorReadPiece;
+// Sizes around which a reading in pieces would have its awkward places.
+constexpr size_t kPiece = size_t{256} << 10;
 
 struct FileCase {
     const char* name;
