@@ -139,13 +139,25 @@ void AppendExpanded(DecodedText& out, BlockWriter& writer, std::string& expanded
         ++out.splitLines;
 }
 
+// About the number of lines of text, a little more rather than less: counted in a long text's
+// first part, so that the line vector is sized once without a pass over the whole text.
+size_t LineEstimate(std::string_view text)
+{
+    constexpr size_t kSample = size_t{64} << 10;
+    if (text.size() <= kSample)
+        return CountLineFeeds(text) + 1;
+    const size_t sampled = CountLineFeeds(text.substr(0, kSample));
+    const double estimate = static_cast<double>(sampled + 1) * static_cast<double>(text.size()) / kSample * 1.05;
+    return static_cast<size_t>(std::min(estimate, static_cast<double>(text.size()) + 1));
+}
+
 // Splits the text at [start, length) of the block into lines where it stands: each line is a
 // piece of the block, its line break overwritten with the NUL that ends it (the block has room
 // for one byte after the text). A line with tabs is expanded into a block of its own kind.
 void SplitLines(BlockHolds& holds, size_t start, size_t length, uint32_t tabSize, DecodedText& out)
 {
     char* text = holds.Block()->Data();
-    out.lines.Reserve(CountLineFeeds(std::string_view(text + start, length - start)) + 1);
+    out.lines.Reserve(LineEstimate(std::string_view(text + start, length - start)));
     BlockWriter writer;
     std::string expanded;
     size_t crlfBreaks = 0;

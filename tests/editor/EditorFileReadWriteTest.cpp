@@ -215,6 +215,9 @@ std::vector<FileCase> AwkwardFiles()
         {"code page after two pieces of UTF-8", manyLines + "\xCF\xF0\xE8\r\n"},
         {"lost characters after two pieces", manyLines + "\xE4\xB8\xAD\r\n"},
         {"many Cyrillic lines", manyLines},
+        {"ASCII blocks after characters", kMir + std::string(40, 'a') + kSha + "\n" + std::string(33, 'b') + "\r\n" + kSha},
+        {"characters at block ends", std::string(15, 'c') + kSha + std::string(14, 'd') + kMir + "\t" + kSha + "\r\n"},
+        {"LF only, no CR LF, last line without break", "x\ny\n" + kMir},
         {"10 MB in one line", tenMegabytes},
     };
 }
