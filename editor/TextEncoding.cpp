@@ -160,7 +160,10 @@ size_t Utf8ToCodePageInPlace(char* text, size_t n, bool& lossy)
                 const byteblocks::Block block = byteblocks::Load(p + i);
                 if (const byteblocks::Mask high = byteblocks::High(block)) {
                     const unsigned at = byteblocks::First(high);
-                    if (o != i)
+                    // The whole block may go down when it ends before the bytes still to read.
+                    if (i - o >= byteblocks::kSize)
+                        byteblocks::Store(p + o, block);
+                    else if (o != i)
                         std::memmove(p + o, p + i, at);
                     i += at;
                     o += at;
