@@ -181,6 +181,11 @@ bool IsTemporaryName(const std::string& path)
 // A directory that only this user can reach, made when missing.
 bool MakePrivateDir(const std::string& path)
 {
+    // Made before: one look tells, without making every directory on its path again.
+    struct stat made {};
+    if (::lstat(path.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid() &&
+        (made.st_mode & 077) == 0 && (made.st_mode & 0300) == 0300)
+        return true;
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0700);
     ::mkdir(path.c_str(), 0700);
@@ -405,9 +410,10 @@ FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode)
         Fail(errno);
         return;
     }
-    // A device or a pipe takes the bytes as they come; there is nothing to replace.
-    ::fcntl(writeFd, F_SETFL, ::fcntl(writeFd, F_GETFL) & ~O_NONBLOCK);
+    // A device or a pipe takes the bytes as they come, blocking; there is nothing to replace. (A
+    // regular file never blocks: its descriptor is left as it is.)
     if (!S_ISREG(old.st_mode)) {
+        ::fcntl(writeFd, F_SETFL, ::fcntl(writeFd, F_GETFL) & ~O_NONBLOCK);
         fd_ = writeFd;
         mode_ = Mode::Direct;
         return;

@@ -76,7 +76,7 @@ const std::string* BookmarkedLine(const GlobalBookMark& mark)
         if (!editor || !pane->IsEditorWindow() || !mark.SamePath(BookmarkPath(*editor)))
             continue;
         if (mark.Line() < editor->doc.LineCount())
-            return &editor->doc.lines[mark.Line()].text;
+            return &editor->doc.lines[mark.Line()].text.str();
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "common/FileSave.h"
 #include "editor/ByteWords.h"
+#include "editor/LineText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,206 +55,210 @@ LineScan ScanLine(const char* text, size_t n)
     return {i, tab};
 }
 
-// Appends line with its tabs expanded, in pieces when it is longer than a line may be.
-void AppendExpanded(DecodedText& out, std::string_view line, bool tabs, uint32_t tabSize)
-{
-    // Most lines hold no tab and fit: they are taken as they stand.
-    if (!tabs && line.size() <= MaxLineLength) {
-        out.lines.Append(line);
-        return;
-    }
-    std::string expanded;
-    if (tabs) {
-        expanded.reserve(line.size() + 8 * tabSize);
-        for (size_t p = 0;;) {
-            const size_t tab = line.find('\t', p);
-            expanded.append(line.substr(p, tab == std::string_view::npos ? std::string_view::npos : tab - p));
-            if (tab == std::string_view::npos)
-                break;
-            expanded.append(tabSize - expanded.size() % tabSize, ' ');
-            p = tab + 1;
-        }
-        if (expanded.size() <= MaxLineLength) {
-            EditorLine whole;
-            whole.text = std::move(expanded);
-            out.lines.Append(std::move(whole));
-            return;
-        }
-        line = expanded;
-    }
-    // A line longer than a line may be becomes several lines, none of its text lost.
-    for (size_t p = 0; p < line.size(); p += MaxLineLength)
-        out.lines.Append(line.substr(p, MaxLineLength));
-    ++out.splitLines;
-}
-
-// Splits text into lines, a piece at a time. With utf8 the lines are converted to the code page
-// on the way, and a piece that is no UTF-8 stops it (with lines in out already).
-class LineDecoder {
+// Gives the lines of one block their holds in batches: one atomic step for many lines.
+class BlockHolds {
 public:
-    LineDecoder(uint32_t tabSize, bool utf8, DecodedText& out) : tabSize_(tabSize), utf8_(utf8), out_(out) {}
+    BlockHolds() = default;
+    // Takes over the hold that LineBlock::Make gave.
+    explicit BlockHolds(LineBlock* block) : block_(block) {}
+    ~BlockHolds() { Reset(nullptr); }
+    BlockHolds(const BlockHolds&) = delete;
+    BlockHolds& operator=(const BlockHolds&) = delete;
 
-    // Decodes the lines of text that end in it; answers the bytes they took (the rest begins a
-    // line not yet ended), or npos when the text is no UTF-8.
-    size_t Lines(std::string_view text)
+    void Reset(LineBlock* block)
     {
-        if (utf8_)
-            Room(text.size());
-        size_t start = 0;
-        while (start < text.size()) {
-            std::string_view line;
-            bool tab = false;
-            size_t lf = 0;
-            if (utf8_) {
-                const Utf8Line scan = Utf8LineToCodePage(text.substr(start), converted_.get(), lossy_);
-                if (scan.length == std::string_view::npos)
-                    return std::string_view::npos;
-                lf = start + scan.end;
-                line = std::string_view(converted_.get(), scan.length);
-                tab = scan.tab;
-            } else {
-                const LineScan scan = ScanLine(text.data() + start, text.size() - start);
-                lf = start + scan.end;
-                line = text.substr(start, scan.end);
-                tab = scan.tab;
-            }
-            if (lf == text.size())
-                break;
-            // The CR of a CR LF is the last byte of the line in either form.
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-                ++crlfBreaks_;
-            } else {
-                ++lfBreaks_;
-            }
-            AppendExpanded(out_, line, tab, tabSize_);
-            start = lf + 1;
-        }
-        return start;
+        if (block_)
+            block_->Release(spare_ + 1);
+        block_ = block;
+        spare_ = 0;
     }
-
-    // The last line of the text, which has no line break; false when it is no UTF-8.
-    bool Last(std::string_view text)
+    LineBlock* Block() const { return block_; }
+    LineText Line(size_t offset, size_t length)
     {
-        if (text.empty())
-            return true;
-        if (!utf8_) {
-            AppendExpanded(out_, text, ScanLine(text.data(), text.size()).tab, tabSize_);
-            return true;
+        if (spare_ == 0) {
+            block_->Hold(kBatch);
+            spare_ = kBatch;
         }
-        Room(text.size());
-        const Utf8Line scan = Utf8LineToCodePage(text, converted_.get(), lossy_);
-        if (scan.length == std::string_view::npos || scan.cut)
-            return false;
-        AppendExpanded(out_, std::string_view(converted_.get(), scan.length), scan.tab, tabSize_);
-        return true;
+        --spare_;
+        return LineText(block_, static_cast<uint32_t>(offset), static_cast<uint32_t>(length), LineText::Held);
     }
-
-    bool Lossy() const { return lossy_; }
-    // A text without CR LF breaks keeps LF breaks: a file with no line break at all gets the
-    // system's LF when lines are added to it.
-    void Finish() { out_.lfOnly = crlfBreaks_ == 0; }
 
 private:
-    // The code-page form of a line is written into room for all the text that is scanned for it.
-    void Room(size_t size)
-    {
-        if (size <= room_)
-            return;
-        converted_ = std::make_unique_for_overwrite<char[]>(size);
-        room_ = size;
-    }
-
-    uint32_t tabSize_;
-    bool utf8_;
-    DecodedText& out_;
-    bool lossy_ = false;
-    size_t lfBreaks_ = 0, crlfBreaks_ = 0;
-    std::unique_ptr<char[]> converted_;
-    size_t room_ = 0;
+    static constexpr size_t kBatch = 4096;
+    LineBlock* block_ = nullptr;
+    size_t spare_ = 0;
 };
 
-// All of bytes as lines; false when utf8 was asked and the bytes are no UTF-8.
-bool DecodeLines(std::string_view bytes, uint32_t tabSize, bool utf8, DecodedText& out, bool& lossy)
+// A block's texts are found by 32-bit offsets.
+constexpr size_t kLargestBlock = size_t{1} << 30;
+
+// Writes the texts that a load makes of its own (tabs expanded) one after another into shared
+// blocks, each twice the size of the one before.
+class BlockWriter {
+public:
+    LineText Add(std::string_view text)
+    {
+        const size_t need = text.size() + 1;
+        if (!holds_.Block() || holds_.Block()->Capacity() - used_ < need) {
+            next_ = std::min(next_ * 2, kLargestBlock);
+            holds_.Reset(LineBlock::Make(std::max(next_, need)));
+            used_ = 0;
+        }
+        char* at = holds_.Block()->Data() + used_;
+        std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\0';
+        LineText line = holds_.Line(used_, text.size());
+        used_ += need;
+        return line;
+    }
+
+private:
+    BlockHolds holds_;
+    size_t used_ = 0;
+    size_t next_ = size_t{32} << 10;
+};
+
+// Appends line with its tabs expanded, in pieces when it is longer than a line may be.
+void AppendExpanded(DecodedText& out, BlockWriter& writer, std::string& expanded, std::string_view line,
+                    uint32_t tabSize)
 {
-    out.lines.Reserve(CountLineFeeds(bytes) + 1);
-    LineDecoder decoder(tabSize, utf8, out);
-    const size_t used = decoder.Lines(bytes);
-    if (used == std::string_view::npos || !decoder.Last(bytes.substr(used)))
-        return false;
-    decoder.Finish();
-    lossy = decoder.Lossy();
+    expanded.clear();
+    for (size_t p = 0;;) {
+        const size_t tab = line.find('\t', p);
+        expanded.append(line.substr(p, tab == std::string_view::npos ? std::string_view::npos : tab - p));
+        if (tab == std::string_view::npos)
+            break;
+        expanded.append(tabSize - expanded.size() % tabSize, ' ');
+        p = tab + 1;
+    }
+    // A line longer than a line may be becomes several lines, none of its text lost.
+    const std::string_view whole = expanded;
+    for (size_t p = 0; p < whole.size() || p == 0; p += MaxLineLength)
+        out.lines.Append(EditorLine(writer.Add(whole.substr(p, MaxLineLength))));
+    if (whole.size() > MaxLineLength)
+        ++out.splitLines;
+}
+
+// About the number of lines of text, a little more rather than less: counted in a long text's
+// first part, so that the line vector is sized once without a pass over the whole text.
+size_t LineEstimate(std::string_view text)
+{
+    constexpr size_t kSample = size_t{64} << 10;
+    if (text.size() <= kSample)
+        return CountLineFeeds(text) + 1;
+    const size_t sampled = CountLineFeeds(text.substr(0, kSample));
+    const double estimate = static_cast<double>(sampled + 1) * static_cast<double>(text.size()) / kSample * 1.05;
+    return static_cast<size_t>(std::min(estimate, static_cast<double>(text.size()) + 1));
+}
+
+// Splits the text at [start, length) of the block into lines where it stands: each line is a
+// piece of the block, its line break overwritten with the NUL that ends it (the block has room
+// for one byte after the text). A line with tabs is expanded into a block of its own kind.
+void SplitLines(BlockHolds& holds, size_t start, size_t length, uint32_t tabSize, DecodedText& out)
+{
+    char* text = holds.Block()->Data();
+    out.lines.Reserve(LineEstimate(std::string_view(text + start, length - start)));
+    BlockWriter writer;
+    std::string expanded;
+    size_t crlfBreaks = 0;
+    for (size_t p = start; p < length;) {
+        const LineScan scan = ScanLine(text + p, length - p);
+        const size_t lf = p + scan.end;
+        size_t end = lf;
+        // The CR of a CR LF belongs to the line break.
+        if (lf < length && end > p && text[end - 1] == '\r') {
+            --end;
+            ++crlfBreaks;
+        }
+        const std::string_view line(text + p, end - p);
+        if (scan.tab) {
+            AppendExpanded(out, writer, expanded, line, tabSize);
+        } else if (end > kLargestBlock) {
+            // Beyond what a line's offset reaches: the line is copied.
+            for (size_t q = 0; q < line.size(); q += MaxLineLength)
+                out.lines.Append(EditorLine(writer.Add(line.substr(q, MaxLineLength))));
+            out.splitLines += line.size() > MaxLineLength;
+        } else {
+            text[end] = '\0';
+            // A line longer than a line may be becomes several lines, none of its text lost.
+            for (size_t q = 0; q < line.size() || q == 0; q += MaxLineLength)
+                out.lines.Append(EditorLine(holds.Line(p + q, std::min<size_t>(MaxLineLength, line.size() - q))));
+            out.splitLines += line.size() > MaxLineLength;
+        }
+        p = lf + 1;
+    }
+    // A text without CR LF breaks keeps LF breaks: a file with no line break at all gets the
+    // system's LF when lines are added to it.
+    out.lfOnly = crlfBreaks == 0;
+}
+
+// Makes lines of the length bytes of a file held in the block (which has room for one byte
+// more), as the window takes them; with utf8 the bytes are converted where they stand first.
+// False when utf8 was asked and the bytes are no UTF-8: the block's bytes are then spoiled.
+bool DecodeBlock(BlockHolds& holds, size_t length, uint32_t tabSize, bool utf8, DecodedFile& out)
+{
+    char* text = holds.Block()->Data();
+    size_t start = 0;
+    if (utf8) {
+        const bool mark = std::string_view(text, length).starts_with(kUtf8ByteOrderMark);
+        start = mark ? kUtf8ByteOrderMark.size() : 0;
+        bool lossy = false;
+        const size_t converted = Utf8ToCodePageInPlace(text + start, length - start, lossy);
+        if (converted == std::string_view::npos)
+            return false;
+        length = start + converted;
+        out.encoding = TextEncoding::Utf8;
+        out.byteOrderMark = mark;
+        out.lossy = lossy;
+    }
+    SplitLines(holds, start, length, tabSize, out.text);
     return true;
 }
 
-enum class StreamResult { Done, NotUtf8, ReadError };
-
-// Reads the open file from its start into out, the UTF-8 edge and the lines as DecodeEditorFile.
-StreamResult DecodeStream(int fd, uint64_t fileSize, uint32_t tabSize, bool utf8, DecodedFile& out, uint64_t& bytes)
+// A block holding a copy of bytes, with room for one byte more.
+LineBlock* BlockOf(std::string_view bytes)
 {
-    LineDecoder decoder(tabSize, utf8, out.text);
-    std::string buffer(static_cast<size_t>(std::min<uint64_t>(fileSize + 1, kEditorReadPiece)), '\0');
-    size_t have = 0, used = 0;
-    bool first = true;
-    bytes = 0;
+    LineBlock* block = LineBlock::Make(bytes.size() + 1);
+    if (!bytes.empty())
+        std::memcpy(block->Data(), bytes.data(), bytes.size());
+    return block;
+}
+
+// Reads the open file from its start into the block of holds (which gets larger when the file
+// has grown since its size was taken), keeping room for one byte after it; false when a read
+// failed.
+bool ReadWhole(int fd, BlockHolds& holds, size_t& length)
+{
+    length = 0;
     for (;;) {
-        // The unfinished line moves to the front; a line longer than the buffer makes it grow,
-        // to the whole rest of the file at once when its size is known.
-        if (used) {
-            std::memmove(buffer.data(), buffer.data() + used, have - used);
-            have -= used;
-            used = 0;
+        LineBlock* block = holds.Block();
+        if (length + 1 == block->Capacity()) {
+            LineBlock* larger = LineBlock::Make(block->Capacity() * 2);
+            std::memcpy(larger->Data(), block->Data(), length);
+            holds.Reset(larger);
+            block = larger;
         }
-        if (have == buffer.size()) {
-            const uint64_t rest = fileSize > bytes ? fileSize - bytes : 0;
-            buffer.resize(std::max<size_t>(buffer.size() * 2, static_cast<size_t>(have + rest + 1)));
-        }
-        const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+        const ssize_t n = ::read(fd, block->Data() + length, block->Capacity() - 1 - length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return StreamResult::ReadError;
+            return false;
         if (n == 0)
-            break;
-        have += static_cast<size_t>(n);
-        bytes += static_cast<uint64_t>(n);
-        const std::string_view text(buffer.data(), have);
-        if (first) {
-            // The mark is looked for once the first three bytes are in.
-            if (have < kUtf8ByteOrderMark.size())
-                continue;
-            first = false;
-            if (utf8 && text.starts_with(kUtf8ByteOrderMark)) {
-                out.byteOrderMark = true;
-                used = kUtf8ByteOrderMark.size();
-            }
-            // The line vector is sized once, from the lines of the first piece; a first piece of
-            // short lines ahead of long ones reserves no more than twice the file's size.
-            const size_t lines = CountLineFeeds(text);
-            const double estimate = static_cast<double>(std::max<uint64_t>(fileSize, have)) / have * (lines + 1) * 1.05;
-            const double most = static_cast<double>(fileSize) * 2 / sizeof(EditorLine) + lines + 1;
-            out.text.lines.Reserve(static_cast<size_t>(std::min(estimate, most)));
-        }
-        const size_t done = decoder.Lines(text.substr(used));
-        if (done == std::string_view::npos)
-            return StreamResult::NotUtf8;
-        used += done;
+            return true;
+        length += static_cast<size_t>(n);
     }
-    if (!decoder.Last(std::string_view(buffer.data() + used, have - used)))
-        return StreamResult::NotUtf8;
-    decoder.Finish();
-    out.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Bytes;
-    out.lossy = decoder.Lossy();
-    return StreamResult::Done;
 }
 
 // Removes the trailing blanks of a line, unless they are kept.
-void TrimLine(std::string& text, const EncodeOptions& options)
+void TrimLine(LineText& text, const EncodeOptions& options)
 {
     if (options.keepTrailingBlanks)
         return;
     const size_t keep = text.find_last_not_of(' ');
-    text.resize(keep == std::string::npos ? 0 : keep + 1);
+    const size_t length = keep == std::string::npos ? 0 : keep + 1;
+    // Only a line that had blanks changes: a shared text is cut without a copy.
+    if (length != text.size())
+        text.resize(length);
 }
 
 // The save writes the file through a buffer of this size.
@@ -264,8 +269,8 @@ constexpr size_t kSaveBuffer = size_t{1} << 20;
 DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize)
 {
     DecodedText out;
-    bool lossy = false;
-    DecodeLines(bytes, tabSize == 0 ? 8 : tabSize, false, out, lossy);
+    BlockHolds holds(BlockOf(bytes));
+    SplitLines(holds, 0, bytes.size(), tabSize == 0 ? 8 : tabSize, out);
     return out;
 }
 
@@ -274,20 +279,13 @@ DecodedFile DecodeEditorFile(std::string_view bytes, uint32_t tabSize)
     if (tabSize == 0)
         tabSize = 8;
     DecodedFile out;
-    std::string_view body = bytes;
-    const bool mark = body.starts_with(kUtf8ByteOrderMark);
-    if (mark)
-        body.remove_prefix(kUtf8ByteOrderMark.size());
-    bool lossy = false;
-    if (DecodeLines(body, tabSize, true, out.text, lossy)) {
-        out.encoding = TextEncoding::Utf8;
-        out.byteOrderMark = mark;
-        out.lossy = lossy;
+    BlockHolds holds(BlockOf(bytes));
+    if (DecodeBlock(holds, bytes.size(), tabSize, true, out))
         return out;
-    }
     // Not UTF-8: the file is its bytes, a leading mark included.
-    out.text = DecodedText{};
-    DecodeLines(bytes, tabSize, false, out.text, lossy);
+    out = DecodedFile{};
+    holds.Reset(BlockOf(bytes));
+    DecodeBlock(holds, bytes.size(), tabSize, false, out);
     return out;
 }
 
@@ -346,21 +344,28 @@ bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out,
 {
     out = DecodedFile{};
     bytes = 0;
+    if (tabSize == 0)
+        tabSize = 8;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
-        const uint64_t size = static_cast<uint64_t>(st.st_size);
-        StreamResult result = DecodeStream(fd, size, tabSize == 0 ? 8 : tabSize, true, out, bytes);
-        if (result == StreamResult::NotUtf8) {
+        // The file is read into the block its lines will share, one byte more than its size at
+        // once, so that one read tells whether it grew meanwhile.
+        BlockHolds holds(LineBlock::Make(static_cast<size_t>(st.st_size) + 2));
+        size_t length = 0;
+        ok = ReadWhole(fd, holds, length);
+        bytes = length;
+        if (ok && !DecodeBlock(holds, length, tabSize, true, out)) {
             // Not UTF-8: the file is its bytes, a leading mark included, read again from its start.
             out = DecodedFile{};
-            result = ::lseek(fd, 0, SEEK_SET) == 0 ? DecodeStream(fd, size, tabSize == 0 ? 8 : tabSize, false, out, bytes)
-                                                   : StreamResult::ReadError;
+            ok = ::lseek(fd, 0, SEEK_SET) == 0 && ReadWhole(fd, holds, length);
+            bytes = length;
+            if (ok)
+                DecodeBlock(holds, length, tabSize, false, out);
         }
-        ok = result == StreamResult::Done;
     }
     ::close(fd);
     if (!ok) {
@@ -410,7 +415,7 @@ bool SaveEditorFile(const std::string& path, EditorLines& lines, const EncodeOpt
     if (utf8 && byteOrderMark)
         put(kUtf8ByteOrderMark);
     for (uint32_t i = 0; i < lines.Count(); ++i) {
-        std::string& text = lines[i].text;
+        LineText& text = lines[i].text;
         TrimLine(text, options);
         room((utf8 ? MaxUtf8Size(text.size()) : text.size()) + lineEnd.size());
         if (utf8)

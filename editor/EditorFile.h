@@ -16,7 +16,8 @@ struct DecodedText {
     uint32_t splitLines = 0;
 };
 
-// CR LF and LF end a line; a lone CR and a NUL stay in the line's text. Tabs are expanded.
+// CR LF and LF end a line; a lone CR and a NUL stay in the line's text. Tabs are expanded. The
+// lines share one block of their texts until they are changed.
 DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize);
 
 // A file's bytes as the window takes them: the UTF-8 edge (as DecodeFileBytes) and the lines
@@ -44,11 +45,9 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options);
 // nanoseconds as it stood when it was opened.
 bool ReadEditorFile(const std::string& path, std::string& bytes, int64_t* lastWrite = nullptr);
 
-// LoadEditorFile reads a file in pieces of this size; a longer line gets a buffer of its own size.
-inline constexpr size_t kEditorReadPiece = size_t{256} << 10;
-
-// Reads a file straight into lines, a piece at a time, as ReadEditorFile and DecodeEditorFile
-// would: the whole file is never held beside its lines. bytes is the file's size as read.
+// Reads a file straight into lines, as ReadEditorFile and DecodeEditorFile would: the file is
+// read into one block, converted where it stands, and its lines are pieces of that block until
+// they are changed, so the file is never held beside its lines. bytes is the file's size as read.
 // False (out empty) when it is no regular file or cannot be read.
 bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out, uint64_t& bytes);
 

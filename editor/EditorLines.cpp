@@ -6,9 +6,10 @@ bool EditorLine::InsertRun(uint32_t count, uint32_t column, char c)
     const size_t fill = column > text.size() ? column - text.size() : 0;
     if (!LineLengthAllowed(text.size() + fill + count))
         return false;
+    std::string& own = text.str();
     if (fill)
-        text.append(fill, ' ');
-    text.insert(column, count, c);
+        own.append(fill, ' ');
+    own.insert(column, count, c);
     return true;
 }
 
@@ -19,9 +20,11 @@ bool EditorLine::InsertAt(uint32_t column, std::string_view t)
     const size_t fill = column > text.size() ? column - text.size() : 0;
     if (!LineLengthAllowed(text.size() + fill + t.size()))
         return false;
+    const LineText::KeepBlock keep = text.Keep();
+    std::string& own = text.str();
     if (fill)
-        text.append(fill, ' ');
-    text.insert(column, t);
+        own.append(fill, ' ');
+    own.insert(column, t);
     return true;
 }
 
@@ -30,14 +33,16 @@ bool EditorLine::OverwriteAt(uint32_t column, std::string_view t)
     if (column >= text.size())
         return InsertAt(column, t);
     const size_t end = column + t.size();
+    const LineText::KeepBlock keep = text.Keep();
     if (end <= text.size()) {
-        text.replace(column, t.size(), t);
+        text.str().replace(column, t.size(), t);
         return true;
     }
     if (!LineLengthAllowed(end))
         return false;
-    text.resize(column);
-    text.append(t);
+    std::string& own = text.str();
+    own.resize(column);
+    own.append(t);
     return true;
 }
 
@@ -45,5 +50,27 @@ void EditorLine::DeleteAt(uint32_t count, uint32_t column)
 {
     if (column >= text.size())
         return;
-    text.erase(column, count);
+    // Cutting the line's end shortens a shared text without copying it.
+    if (count >= text.size() - column)
+        text.resize(column);
+    else
+        text.str().erase(column, count);
+}
+
+void EditorLines::ReleaseShared() noexcept
+{
+    LineBlock* run = nullptr;
+    size_t count = 0;
+    for (EditorLine& line : lines_) {
+        LineBlock* block = line.text.Detach();
+        if (block != run) {
+            if (run)
+                run->Release(count);
+            run = block;
+            count = 0;
+        }
+        count += block != nullptr;
+    }
+    if (run)
+        run->Release(count);
 }

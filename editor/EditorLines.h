@@ -1,6 +1,8 @@
 // The editor's line store: one line of tab-expanded text, the list of a window's lines, the block fields.
 #pragma once
 
+#include "editor/LineText.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,10 +23,11 @@ using LineLengthReport = void (*)(void* context);
 
 // One line of text: tabs expanded, no line break. Columns are byte indices.
 struct EditorLine {
-    std::string text;
+    LineText text;
 
     EditorLine() = default;
     explicit EditorLine(std::string_view t) : text(t) {}
+    explicit EditorLine(LineText t) noexcept : text(std::move(t)) {}
 
     uint32_t Length() const { return static_cast<uint32_t>(text.size()); }
     // Each lengthening operation answers false when the limit refused it (the line unchanged).
@@ -38,10 +41,25 @@ struct EditorLine {
 inline bool LineLengthAllowed(size_t newLength) { return newLength + 1 < MaxLineLength + 2; }
 
 // The ordered lines of a window, held by value: a file of many lines costs no allocation per
-// line beyond its text. Condensed mode shows copies of the chosen lines; every edit leaves it
-// first, so the copies are never written.
+// line beyond its text, and a loaded file's lines share the block they were read into. Condensed
+// mode shows copies of the chosen lines; every edit leaves it first, so the copies are never
+// written.
 class EditorLines {
 public:
+    EditorLines() = default;
+    EditorLines(const EditorLines&) = default;
+    EditorLines& operator=(const EditorLines&) = default;
+    EditorLines(EditorLines&&) noexcept = default;
+    EditorLines& operator=(EditorLines&& other) noexcept
+    {
+        if (this != &other) {
+            ReleaseShared();
+            lines_ = std::move(other.lines_);
+        }
+        return *this;
+    }
+    ~EditorLines() { ReleaseShared(); }
+
     uint32_t Count() const { return static_cast<uint32_t>(lines_.size()); }
     bool Empty() const { return lines_.empty(); }
     EditorLine& operator[](uint32_t i) { return lines_[i]; }
@@ -55,11 +73,19 @@ public:
         lines_.erase(lines_.begin() + index);
         return line;
     }
-    void Clear() { lines_.clear(); }
+    void Clear()
+    {
+        ReleaseShared();
+        lines_.clear();
+    }
     void Reserve(size_t n) { lines_.reserve(n); }
     void Swap(EditorLines& other) { lines_.swap(other.lines_); }
 
 private:
+    // Gives the blocks of the shared texts back, once for each run of lines of one block, and
+    // leaves those lines empty: the lines are about to go.
+    void ReleaseShared() noexcept;
+
     std::vector<EditorLine> lines_;
 };
 

@@ -45,15 +45,14 @@ bool FileDocument::Read(const std::string& fileName, const std::string& native)
 
 void FileDocument::Decode()
 {
-    const LoadedText loaded = DecodeFileBytes(bytes);
+    DecodedFile loaded = DecodeEditorFile(bytes, TabSize);
     bytes = std::string();
     encoding = loaded.encoding;
     byteOrderMark = loaded.byteOrderMark;
     readOnly = loaded.lossy;
-    DecodedText text = DecodeEditorText(loaded.text, TabSize);
-    lfOnly = text.lfOnly;
-    splitLines = text.splitLines;
-    doc.SetLines(std::move(text.lines));
+    lfOnly = loaded.text.lfOnly;
+    splitLines = loaded.text.splitLines;
+    doc.SetLines(std::move(loaded.text.lines));
 }
 
 bool FileDocument::Save(const std::function<bool(const std::string& name)>& overwrite)

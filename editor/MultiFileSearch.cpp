@@ -166,11 +166,26 @@ bool Contains(std::string_view bytes, const std::string& alt, bool caseSensitive
         }
         return false;
     }
-    // An ASCII letter and its other case differ only in bit 0x20.
-    for (; p <= last; ++p)
-        if ((*p | 0x20) == lower && SameAt(p, alt, caseSensitive))
+    // An ASCII letter and its other case differ only in bit 0x20: the next of each is found by
+    // memchr, and looked for again only once it is passed.
+    const char upper = static_cast<char>(lower & ~0x20);
+    auto next = [&](const char* from, char c) {
+        return from <= last ? static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(last - from) + 1))
+                            : nullptr;
+    };
+    const char* nextLower = next(p, lower);
+    const char* nextUpper = next(p, upper);
+    for (;;) {
+        const char* at = !nextLower ? nextUpper : !nextUpper ? nextLower : std::min(nextLower, nextUpper);
+        if (!at)
+            return false;
+        if (SameAt(at, alt, caseSensitive))
             return true;
-    return false;
+        if (at == nextLower)
+            nextLower = next(at + 1, lower);
+        else
+            nextUpper = next(at + 1, upper);
+    }
 }
 
 // False only when no text read from these bytes can hold a hit: every alternative is an ASCII

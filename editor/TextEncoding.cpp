@@ -146,59 +146,56 @@ size_t Utf8ToCodePage(std::string_view utf8, char* out, bool& lossy)
     return o;
 }
 
-Utf8Line Utf8LineToCodePage(std::string_view text, char* out, bool& lossy)
+size_t Utf8ToCodePageInPlace(char* text, size_t n, bool& lossy)
 {
     const auto& table = CodePageOf().byte;
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
+    auto* p = reinterpret_cast<unsigned char*>(text);
     size_t i = 0, o = 0;
-    byteblocks::Mask tabs = 0;
-    bool tab = false;
     for (;;) {
         if constexpr (byteblocks::kUsable) {
-            // Blocks of ASCII are copied whole; the copy of a block that holds the line's end or
-            // a character is cut back to the bytes before it.
+            // Blocks of ASCII move down whole once a character has made the text shorter; of a
+            // block that holds a character only the bytes before it move, as the rest of it is
+            // still to be read.
             for (; i + byteblocks::kSize <= n; i += byteblocks::kSize, o += byteblocks::kSize) {
-                const byteblocks::Block block = byteblocks::Load(in + i);
-                byteblocks::Store(out + o, block);
-                const byteblocks::Mask tabBytes = byteblocks::Equal(block, '\t');
-                if (const byteblocks::Mask stop = byteblocks::Equal(block, '\n') | byteblocks::High(block)) {
-                    const unsigned at = byteblocks::First(stop);
-                    tabs |= tabBytes & byteblocks::Below(at);
+                const byteblocks::Block block = byteblocks::Load(p + i);
+                if (const byteblocks::Mask high = byteblocks::High(block)) {
+                    const unsigned at = byteblocks::First(high);
+                    // The whole block may go down when it ends before the bytes still to read.
+                    if (i - o >= byteblocks::kSize)
+                        byteblocks::Store(p + o, block);
+                    else if (o != i)
+                        std::memmove(p + o, p + i, at);
                     i += at;
                     o += at;
                     break;
                 }
-                tabs |= tabBytes;
+                if (o != i)
+                    byteblocks::Store(p + o, block);
             }
         }
-        while (i < n && in[i] < 0x80 && in[i] != '\n') {
-            tab |= in[i] == '\t';
-            out[o++] = static_cast<char>(in[i++]);
-        }
-        if (i == n || in[i] == '\n')
-            return {i, o, tab || tabs != 0, false};
+        while (i < n && p[i] < 0x80)
+            p[o++] = p[i++];
+        if (i == n)
+            return o;
         // Characters come in words: they are taken one after another before the next block.
         do {
             unsigned char c = 0;
             size_t length = 2;
             // Two bytes (Cyrillic among them) are the common case.
-            if (in[i] >= 0xC2 && in[i] < 0xE0 && i + 1 < n && IsContinuation(in[i + 1])) {
-                c = table[(char32_t(in[i] & 0x1F) << 6) | (in[i + 1] & 0x3F)];
+            if (p[i] >= 0xC2 && p[i] < 0xE0 && i + 1 < n && IsContinuation(p[i + 1])) {
+                c = table[(char32_t(p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)];
                 if (c == 0) {
                     lossy = true;
                     c = '?';
                 }
             } else {
-                length = Sequence(in, i, n, c, lossy);
-                if (length == 0)
-                    return {i, std::string_view::npos, false, false};
-                if (length == kCut)
-                    return {n, o, tab || tabs != 0, true};
+                length = Sequence(p, i, n, c, lossy);
+                if (length == 0 || length == kCut)
+                    return std::string_view::npos;
             }
-            out[o++] = static_cast<char>(c);
+            p[o++] = c;
             i += length;
-        } while (i < n && in[i] >= 0x80);
+        } while (i < n && p[i] >= 0x80);
     }
 }
 

@@ -36,16 +36,9 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // longer); answers the bytes written, or npos when utf8 is no UTF-8 (a character cut at the
 // end of the piece included). A character the code page lacks becomes '?' and sets lossy.
 size_t Utf8ToCodePage(std::string_view utf8, char* out, bool& lossy);
-// One line of UTF-8 text converted as Utf8ToCodePage, for reading a file a line at a time: the
-// text is converted up to its first LF or its end. out has room for text.size() bytes (the
-// conversion writes eight bytes at a time).
-struct Utf8Line {
-    size_t end;    // the index of the LF, or text.size() when the text holds none
-    size_t length; // the bytes written, or npos when the line is no UTF-8
-    bool tab;      // the line holds a tab
-    bool cut;      // the text ends inside a character (the line is then no UTF-8 if it ends there)
-};
-Utf8Line Utf8LineToCodePage(std::string_view text, char* out, bool& lossy);
+// Converts the n bytes of UTF-8 at text as Utf8ToCodePage, writing the code-page form over
+// them; answers its length, or npos (the bytes then partly overwritten) when they are no UTF-8.
+size_t Utf8ToCodePageInPlace(char* text, size_t n, bool& lossy);
 // The most bytes the UTF-8 form of n code-page bytes can take.
 constexpr size_t MaxUtf8Size(size_t n) { return 3 * n; }
 // Writes the UTF-8 form of code-page text into out, which has room for MaxUtf8Size(text.size())

@@ -160,7 +160,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 
 const std::string kSha = "\xD1\x88";             // "ш" in UTF-8
 const std::string kMir = "\xD0\xBC\xD0\xB8\xD1\x80"; // "мир"
-constexpr size_t kPiece = kEditorReadPiece;
+// Sizes around which a reading in pieces would have its awkward places.
+constexpr size_t kPiece = size_t{256} << 10;
 
 struct FileCase {
     const char* name;
@@ -214,6 +215,9 @@ std::vector<FileCase> AwkwardFiles()
         {"code page after two pieces of UTF-8", manyLines + "\xCF\xF0\xE8\r\n"},
         {"lost characters after two pieces", manyLines + "\xE4\xB8\xAD\r\n"},
         {"many Cyrillic lines", manyLines},
+        {"ASCII blocks after characters", kMir + std::string(40, 'a') + kSha + "\n" + std::string(33, 'b') + "\r\n" + kSha},
+        {"characters at block ends", std::string(15, 'c') + kSha + std::string(14, 'd') + kMir + "\t" + kSha + "\r\n"},
+        {"LF only, no CR LF, last line without break", "x\ny\n" + kMir},
         {"10 MB in one line", tenMegabytes},
     };
 }

@@ -242,6 +242,11 @@ TEST_F(MultiFileRunTest, TheQuickLookAtAFilesBytesNeverHidesAHit)
         {"x = 1;\n", "\\X3D", true, true, 1},
         {"abc\n", "b?d|c", true, true, 1},
         {"abc\n", "zzz", false, false, 0},
+        // Either case of the first letter may come first, and near misses of both go before it.
+        {"nail Nest nEEDLe\n", "needle", false, false, 1},
+        {"N n nEEDL NEEDLe\n", "Needle", false, false, 1},
+        {"needl", "needle", false, false, 0},
+        {"x NeEdLe", "needle", false, false, 1},
     };
     Wildcards("*.txt");
     for (const Row& row : rows) {
