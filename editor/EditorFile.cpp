@@ -16,6 +16,23 @@
 
 namespace {
 
+// Closes a file descriptor when the reading that opened it ends, by an exception too.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // The number of LF bytes in text, eight bytes at a time: the line vector is sized once.
 size_t CountLineFeeds(std::string_view text)
 {
@@ -311,7 +328,8 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options)
 bool ReadEditorFile(const std::string& path, std::string& bytes, int64_t* lastWrite)
 {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0)
         return false;
     struct stat st {};
@@ -336,7 +354,6 @@ bool ReadEditorFile(const std::string& path, std::string& bytes, int64_t* lastWr
         }
         bytes.resize(ok ? got : 0);
     }
-    ::close(fd);
     return ok;
 }
 
@@ -346,7 +363,8 @@ bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out,
     bytes = 0;
     if (tabSize == 0)
         tabSize = 8;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0)
         return false;
     struct stat st {};
@@ -367,7 +385,6 @@ bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out,
                 DecodeBlock(holds, length, tabSize, false, out);
         }
     }
-    ::close(fd);
     if (!ok) {
         out = DecodedFile{};
         bytes = 0;

@@ -144,8 +144,7 @@ TEST_F(LineTextTest, UndoBringsBackADeletedLineAfterTheLoadedBlockIsGone)
 {
     ResetEditorOptions();
     EditorDocument doc;
-    doc.visibleRows = 10;
-    doc.visibleColumns = 80;
+    doc.View().SetVisible(10, 80);
     doc.SetLines(Load("first\r\nsecond " + kMir + "\r\nthird\r\n"));
     doc.GotoLine(1);
     doc.CmDeleteLine();
