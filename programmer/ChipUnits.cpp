@@ -3,7 +3,6 @@
 #include "programmer/ChipZENTA.h"
 
 #include "common/Message.h"
-#include "programmer/KernelData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,58 +39,122 @@ std::vector<uint8_t> ReadCoveringBytes(Chip& chip, uint32_t a, uint32_t count, u
     return bytes;
 }
 
+// Bytes of a count of byte, word or double-word units, as the driver library counts them
+// (KM_AREA__Units2Bytes: capped at 32 bits, none without an area). The space's unit was read
+// from the area's cell once when it was resolved; it is not asked again per conversion.
+uint32_t BytesOfUnits(const SubLevel& level, uint32_t unit, uint32_t units)
+{
+    if (!level.area)
+        return 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t(units) * UnitBytes(unit), 0xFFFFFFFFu));
+}
+
+// The memory of a range of 1, 2 or 4 bytes that lies whole inside one existing page of the
+// block; null for anything else, which the block's own Read and Write serve and report.
+inline uint8_t* SmallRange(GlobalMemBlock& memory, uint32_t offset, uint32_t count)
+{
+    constexpr uint32_t kInPage = GlobalMemBlock::kPageSize - 1;
+    if ((count != 1 && count != 2 && count != 4) || offset > memory.LastOffset() ||
+        count - 1 > memory.LastOffset() - offset || (offset & kInPage) + count > GlobalMemBlock::kPageSize)
+        return nullptr;
+    uint8_t* page = memory.PageData(offset / GlobalMemBlock::kPageSize);
+    return page ? page + (offset & kInPage) : nullptr;
+}
+
+// Copies the bytes of a small range with fixed-size moves.
+inline void CopySmall(uint8_t* to, const uint8_t* from, uint32_t count)
+{
+    if (count == 1)
+        *to = *from;
+    else if (count == 2)
+        std::memcpy(to, from, 2);
+    else
+        std::memcpy(to, from, 4);
+}
+
+void ReadBitUnits(SubLevel& s, uint8_t* dst, uint32_t a, uint16_t n)
+{
+    std::vector<uint8_t> bytes = ReadBitBytes(s, a, n);
+    uint32_t o = a & 7;
+    for (uint32_t i = o, k = 0; i < o + n; ++i, ++k)
+        dst[k] = (bytes[i >> 3] >> (i & 7)) & 1;
+}
+
+// False when the block took fewer bytes than it was given.
+bool WriteBitUnits(SubLevel& s, const uint8_t* src, uint32_t a, uint16_t n)
+{
+    std::vector<uint8_t> bytes = ReadBitBytes(s, a, n);
+    const uint32_t m = static_cast<uint32_t>(bytes.size());
+    uint32_t o = a & 7;
+    uint32_t i = o, k = 0;
+    const auto one = [&] {
+        bytes[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
+        if (src[k])
+            bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+    };
+    for (; i < o + n && (i & 7) != 0; ++i, ++k)
+        one();
+    // Whole bytes at once: eight units make one byte, the first in bit 0.
+    for (; i + 8 <= o + n; i += 8, k += 8) {
+        uint8_t byte = 0;
+        for (unsigned b = 0; b < 8; ++b)
+            byte = static_cast<uint8_t>(byte | (src[k + b] != 0) << b);
+        bytes[i >> 3] = byte;
+    }
+    for (; i < o + n; ++i, ++k)
+        one();
+    return s.memory->Write(bytes.data(), m, a >> 3) >= m;
+}
+
 } // namespace
 
 void ChipZENTA::ReadUnits(uint8_t* dst, uint32_t a, uint16_t n, uint16_t space)
 {
-    SubLevel* s = GetSubLevel(this, space);
-    if (!s || !dst || n == 0)
-        return;
-    if (AreaUnit(s->area) == UnitBit) {
-        std::vector<uint8_t> bytes = ReadBitBytes(*s, a, n);
-        uint32_t o = a & 7;
-        for (uint32_t i = o, k = 0; i < o + n; ++i, ++k)
-            dst[k] = (bytes[i >> 3] >> (i & 7)) & 1;
-        return;
-    }
-    s->memory->Read(dst, static_cast<uint32_t>(AreaUnitsToBytes(s->area, n)),
-                    static_cast<uint32_t>(AreaUnitsToBytes(s->area, a)));
+    ReadUnitsOf(Resolve(space), dst, a, n);
 }
 
 void ChipZENTA::WriteUnits(const uint8_t* src, uint32_t a, uint16_t n, uint16_t space)
 {
+    WriteUnitsOf(Resolve(space), src, a, n);
+}
+
+void ChipZENTA::ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t a, uint16_t n)
+{
+    SubLevel* s = space.level;
+    if (!s || !dst || n == 0)
+        return;
+    if (space.unit == UnitBit) {
+        ReadBitUnits(*s, dst, a, n);
+        return;
+    }
+    const uint32_t count = BytesOfUnits(*s, space.unit, n);
+    const uint32_t offset = BytesOfUnits(*s, space.unit, a);
+    // One unit or one value of a script goes straight to its page.
+    if (const uint8_t* at = SmallRange(*s->memory, offset, count))
+        CopySmall(dst, at, count);
+    else
+        s->memory->Read(dst, count, offset);
+}
+
+void ChipZENTA::WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32_t a, uint16_t n)
+{
     shortWrite = 0;
-    SubLevel* s = GetSubLevel(this, space);
+    SubLevel* s = space.level;
     if (!s || !src || n == 0)
         return;
-    if (AreaUnit(s->area) == UnitBit) {
-        std::vector<uint8_t> bytes = ReadBitBytes(*s, a, n);
-        const uint32_t m = static_cast<uint32_t>(bytes.size());
-        uint32_t o = a & 7;
-        uint32_t i = o, k = 0;
-        const auto one = [&] {
-            bytes[i >> 3] &= static_cast<uint8_t>(~(1u << (i & 7)));
-            if (src[k])
-                bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-        };
-        for (; i < o + n && (i & 7) != 0; ++i, ++k)
-            one();
-        // Whole bytes at once: eight units make one byte, the first in bit 0.
-        for (; i + 8 <= o + n; i += 8, k += 8) {
-            uint8_t byte = 0;
-            for (unsigned b = 0; b < 8; ++b)
-                byte = static_cast<uint8_t>(byte | (src[k + b] != 0) << b);
-            bytes[i >> 3] = byte;
-        }
-        for (; i < o + n; ++i, ++k)
-            one();
-        if (s->memory->Write(bytes.data(), m, a >> 3) < m)
+    if (space.unit == UnitBit) {
+        if (!WriteBitUnits(*s, src, a, n))
             shortWrite = 1;
         return;
     }
-    uint32_t count = static_cast<uint32_t>(AreaUnitsToBytes(s->area, n));
-    if (s->memory->Write(src, count, static_cast<uint32_t>(AreaUnitsToBytes(s->area, a))) < count)
+    const uint32_t count = BytesOfUnits(*s, space.unit, n);
+    const uint32_t offset = BytesOfUnits(*s, space.unit, a);
+    if (uint8_t* at = SmallRange(*s->memory, offset, count)) {
+        CopySmall(at, src, count);
+        s->memory->NoteWritten();
+    } else if (s->memory->Write(src, count, offset) < count) {
         shortWrite = 1;
+    }
 }
 
 void Chip::WriteBytes(const uint8_t* src, uint32_t b, uint16_t n, uint16_t space)

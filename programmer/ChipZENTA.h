@@ -6,6 +6,15 @@
 
 class SubLevel;
 
+// A space's sub-level with the unit its area's cell names, looked up once, so that a check and
+// the access after it need one lookup between them. Valid until buffers, sub-levels or the
+// area's cells change: take a fresh one for every access.
+struct SpaceUnits {
+    SubLevel* level = nullptr; // null when the id names no buffer or sub-level
+    uint32_t unit = 1;         // BuffUnit of the bound area's unit cell
+    uint32_t lastAddress = 0;  // what GetLastAddress answers for the space
+};
+
 class ChipZENTA : public Chip {
 public:
     // Loads RES.DLL; without it the program ends (message 6498).
@@ -16,8 +25,11 @@ public:
     using Chip::GetSpaceLetter;
     void SelectDevice(const char* name) override;
     char GetSpaceLetter(uint16_t) override { return 'M'; }
-    uint32_t GetLastAddress(uint16_t space) override;
-    uint32_t GetFirstAddress(uint16_t) override { return 0; }
+    // The address and unit operations are final: callers that resolved a space (SpaceUnits)
+    // act exactly as these do, so no derived chip may answer differently.
+    uint32_t GetLastAddress(uint16_t space) final;
+    uint32_t GetFirstAddress(uint16_t) final { return 0; }
+    bool IsAddressValid(uint32_t reserved, uint16_t space, uint32_t address) final;
     uint16_t CanSetFrequency() override { return 0; }
     void BeforeLoad() override;
     // Stops a running driver operation at its next progress step.
@@ -27,12 +39,18 @@ public:
     bool SaveConfig(INIStream& options) override;
     bool LoadConfig(INIStream& options) override;
     void OnLanguageChanged() override;
-    uint16_t GetUnitSize(uint16_t space) override;
-    void ReadUnits(uint8_t* dst, uint32_t address, uint16_t count, uint16_t space) override;
-    void WriteUnits(const uint8_t* src, uint32_t address, uint16_t count, uint16_t space) override;
+    uint16_t GetUnitSize(uint16_t space) final;
+    void ReadUnits(uint8_t* dst, uint32_t address, uint16_t count, uint16_t space) final;
+    void WriteUnits(const uint8_t* src, uint32_t address, uint16_t count, uint16_t space) final;
     uint16_t GetSpaceCount() override;
     uint16_t CanAccessSfr() override { return 1; }
     bool SupportsDataBreaks() override { return false; }
+    ChipZENTA* AsChipZENTA() override { return this; }
+
+    // The same operations over a space resolved once.
+    static SpaceUnits Resolve(uint16_t space);
+    void ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t address, uint16_t count);
+    void WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32_t address, uint16_t count);
 
     // True when the constructor loaded RES.DLL.
     bool ResourcesLoaded() const { return resourcesLoaded_; }
