@@ -72,6 +72,46 @@ inline void CopySmall(uint8_t* to, const uint8_t* from, uint32_t count)
         std::memcpy(to, from, 4);
 }
 
+// The memory of n units from unit address a of a byte, word or double-word space when they make
+// 1, 2 or 4 bytes inside one page (bytes then holds how many): one unit or one value of a
+// script goes straight to its page. Null for everything else.
+inline uint8_t* SmallUnits(const SpaceUnits& space, uint32_t a, uint16_t n, uint32_t& bytes)
+{
+    const SubLevel& s = *space.level;
+    if (space.unit == UnitBit || !s.area || n > 4)
+        return nullptr;
+    bytes = n * UnitBytes(space.unit);
+    return SmallRange(*s.memory, BytesOfUnits(s, space.unit, a), bytes);
+}
+
+// The space's sub-level, the unit of its area's cell and its last address, in one lookup.
+inline SpaceUnits Look(uint16_t space)
+{
+    SpaceUnits resolved;
+    SubLevel* s = resolved.level = FindSubLevel(space);
+    if (!s)
+        return resolved;
+    resolved.unit = AreaUnit(s->area);
+    if (s->size == 0)
+        return resolved;
+    uint32_t b = s->size;
+    switch (resolved.unit) {
+    case UnitBit:
+        resolved.lastAddress = static_cast<uint32_t>(static_cast<uint64_t>(b) * 8 - 1);
+        break;
+    case UnitWord:
+        resolved.lastAddress = b / 2 - 1;
+        break;
+    case UnitDword:
+        resolved.lastAddress = b / 4 - 1;
+        break;
+    default:
+        resolved.lastAddress = b - 1;
+        break;
+    }
+    return resolved;
+}
+
 void ReadBitUnits(SubLevel& s, uint8_t* dst, uint32_t a, uint16_t n)
 {
     std::vector<uint8_t> bytes = ReadBitBytes(s, a, n);
@@ -108,14 +148,52 @@ bool WriteBitUnits(SubLevel& s, const uint8_t* src, uint32_t a, uint16_t n)
 
 } // namespace
 
+SpaceUnits ChipZENTA::Resolve(uint16_t space)
+{
+    return Look(space);
+}
+
+bool ChipZENTA::ReadValidUnits(uint16_t space, uint32_t address, uint16_t count, uint8_t* dst)
+{
+    const SpaceUnits units = Look(space);
+    if (!units.level || address > units.lastAddress)
+        return false;
+    if (count == 0)
+        return true;
+    uint32_t bytes = 0;
+    if (const uint8_t* at = dst ? SmallUnits(units, address, count, bytes) : nullptr)
+        CopySmall(dst, at, bytes);
+    else
+        ReadUnitsOf(units, dst, address, count);
+    return true;
+}
+
+bool ChipZENTA::WriteValidUnits(uint16_t space, uint32_t address, uint16_t count, const uint8_t* src)
+{
+    const SpaceUnits units = Look(space);
+    if (!units.level || address > units.lastAddress)
+        return false;
+    if (count == 0)
+        return true;
+    uint32_t bytes = 0;
+    if (uint8_t* at = src ? SmallUnits(units, address, count, bytes) : nullptr) {
+        shortWrite = 0;
+        CopySmall(at, src, bytes);
+        units.level->memory->NoteWritten();
+    } else {
+        WriteUnitsOf(units, src, address, count);
+    }
+    return true;
+}
+
 void ChipZENTA::ReadUnits(uint8_t* dst, uint32_t a, uint16_t n, uint16_t space)
 {
-    ReadUnitsOf(Resolve(space), dst, a, n);
+    ReadUnitsOf(Look(space), dst, a, n);
 }
 
 void ChipZENTA::WriteUnits(const uint8_t* src, uint32_t a, uint16_t n, uint16_t space)
 {
-    WriteUnitsOf(Resolve(space), src, a, n);
+    WriteUnitsOf(Look(space), src, a, n);
 }
 
 void ChipZENTA::ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t a, uint16_t n)
@@ -127,13 +205,11 @@ void ChipZENTA::ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t a, u
         ReadBitUnits(*s, dst, a, n);
         return;
     }
-    const uint32_t count = BytesOfUnits(*s, space.unit, n);
-    const uint32_t offset = BytesOfUnits(*s, space.unit, a);
-    // One unit or one value of a script goes straight to its page.
-    if (const uint8_t* at = SmallRange(*s->memory, offset, count))
-        CopySmall(dst, at, count);
+    uint32_t bytes = 0;
+    if (const uint8_t* at = SmallUnits(space, a, n, bytes))
+        CopySmall(dst, at, bytes);
     else
-        s->memory->Read(dst, count, offset);
+        s->memory->Read(dst, BytesOfUnits(*s, space.unit, n), BytesOfUnits(*s, space.unit, a));
 }
 
 void ChipZENTA::WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32_t a, uint16_t n)
@@ -147,14 +223,15 @@ void ChipZENTA::WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32
             shortWrite = 1;
         return;
     }
-    const uint32_t count = BytesOfUnits(*s, space.unit, n);
-    const uint32_t offset = BytesOfUnits(*s, space.unit, a);
-    if (uint8_t* at = SmallRange(*s->memory, offset, count)) {
-        CopySmall(at, src, count);
+    uint32_t bytes = 0;
+    if (uint8_t* at = SmallUnits(space, a, n, bytes)) {
+        CopySmall(at, src, bytes);
         s->memory->NoteWritten();
-    } else if (s->memory->Write(src, count, offset) < count) {
-        shortWrite = 1;
+        return;
     }
+    const uint32_t count = BytesOfUnits(*s, space.unit, n);
+    if (s->memory->Write(src, count, BytesOfUnits(*s, space.unit, a)) < count)
+        shortWrite = 1;
 }
 
 void Chip::WriteBytes(const uint8_t* src, uint32_t b, uint16_t n, uint16_t space)

@@ -93,33 +93,6 @@ SubLevel* GetSubLevel(Chip*, uint16_t id)
     return FindSubLevel(id);
 }
 
-SpaceUnits ChipZENTA::Resolve(uint16_t space)
-{
-    SpaceUnits resolved;
-    SubLevel* s = resolved.level = FindSubLevel(space);
-    if (!s)
-        return resolved;
-    resolved.unit = AreaUnit(s->area);
-    if (s->size == 0)
-        return resolved;
-    uint32_t b = s->size;
-    switch (resolved.unit) {
-    case UnitBit:
-        resolved.lastAddress = static_cast<uint32_t>(static_cast<uint64_t>(b) * 8 - 1);
-        break;
-    case UnitWord:
-        resolved.lastAddress = b / 2 - 1;
-        break;
-    case UnitDword:
-        resolved.lastAddress = b / 4 - 1;
-        break;
-    default:
-        resolved.lastAddress = b - 1;
-        break;
-    }
-    return resolved;
-}
-
 uint32_t ChipZENTA::GetLastAddress(uint16_t space)
 {
     return Resolve(space).lastAddress;

@@ -47,15 +47,21 @@ public:
     bool SupportsDataBreaks() override { return false; }
     ChipZENTA* AsChipZENTA() override { return this; }
 
-    // The same operations over a space resolved once.
-    static SpaceUnits Resolve(uint16_t space);
-    void ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t address, uint16_t count);
-    void WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32_t address, uint16_t count);
+    // A checked access in one lookup: count units (none for 0) move at an address that the
+    // space holds, which IsAddressValid accepts. False, with nothing done, when the space names
+    // no sub-level or the address lies past its last.
+    bool ReadValidUnits(uint16_t space, uint32_t address, uint16_t count, uint8_t* dst);
+    bool WriteValidUnits(uint16_t space, uint32_t address, uint16_t count, const uint8_t* src);
 
     // True when the constructor loaded RES.DLL.
     bool ResourcesLoaded() const { return resourcesLoaded_; }
 
 private:
+    // The unit operations over a space resolved once.
+    static SpaceUnits Resolve(uint16_t space);
+    void ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t address, uint16_t count);
+    void WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32_t address, uint16_t count);
+
     bool resourcesLoaded_ = false;
 };
 

@@ -90,19 +90,17 @@ uint16_t AccessUnits(Chip& chip, uint16_t space, uint16_t bytes)
     return bytes ? UnitsOf(chip, space, bytes) : 1;
 }
 
-// Reads at a checked address. The buffer check accepts most addresses with the space resolved
-// once for the read; whatever it does not accept goes through the installed check, which
-// reports a refusal.
+// Reads at a checked address. While the buffer check is installed the buffer chip checks and
+// reads in one lookup; whatever it does not take goes through the installed check, which reports
+// a refusal.
 uint32_t ReadAt(uint16_t bytes)
 {
     const uint32_t address = Slot(0);
     const auto space = static_cast<uint16_t>(Slot(1));
-    SpaceUnits units;
-    if (ChipZENTA* chip = AcceptedBufferAddress(space, address, units)) {
+    if (ChipZENTA* chip = BufferCheckedChip()) {
         uint8_t raw[4] = {};
-        if (const uint16_t n = AccessUnits(*chip, space, bytes))
-            chip->ReadUnitsOf(units, raw, address, n);
-        return LittleEndian(raw);
+        if (chip->ReadValidUnits(space, address, AccessUnits(*chip, space, bytes), raw))
+            return LittleEndian(raw);
     }
     Chip* chip = CheckedChip(space, address);
     return chip ? ReadValue(*chip, address, space, AccessUnits(*chip, space, bytes)) : 0;
@@ -112,12 +110,10 @@ void WriteAt(uint16_t bytes)
 {
     const uint32_t address = Slot(0), value = Slot(2);
     const auto space = static_cast<uint16_t>(Slot(1));
-    SpaceUnits units;
-    if (ChipZENTA* chip = AcceptedBufferAddress(space, address, units)) {
+    if (ChipZENTA* chip = BufferCheckedChip()) {
         const uint8_t raw[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-        if (const uint16_t n = AccessUnits(*chip, space, bytes))
-            chip->WriteUnitsOf(units, raw, address, n);
-        return;
+        if (chip->WriteValidUnits(space, address, AccessUnits(*chip, space, bytes), raw))
+            return;
     }
     if (Chip* chip = CheckedChip(space, address))
         WriteValue(*chip, address, space, AccessUnits(*chip, space, bytes), value);

@@ -540,18 +540,14 @@ bool CheckBufferAddress(uint16_t space, uint32_t address)
     return false;
 }
 
-ChipZENTA* AcceptedBufferAddress(uint16_t space, uint32_t address, SpaceUnits& units)
+ChipZENTA* BufferCheckedChip()
 {
+    // The buffer chip's address operations are final: its first address is 0 and its last the
+    // one its valid-unit accesses test, as CheckBufferAddress asks them through IsAddressValid.
     if (Neighbour::ScriptAddressCheck != &CheckBufferAddress)
         return nullptr;
     Chip* chip = TheChip();
-    ChipZENTA* zenta = chip ? chip->AsChipZENTA() : nullptr;
-    if (!zenta)
-        return nullptr;
-    // The buffer chip's address operations are final: its first address is 0 and its last the
-    // resolved one, as CheckBufferAddress asks them through IsAddressValid.
-    units = ChipZENTA::Resolve(space);
-    return units.level && address <= units.lastAddress ? zenta : nullptr;
+    return chip ? chip->AsChipZENTA() : nullptr;
 }
 
 void RegisterProgrammerBuiltins()
