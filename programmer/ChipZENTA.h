@@ -6,9 +6,8 @@
 
 class SubLevel;
 
-// A space's sub-level with the unit its area's cell names, looked up once, so that a check and
-// the access after it need one lookup between them. Valid until buffers, sub-levels or the
-// area's cells change: take a fresh one for every access.
+// A space's sub-level, the unit its area's cell names and its last address, looked up once for
+// one access. Valid until buffers, sub-levels or the area's cells change, so never kept.
 struct SpaceUnits {
     SubLevel* level = nullptr; // null when the id names no buffer or sub-level
     uint32_t unit = 1;         // BuffUnit of the bound area's unit cell
@@ -25,8 +24,8 @@ public:
     using Chip::GetSpaceLetter;
     void SelectDevice(const char* name) override;
     char GetSpaceLetter(uint16_t) override { return 'M'; }
-    // The address and unit operations are final: callers that resolved a space (SpaceUnits)
-    // act exactly as these do, so no derived chip may answer differently.
+    // The address and unit operations are final: the checked accesses below act exactly as
+    // these do, and the scripts' address check relies on it, so no derived chip may differ.
     uint32_t GetLastAddress(uint16_t space) final;
     uint32_t GetFirstAddress(uint16_t) final { return 0; }
     bool IsAddressValid(uint32_t reserved, uint16_t space, uint32_t address) final;
