@@ -68,17 +68,6 @@ bool Buffer::IsValid() const
     });
 }
 
-SubLevel* FindSubLevel(uint16_t id)
-{
-    auto& list = BufferList();
-    size_t buffer = BufferIndexOf(id);
-    if (buffer >= list.size())
-        return nullptr;
-    auto& levels = list[buffer]->subLevels;
-    size_t level = SubLevelIndexOf(id);
-    return level < levels.size() ? levels[level].get() : nullptr;
-}
-
 uint32_t ReadSubLevelBytes(uint16_t id, uint32_t address, uint16_t count, void* dst)
 {
     SubLevel* level = FindSubLevel(id);

@@ -44,7 +44,16 @@ constexpr uint16_t SubLevelIndexOf(uint16_t id) { return id & 3; }
 constexpr uint16_t MakeBufferId(uint32_t buffer, uint32_t level) { return static_cast<uint16_t>(buffer * 4 + level); }
 
 // The sub-level an id names, or null when no such buffer or sub-level exists.
-SubLevel* FindSubLevel(uint16_t id);
+inline SubLevel* FindSubLevel(uint16_t id)
+{
+    auto& list = BufferList();
+    const size_t buffer = BufferIndexOf(id);
+    if (buffer >= list.size())
+        return nullptr;
+    auto& levels = list[buffer]->subLevels;
+    const size_t level = SubLevelIndexOf(id);
+    return level < levels.size() ? levels[level].get() : nullptr;
+}
 // Bytes of a sub-level by id; 0 when the id names none.
 uint32_t ReadSubLevelBytes(uint16_t id, uint32_t address, uint16_t count, void* dst);
 uint32_t WriteSubLevelBytes(uint16_t id, uint32_t address, uint16_t count, const void* src);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class ChipZENTA;
+
 class Chip {
 public:
     Chip();
@@ -80,6 +82,9 @@ public:
     virtual const RegisterRecord* GetRegisterTable() { return targetDriver.GetRegisterTable(); }
     virtual uint32_t ReadRegisterByName(const char* name);
     virtual void WriteRegisterByName(const char* name, uint32_t value);
+    // The chip whose spaces are buffer sub-levels, for callers that resolve a space once and
+    // then move its units directly; null for every other chip.
+    virtual ChipZENTA* AsChipZENTA() { return nullptr; }
 
     // The names the buffer-file, symbol, editor and script layers call these operations by.
     bool ReadUnitsChecked(bool quiet, uint16_t space, uint16_t count, uint32_t address, uint8_t* dst);

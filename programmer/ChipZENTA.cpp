@@ -95,24 +95,19 @@ SubLevel* GetSubLevel(Chip*, uint16_t id)
 
 uint32_t ChipZENTA::GetLastAddress(uint16_t space)
 {
-    SubLevel* s = GetSubLevel(this, space);
-    if (!s || s->size == 0)
-        return 0;
-    uint32_t b = s->size;
-    switch (AreaUnit(s->area)) {
-    case UnitBit:
-        return static_cast<uint32_t>(static_cast<uint64_t>(b) * 8 - 1);
-    case UnitWord:
-        return b / 2 - 1;
-    case UnitDword:
-        return b / 4 - 1;
-    default:
-        return b - 1;
-    }
+    return Resolve(space).lastAddress;
+}
+
+bool ChipZENTA::IsAddressValid(uint32_t, uint16_t space, uint32_t address)
+{
+    // The first address of every space is 0.
+    return address <= GetLastAddress(space);
 }
 
 uint16_t ChipZENTA::GetUnitSize(uint16_t space)
 {
+    // The unit size follows the area list's entry, which every buffer's sub-level of that index
+    // is bound to.
     auto& areas = AreaList();
     size_t i = SubLevelIndexOf(space);
     return i < areas.size() ? static_cast<uint16_t>(UnitBytes(AreaUnit(areas[i]))) : 1;

@@ -6,6 +6,14 @@
 
 class SubLevel;
 
+// A space's sub-level, the unit its area's cell names and its last address, looked up once for
+// one access. Valid until buffers, sub-levels or the area's cells change, so never kept.
+struct SpaceUnits {
+    SubLevel* level = nullptr; // null when the id names no buffer or sub-level
+    uint32_t unit = 1;         // BuffUnit of the bound area's unit cell
+    uint32_t lastAddress = 0;  // what GetLastAddress answers for the space
+};
+
 class ChipZENTA : public Chip {
 public:
     // Loads RES.DLL; without it the program ends (message 6498).
@@ -16,8 +24,11 @@ public:
     using Chip::GetSpaceLetter;
     void SelectDevice(const char* name) override;
     char GetSpaceLetter(uint16_t) override { return 'M'; }
-    uint32_t GetLastAddress(uint16_t space) override;
-    uint32_t GetFirstAddress(uint16_t) override { return 0; }
+    // The address and unit operations are final: the checked accesses below act exactly as
+    // these do, and the scripts' address check relies on it, so no derived chip may differ.
+    uint32_t GetLastAddress(uint16_t space) final;
+    uint32_t GetFirstAddress(uint16_t) final { return 0; }
+    bool IsAddressValid(uint32_t reserved, uint16_t space, uint32_t address) final;
     uint16_t CanSetFrequency() override { return 0; }
     void BeforeLoad() override;
     // Stops a running driver operation at its next progress step.
@@ -27,17 +38,29 @@ public:
     bool SaveConfig(INIStream& options) override;
     bool LoadConfig(INIStream& options) override;
     void OnLanguageChanged() override;
-    uint16_t GetUnitSize(uint16_t space) override;
-    void ReadUnits(uint8_t* dst, uint32_t address, uint16_t count, uint16_t space) override;
-    void WriteUnits(const uint8_t* src, uint32_t address, uint16_t count, uint16_t space) override;
+    uint16_t GetUnitSize(uint16_t space) final;
+    void ReadUnits(uint8_t* dst, uint32_t address, uint16_t count, uint16_t space) final;
+    void WriteUnits(const uint8_t* src, uint32_t address, uint16_t count, uint16_t space) final;
     uint16_t GetSpaceCount() override;
     uint16_t CanAccessSfr() override { return 1; }
     bool SupportsDataBreaks() override { return false; }
+    ChipZENTA* AsChipZENTA() override { return this; }
+
+    // A checked access in one lookup: count units (none for 0) move at an address that the
+    // space holds, which IsAddressValid accepts. False, with nothing done, when the space names
+    // no sub-level or the address lies past its last.
+    bool ReadValidUnits(uint16_t space, uint32_t address, uint16_t count, uint8_t* dst);
+    bool WriteValidUnits(uint16_t space, uint32_t address, uint16_t count, const uint8_t* src);
 
     // True when the constructor loaded RES.DLL.
     bool ResourcesLoaded() const { return resourcesLoaded_; }
 
 private:
+    // The unit operations over a space resolved once.
+    static SpaceUnits Resolve(uint16_t space);
+    void ReadUnitsOf(const SpaceUnits& space, uint8_t* dst, uint32_t address, uint16_t count);
+    void WriteUnitsOf(const SpaceUnits& space, const uint8_t* src, uint32_t address, uint16_t count);
+
     bool resourcesLoaded_ = false;
 };
 

@@ -9,11 +9,6 @@
 uint8_t FillOnSelect = 1;
 uint8_t FillOnLoad = 1;
 
-uint32_t UnitBytes(uint32_t unit)
-{
-    return unit == UnitWord ? 2 : unit == UnitDword ? 4 : 1;
-}
-
 uint32_t AreaUnit(const AREA* area)
 {
     return area ? static_cast<uint32_t>(KernelData<BuffUnit>::UGetValue(&area->unit)) : UnitByte;

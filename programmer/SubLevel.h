@@ -57,7 +57,10 @@ public:
 };
 
 // The bytes per unit of a BuffUnit: 2 word, 4 double word, 1 otherwise (bits keep a byte each).
-uint32_t UnitBytes(uint32_t unit);
+inline uint32_t UnitBytes(uint32_t unit)
+{
+    return unit == UnitWord ? 2 : unit == UnitDword ? 4 : 1;
+}
 // The cells of an area, null-safe.
 uint32_t AreaUnit(const AREA* area);
 uint32_t AreaSize(const AREA* area);

@@ -11,10 +11,12 @@
 #include "frame/main/DebuggerServices.h"
 #include "frame/main/NeighbourHooks.h"
 #include "programmer/Chip.h"
+#include "programmer/ChipZENTA.h"
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
 #include "script/builtins/ArgChecks.h"
 #include "script/builtins/HandlerFamilies.h"
+#include "script/builtins/ProgrammerBuiltins.h"
 
 #include <QMetaObject>
 #include <cstring>
@@ -38,6 +40,17 @@ uint16_t SpaceArg(unsigned index)
     return static_cast<uint16_t>(ArgWord(index));
 }
 
+// The slots of the one-address built-ins, read straight: these run once per byte of a loop.
+inline uint32_t Slot(unsigned index)
+{
+    return Interp().argWords[index];
+}
+
+uint32_t LittleEndian(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
 // Whole units move in and out of a little-endian 32-bit word: the unit at the lower address
 // forms the low-order part.
 uint32_t ReadValue(Chip& chip, uint32_t address, uint16_t space, uint16_t units)
@@ -45,7 +58,7 @@ uint32_t ReadValue(Chip& chip, uint32_t address, uint16_t space, uint16_t units)
     uint8_t bytes[4] = {};
     if (units)
         chip.ReadUnits(bytes, address, units, space);
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return LittleEndian(bytes);
 }
 
 void WriteValue(Chip& chip, uint32_t address, uint16_t space, uint16_t units, uint32_t value)
@@ -71,49 +84,72 @@ uint16_t UnitsOf(Chip& chip, uint16_t space, uint16_t bytes)
     return unit ? static_cast<uint16_t>(bytes / unit) : 0;
 }
 
+// The units of a one-address access: one unit (bytes 0) or those that make up 2 or 4 bytes.
+uint16_t AccessUnits(Chip& chip, uint16_t space, uint16_t bytes)
+{
+    return bytes ? UnitsOf(chip, space, bytes) : 1;
+}
+
+// Reads at a checked address. While the buffer check is installed the buffer chip checks and
+// reads in one lookup; whatever it does not take goes through the installed check, which reports
+// a refusal.
+uint32_t ReadAt(uint16_t bytes)
+{
+    const uint32_t address = Slot(0);
+    const auto space = static_cast<uint16_t>(Slot(1));
+    if (ChipZENTA* chip = BufferCheckedChip()) {
+        uint8_t raw[4] = {};
+        if (chip->ReadValidUnits(space, address, AccessUnits(*chip, space, bytes), raw))
+            return LittleEndian(raw);
+    }
+    Chip* chip = CheckedChip(space, address);
+    return chip ? ReadValue(*chip, address, space, AccessUnits(*chip, space, bytes)) : 0;
+}
+
+void WriteAt(uint16_t bytes)
+{
+    const uint32_t address = Slot(0), value = Slot(2);
+    const auto space = static_cast<uint16_t>(Slot(1));
+    if (ChipZENTA* chip = BufferCheckedChip()) {
+        const uint8_t raw[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        if (chip->WriteValidUnits(space, address, AccessUnits(*chip, space, bytes), raw))
+            return;
+    }
+    if (Chip* chip = CheckedChip(space, address))
+        WriteValue(*chip, address, space, AccessUnits(*chip, space, bytes), value);
+}
+
 uint32_t GetByte(StackFrame&)
 {
-    Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0));
-    if (!chip)
-        return 0;
     // The result is an unsigned int: a 4-byte unit is read whole and its low half returned.
-    return ReadValue(*chip, ArgWord(0), SpaceArg(1), 1) & 0xFFFF;
+    return ReadAt(0) & 0xFFFF;
 }
 
 uint32_t GetWord(StackFrame&)
 {
-    Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0));
-    if (!chip)
-        return 0;
-    return ReadValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 2)) & 0xFFFF;
+    return ReadAt(2) & 0xFFFF;
 }
 
 uint32_t GetDword(StackFrame&)
 {
-    Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0));
-    if (!chip)
-        return 0;
-    return ReadValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 4));
+    return ReadAt(4);
 }
 
 uint32_t SetByte(StackFrame&)
 {
-    if (Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0)))
-        WriteValue(*chip, ArgWord(0), SpaceArg(1), 1, ArgWord(2));
+    WriteAt(0);
     return 0;
 }
 
 uint32_t SetWord(StackFrame&)
 {
-    if (Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0)))
-        WriteValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 2), ArgWord(2));
+    WriteAt(2);
     return 0;
 }
 
 uint32_t SetDword(StackFrame&)
 {
-    if (Chip* chip = CheckedChip(SpaceArg(1), ArgWord(0)))
-        WriteValue(*chip, ArgWord(0), SpaceArg(1), UnitsOf(*chip, SpaceArg(1), 4), ArgWord(2));
+    WriteAt(4);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/ChipConfig.h"
+#include "programmer/ChipZENTA.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
 #include "programmer/ProgrammerSelection.h"
@@ -537,6 +538,16 @@ bool CheckBufferAddress(uint16_t space, uint32_t address)
         return true;
     RaiseBuiltinError(kMsgOutOfRange, address, chip->GetFirstAddress(space), chip->GetLastAddress(space));
     return false;
+}
+
+ChipZENTA* BufferCheckedChip()
+{
+    // The buffer chip's address operations are final: its first address is 0 and its last the
+    // one its valid-unit accesses test, as CheckBufferAddress asks them through IsAddressValid.
+    if (Neighbour::ScriptAddressCheck != &CheckBufferAddress)
+        return nullptr;
+    Chip* chip = TheChip();
+    return chip ? chip->AsChipZENTA() : nullptr;
 }
 
 void RegisterProgrammerBuiltins()

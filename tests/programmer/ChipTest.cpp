@@ -136,6 +136,56 @@ TEST_F(ChipTest, ShortWriteIsSetPastTheEndAndClearedByTheNextWrite)
     EXPECT_EQ(chip_->shortWrite, 0);
 }
 
+// One unit or one script value moves straight to its page; a range across a page boundary or
+// past the end goes through the block, which cuts and reports it.
+TEST_F(ChipTest, SmallAccessesAtTheEdgesOfPagesAndSpaces)
+{
+    Use(Areas({{0x20000, UnitByte}, {8, UnitWord}, {4, UnitDword}}));
+    struct Case {
+        uint16_t space;
+        uint32_t address;
+        uint16_t units;
+        uint32_t byteOffset;
+        uint32_t bytesWritten;
+    } cases[] = {
+        {0, 0, 1, 0, 1},
+        {0, 0xFFFF, 1, 0xFFFF, 1},
+        {0, 0xFFFF, 2, 0xFFFF, 2},     // across the page boundary
+        {0, 0xFFFE, 4, 0xFFFE, 4},     // the same with a double word
+        {0, 0x1FFFF, 1, 0x1FFFF, 1},   // the last byte of the space
+        {0, 0x1FFFE, 4, 0x1FFFE, 2},   // past the end: cut
+        {1, 7, 1, 14, 2},              // the last word
+        {1, 6, 2, 12, 4},
+        {1, 7, 2, 14, 2},
+        {2, 3, 1, 12, 4},              // the last double word
+        {2, 3, 2, 12, 4},
+    };
+    for (const Case& c : cases) {
+        SubLevel& level = Level(c.space);
+        level.memory->Fill(1, 0xEE);
+        const uint8_t src[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        chip_->WriteUnits(src, c.address, c.units, c.space);
+        const uint32_t asked = c.units * chip_->GetUnitSize(c.space);
+        EXPECT_EQ(chip_->shortWrite, c.bytesWritten < asked ? 1 : 0) << c.space << " " << c.address;
+        std::vector<uint8_t> expected(src, src + c.bytesWritten);
+        EXPECT_EQ(Bytes(level, c.byteOffset, c.bytesWritten), expected) << c.space << " " << c.address;
+        if (c.byteOffset > 0) {
+            EXPECT_EQ(Bytes(level, c.byteOffset - 1, 1), std::vector<uint8_t>{0xEE}) << "the byte before";
+        }
+        if (c.byteOffset + c.bytesWritten < level.size) {
+            EXPECT_EQ(Bytes(level, c.byteOffset + c.bytesWritten, 1), std::vector<uint8_t>{0xEE}) << "the byte after";
+        }
+
+        uint8_t dst[8] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+        chip_->ReadUnits(dst, c.address, c.units, c.space);
+        if (c.bytesWritten == asked) {
+            EXPECT_EQ(std::vector<uint8_t>(dst, dst + asked), expected) << c.space << " " << c.address;
+        } else {
+            EXPECT_EQ(dst[0], 0x55) << "a read past the end reads nothing";
+        }
+    }
+}
+
 TEST_F(ChipTest, ReadSymbolBytesRefusesRangesPastTheEnd)
 {
     Use(Areas({{16, UnitByte}}));

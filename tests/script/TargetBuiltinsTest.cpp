@@ -72,6 +72,134 @@ TEST_F(TargetBuiltins, MemoryUnitsBlocksAndChecksums)
         ExpectCase(kMemoryCases[i], Outcome(kMemoryCases[i].source, "M" + std::to_string(i)));
 }
 
+// One-address accesses at the last address of each space, with the id's high byte ignored, and
+// the values that do not fit a unit.
+const ScriptCase kEdgeCases[] = {
+    {"void main() { SetByte(0xFFFF, 0, 0x5A); SetWord(15, 1, 0xBEEF); SetDword(15, 2, 0xCAFEF00D);\n"
+     " printf(\"%X %X %lX %X\", GetByte(0xFFFF, 0), GetWord(15, 1), GetDword(15, 2), GetByte(15, 2)); }",
+     "5A BEEF CAFEF00D F00D", ""},
+    {"void main() { SetByte(3, 1, 0x12345); SetByte(7, 0x100, 0x1FF); printf(\"%X %X\", GetWord(3, 1), GetByte(7, 0)); }",
+     "2345 FF", ""},
+    {"void main() { printf(\"%X\", GetByte(16, 1)); }", "", "GetByte():  Address       10H is out of range (0H...FH)"},
+    {"void main() { SetDword(16, 2, 1); printf(\"set\"); }", "",
+     "SetDword():  Address       10H is out of range (0H...FH)"},
+    {"void main() { printf(\"%X\", GetByte(0, 0x103)); }", "", "GetByte():  Invalid address space"},
+    {"void main() { SetWord(0xFFFFFFFF, 0, 1); printf(\"set\"); }", "",
+     "SetWord():  Address FFFFFFFFH is out of range (0H...FFFFH)"},
+};
+
+TEST_F(TargetBuiltins, OneAddressAccessesAtTheEdgesOfSpaces)
+{
+    for (size_t i = 0; i < std::size(kEdgeCases); ++i)
+        ExpectCase(kEdgeCases[i], Outcome(kEdgeCases[i].source, "E" + std::to_string(i)));
+}
+
+// A script that stops in the middle (Run, then WaitStop until the test lets the target stop),
+// a change of the chip's buffers while it waits, and what the rest of the script then sees.
+struct ChangeCase {
+    const char* tail;
+    void (*change)();
+    const char* output;
+    const char* error;
+};
+
+SubLevel& LevelOf(uint16_t id)
+{
+    return *FindSubLevel(id);
+}
+
+const ChangeCase kChangeCases[] = {
+    // Another buffer in the place of buffer 0: its blank sub-level.
+    {"printf(\"%X\", GetByte(1, 0));",
+     [] { BufferList()[0] = std::make_unique<Buffer>("Buffer #0"); }, "a0", ""},
+    // A smaller sub-level ends sooner.
+    {"printf(\"%lX \", MaxAddr(0)); printf(\"%X\", GetByte(0x100, 0));",
+     [] { LevelOf(0).Resize(0x100, true); }, "aFF ", "is out of range (0H...FFH)"},
+    // Force byte on the word sub-level: its addresses count bytes from now on.
+    {"SetByte(0x1F, 1, 0x77); printf(\"%lX %X\", MaxAddr(1), GetByte(0x1F, 1));",
+     [] {
+         SubLevel& words = LevelOf(1);
+         words.forceByte = 1;
+         words.SetArea(words.area);
+     },
+     "a1F 77", ""},
+    // A sub-level that is gone, a buffer that has come.
+    {"printf(\"%lX\", GetDword(0, 2));", [] { BufferList()[0]->subLevels.pop_back(); }, "a",
+     "GetDword():  Invalid address space"},
+    {"SetByte(1, 4, 0x66); printf(\"%X %X\", GetByte(1, 4), GetByte(1, 0));",
+     [] { BufferList().push_back(std::make_unique<Buffer>("Buffer #1")); }, "a66 11", ""},
+    // No chip any more: nothing to read, and nothing to report.
+    {"printf(\"%X\", GetByte(1, 0));", [] { SetTheChip(nullptr); }, "a0", ""},
+};
+
+// Lets waiting scripts resume until the output reads `text` or the time is up.
+void SettleUntilOutput(const std::string& text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (ScriptFixture::Output() != text && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+class TargetChanges : public BuiltinChipTest {
+protected:
+    void ExpectChangeCases()
+    {
+        for (size_t i = 0; i < std::size(kChangeCases); ++i) {
+            const ChangeCase& c = kChangeCases[i];
+            SetUpChip();
+            fixture.TerminateAllCommandFilesForTests();
+            Messages().clear();
+            TargetRun() = TargetRunState{};
+            const std::string source =
+                std::string("void main() { SetByte(1, 0, 0x11); printf(\"a\"); Run(); WaitStop(); ") + c.tail + " }";
+            Run(source, "C" + std::to_string(i));
+            SettleUntilOutput("a");
+            CommandFile* script = FindCommandFile("C" + std::to_string(i));
+            ASSERT_NE(script, nullptr) << source << "\n" << ScriptFixture::Errors();
+            ASSERT_EQ(script->state, ScriptState::Waiting) << source;
+            c.change();
+            TargetRun().started = 0;
+            Settle(1000);
+            std::string errors = ScriptFixture::Errors();
+            ExpectCase({source.c_str(), c.output, c.error},
+                       ScriptFixture::Output() + (errors.empty() ? "" : " | " + errors));
+        }
+    }
+
+private:
+    // Every case starts from the fixture's one buffer of three sub-levels over the same chip.
+    void SetUpChip()
+    {
+        SetTheChip(chip_.get());
+        BufferList().clear();
+        for (AREA* area : AreaList()) {
+            KernelData<unsigned long>::USetValue(&area->size, KernelData<unsigned long>::UGetValue(&area->defaultSize));
+            KernelData<BuffUnit>::USetValue(&area->unit, KernelData<BuffUnit>::UGetValue(&area->defaultUnit));
+        }
+        BufferList().push_back(std::make_unique<Buffer>("Buffer #0"));
+    }
+};
+
+TEST_F(TargetChanges, ChangesOfBuffersBetweenTwoCallsAreSeen)
+{
+    ExpectChangeCases();
+}
+
+// The buffer check answers the same through a hook installed in its place, which the handlers
+// do not know: every table gives the same results through the general path.
+TEST_F(TargetChanges, AnotherInstalledCheckGivesTheSameResults)
+{
+    Neighbour::ScriptAddressCheck = [](uint16_t space, uint32_t address) { return CheckBufferAddress(space, address); };
+    for (size_t i = 0; i < std::size(kMemoryCases); ++i)
+        ExpectCase(kMemoryCases[i], Outcome(kMemoryCases[i].source, "M" + std::to_string(i)));
+    for (size_t i = 0; i < std::size(kEdgeCases); ++i)
+        ExpectCase(kEdgeCases[i], Outcome(kEdgeCases[i].source, "E" + std::to_string(i)));
+    ExpectChangeCases();
+}
+
 // Run control keeps its protocol over the inert target: the script waits like any other wait.
 TEST_F(TargetBuiltins, RunControlMakesTheScriptWait)
 {
