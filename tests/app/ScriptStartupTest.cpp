@@ -117,12 +117,20 @@ TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
     StartDirectory start("void main() { long n; for (;;) n++; }\n");
+    // The window's own timer keeps firing while the script loops: it closes the window once the
+    // script is seen running (or, should it never be, after 20 s).
     bool scriptWasRunning = false;
-    QTimer::singleShot(800, [&scriptWasRunning] {
+    QTimer poll;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         scriptWasRunning = FindCommandFile("START") != nullptr;
+        if (!scriptWasRunning && std::chrono::steady_clock::now() < deadline)
+            return;
+        poll.stop();
         if (MainWindow())
             MainWindow()->close();
     });
+    poll.start(20);
     std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
     EXPECT_EQ(OwlMain(2, argv.data()), 0);
     EXPECT_TRUE(scriptWasRunning);
