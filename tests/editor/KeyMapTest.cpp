@@ -38,6 +38,8 @@ protected:
         SetKeyScriptRunner(nullptr);
         SetMessageHandler(oldHandler);
         TheKeyMap().items.clear();
+        // A hit's pending drop of the next character must not reach the next test's typing.
+        TakeCharAfterKeyMapHit();
         std::remove(file.c_str());
         std::remove(dir.c_str());
     }
