@@ -600,6 +600,8 @@ void ReturnFromFrame(CommandFile* script)
             OperandInStack result = frame->operands.back();
             // A result that names a local of the ending frame keeps only its value.
             for (auto& local : frame->locals) {
+                if (!result.symbol)
+                    break;
                 if (result.symbol == local.get()) {
                     result.symbol = nullptr;
                     result.kind = pro::kOperandValue;
@@ -617,6 +619,29 @@ void ReturnFromFrame(CommandFile* script)
     script->pc = frame->returnPosition;
     SetCodeOwner(script, frame->returnOwnerId);
     ReleaseFrame(std::move(frame));
+}
+
+bool CallFromPlainSteps(CommandFile* script, CommandFile* owner)
+{
+    StackFrame* caller = script->callStack.back().get();
+    const OperandInStack* const callerBase = caller->operands.Base();
+    const size_t depth = script->callStack.size();
+    if (!ApplyOperator(script)) {
+        if (!script->destroyed)
+            script->pc += 1;
+        return false;
+    }
+    // The complete path's tests between the APPLY's step and the next: the call was a built-in's
+    // ([System]'s code, whose RETURN comes next), and its handler left the script running on in
+    // the frame it made, with the caller and the code that goes on as they were.
+    if (script->destroyed || owner->destroyed || script->codeOwnerId != 0 || !script->active ||
+        script->stopRequest || script->state != ScriptState::Running || script->lineStep ||
+        !script->breakpoints.empty() || script->callStack.size() != depth + 1 ||
+        script->callStack[depth - 1].get() != caller || caller->operands.Base() != callerBase ||
+        script->pc >= script->codeLimit || script->code[script->pc] != OP_RETURN)
+        return false;
+    ReturnFromFrame(script);
+    return true;
 }
 
 // ---- Lookups ------------------------------------------------------------------------------
