@@ -135,6 +135,11 @@ public:
     // The plain locals of the frame's last call, without storage, for the locals of its next call
     // from the frame pool (see the call operator).
     std::vector<std::unique_ptr<CFSymbol>> endedLocals;
+    // The scope of that call when every local of it is kept in endedLocals, and the publics'
+    // generation then: a scope is made only by a load, which starts a new generation, so one that
+    // matches both is that scope still (see the call operator).
+    const CScope* endedScope = nullptr;
+    uint64_t endedGeneration = 0;
     FrameOperands operands;
     std::vector<uint8_t> operators;
 
