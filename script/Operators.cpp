@@ -463,14 +463,8 @@ void ReleaseFrame(std::unique_ptr<StackFrame> frame)
     frame->endedGeneration = g_publicsGeneration;
     frame->operands.clear();
     frame->operators.clear();
+    // The call that takes the frame again sets every other field.
     frame->scope = nullptr;
-    frame->context = nullptr;
-    frame->running = nullptr;
-    frame->returnOwnerId = 0xFFFF;
-    frame->returnPosition = 0xFFFF;
-    frame->frameScriptId = 0;
-    frame->savedCode = nullptr;
-    frame->savedCodeSize = 0;
     g_framePool.push_back(std::move(frame));
 }
 
@@ -533,6 +527,11 @@ bool Call(CommandFile* script, StackFrame& caller)
                 CFSymbol& local = *frame->locals[i];
                 CopyFields(local, parameter);
                 local.value = ConvertToType(parameter.type, arguments[i].type, arguments[i].value);
+                // A built-in's argument slot, as it is filled below.
+                if (i < std::size(ctx.argWords)) {
+                    ctx.argWords[i] = local.value;
+                    ctx.argPointers[i] = nullptr;
+                }
             }
             bound = argc;
             p = argc;
@@ -589,7 +588,7 @@ bool Call(CommandFile* script, StackFrame& caller)
         // Readers may look past the call's own arguments and must find zeros there: fill the
         // slots this call has and clear only those an earlier call left set.
         const size_t count = std::min<size_t>(callee->locals.size(), std::size(ctx.argWords));
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = std::min<size_t>(bound, count); i < count; ++i) {
             CFSymbol* local = callee->locals[i].get();
             ctx.argWords[i] = ValueOf(*local);
             ctx.argPointers[i] = local->cls == SC_ARRAY ? local->Data() : nullptr;
