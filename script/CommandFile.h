@@ -25,6 +25,19 @@ public:
     std::vector<std::unique_ptr<CFSymbol>> symbols;
 
     bool Contains(uint16_t position) const { return start <= position && position <= end; }
+    // Whether every symbol is a scalar that takes an argument's value (neither "..." nor void),
+    // found out once for the symbols there are.
+    bool AllScalars() const
+    {
+        if (scalarsCounted != symbols.size())
+            CountScalars();
+        return allScalars;
+    }
+
+private:
+    void CountScalars() const;
+    mutable size_t scalarsCounted = SIZE_MAX;
+    mutable bool allScalars = false;
 };
 
 class TCFile {
@@ -256,7 +269,10 @@ constexpr uint16_t kRunTo = 0x02;
 
 // ---- The script list (ScriptList.cpp) ----------------------------------------------------
 
+// The list for whoever may change it (which starts a new generation of the publics, see below).
 std::vector<std::unique_ptr<CommandFile>>& ScriptList();
+// The list for reading: the scripts in it may be changed, the list itself not.
+const std::vector<std::unique_ptr<CommandFile>>& LoadedScripts();
 SystemCommandFile* SystemScript();
 uint16_t NextScriptId();
 CommandFile* FindCommandFile(const std::string& name);

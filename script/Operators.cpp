@@ -270,6 +270,30 @@ bool ApplyOperator(CommandFile* script)
 
 namespace {
 
+// A parameter that takes an argument's value converted to its own type.
+bool IsScalarParameter(const CFSymbol& parameter)
+{
+    return parameter.cls == SC_SCALAR && parameter.type != BT_VARARGS && parameter.type != BT_VOID;
+}
+
+// An argument that stands for a value: a scalar, a value or an array's element.
+bool IsValueArgument(const OperandInStack& argument)
+{
+    return argument.kind == SC_SCALAR || argument.kind == pro::kOperandValue ||
+           (argument.kind == SC_ARRAY && argument.index != 0xFFFF);
+}
+
+} // namespace
+
+void CScope::CountScalars() const
+{
+    allScalars = std::all_of(symbols.begin(), symbols.end(),
+                             [](const std::unique_ptr<CFSymbol>& symbol) { return IsScalarParameter(*symbol); });
+    scalarsCounted = symbols.size();
+}
+
+namespace {
+
 // The blocks of plain locals that ended, emptied, for the next calls' locals: binding an
 // argument then allocates nothing. Only plain symbols go here, so every block has their size.
 struct SpareSymbols {
@@ -442,7 +466,8 @@ void ReleaseFrame(std::unique_ptr<StackFrame> frame)
         return;
     // The plain locals stay with the frame for its next call, their storage given up now; every
     // other goes.
-    EndLocals(frame->endedLocals);
+    if (!frame->endedLocals.empty())
+        EndLocals(frame->endedLocals);
     bool whole = true;
     for (auto& local : frame->locals) {
         if (!IsPlainSymbol(*local)) {
@@ -506,20 +531,18 @@ bool Call(CommandFile* script, StackFrame& caller)
     // A scalar argument for a scalar parameter of its own type class, the common case, binds as
     // below: to the parameter's copy, the value converted to its type.
     auto bindsAsScalar = [](const CFSymbol& parameter, const OperandInStack& argument) {
-        return parameter.cls == SC_SCALAR && parameter.type != BT_VARARGS && parameter.type != BT_VOID &&
-               (argument.kind == SC_SCALAR || argument.kind == pro::kOperandValue ||
-                (argument.kind == SC_ARRAY && argument.index != 0xFFFF));
+        return IsScalarParameter(parameter) && IsValueArgument(argument);
     };
     // A frame that the same function's last call ended with all its locals kept, each made from the
     // parameter at its place, takes them again in place when every argument binds as a scalar.
     size_t p = 0;
     uint32_t bound = 0;
-    if (frame->endedScope == scope && frame->endedGeneration == g_publicsGeneration && argc == scope->symbols.size() &&
-        frame->endedLocals.size() == argc && frame->locals.empty()) {
+    if (frame->endedScope == scope && frame->endedGeneration == g_publicsGeneration &&
+        frame->endedLocals.size() == argc && argc == scope->symbols.size() && scope->AllScalars()) {
         const OperandInStack* const arguments = &operands[functionAt + 1];
         bool scalars = true;
         for (uint32_t i = 0; i < argc && scalars; ++i)
-            scalars = bindsAsScalar(*scope->symbols[i], arguments[i]);
+            scalars = IsValueArgument(arguments[i]);
         if (scalars) {
             frame->locals.swap(frame->endedLocals);
             for (uint32_t i = 0; i < argc; ++i) {
