@@ -544,6 +544,7 @@ bool Call(CommandFile* script, StackFrame& caller)
         for (uint32_t i = 0; i < argc && scalars; ++i)
             scalars = IsValueArgument(arguments[i]);
         if (scalars) {
+            const size_t slots = symbol->scriptId == 0 ? std::size(ctx.argWords) : 0;
             frame->locals.swap(frame->endedLocals);
             for (uint32_t i = 0; i < argc; ++i) {
                 const CFSymbol& parameter = *scope->symbols[i];
@@ -551,7 +552,7 @@ bool Call(CommandFile* script, StackFrame& caller)
                 CopyFields(local, parameter);
                 local.value = ConvertToType(parameter.type, arguments[i].type, arguments[i].value);
                 // A built-in's argument slot, as it is filled below.
-                if (i < std::size(ctx.argWords)) {
+                if (i < slots) {
                     ctx.argWords[i] = local.value;
                     ctx.argPointers[i] = nullptr;
                 }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace scripttest;
 
@@ -149,6 +150,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 " for (i = 0; i < 100; i++) { printf(\"%d \", i); if (i == 3) exit(); }\n"
                                 " printf(\"never\"); }",
                                 "0 1 2 3 "}));
+
+// The argument slots hold a built-in's arguments and zeros after them, whatever script functions
+// were called before it through the same frames.
+TEST_F(CallPath, ScriptFunctionCallsLeaveNoArgumentSlots)
+{
+    fixture.TerminateAllCommandFilesForTests();
+    // The wait holds the script with the wait's own slots in place.
+    EXPECT_EQ(Run("long f(long a, long b, long c) { return a + b + c; }\n"
+                  "void main() { long s; int i; s = abs(0);\n"
+                  " for (i = 0; i < 3; i++) s += f(i, 20, 300);\n"
+                  " printf(\"%ld\", s); s = abs(s);\n"
+                  " for (i = 0; i < 3; i++) s += f(i, 20, 300);\n"
+                  " Wait(4000000000); }"),
+              "963")
+        << fixture.Errors();
+    EXPECT_EQ(Interp().argWords[0], 4000000000u);
+    for (size_t i = 1; i < std::size(Interp().argWords); ++i)
+        EXPECT_EQ(Interp().argWords[i], 0u) << "slot " << i;
+    fixture.TerminateAllCommandFilesForTests();
+}
 
 // A wait asked for in a loop holds the loop at the call until the poll timer resumes it.
 TEST_F(CallPath, AWaitInALoopOfBuiltinCallsHoldsTheLoopAtTheCall)
