@@ -25,6 +25,19 @@ public:
     std::vector<std::unique_ptr<CFSymbol>> symbols;
 
     bool Contains(uint16_t position) const { return start <= position && position <= end; }
+    // Whether every symbol is a scalar that takes an argument's value (neither "..." nor void),
+    // found out once for the symbols there are.
+    bool AllScalars() const
+    {
+        if (scalarsCounted != symbols.size())
+            CountScalars();
+        return allScalars;
+    }
+
+private:
+    void CountScalars() const;
+    mutable size_t scalarsCounted = SIZE_MAX;
+    mutable bool allScalars = false;
 };
 
 class TCFile {
@@ -135,6 +148,11 @@ public:
     // The plain locals of the frame's last call, without storage, for the locals of its next call
     // from the frame pool (see the call operator).
     std::vector<std::unique_ptr<CFSymbol>> endedLocals;
+    // The scope of that call when every local of it is kept in endedLocals, and the publics'
+    // generation then: a scope is made only by a load, which starts a new generation, so one that
+    // matches both is that scope still (see the call operator).
+    const CScope* endedScope = nullptr;
+    uint64_t endedGeneration = 0;
     FrameOperands operands;
     std::vector<uint8_t> operators;
 
@@ -251,7 +269,10 @@ constexpr uint16_t kRunTo = 0x02;
 
 // ---- The script list (ScriptList.cpp) ----------------------------------------------------
 
+// The list for whoever may change it (which starts a new generation of the publics, see below).
 std::vector<std::unique_ptr<CommandFile>>& ScriptList();
+// The list for reading: the scripts in it may be changed, the list itself not.
+const std::vector<std::unique_ptr<CommandFile>>& LoadedScripts();
 SystemCommandFile* SystemScript();
 uint16_t NextScriptId();
 CommandFile* FindCommandFile(const std::string& name);

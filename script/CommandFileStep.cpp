@@ -358,8 +358,11 @@ RunStop RunSteps(CommandFile* script, uint32_t& counter)
         owner = CodeOwner(script);                                                                    \
         ctx.currentPosition = script->pc;                                                             \
         if (owner && script->pc < script->codeLimit && !script->callStack.empty() &&                  \
-            counter < UINT32_MAX - kPumpEvery)                                             \
-            RunPlainSteps(script, owner, counter);                                                    \
+            counter < UINT32_MAX - kPumpEvery && RunPlainSteps(script, owner, counter)) {             \
+            if (script->destroyed)                                                                    \
+                return RunStop::Destroyed;                                                            \
+            goto stepEnd;                                                                             \
+        }                                                                                             \
         goto instruction;                                                                             \
     }                                                                                                 \
     goto executed

@@ -138,8 +138,17 @@ inline uint32_t Word32(const uint8_t* p)
 }
 
 // Plain steps (PlainSteps.cpp): the common instructions run one after the other while nothing
-// makes a step end differently; on return the complete path goes on at script->pc.
-void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter);
+// makes a step end differently; on return the complete path goes on at script->pc. The answer
+// is true when a step was ended there that the complete path has still to close with its tests
+// (a call: the script stands where the APPLY left it), false when it goes on with an instruction.
+bool RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter);
+
+// The APPLY of a call for the plain steps (the call on top of the operator stack, pc at the
+// APPLY). A built-in that leaves the script running on as before is returned from at once, as
+// the next step's RETURN would: the answer is then true, the script back in the caller's code
+// after the APPLY with the result in place. Otherwise false, with the script as the APPLY's step
+// leaves it (in the callee, or after a refused call), for the complete path to end that step.
+bool CallFromPlainSteps(CommandFile* script, CommandFile* owner);
 
 // Deepest call stack a script may build before a call is refused.
 constexpr size_t kMaxCallDepth = 4096;

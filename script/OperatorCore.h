@@ -42,11 +42,12 @@ inline void FloatTruthIsInt(OperandInStack& l)
         l.type = BT_INT;
 }
 
-// ConvertScalar for the conversions to a type of the same width or to a char type, which keep
-// the value's low bits; every other through ConvertScalar.
+// ConvertScalar for the conversions to a type of the same width, to a char type, or from a 16- or
+// 32-bit type to a 16-bit one, which keep the value's low bits; every other through ConvertScalar.
 inline uint32_t ConvertToType(uint16_t to, uint16_t from, uint32_t value)
 {
-    if (to == from || ((to == BT_UCHAR || to == BT_CHAR) && from <= BT_LONG) || (Is16(to) && Is16(from)) ||
+    if (to == from || ((to == BT_UCHAR || to == BT_CHAR) && from <= BT_LONG) ||
+        (Is16(to) && from >= BT_USHORT && from <= BT_LONG) ||
         ((to == BT_ULONG || to == BT_LONG) && (from == BT_ULONG || from == BT_LONG)))
         return to <= BT_CHAR ? value & 0xFF : to <= BT_INT ? value & 0xFFFF : value;
     return ConvertScalar(to, from, value);

@@ -270,6 +270,30 @@ bool ApplyOperator(CommandFile* script)
 
 namespace {
 
+// A parameter that takes an argument's value converted to its own type.
+bool IsScalarParameter(const CFSymbol& parameter)
+{
+    return parameter.cls == SC_SCALAR && parameter.type != BT_VARARGS && parameter.type != BT_VOID;
+}
+
+// An argument that stands for a value: a scalar, a value or an array's element.
+bool IsValueArgument(const OperandInStack& argument)
+{
+    return argument.kind == SC_SCALAR || argument.kind == pro::kOperandValue ||
+           (argument.kind == SC_ARRAY && argument.index != 0xFFFF);
+}
+
+} // namespace
+
+void CScope::CountScalars() const
+{
+    allScalars = std::all_of(symbols.begin(), symbols.end(),
+                             [](const std::unique_ptr<CFSymbol>& symbol) { return IsScalarParameter(*symbol); });
+    scalarsCounted = symbols.size();
+}
+
+namespace {
+
 // The blocks of plain locals that ended, emptied, for the next calls' locals: binding an
 // argument then allocates nothing. Only plain symbols go here, so every block has their size.
 struct SpareSymbols {
@@ -301,31 +325,43 @@ std::unique_ptr<CFSymbol> CopyForLocal(const CFSymbol& symbol)
     }
 }
 
+// A new local as a copy of the symbol, where the frame has none to take again.
+[[gnu::noinline]] std::unique_ptr<CFSymbol> NewLocal(const CFSymbol& symbol)
+{
+    std::unique_ptr<CFSymbol> local = CopyForLocal(symbol);
+    if (IsPlainSymbol(symbol))
+        local->plainClass = 1; // a copy of a plain symbol is one
+    return local;
+}
+
+// What a copy of the symbol would hold, given to a kept local of that name without storage.
+[[gnu::always_inline]] inline void CopyFields(CFSymbol& local, const CFSymbol& symbol)
+{
+    local.cls = symbol.cls;
+    local.type = symbol.type;
+    local.storageClass = symbol.storageClass;
+    local.count = symbol.count;
+    local.scopeIndex = symbol.scopeIndex;
+    local.ownsStorage = symbol.ownsStorage;
+    local.scriptId = symbol.scriptId;
+    local.value = symbol.value;
+    local.readOnly = symbol.readOnly;
+    local.minCount = symbol.minCount;
+}
+
 // The next local of the frame as a copy of the symbol. The local that stood in its place in the
 // frame's last call is taken again when both are plain and have one name: it then gets every field
 // as a copy would (it holds no storage any more), and the name it has already.
-std::unique_ptr<CFSymbol> NextLocal(StackFrame& frame, const CFSymbol& symbol)
+[[gnu::always_inline]] inline std::unique_ptr<CFSymbol> NextLocal(StackFrame& frame, const CFSymbol& symbol)
 {
     const size_t at = frame.locals.size();
     if (at < frame.endedLocals.size() && frame.endedLocals[at] && IsPlainSymbol(symbol) &&
         frame.endedLocals[at]->name == symbol.name) {
         std::unique_ptr<CFSymbol> local = std::move(frame.endedLocals[at]);
-        local->cls = symbol.cls;
-        local->type = symbol.type;
-        local->storageClass = symbol.storageClass;
-        local->count = symbol.count;
-        local->scopeIndex = symbol.scopeIndex;
-        local->ownsStorage = symbol.ownsStorage;
-        local->scriptId = symbol.scriptId;
-        local->value = symbol.value;
-        local->readOnly = symbol.readOnly;
-        local->minCount = symbol.minCount;
+        CopyFields(*local, symbol);
         return local;
     }
-    std::unique_ptr<CFSymbol> local = CopyForLocal(symbol);
-    if (IsPlainSymbol(symbol))
-        local->plainClass = 1; // a copy of a plain symbol is one
-    return local;
+    return NewLocal(symbol);
 }
 
 // Ends the locals of a frame; the blocks of plain ones are kept.
@@ -430,29 +466,30 @@ void ReleaseFrame(std::unique_ptr<StackFrame> frame)
         return;
     // The plain locals stay with the frame for its next call, their storage given up now; every
     // other goes.
-    EndLocals(frame->endedLocals);
+    if (!frame->endedLocals.empty())
+        EndLocals(frame->endedLocals);
+    bool whole = true;
     for (auto& local : frame->locals) {
         if (!IsPlainSymbol(*local)) {
             local.reset();
+            whole = false;
             continue;
         }
-        if (local->ownsStorage)
-            std::free(local->data);
-        local->data = nullptr;
-        local->dataBytes = 0;
+        if (local->data) {
+            if (local->ownsStorage)
+                std::free(local->data);
+            local->data = nullptr;
+            local->dataBytes = 0;
+        }
         local->ownsStorage = 1;
     }
     frame->endedLocals.swap(frame->locals);
+    frame->endedScope = whole ? frame->scope : nullptr;
+    frame->endedGeneration = g_publicsGeneration;
     frame->operands.clear();
     frame->operators.clear();
+    // The call that takes the frame again sets every other field.
     frame->scope = nullptr;
-    frame->context = nullptr;
-    frame->running = nullptr;
-    frame->returnOwnerId = 0xFFFF;
-    frame->returnPosition = 0xFFFF;
-    frame->frameScriptId = 0;
-    frame->savedCode = nullptr;
-    frame->savedCodeSize = 0;
     g_framePool.push_back(std::move(frame));
 }
 
@@ -491,17 +528,46 @@ bool Call(CommandFile* script, StackFrame& caller)
     frame->returnOwnerId = script->codeOwnerId;
     frame->returnPosition = static_cast<uint16_t>(script->pc + 1);
 
+    // A scalar argument for a scalar parameter of its own type class, the common case, binds as
+    // below: to the parameter's copy, the value converted to its type.
+    auto bindsAsScalar = [](const CFSymbol& parameter, const OperandInStack& argument) {
+        return IsScalarParameter(parameter) && IsValueArgument(argument);
+    };
+    // A frame that the same function's last call ended with all its locals kept, each made from the
+    // parameter at its place, takes them again in place when every argument binds as a scalar.
     size_t p = 0;
-    for (uint32_t i = 0; i < argc; ++i) {
+    uint32_t bound = 0;
+    if (frame->endedScope == scope && frame->endedGeneration == g_publicsGeneration &&
+        frame->endedLocals.size() == argc && argc == scope->symbols.size() && scope->AllScalars()) {
+        const OperandInStack* const arguments = &operands[functionAt + 1];
+        bool scalars = true;
+        for (uint32_t i = 0; i < argc && scalars; ++i)
+            scalars = IsValueArgument(arguments[i]);
+        if (scalars) {
+            const size_t slots = symbol->scriptId == 0 ? std::size(ctx.argWords) : 0;
+            frame->locals.swap(frame->endedLocals);
+            for (uint32_t i = 0; i < argc; ++i) {
+                const CFSymbol& parameter = *scope->symbols[i];
+                CFSymbol& local = *frame->locals[i];
+                CopyFields(local, parameter);
+                local.value = ConvertToType(parameter.type, arguments[i].type, arguments[i].value);
+                // A built-in's argument slot, as it is filled below.
+                if (i < slots) {
+                    ctx.argWords[i] = local.value;
+                    ctx.argPointers[i] = nullptr;
+                }
+            }
+            bound = argc;
+            p = argc;
+        }
+    }
+    for (uint32_t i = bound; i < argc; ++i) {
         const OperandInStack& argument = operands[functionAt + 1 + i];
         if (p >= scope->symbols.size())
             break; // more arguments than parameters: the rest are not bound
         const CFSymbol& parameter = *scope->symbols[p];
-        // A value for a scalar parameter of its own type class, the common case, binds here: it is
-        // what BindArgument makes of it.
-        if (parameter.cls == SC_SCALAR && parameter.type != BT_VARARGS && parameter.type != BT_VOID &&
-            (argument.kind == SC_SCALAR || argument.kind == pro::kOperandValue ||
-             (argument.kind == SC_ARRAY && argument.index != 0xFFFF))) {
+        // What BindArgument makes of it, without its other cases.
+        if (bindsAsScalar(parameter, argument)) {
             std::unique_ptr<CFSymbol> local = NextLocal(*frame, parameter);
             local->value = ConvertToType(parameter.type, argument.type, argument.value);
             frame->locals.push_back(std::move(local));
@@ -525,7 +591,7 @@ bool Call(CommandFile* script, StackFrame& caller)
         frame->AddLocals(argc);
     frame->savedCode = script->code;
     frame->savedCodeSize = script->codeLimit;
-    operands.resize(functionAt + 1);
+    operands.SetTop(operands.Base() + functionAt + 1);
     StackFrame* callee = frame.get();
     script->callStack.push_back(std::move(frame));
 
@@ -546,7 +612,7 @@ bool Call(CommandFile* script, StackFrame& caller)
         // Readers may look past the call's own arguments and must find zeros there: fill the
         // slots this call has and clear only those an earlier call left set.
         const size_t count = std::min<size_t>(callee->locals.size(), std::size(ctx.argWords));
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = std::min<size_t>(bound, count); i < count; ++i) {
             CFSymbol* local = callee->locals[i].get();
             ctx.argWords[i] = ValueOf(*local);
             ctx.argPointers[i] = local->cls == SC_ARRAY ? local->Data() : nullptr;
@@ -600,6 +666,8 @@ void ReturnFromFrame(CommandFile* script)
             OperandInStack result = frame->operands.back();
             // A result that names a local of the ending frame keeps only its value.
             for (auto& local : frame->locals) {
+                if (!result.symbol)
+                    break;
                 if (result.symbol == local.get()) {
                     result.symbol = nullptr;
                     result.kind = pro::kOperandValue;
@@ -615,8 +683,49 @@ void ReturnFromFrame(CommandFile* script)
             caller.operators.pop_back();
     }
     script->pc = frame->returnPosition;
-    SetCodeOwner(script, frame->returnOwnerId);
+    if (frame->returnOwnerId == script->id) {
+        script->codeOwnerId = script->id;
+        Interp().lookupScript = script;
+        script->code = script->ownCode.data();
+        script->codeLimit = script->CodeSize();
+    } else {
+        SetCodeOwner(script, frame->returnOwnerId);
+    }
     ReleaseFrame(std::move(frame));
+}
+
+bool CallFromPlainSteps(CommandFile* script, CommandFile* owner)
+{
+    StackFrame* caller = script->callStack.back().get();
+    const OperandInStack* const callerBase = caller->operands.Base();
+    const size_t depth = script->callStack.size();
+    const uint16_t id = script->id;
+    // As ApplyOperator applies a call (its row takes no preparation): a refused call takes the
+    // operator off and the APPLY goes on after itself.
+    if (caller->operands.empty()) {
+        ApplyOperator(script);
+        script->pc += 1;
+        return false;
+    }
+    if (!Call(script, *caller)) {
+        if (script->destroyed)
+            return false;
+        if (script->id == id && script->callStack.size() == depth && !script->callStack.back()->operators.empty())
+            script->callStack.back()->operators.pop_back();
+        script->pc += 1;
+        return false;
+    }
+    // The complete path's tests between the APPLY's step and the next: the call was a built-in's
+    // ([System]'s code, whose RETURN comes next), and its handler left the script running on in
+    // the frame it made, with the caller and the code that goes on as they were.
+    if (script->destroyed || owner->destroyed || script->codeOwnerId != 0 || !script->active ||
+        script->stopRequest || script->state != ScriptState::Running || script->lineStep ||
+        !script->breakpoints.empty() || script->callStack.size() != depth + 1 ||
+        script->callStack[depth - 1].get() != caller || caller->operands.Base() != callerBase ||
+        script->pc >= script->codeLimit || script->code[script->pc] != OP_RETURN)
+        return false;
+    ReturnFromFrame(script);
+    return true;
 }
 
 // ---- Lookups ------------------------------------------------------------------------------

@@ -18,18 +18,20 @@ using namespace pro;
 // Plain steps: the common instructions on plain symbols and integer values, run one after the
 // other while nothing makes a step end differently. Entered only where the complete tests found
 // the script running on with no stop request, line step or breakpoint and no pump due; none of
-// the instructions run here can change that (none calls out of the interpreter, fails, calls,
-// returns or stops the script), so the only test left between steps is the pump's count. Every
-// other instruction, and every case where a precondition does not hold, is left untouched for
-// the complete path: on return script->pc is the next instruction, ctx.currentPosition the start
-// of its step and `counter` counts the steps ended here.
+// the instructions run here can change that (none fails, returns or stops the script), so the
+// only test left between steps is the pump's count. The one that calls out of the interpreter, a
+// call, goes on here only when the complete tests after it find the same (CallFromPlainSteps);
+// else the call's step is left for the complete path to end (the answer true). Every other
+// instruction, and every case where a precondition does not hold, is left untouched for the
+// complete path: on return script->pc is the next instruction, ctx.currentPosition the start of
+// its step and `counter` counts the steps ended here.
 // Only code that ends closed runs here (see CommandFile::codeEndsClosed): an instruction that goes
 // on finds the next one inside the code, so only a jump's target is tested against its end.
-[[gnu::optimize("no-crossjumping", "no-gcse")]] void RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
+[[gnu::optimize("no-crossjumping", "no-gcse")]] bool RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter)
 {
     using namespace script_ops;
     if (!owner->codeEndsClosed || script->code != owner->ownCode.data())
-        return;
+        return false;
     StackFrame& frame = *script->callStack.back();
     // The operand stack's top lives here until the end (see FrameOperands).
     auto& operands = frame.operands;
@@ -181,6 +183,9 @@ using namespace pro;
 #define ZENTA_PLAIN_INC_DEC(name)                                                                     \
     apply_##name:                                                                                     \
     goto apply_inc_dec;
+#define ZENTA_PLAIN_CALL(name)                                                                        \
+    apply_##name:                                                                                     \
+    goto apply_call;
 #define ZENTA_PLAIN_CAST(name)                                                                        \
     apply_##name:                                                                                     \
     {                                                                                                 \
@@ -241,6 +246,7 @@ using namespace pro;
 #undef ZENTA_PLAIN_COMPLETE
 #undef ZENTA_PLAIN_INDEX
 #undef ZENTA_PLAIN_INC_DEC
+#undef ZENTA_PLAIN_CALL
 #undef ZENTA_PLAIN_BINARY
 #undef ZENTA_PLAIN_CAST
 #undef ZENTA_PLAIN_ASSIGN
@@ -273,6 +279,35 @@ using namespace pro;
             symbol->value = fresh;
             r.value = GivesNewValue(op) ? fresh : old;
             ZENTA_APPLIED();
+        }
+        // A call runs as the complete path runs it. A built-in's comes back at once when its
+        // handler changed nothing that the steps' tests look at: the OPERATOR, the APPLY and
+        // [System]'s RETURN are then three steps ended here, so three must be left.
+        apply_call: {
+            if (stepsLeft < 3)
+                goto applyOut;
+            // The OPERATOR's step ends; the APPLY's starts, with everything it may look at given back.
+            operators.push_back(op);
+            pc += 2;
+            --stepsLeft;
+            stepStart = pc;
+            operands.SetTop(sp);
+            script->pc = static_cast<uint16_t>(pc);
+            InterpreterContext& ctx = Interp();
+            ctx.currentId = script->id;
+            ctx.lookupScript = owner;
+            ctx.currentPosition = static_cast<uint16_t>(pc);
+            if (!CallFromPlainSteps(script, owner))
+                goto handed;
+            stepsLeft -= 2;
+            sp = operands.Top();
+            pc = script->pc;
+            stepStart = pc;
+            // The lists that the steps read are those of the frame back on top.
+            if (frame.locals.data() != locals || frame.locals.size() != localCount ||
+                owner->globals.data() != globals || owner->globals.size() != globalCount)
+                goto out;
+            ZENTA_NEXT_INSTRUCTION();
         }
 #undef ZENTA_APPLIED
         applyOut:
@@ -360,5 +395,10 @@ out:
     script->pc = static_cast<uint16_t>(pc);
     Interp().currentPosition = static_cast<uint16_t>(stepStart);
     counter += allowed - stepsLeft;
+    return false;
+handed:
+    // The call's step has run; the complete path ends it (and counts it).
+    counter += allowed - stepsLeft;
+    return true;
 }
 

@@ -139,7 +139,7 @@ bool CommandFile::Terminate(CommandFile* script)
     if (!script->stopRequest)
         return false;
     script->state = ScriptState::Cancelled;
-    auto& list = ScriptList();
+    const auto& list = LoadedScripts();
     for (size_t i = 1; i < list.size(); ++i) {
         CommandFile* other = list[i].get();
         if (other == script)
@@ -158,7 +158,7 @@ void PollWaitingScripts()
 {
     ContextGuard context;
     StepGuard guard;
-    auto& list = ScriptList();
+    const auto& list = LoadedScripts();
     for (size_t i = 1; i < list.size();) {
         CommandFile* script = list[i].get();
         if (script->stopRequest) {
@@ -186,7 +186,7 @@ void TerminateAllCommandFiles()
 {
     if (g_windows.unlinkSourceWindows)
         g_windows.unlinkSourceWindows(nullptr);
-    auto& list = ScriptList();
+    const auto& list = LoadedScripts();
     while (list.size() > 1)
         DestroyCommandFile(list.back().get());
 }
@@ -203,7 +203,7 @@ void ScheduleWaitPoll()
         timer->setInterval(kWaitPollMs);
         QObject::connect(timer, &QTimer::timeout, [] {
             bool pending = false;
-            auto& list = ScriptList();
+            const auto& list = LoadedScripts();
             for (size_t i = 1; i < list.size(); ++i)
                 if (list[i]->state == ScriptState::Waiting || list[i]->stopRequest)
                     pending = true;
@@ -232,7 +232,7 @@ void ReportScriptErrorText(uint16_t id, std::string text)
     if (!failing || !owner || failing->id == 0) {
         text += "\n\nLocation in script file unknown";
         DoMessage("s", EscapePercent(text));
-        auto& list = ScriptList();
+        const auto& list = LoadedScripts();
         for (size_t i = 1; i < list.size(); ++i)
             list[i]->stopRequest = 1;
         ScheduleWaitPoll();

@@ -128,6 +128,11 @@ std::vector<std::unique_ptr<CommandFile>>& ScriptList()
     return g_scripts;
 }
 
+const std::vector<std::unique_ptr<CommandFile>>& LoadedScripts()
+{
+    return g_scripts;
+}
+
 SystemCommandFile* SystemScript()
 {
     return g_scripts.empty() ? nullptr : dynamic_cast<SystemCommandFile*>(g_scripts.front().get());

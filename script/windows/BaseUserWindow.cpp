@@ -43,7 +43,7 @@ void BaseUserWindow::DeliverEvents(uint32_t handle)
         if (!window || window->queue_.Empty())
             return;
         CommandFile* waiting = nullptr;
-        auto& list = ScriptList();
+        const auto& list = LoadedScripts();
         for (size_t i = 1; i < list.size() && !waiting; ++i) {
             CommandFile* script = list[i].get();
             if (script->state == ScriptState::Waiting && script->waitValue == handle &&

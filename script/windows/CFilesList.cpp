@@ -136,14 +136,14 @@ void CFilesList::SetupWindow()
 
 void CFilesList::Refill()
 {
-    const bool any = ScriptList().size() > 1;
+    const bool any = LoadedScripts().size() > 1;
     for (uint32_t id : {IdTerminate, IdDebug, IdTerminateAll, IdRestart})
         EnableItem(id, any);
     auto* list = qobject_cast<QListWidget*>(Item(IdList));
     if (!list)
         return;
     list->clear();
-    auto& scripts = ScriptList();
+    const auto& scripts = LoadedScripts();
     for (size_t i = 1; i < scripts.size(); ++i)
         list->addItem(ToQ(Format("%-12s %s", scripts[i]->name, FormatScriptState(scripts[i].get()))));
     if (list->count())
@@ -154,7 +154,7 @@ CommandFile* CFilesList::Selected() const
 {
     auto* list = qobject_cast<QListWidget*>(Item(IdList));
     const int row = list ? list->currentRow() : -1;
-    auto& scripts = ScriptList();
+    const auto& scripts = LoadedScripts();
     return row >= 0 && static_cast<size_t>(row) + 1 < scripts.size() ? scripts[static_cast<size_t>(row) + 1].get() : nullptr;
 }
 

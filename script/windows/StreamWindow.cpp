@@ -222,7 +222,7 @@ bool StreamWindow::KeyDown(uint32_t key, uint32_t)
 bool StreamWindow::EvChar(uint8_t character, uint32_t)
 {
     const uint32_t handle = Handle();
-    auto& list = ScriptList();
+    const auto& list = LoadedScripts();
     for (size_t i = 1; i < list.size(); ++i) {
         CommandFile* script = list[i].get();
         if (script->state != ScriptState::Waiting || script->waitValue != handle)
