@@ -250,7 +250,7 @@ uint32_t TerminateScript(StackFrame& frame)
 
 uint32_t TerminateAllScripts(StackFrame& frame)
 {
-    auto& list = ScriptList();
+    const auto& list = LoadedScripts();
     for (size_t i = 1; i < list.size(); ++i)
         if (list[i].get() != frame.running)
             list[i]->stopRequest = 1;
