@@ -1,5 +1,6 @@
 // Block commands at their edges: the second keys of copy and move in a real window, pastes in
 // insert and overwrite mode undone, and the line capacity refusing lines.
+#include "tests/editor/EditorWindowFixture.h"
 #include "common/Message.h"
 #include "editor/BlockBuffer.h"
 #include "editor/EditorDocument.h"
@@ -43,44 +44,21 @@ std::vector<std::string> Texts(const EditorDocument& doc)
     return out;
 }
 
-class BlockWindowTest : public testing::Test {
+class BlockWindowTest : public EditorWindowFixture {
 protected:
+    BlockWindowTest() : EditorWindowFixture("zenta-block-commands") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
+        EditorWindowFixture::SetUp();
         CrLfAtEOF = 0;
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-block-commands-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
-    }
-
-    void TearDown() override
-    {
-        area.reset();
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
     }
 
     EditorWindow* Open(const std::string& bytes, const std::string& name = "блоки.txt")
     {
         const auto file = dir / name;
         std::ofstream(file, std::ios::binary) << bytes;
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(pane, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        pane->LoadFile(true, FromQ(QString::fromStdString(file.string())));
-        pane->setFocus();
-        return pane;
+        return OpenPane(FromQ(QString::fromStdString(file.string())));
     }
 
     // A key through the window system, as the keyboard gives it.
@@ -91,11 +69,6 @@ protected:
         QTest::sendKeyEvent(QTest::Press, window, key, QString(), modifiers);
         QTest::sendKeyEvent(QTest::Release, window, key, QString(), modifiers);
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)

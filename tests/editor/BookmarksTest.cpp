@@ -1,6 +1,7 @@
 // Bookmarks of the editor windows and the global bookmarks: they stay on their text through line
 // edits, come back from the desktop file under their stored keys, and are set and retrieved
 // through the bookmark dialogs on the real Qt presenter.
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/Bookmarks.h"
 #include "editor/DlgBookmarks.h"
 #include "editor/EditorOptions.h"
@@ -46,47 +47,26 @@ std::string CyrillicLines(int n)
     return text;
 }
 
-class BookmarksTest : public testing::Test {
+class BookmarksTest : public EditorWindowFixture {
 protected:
+    BookmarksTest() : EditorWindowFixture("zenta-bookmarks") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
+        EditorWindowFixture::SetUp();
         CrLfAtEOF = 0;
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
         GlobalBookmarks().clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-bookmarks-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
     }
 
     void TearDown() override
     {
-        area.reset();
-        QApplication::processEvents();
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
+        EditorWindowFixture::TearDown();
         GlobalBookmarks().clear();
-        ResetEditorOptions();
     }
 
     EditorWindow* Open(const std::filesystem::path& file)
     {
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(pane, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        if (file.empty())
-            pane->NewFile();
-        else
-            pane->LoadFile(true, NativeToSystem(file.string()));
-        return pane;
+        return OpenPane(file.empty() ? std::string() : NativeToSystem(file.string()));
     }
 
     // A window over a new file of n Cyrillic lines.
@@ -96,11 +76,6 @@ protected:
         std::ofstream(file, std::ios::binary) << CyrillicLines(n);
         return Open(file);
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 // The caret at the line and column, counted from 0.

@@ -1,5 +1,6 @@
 // Keys and the mouse in a real editor window: bound keys run their command or script and type
 // nothing, the AltGr layer of a French layout, and a drag beyond the text scrolls it.
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -29,52 +30,34 @@ namespace {
 
 std::vector<std::string> g_scriptsRun;
 
-class EditorKeysTest : public testing::Test {
+class EditorKeysTest : public EditorWindowFixture {
 protected:
+    EditorKeysTest() : EditorWindowFixture("zenta-editor-keys") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
+        EditorWindowFixture::SetUp();
         CrLfAtEOF = 0;
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-editor-keys-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         kept = std::move(TheKeyMap().items);
         TheKeyMap().items.clear();
         keptRunner = GetKeyScriptRunner();
         g_scriptsRun.clear();
         SetKeyScriptRunner([](const std::string& path) { g_scriptsRun.push_back(path); });
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
     }
 
     void TearDown() override
     {
-        area.reset();
+        EditorWindowFixture::TearDown();
         TheKeyMap().items = std::move(kept);
         SetKeyScriptRunner(keptRunner);
         SetFrenchKeyboardLayoutForTests(-1);
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
     }
 
     EditorWindow* Open(const std::string& bytes)
     {
         const auto file = dir / "keys.txt";
         std::ofstream(file, std::ios::binary) << bytes;
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(pane, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        pane->LoadFile(true, file.string());
-        pane->setFocus();
-        return pane;
+        return OpenPane(file.string());
     }
 
     static void Bind(uint32_t key, uint32_t modifiers, uint32_t command, const std::string& script = "")
@@ -95,12 +78,8 @@ protected:
         QTest::sendKeyEvent(QTest::Release, window, key, text, modifiers);
     }
 
-    std::filesystem::path dir;
     std::vector<std::unique_ptr<EditorCommand>> kept;
     KeyScriptRunner keptRunner = nullptr;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 TEST_F(EditorKeysTest, ABoundKeyRunsItsBindingAndTypesNothing)

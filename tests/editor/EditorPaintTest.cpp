@@ -1,5 +1,6 @@
 // What an editor window paints, read back from its picture: syntax colours by class from a
 // small SYNTAX.DIC, the three kinds of block, found text, the write-up hint and bookmark marks.
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/EditorColors.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -28,19 +29,15 @@ namespace {
 
 Dictionary* g_dictionary = nullptr;
 
-class EditorPaintTest : public testing::Test {
+class EditorPaintTest : public EditorWindowFixture {
 protected:
+    EditorPaintTest() : EditorWindowFixture("zenta-editor-paint") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
+        EditorWindowFixture::SetUp();
         CrLfAtEOF = 0;
         SyntaxHl = 1;
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-editor-paint-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         // The C words of the pictures below, one list each.
         std::ofstream(dir / "SYNTAX.DIC", std::ios::binary) << "[Keywords for C]\nCaseSensitive=1\nW1=return\n"
                                                                "[Types for C]\nW1=int\n"
@@ -50,35 +47,21 @@ protected:
         dictionary = std::make_unique<Dictionary>(0, (dir / "SYNTAX.DIC").string());
         g_dictionary = dictionary.get();
         SetSyntaxDictionaryLoader([](uint16_t dialect) { return dialect == 0 ? g_dictionary : nullptr; });
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
     }
 
     void TearDown() override
     {
-        area.reset();
+        EditorWindowFixture::TearDown();
         SetSyntaxDictionaryLoader(nullptr);
         g_dictionary = nullptr;
         ResetSyntaxDictionaries();
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
     }
 
     EditorWindow* Open(const std::string& name, const std::string& bytes)
     {
         const auto file = dir / name;
         std::ofstream(file, std::ios::binary) << bytes;
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(pane, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        pane->LoadFile(true, file.string());
-        pane->setFocus();
-        return pane;
+        return OpenPane(file.string());
     }
 
     // The whole view painted now, as the screen would show it.
@@ -147,11 +130,7 @@ protected:
                static_cast<int>(pane->grid.charWidth * pane->grid.charHeight);
     }
 
-    std::filesystem::path dir;
     std::unique_ptr<Dictionary> dictionary;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 TEST_F(EditorPaintTest, ACLineIsColouredByTheClassesOfItsWords)

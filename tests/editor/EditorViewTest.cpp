@@ -1,6 +1,7 @@
 // The view's operations and what its listener hears; what a document tells its watchers of
 // edits, undo and view moves, in order; and an editor window that follows its text when the
 // text is changed from outside the window's own commands.
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -253,46 +254,15 @@ TEST_F(DocumentWatchers, CondensedModeIsToldAndAWatcherRemovedHearsNoMore)
 }
 
 // An editor window over a real file on the offscreen platform.
-class WindowFollowsItsText : public testing::Test {
+class WindowFollowsItsText : public EditorWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ResetEditorOptions();
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-editor-view-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
-    }
-    void TearDown() override
-    {
-        area.reset();
-        QApplication::processEvents();
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
-    }
+    WindowFollowsItsText() : EditorWindowFixture("zenta-editor-view") {}
+
     EditorWindow* Open(const std::string& name, const std::string& text)
     {
         std::ofstream(dir / name, std::ios::binary) << text;
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(pane, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        pane->LoadFile(true, (dir / name).string());
-        return pane;
+        return OpenPane((dir / name).string());
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 // Counts the paints of a widget.

@@ -1,5 +1,6 @@
 // The editor window on the offscreen platform: opening, typing, saving, reopening at the
 // remembered position, the save question on closing, backups and autosave.
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
@@ -52,49 +53,25 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class EditorWindowTest : public testing::Test {
+class EditorWindowTest : public EditorWindowFixture {
 protected:
+    EditorWindowTest() : EditorWindowFixture("zenta-editor-window") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
+        EditorWindowFixture::SetUp();
         // The files of these tests end in a line break already.
         CrLfAtEOF = 0;
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-editor-window-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
     }
 
     void TearDown() override
     {
         SetMessageHandler(nullptr);
-        area.reset();
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
+        EditorWindowFixture::TearDown();
         SetAutosaveMinuteForTests(60000);
     }
 
-    EditorWindow* Open(const std::filesystem::path& file)
-    {
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* pane = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(pane, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        if (file.empty())
-            pane->NewFile();
-        else
-            pane->LoadFile(true, file.string());
-        pane->setFocus();
-        return pane;
-    }
+    EditorWindow* Open(const std::filesystem::path& file) { return OpenPane(file.string()); }
 
     // Closes the pane's frame; true when it closed.
     bool Close(EditorWindow* pane)
@@ -104,11 +81,6 @@ protected:
         QApplication::processEvents();
         return !frame || !frame->isVisible();
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 // Runs action on the modal dialog once its loop has started.

@@ -1,5 +1,6 @@
 // The word pane beside an editor window on the offscreen platform: switching it on and off, the
 // words it collects, writing one up, its painting, and its setup dialog.
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/DlgWordPane.h"
 #include "editor/EditorOptions.h"
 #include "editor/EditorRightPane.h"
@@ -32,31 +33,21 @@
 
 namespace {
 
-class WordPaneTest : public testing::Test {
+class WordPaneTest : public EditorWindowFixture {
 protected:
+    WordPaneTest() : EditorWindowFixture("zenta-word-pane") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = std::filesystem::temp_directory_path() / ("zenta-word-pane-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
+        EditorWindowFixture::SetUp();
         area->activateWindow();
         QApplication::processEvents();
     }
 
     void TearDown() override
     {
-        area.reset();
+        EditorWindowFixture::TearDown();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::filesystem::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
     }
 
     // An editor window on a file of that UTF-8 text, with its word pane on.
@@ -64,14 +55,7 @@ protected:
     {
         const std::filesystem::path file = dir / "words.c";
         std::ofstream(file, std::ios::binary) << text;
-        auto* frame = new BaseWindow32(GetWindowKindDescr(SimpleEditorKind));
-        area->addSubWindow(frame);
-        auto* editor = new SimpleEditorWindow(GetWindowKindDescr(SimpleEditorKind));
-        frame->SplitPane(editor, nullptr, SplitNone, 50);
-        frame->Display(true);
-        QApplication::processEvents();
-        editor->LoadFile(true, file.string());
-        editor->setFocus();
+        EditorWindow* editor = OpenPane(file.string());
         editor->EvCommand(CM_RIGHTPANE, false);
         QApplication::processEvents();
         return editor;
@@ -99,10 +83,6 @@ protected:
         return QPoint(pane->grid.CellX(0) + 2, pane->grid.CellY(row) + static_cast<int>(pane->grid.charHeight) / 2);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<QMdiArea> area;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
 };
 
 TEST_F(WordPaneTest, TheCommandPutsThePaneBesideTheTextAndTakesItAway)
