@@ -1,5 +1,6 @@
 // Bracket matching by table: lines written in UTF-8 and held as the editor holds them (code
 // page 1251), a caret marker '|' before the token, and where the caret lands or what is said.
+#include "tests/editor/CaretText.h"
 #include "editor/Brackets.h"
 
 #include "editor/EditorDocument.h"
@@ -22,22 +23,7 @@ public:
 // Lines joined by '\n', the caret at '|'; the text is taken into the editor's code page.
 void SetUp(EditorDocument& doc, const std::string& utf8)
 {
-    EditorLines lines;
-    uint32_t caretLine = 0, caretCol = 0, n = 0;
-    std::istringstream in(DecodeFileBytes(utf8).text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (size_t bar = line.find('|'); bar != std::string::npos) {
-            caretLine = n;
-            caretCol = static_cast<uint32_t>(bar);
-            line.erase(bar, 1);
-        }
-        lines.Append(line);
-        ++n;
-    }
-    doc.SetLines(std::move(lines));
-    doc.GotoLine(caretLine);
-    doc.GotoColumn(caretCol, 1);
+    GiveCaretText(doc, DecodeFileBytes(utf8).text);
 }
 
 TEST(BracketsTest, TheCaretGoesToThePartnerOrTheStatusSaysWhy)

@@ -1,5 +1,6 @@
 // The editing engine and undo, driven through tables: lines with a caret marker '|', options,
 // actions, then the expected lines with the caret, and the status.
+#include "tests/editor/CaretText.h"
 #include "editor/EditorDocument.h"
 #include "editor/BlockBuffer.h"
 #include "editor/EditorOptions.h"
@@ -38,23 +39,7 @@ public:
 // "ab|c" lines joined by '\n'; the caret marker gives the caret's line and column.
 void SetUp(EditorDocument& doc, const std::string& text)
 {
-    EditorLines lines;
-    uint32_t caretLine = 0, caretCol = 0;
-    std::istringstream in(text);
-    std::string line;
-    uint32_t n = 0;
-    while (std::getline(in, line)) {
-        if (size_t bar = line.find('|'); bar != std::string::npos) {
-            caretLine = n;
-            caretCol = static_cast<uint32_t>(bar);
-            line.erase(bar, 1);
-        }
-        lines.Append(line);
-        ++n;
-    }
-    doc.SetLines(std::move(lines));
-    doc.GotoLine(caretLine);
-    doc.GotoColumn(caretCol, 1);
+    GiveCaretText(doc, text);
     doc.undo.clear();
 }
 

@@ -1,6 +1,7 @@
 // The view's operations and what its listener hears; what a document tells its watchers of
 // edits, undo and view moves, in order; and an editor window that follows its text when the
 // text is changed from outside the window's own commands.
+#include "tests/editor/CaretText.h"
 #include "tests/editor/EditorWindowFixture.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorOptions.h"
@@ -147,26 +148,6 @@ TEST(EditorView, RestoringASnapshotKeepsTheAnchor)
 }
 
 // "ab|c" lines joined by '\n'; the caret marker gives the caret's line and column.
-void Give(EditorDocument& doc, const std::string& text)
-{
-    EditorLines lines;
-    uint32_t caretLine = 0, caretCol = 0, n = 0;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (size_t bar = line.find('|'); bar != std::string::npos) {
-            caretLine = n;
-            caretCol = static_cast<uint32_t>(bar);
-            line.erase(bar, 1);
-        }
-        lines.Append(line);
-        ++n;
-    }
-    doc.SetLines(std::move(lines));
-    doc.GotoLine(caretLine);
-    doc.GotoColumn(caretCol, 1);
-}
-
 class DocumentWatchers : public testing::Test {
 protected:
     void SetUp() override
@@ -230,7 +211,7 @@ TEST_F(DocumentWatchers, EditsAndUndoAreToldInTheOrderTheyHappen)
          "modified, chg 0, view c, unmodified, modified, chg 0, view c, unmodified"},
     };
     for (const Row& row : rows) {
-        Give(doc, row.text);
+        GiveCaretText(doc, row.text);
         doc.ForgetChanges();
         recorder.events.clear();
         row.action(doc);
@@ -242,7 +223,7 @@ TEST_F(DocumentWatchers, CondensedModeIsToldAndAWatcherRemovedHearsNoMore)
 {
     CndnsType = 0;
     std::snprintf(CndnsString, sizeof CndnsString, "%s", "int");
-    Give(doc, "|void\nint a;\nchar b;\nint c;");
+    GiveCaretText(doc, "|void\nint a;\nchar b;\nint c;");
     recorder.events.clear();
     doc.CmCondensedMode();
     doc.LeaveCondensedMode();

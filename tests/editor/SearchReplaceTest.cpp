@@ -1,5 +1,6 @@
 // The editor's pattern syntax and the search and replace run, by tables. Texts are written in
 // UTF-8 and held as the editor holds them (code page 1251).
+#include "tests/editor/CaretText.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorOptions.h"
 #include "editor/SearchPattern.h"
@@ -137,22 +138,7 @@ protected:
     // Lines in UTF-8 joined by '\n'; '|' marks the caret.
     void Text(const std::string& utf8)
     {
-        EditorLines lines;
-        std::istringstream in(Cp(utf8));
-        std::string line;
-        uint32_t n = 0, caretLine = 0, caretCol = 0;
-        while (std::getline(in, line)) {
-            if (size_t bar = line.find('|'); bar != std::string::npos) {
-                caretLine = n;
-                caretCol = static_cast<uint32_t>(bar);
-                line.erase(bar, 1);
-            }
-            lines.Append(line);
-            ++n;
-        }
-        doc.SetLines(std::move(lines));
-        doc.GotoLine(caretLine);
-        doc.GotoColumn(caretCol, 1);
+        GiveCaretText(doc, Cp(utf8));
     }
     std::string Lines() const
     {
