@@ -4,6 +4,7 @@
 #include "common/FileSave.h"
 #include "editor/ByteWords.h"
 #include "editor/LineText.h"
+#include "editor/Utf8Lines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -168,67 +169,98 @@ size_t LineEstimate(std::string_view text)
     return static_cast<size_t>(std::min(estimate, static_cast<double>(text.size()) + 1));
 }
 
-// Splits the text at [start, length) of the block into lines where it stands: each line is a
-// piece of the block, its line break overwritten with the NUL that ends it (the block has room
-// for one byte after the text). A line with tabs is expanded into a block of its own kind.
-void SplitLines(BlockHolds& holds, size_t start, size_t length, uint32_t tabSize, DecodedText& out)
-{
-    char* text = holds.Block()->Data();
-    out.lines.Reserve(LineEstimate(std::string_view(text + start, length - start)));
-    BlockWriter writer;
-    std::string expanded;
-    size_t crlfBreaks = 0;
-    for (size_t p = start; p < length;) {
-        const LineScan scan = ScanLine(text + p, length - p);
-        const size_t lf = p + scan.end;
-        size_t end = lf;
-        // The CR of a CR LF belongs to the line break.
-        if (lf < length && end > p && text[end - 1] == '\r') {
-            --end;
-            ++crlfBreaks;
-        }
-        const std::string_view line(text + p, end - p);
-        if (scan.tab) {
-            AppendExpanded(out, writer, expanded, line, tabSize);
-        } else if (end > kLargestBlock) {
-            // Beyond what a line's offset reaches: the line is copied.
-            for (size_t q = 0; q < line.size(); q += MaxLineLength)
-                out.lines.Append(EditorLine(writer.Add(line.substr(q, MaxLineLength))));
-            out.splitLines += line.size() > MaxLineLength;
-        } else {
-            text[end] = '\0';
-            // A line longer than a line may be becomes several lines, none of its text lost.
-            for (size_t q = 0; q < line.size() || q == 0; q += MaxLineLength)
-                out.lines.Append(EditorLine(holds.Line(p + q, std::min<size_t>(MaxLineLength, line.size() - q))));
-            out.splitLines += line.size() > MaxLineLength;
-        }
-        p = lf + 1;
+// Makes the lines of a text held in a block, each where it stands: a line is a piece of the
+// block, its line break overwritten with the NUL that ends it (the block has room for one byte
+// after the text). A line with tabs is expanded into a block of its own kind.
+class LineMaker {
+public:
+    LineMaker(BlockHolds& holds, uint32_t tabSize, DecodedText& out, size_t estimate)
+        : holds_(holds), text_(holds.Block()->Data()), tabSize_(tabSize), out_(out)
+    {
+        out.lines.Reserve(estimate);
     }
     // A text without CR LF breaks keeps LF breaks: a file with no line break at all gets the
     // system's LF when lines are added to it.
-    out.lfOnly = crlfBreaks == 0;
+    ~LineMaker() { out_.lfOnly = crlfBreaks_ == 0; }
+    LineMaker(const LineMaker&) = delete;
+    LineMaker& operator=(const LineMaker&) = delete;
+
+    // The line [start, end) of the text, lf when an LF at end ends it.
+    void operator()(size_t start, size_t end, bool tab, bool lf)
+    {
+        // The CR of a CR LF belongs to the line break.
+        if (lf && end > start && text_[end - 1] == '\r') {
+            --end;
+            ++crlfBreaks_;
+        }
+        const std::string_view line(text_ + start, end - start);
+        if (tab) {
+            AppendExpanded(out_, writer_, expanded_, line, tabSize_);
+        } else if (end > kLargestBlock) {
+            // Beyond what a line's offset reaches: the line is copied.
+            for (size_t q = 0; q < line.size(); q += MaxLineLength)
+                out_.lines.Append(EditorLine(writer_.Add(line.substr(q, MaxLineLength))));
+            out_.splitLines += line.size() > MaxLineLength;
+        } else {
+            text_[end] = '\0';
+            // A line longer than a line may be becomes several lines, none of its text lost.
+            for (size_t q = 0; q < line.size() || q == 0; q += MaxLineLength)
+                out_.lines.Append(
+                    EditorLine(holds_.Line(start + q, std::min<size_t>(MaxLineLength, line.size() - q))));
+            out_.splitLines += line.size() > MaxLineLength;
+        }
+    }
+
+private:
+    BlockHolds& holds_;
+    char* text_;
+    uint32_t tabSize_;
+    DecodedText& out_;
+    BlockWriter writer_;
+    std::string expanded_;
+    size_t crlfBreaks_ = 0;
+};
+
+// Splits the text at [start, length) of the block into lines where it stands.
+void SplitLines(BlockHolds& holds, size_t start, size_t length, uint32_t tabSize, DecodedText& out)
+{
+    const char* text = holds.Block()->Data();
+    LineMaker line(holds, tabSize, out, LineEstimate(std::string_view(text + start, length - start)));
+    for (size_t p = start; p < length;) {
+        const LineScan scan = ScanLine(text + p, length - p);
+        const size_t lf = p + scan.end;
+        line(p, lf, scan.tab, lf < length);
+        p = lf + 1;
+    }
 }
 
 // Makes lines of the length bytes of a file held in the block (which has room for one byte
-// more), as the window takes them; with utf8 the bytes are converted where they stand first.
-// False when utf8 was asked and the bytes are no UTF-8: the block's bytes are then spoiled.
+// more), as the window takes them; with utf8 the bytes are converted where they stand, and split
+// into lines in the same pass. False when utf8 was asked and the bytes are no UTF-8: the block's
+// bytes are then spoiled.
 bool DecodeBlock(BlockHolds& holds, size_t length, uint32_t tabSize, bool utf8, DecodedFile& out)
 {
-    char* text = holds.Block()->Data();
-    size_t start = 0;
-    if (utf8) {
-        const bool mark = std::string_view(text, length).starts_with(kUtf8ByteOrderMark);
-        start = mark ? kUtf8ByteOrderMark.size() : 0;
-        bool lossy = false;
-        const size_t converted = Utf8ToCodePageInPlace(text + start, length - start, lossy);
-        if (converted == std::string_view::npos)
-            return false;
-        length = start + converted;
-        out.encoding = TextEncoding::Utf8;
-        out.byteOrderMark = mark;
-        out.lossy = lossy;
+    if (!utf8) {
+        SplitLines(holds, 0, length, tabSize, out.text);
+        return true;
     }
-    SplitLines(holds, start, length, tabSize, out.text);
+    char* text = holds.Block()->Data();
+    const bool mark = std::string_view(text, length).starts_with(kUtf8ByteOrderMark);
+    const size_t start = mark ? kUtf8ByteOrderMark.size() : 0;
+    char* body = text + start;
+    bool lossy = false;
+    size_t converted = 0;
+    {
+        LineMaker line(holds, tabSize, out.text, LineEstimate(std::string_view(body, length - start)));
+        converted = Utf8ToCodePageLines(body, length - start, lossy, [&](size_t from, size_t to, bool tab, bool lf) {
+            line(start + from, start + to, tab, lf);
+        });
+    }
+    if (converted == std::string_view::npos)
+        return false;
+    out.encoding = TextEncoding::Utf8;
+    out.byteOrderMark = mark;
+    out.lossy = lossy;
     return true;
 }
 

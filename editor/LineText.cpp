@@ -37,11 +37,15 @@ LineText& LineText::operator=(LineText&& other) noexcept
     return *this;
 }
 
-LineText& LineText::operator=(std::string&& text) noexcept
+LineText& LineText::operator=(std::string&& text)
 {
-    own_ = std::move(text);
-    if (LineBlock* block = Detach())
-        block->Release();
+    if (std::string* own = OwnText()) {
+        *own = std::move(text);
+    } else {
+        std::string* taken = new std::string(std::move(text));
+        Drop();
+        word_ = OwnWord(taken);
+    }
     return *this;
 }
 
@@ -51,28 +55,42 @@ LineText& LineText::Set(std::string_view text)
     return *this = std::string(text);
 }
 
+void LineText::Drop() noexcept
+{
+    if (LineBlock* block = SharedBlock())
+        block->Release();
+    else
+        delete OwnText();
+    word_ = 0;
+}
+
 void LineText::swap(LineText& other) noexcept
 {
-    own_.swap(other.own_);
-    std::swap(block_, other.block_);
+    std::swap(word_, other.word_);
     std::swap(offset_, other.offset_);
     std::swap(size_, other.size_);
 }
 
 std::string& LineText::Own() const
 {
-    if (block_) {
-        own_.assign(block_->Data() + offset_, size_);
-        std::exchange(block_, nullptr)->Release();
-    }
-    return own_;
+    if (std::string* own = OwnText())
+        return *own;
+    // An empty text or a shared one gets a string of its own.
+    LineBlock* block = SharedBlock();
+    auto* own = block ? new std::string(block->Data() + offset_, size_) : new std::string;
+    if (block)
+        block->Release();
+    word_ = OwnWord(own);
+    return *own;
 }
 
 const char* LineText::c_str() const
 {
     // A shared text ends in a NUL unless it was cut shorter.
-    if (block_ && block_->Data()[offset_ + size_] == '\0')
-        return block_->Data() + offset_;
+    if (LineBlock* block = SharedBlock(); block && block->Data()[offset_ + size_] == '\0')
+        return block->Data() + offset_;
+    if (word_ == 0)
+        return "";
     return Own().c_str();
 }
 
@@ -85,7 +103,7 @@ const char& LineText::at(size_t i) const
 
 void LineText::resize(size_t n)
 {
-    if (block_ && n <= size_)
+    if (Shared() && n <= size_)
         size_ = static_cast<uint32_t>(n);
     else
         Own().resize(n);
@@ -93,7 +111,7 @@ void LineText::resize(size_t n)
 
 void LineText::resize(size_t n, char c)
 {
-    if (block_ && n <= size_)
+    if (Shared() && n <= size_)
         size_ = static_cast<uint32_t>(n);
     else
         Own().resize(n, c);
@@ -101,9 +119,11 @@ void LineText::resize(size_t n, char c)
 
 void LineText::clear() noexcept
 {
-    own_.clear();
-    if (LineBlock* block = Detach())
-        block->Release();
+    if (std::string* own = OwnText())
+        own->clear();
+    else
+        Drop();
 }
 
 std::ostream& operator<<(std::ostream& out, const LineText& text) { return out << text.view(); }
+static_assert(sizeof(LineText) == 16, "a loaded line costs one word and two counts");

@@ -46,13 +46,12 @@ public:
     static constexpr size_t npos = std::string::npos;
 
     LineText() noexcept = default;
-    explicit LineText(std::string_view text) : own_(text) {}
-    explicit LineText(const char* text) : own_(text) {}
-    explicit LineText(const std::string& text) : own_(text) {}
-    explicit LineText(std::string&& text) noexcept : own_(std::move(text)) {}
+    explicit LineText(std::string_view text) : word_(OwnWord(new std::string(text))) {}
+    explicit LineText(const char* text) : LineText(std::string_view(text)) {}
+    explicit LineText(const std::string& text) : LineText(std::string_view(text)) {}
+    explicit LineText(std::string&& text) : word_(OwnWord(new std::string(std::move(text)))) {}
     // The text of length bytes at offset in block, which takes one more holder for it.
-    LineText(LineBlock* block, uint32_t offset, uint32_t length) noexcept
-        : block_(block), offset_(offset), size_(length)
+    LineText(LineBlock* block, uint32_t offset, uint32_t length) noexcept : LineText(block, offset, length, Held)
     {
         block->Hold();
     }
@@ -61,37 +60,50 @@ public:
     };
     static constexpr HeldTag Held{};
     LineText(LineBlock* block, uint32_t offset, uint32_t length, HeldTag) noexcept
-        : block_(block), offset_(offset), size_(length)
+        : word_(reinterpret_cast<uintptr_t>(block) | kSharedBit), offset_(offset), size_(length)
     {
     }
-    LineText(const LineText& other) : own_(other.own_), block_(other.block_), offset_(other.offset_), size_(other.size_)
+    LineText(const LineText& other) : offset_(other.offset_), size_(other.size_)
     {
-        if (block_)
-            block_->Hold();
+        if (LineBlock* block = other.SharedBlock()) {
+            block->Hold();
+            word_ = other.word_;
+        } else if (const std::string* own = other.OwnText()) {
+            word_ = OwnWord(new std::string(*own));
+        }
     }
     LineText(LineText&& other) noexcept
-        : own_(std::move(other.own_)), block_(std::exchange(other.block_, nullptr)), offset_(other.offset_),
-          size_(other.size_)
+        : word_(std::exchange(other.word_, 0)), offset_(other.offset_), size_(other.size_)
     {
     }
     ~LineText()
     {
-        if (block_)
-            block_->Release();
+        if (word_)
+            Drop();
     }
     LineText& operator=(const LineText& other);
     LineText& operator=(LineText&& other) noexcept;
     LineText& operator=(std::string_view text) { return Set(text); }
     LineText& operator=(const char* text) { return Set(text); }
     LineText& operator=(const std::string& text) { return Set(text); }
-    LineText& operator=(std::string&& text) noexcept;
+    LineText& operator=(std::string&& text);
     LineText& operator=(char c) { return Set(std::string_view(&c, 1)); }
 
     // Reading: nothing is copied.
-    size_t size() const noexcept { return block_ ? size_ : own_.size(); }
+    size_t size() const noexcept
+    {
+        if (word_ & kSharedBit)
+            return size_;
+        return word_ ? OwnText()->size() : 0;
+    }
     size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return size() == 0; }
-    const char* data() const noexcept { return block_ ? block_->Data() + offset_ : own_.data(); }
+    const char* data() const noexcept
+    {
+        if (word_ & kSharedBit)
+            return SharedBlock()->Data() + offset_;
+        return word_ ? OwnText()->data() : "";
+    }
     const char* c_str() const;
     std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
@@ -126,7 +138,7 @@ public:
     bool contains(std::string_view t) const noexcept { return view().find(t) != npos; }
     bool contains(char c) const noexcept { return view().find(c) != npos; }
     // True while the text is a piece of a load's block.
-    bool Shared() const noexcept { return block_ != nullptr; }
+    bool Shared() const noexcept { return (word_ & kSharedBit) != 0; }
 
     // The text as a std::string of the line's own: a shared text is copied first.
     std::string& str() { return Own(); }
@@ -153,7 +165,7 @@ public:
     template <class... A>
     LineText& append(A&&... a)
     {
-        const KeepBlock keep(block_);
+        const KeepBlock keep(SharedBlock());
         Own().append(std::forward<A>(a)...);
         return *this;
     }
@@ -167,25 +179,25 @@ public:
     template <class... A>
     decltype(auto) insert(A&&... a)
     {
-        const KeepBlock keep(block_);
+        const KeepBlock keep(SharedBlock());
         return Own().insert(std::forward<A>(a)...);
     }
     template <class... A>
     decltype(auto) erase(A&&... a)
     {
-        const KeepBlock keep(block_);
+        const KeepBlock keep(SharedBlock());
         return Own().erase(std::forward<A>(a)...);
     }
     template <class... A>
     decltype(auto) replace(A&&... a)
     {
-        const KeepBlock keep(block_);
+        const KeepBlock keep(SharedBlock());
         return Own().replace(std::forward<A>(a)...);
     }
     template <class T>
     LineText& operator+=(T&& t)
     {
-        const KeepBlock keep(block_);
+        const KeepBlock keep(SharedBlock());
         Own() += std::forward<T>(t);
         return *this;
     }
@@ -210,20 +222,39 @@ public:
     private:
         LineBlock* block_;
     };
-    KeepBlock Keep() const noexcept { return KeepBlock(block_); }
+    KeepBlock Keep() const noexcept { return KeepBlock(SharedBlock()); }
 
     // Drops a shared text without giving its block back: the caller gives the block back for
     // many lines at once. Answers the block, or null when the text was the line's own.
-    LineBlock* Detach() noexcept { return std::exchange(block_, nullptr); }
+    LineBlock* Detach() noexcept
+    {
+        LineBlock* block = SharedBlock();
+        if (block)
+            word_ = 0;
+        return block;
+    }
 
 private:
     std::string& Own() const;
     LineText& Set(std::string_view text);
+    // Gives back what the text holds: its block's hold, or its own string.
+    void Drop() noexcept;
 
-    // The line's own text; empty while the text is shared.
-    mutable std::string own_;
-    // While the text is shared: its block, where it starts in it and its length.
-    mutable LineBlock* block_ = nullptr;
+    static constexpr uintptr_t kSharedBit = 1;
+    static uintptr_t OwnWord(std::string* own) noexcept { return reinterpret_cast<uintptr_t>(own); }
+    LineBlock* SharedBlock() const noexcept
+    {
+        return (word_ & kSharedBit) ? reinterpret_cast<LineBlock*>(word_ & ~kSharedBit) : nullptr;
+    }
+    std::string* OwnText() const noexcept
+    {
+        return (word_ & kSharedBit) ? nullptr : reinterpret_cast<std::string*>(word_);
+    }
+
+    // One word says where the text is, so that a file's many lines cost little each: 0 for an
+    // empty text of the line's own; the line's own string; or, while the text is shared, its block
+    // with the low bit set (offset_ and size_ then say where the text lies in it).
+    mutable uintptr_t word_ = 0;
     uint32_t offset_ = 0;
     uint32_t size_ = 0;
 };

@@ -146,57 +146,12 @@ size_t Utf8ToCodePage(std::string_view utf8, char* out, bool& lossy)
     return o;
 }
 
-size_t Utf8ToCodePageInPlace(char* text, size_t n, bool& lossy)
+const unsigned char* CodePageByteTable() { return CodePageOf().byte.data(); }
+
+size_t Utf8CharToCodePage(const unsigned char* text, size_t i, size_t n, unsigned char& c, bool& lossy)
 {
-    const auto& table = CodePageOf().byte;
-    auto* p = reinterpret_cast<unsigned char*>(text);
-    size_t i = 0, o = 0;
-    for (;;) {
-        if constexpr (byteblocks::kUsable) {
-            // Blocks of ASCII move down whole once a character has made the text shorter; of a
-            // block that holds a character only the bytes before it move, as the rest of it is
-            // still to be read.
-            for (; i + byteblocks::kSize <= n; i += byteblocks::kSize, o += byteblocks::kSize) {
-                const byteblocks::Block block = byteblocks::Load(p + i);
-                if (const byteblocks::Mask high = byteblocks::High(block)) {
-                    const unsigned at = byteblocks::First(high);
-                    // The whole block may go down when it ends before the bytes still to read.
-                    if (i - o >= byteblocks::kSize)
-                        byteblocks::Store(p + o, block);
-                    else if (o != i)
-                        std::memmove(p + o, p + i, at);
-                    i += at;
-                    o += at;
-                    break;
-                }
-                if (o != i)
-                    byteblocks::Store(p + o, block);
-            }
-        }
-        while (i < n && p[i] < 0x80)
-            p[o++] = p[i++];
-        if (i == n)
-            return o;
-        // Characters come in words: they are taken one after another before the next block.
-        do {
-            unsigned char c = 0;
-            size_t length = 2;
-            // Two bytes (Cyrillic among them) are the common case.
-            if (p[i] >= 0xC2 && p[i] < 0xE0 && i + 1 < n && IsContinuation(p[i + 1])) {
-                c = table[(char32_t(p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)];
-                if (c == 0) {
-                    lossy = true;
-                    c = '?';
-                }
-            } else {
-                length = Sequence(p, i, n, c, lossy);
-                if (length == 0 || length == kCut)
-                    return std::string_view::npos;
-            }
-            p[o++] = c;
-            i += length;
-        } while (i < n && p[i] >= 0x80);
-    }
+    const size_t length = Sequence(text, i, n, c, lossy);
+    return length == kCut ? 0 : length;
 }
 
 size_t CodePageToUtf8(std::string_view text, char* out)

@@ -36,9 +36,12 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // longer); answers the bytes written, or npos when utf8 is no UTF-8 (a character cut at the
 // end of the piece included). A character the code page lacks becomes '?' and sets lossy.
 size_t Utf8ToCodePage(std::string_view utf8, char* out, bool& lossy);
-// Converts the n bytes of UTF-8 at text as Utf8ToCodePage, writing the code-page form over
-// them; answers its length, or npos (the bytes then partly overwritten) when they are no UTF-8.
-size_t Utf8ToCodePageInPlace(char* text, size_t n, bool& lossy);
+// The code-page byte of each character below U+10000, 0 where the code page lacks it.
+const unsigned char* CodePageByteTable();
+// The character of 2 to 4 bytes at text[i] of the n bytes at text (text[i] is 0x80 or above):
+// its code-page byte in c ('?', setting lossy, where the code page lacks it). Answers its length,
+// or 0 when the bytes there are no UTF-8 character (one cut by the end of the text included).
+size_t Utf8CharToCodePage(const unsigned char* text, size_t i, size_t n, unsigned char& c, bool& lossy);
 // The most bytes the UTF-8 form of n code-page bytes can take.
 constexpr size_t MaxUtf8Size(size_t n) { return 3 * n; }
 // Writes the UTF-8 form of code-page text into out, which has room for MaxUtf8Size(text.size())

@@ -168,6 +168,17 @@ struct FileCase {
     std::string bytes;
 };
 
+// Lines of 0 to 40 characters, after a Cyrillic letter and without: the line breaks fall at
+// every place of a block of bytes, before and after the text has moved down.
+std::string BreaksAtEveryPlace()
+{
+    std::string out;
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k <= 40; ++k)
+            out += (round ? kSha : "") + std::string(k, 'x') + (k % 3 ? "\n" : "\r\n");
+    return out;
+}
+
 // Files whose awkward places fall inside one piece, at the boundary between pieces, or beyond
 // the first piece, where the reading has taken lines already.
 std::vector<FileCase> AwkwardFiles()
@@ -218,6 +229,8 @@ std::vector<FileCase> AwkwardFiles()
         {"ASCII blocks after characters", kMir + std::string(40, 'a') + kSha + "\n" + std::string(33, 'b') + "\r\n" + kSha},
         {"characters at block ends", std::string(15, 'c') + kSha + std::string(14, 'd') + kMir + "\t" + kSha + "\r\n"},
         {"LF only, no CR LF, last line without break", "x\ny\n" + kMir},
+        {"tabs on both sides of a break in one block", "a\tb\ncd\tef\ngh\r\n\tij\n"},
+        {"a break at every place of a block", BreaksAtEveryPlace()},
         {"10 MB in one line", tenMegabytes},
     };
 }
