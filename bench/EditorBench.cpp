@@ -17,11 +17,15 @@
 #include <QPointer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -97,6 +101,53 @@ void BM_PlainWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
+
+// The least a save that keeps the old file whole until the new one is on the disk must do: the
+// bytes written with one write() to a temporary file, flushed, and renamed over the old file. Not
+// the goal's peer: it shows how much of a save's time is that safety.
+void BM_PlainWriteFlushRename(benchmark::State& state)
+{
+    const std::string bytes = ReadAll(SourceFile());
+    const std::string path = Target().string();
+    const std::string temp = path + ".part";
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                        ::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(temp.c_str(), path.c_str()) == 0;
+        if (!ok) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PlainWriteFlushRename)->Unit(benchmark::kMillisecond);
+
+// The least an open that makes lines must do: the bytes read with one read() and each line found
+// with memchr. Not the goal's peer either: it shows what finding the lines alone costs.
+void BM_PlainReadAndFindLines(benchmark::State& state)
+{
+    const std::string path = SourceFile().string();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::string bytes(static_cast<size_t>(st.st_size), '\0');
+        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+        ::close(fd);
+        std::vector<std::string_view> lines;
+        lines.reserve(bytes.size() / 32);
+        for (const char *p = bytes.data(), *end = p + std::max<ssize_t>(n, 0); p < end;) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* next = lf ? lf : end;
+            lines.emplace_back(p, static_cast<size_t>(next - p));
+            p = next + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(SourceFile())));
+}
+BENCHMARK(BM_PlainReadAndFindLines)->Unit(benchmark::kMillisecond);
 
 // What every save costs whatever it writes: the same bytes through the program's save helper
 // (a temporary file flushed to the disk, then renamed over the old one).

@@ -46,7 +46,8 @@ public:
     static constexpr size_t npos = std::string::npos;
 
     LineText() noexcept = default;
-    explicit LineText(std::string_view text) : word_(OwnWord(new std::string(text))) {}
+    // An empty text holds no string until it is changed.
+    explicit LineText(std::string_view text) : word_(text.empty() ? 0 : OwnWord(new std::string(text))) {}
     explicit LineText(const char* text) : LineText(std::string_view(text)) {}
     explicit LineText(const std::string& text) : LineText(std::string_view(text)) {}
     explicit LineText(std::string&& text) : word_(OwnWord(new std::string(std::move(text)))) {}
