@@ -184,6 +184,33 @@ void KeepOverwritten(UndoArray& record, const EditorDocument& doc, const BlockBu
     }
 }
 
+// In insert mode, the lines from line on (count of them) that are shorter than column: the paste
+// fills them with blanks up to it.
+ShortLines NoteShortLines(const EditorDocument& doc, uint32_t line, uint32_t count, uint32_t column)
+{
+    ShortLines out;
+    if (!doc.View().InsertMode())
+        return out;
+    for (uint32_t j = 0; j < count && line + j < doc.lines.Count(); ++j)
+        if (doc.lines[line + j].Length() < column)
+            out.push_back({line + j, doc.lines[line + j].Length()});
+    return out;
+}
+
+// Takes away the blanks a paste filled short lines with, once the pasted text has left them.
+void DropFillers(EditorDocument& doc, const ShortLines& shortLines)
+{
+    for (const ShortLine& s : shortLines) {
+        if (s.line >= doc.lines.Count())
+            continue;
+        LineText& text = doc.lines[s.line].text;
+        if (text.size() > s.length && text.find_first_not_of(' ', s.length) == LineText::npos) {
+            text.resize(s.length);
+            doc.NotifyLineChanged(s.line);
+        }
+    }
+}
+
 // Lines a paste appended past the text's end carry no record of their own: they go with the
 // paste's, from the end of the text.
 void DropAppendedLines(EditorDocument& doc, uint32_t textLines)
@@ -203,25 +230,27 @@ UndoPutColBlock::UndoPutColBlock(const EditorDocument& doc, const BlockBuffer& b
     , count(static_cast<uint32_t>(buffer.lines.size()))
     , width(buffer.lines.empty() ? 0 : static_cast<uint32_t>(buffer.lines[0].size()))
     , textLines(doc.lines.Count())
+    , shortLines(NoteShortLines(doc, l, count, c))
 {
     KeepOverwritten(*this, doc, buffer, c, l, false);
 }
 
 void UndoPutColBlock::Undo(EditorDocument& doc)
 {
-    // The paste inserted in either mode: the block's width leaves each line first. The characters
-    // kept in overwrite mode then go back with each line's old length, which also takes away the
-    // blanks that filled a short line up to the column.
+    // The paste inserted in either mode: the block's width leaves each line first. The blanks that
+    // filled a short line up to the column go next: in insert mode by the lengths noted, in
+    // overwrite mode with the kept characters, which go back with each line's old length.
     for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i) {
         doc.lines[line + i].DeleteAt(width, column);
         doc.NotifyLineChanged(line + i);
     }
+    DropFillers(doc, shortLines);
     DropAppendedLines(doc, textLines);
     UndoArray::Undo(doc);
 }
 
 UndoPutStreamBlock::UndoPutStreamBlock(const EditorDocument& doc, const BlockBuffer& buffer, uint32_t c, uint32_t l)
-    : UndoArray(UndoPutStreamBlockKind, doc), textLines(doc.lines.Count())
+    : UndoArray(UndoPutStreamBlockKind, doc), textLines(doc.lines.Count()), shortLines(NoteShortLines(doc, l, 1, c))
 {
     KeepOverwritten(*this, doc, buffer, c, l, true);
 }
@@ -241,6 +270,7 @@ void UndoPutStreamBlock::Undo(EditorDocument& doc)
         doc.NotifyLinesRemoved(p.BlockLine1 + 1, 1);
         doc.ShiftBookmarks(p.BlockLine1 + 1, false);
     }
+    DropFillers(doc, shortLines);
     DropAppendedLines(doc, textLines);
     UndoArray::Undo(doc);
 }

@@ -91,6 +91,13 @@ struct UndoArray : UndoItem {
     std::vector<std::unique_ptr<UndoItem>> children;
 };
 
+// In insert mode, the lines a paste filled with blanks up to its column, each with its length
+// before: Undo takes the blanks away again.
+struct ShortLine {
+    uint32_t line, length;
+};
+using ShortLines = std::vector<ShortLine>;
+
 // A column block pasted at a column: reversed by removing its width from each of its lines. In
 // overwrite mode it also keeps, per block line, the characters under the pasted range, as typing
 // over them would; they go back once the block has left, with each line's old length.
@@ -99,6 +106,7 @@ struct UndoPutColBlock : UndoArray {
     void Undo(EditorDocument& doc) override;
     uint32_t line, column, count, width;
     uint32_t textLines; // the text's line count before the paste
+    ShortLines shortLines;
 };
 
 // A stream block pasted at the caret: reversed by deleting the pasted range, kept apart from
@@ -111,6 +119,7 @@ struct UndoPutStreamBlock : UndoArray {
     void Undo(EditorDocument& doc) override;
     BlockState pasted;
     uint32_t textLines; // the text's line count before the paste
+    ShortLines shortLines;
 };
 
 // The children of a stream block's removal, built from the block as it stands.

@@ -137,8 +137,6 @@ struct PasteRow {
     uint32_t kind;
     std::vector<const char*> block;
     uint32_t line, column;
-    // The text after the paste and its Undo; empty: the text before the paste.
-    std::vector<const char*> undoneInsert, undoneOverwrite;
     // What the overwrite record keeps of each line under the pasted range.
     std::vector<const char*> kept;
 };
@@ -147,22 +145,20 @@ TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBe
 {
     const std::vector<const char*> before = {"абвгде", "жзий", "kl"};
     const PasteRow rows[] = {
-        {"lines", BlockLines, {"X1", "Х2"}, 1, 2, {}, {}, {"X1", "Х2"}},
-        {"column", BlockColumn, {"XY", "ЖЩ"}, 0, 2, {}, {}, {"вг", "ий"}},
-        // The short line was filled up to the column; the overwrite form knows its old length.
-        // The line past the text's end was appended for the paste and leaves with it.
-        {"column past line ends", BlockColumn, {"XY", "ZW", "UV"}, 1, 3, {"абвгде", "жзий", "kl "}, {}, {"й", ""}},
-        {"stream, one line", BlockStream, {"XY"}, 0, 3, {}, {}, {"гд"}},
-        {"stream, two lines mid-line", BlockStream, {"XY", "ZW"}, 0, 3, {}, {}, {"гд", "жз"}},
-        {"stream, three lines at a line start", BlockStream, {"XY", "середина", "ZW"}, 1, 0, {}, {}, {"жз", "kl"}},
-        {"stream ending at a line start, mid-line", BlockStream, {"XY", ""}, 0, 3, {}, {}, {"гд", ""}},
-        {"stream ending at a line start, at a line start", BlockStream, {"XY", ""}, 1, 0, {}, {}, {"жз", ""}},
-        {"stream past the line's end", BlockStream, {"XY", "ZW"}, 1, 6, {"абвгде", "жзий  ", "kl"}, {}, {"", "kl"}},
-        {"stream ending at a line start past the line's end", BlockStream, {"XY", ""}, 1, 6,
-         {"абвгде", "жзий  ", "kl"}, {}, {"", ""}},
-        {"stream on the last line", BlockStream, {"XY", "ZW"}, 2, 1, {}, {}, {"l"}},
-        {"stream ending at a line start past the last line's end", BlockStream, {"XY", ""}, 2, 5,
-         {"абвгде", "жзий", "kl   "}, {}, {""}},
+        {"lines", BlockLines, {"X1", "Х2"}, 1, 2, {"X1", "Х2"}},
+        {"column", BlockColumn, {"XY", "ЖЩ"}, 0, 2, {"вг", "ий"}},
+        // The short line was filled up to the column, and its blanks leave with the paste. The
+        // line past the text's end was appended for the paste and leaves with it too.
+        {"column past line ends", BlockColumn, {"XY", "ZW", "UV"}, 1, 3, {"й", ""}},
+        {"stream, one line", BlockStream, {"XY"}, 0, 3, {"гд"}},
+        {"stream, two lines mid-line", BlockStream, {"XY", "ZW"}, 0, 3, {"гд", "жз"}},
+        {"stream, three lines at a line start", BlockStream, {"XY", "середина", "ZW"}, 1, 0, {"жз", "kl"}},
+        {"stream ending at a line start, mid-line", BlockStream, {"XY", ""}, 0, 3, {"гд", ""}},
+        {"stream ending at a line start, at a line start", BlockStream, {"XY", ""}, 1, 0, {"жз", ""}},
+        {"stream past the line's end", BlockStream, {"XY", "ZW"}, 1, 6, {"", "kl"}},
+        {"stream ending at a line start past the line's end", BlockStream, {"XY", ""}, 1, 6, {"", ""}},
+        {"stream on the last line", BlockStream, {"XY", "ZW"}, 2, 1, {"l"}},
+        {"stream ending at a line start past the last line's end", BlockStream, {"XY", ""}, 2, 5, {""}},
     };
     for (const PasteRow& row : rows) {
         std::vector<std::string> pasted[2];
@@ -196,8 +192,7 @@ TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBe
             }
 
             doc.CmUndo();
-            const auto& undone = insert ? row.undoneInsert : row.undoneOverwrite;
-            EXPECT_EQ(Texts(doc), CpLines(undone.empty() ? before : undone)) << name;
+            EXPECT_EQ(Texts(doc), CpLines(before)) << name;
             EXPECT_EQ(doc.CaretLine(), row.line) << name;
             EXPECT_EQ(doc.CaretColumn(), row.column) << name;
             EXPECT_EQ(doc.View().Block(), blockBefore) << name;
