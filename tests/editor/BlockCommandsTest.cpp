@@ -250,9 +250,6 @@ TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
         std::vector<const char*> block;
         uint32_t line, column;
         std::vector<const char*> after;
-        // The text after Undo, when not the text before: insert mode keeps what filled a short
-        // line up to the caret.
-        std::vector<const char*> undone = {};
     };
     const Row rows[] = {
         {"Enter mid-line", 4, 0, {}, 1, 3, {"первая", "вторая", "третья", "четвёртая"}},
@@ -261,7 +258,7 @@ TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
         // The part of the caret's line after the caret joins the last pasted line.
         {"stream block mid-line", 5, BlockStream, {"X", "Y", "Z"}, 2, 2, {"первая", "вторая", "трX", "Yетья", "четвёртая"}},
         {"stream block past the line's end", 5, BlockStream, {"X", "Y", "Z"}, 0, 8,
-         {"первая  X", "Y", "вторая", "третья", "четвёртая"}, {"первая  ", "вторая", "третья", "четвёртая"}},
+         {"первая  X", "Y", "вторая", "третья", "четвёртая"}},
         {"column block past the text's end", 5, BlockColumn, {"X", "Y", "Z"}, 3, 1,
          {"первая", "вторая", "третья", "чXетвёртая", " Y"}},
     };
@@ -288,7 +285,7 @@ TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
         // What went in is undone whole; a refused Enter left nothing to undo.
         EXPECT_EQ(doc.UndoCount(), row.kind == 0 ? 0u : 1u) << row.name;
         doc.CmUndo();
-        EXPECT_EQ(Texts(doc), row.undone.empty() ? before : CpLines(row.undone)) << row.name;
+        EXPECT_EQ(Texts(doc), before) << row.name;
         EXPECT_EQ(doc.View().Block(), blockBefore) << row.name;
     }
 }
