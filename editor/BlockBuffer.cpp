@@ -54,10 +54,10 @@ BlockBuffer::BlockBuffer(const EditorDocument& doc)
     const BlockState& b = doc.View().Block();
     kind = b.BlockStat;
     for (uint32_t l = b.BlockLine1; l <= b.BlockLine2 && l < doc.lines.Count(); ++l) {
-        const std::string& text = doc.lines[l].text;
+        const LineText& text = doc.lines[l].text;
         switch (b.BlockStat) {
         case BlockLines:
-            lines.push_back(text);
+            lines.emplace_back(text.view());
             break;
         case BlockColumn: {
             const size_t width = b.BlockCol2 - b.BlockCol1 + 1;

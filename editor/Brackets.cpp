@@ -21,13 +21,13 @@ constexpr BracketRow kBracketRows[] = {
     {")", "(", false},  {"}", "{", false},  {"]", "[", false},  {"*/", "/*", false},
 };
 
-bool At(const std::string& text, uint32_t column, std::string_view s)
+bool At(std::string_view text, uint32_t column, std::string_view s)
 {
     return column <= text.size() && text.size() - column >= s.size() && text.compare(column, s.size(), s) == 0;
 }
 
 // Where a backward walk enters a line: before its first "//", else at its last character.
-uint32_t BackwardEntry(const std::string& text)
+uint32_t BackwardEntry(std::string_view text)
 {
     const size_t comment = text.find("//");
     if (comment == std::string::npos)
@@ -72,7 +72,7 @@ bool FindPartner(const EditorLines& lines, TextPosition from, std::string_view t
         Search& s = stack.back();
         if (s.p.line >= lines.Count())
             return false;
-        const std::string& text = lines[s.p.line].text;
+        const LineText& text = lines[s.p.line].text;
         const uint32_t column = s.p.column;
         const bool atCaret = s.p.line == s.caret.line && column == s.caret.column;
         if (!atCaret && At(text, column, s.t.substr(0, s.u.size()))) {
@@ -127,7 +127,7 @@ void CmMatchBracket(EditorDocument& doc)
         doc.Status("Nothing to match");
         return;
     }
-    const std::string& text = doc.lines[line].text;
+    const LineText& text = doc.lines[line].text;
     std::string chars;
     for (uint32_t c = column; c < text.size() && chars.size() < 6 && !IsBlank(text[c]); ++c)
         chars += text[c];

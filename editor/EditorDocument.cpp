@@ -15,7 +15,7 @@ namespace {
 // watchers once it is done.
 using ViewSnapshot = EditorDocument::Batch;
 
-uint32_t LeadingBlanks(const std::string& text)
+uint32_t LeadingBlanks(std::string_view text)
 {
     uint32_t n = 0;
     while (n < text.size() && text[n] == ' ')
@@ -106,7 +106,7 @@ char EditorDocument::CurChar() const
     const uint32_t l = CaretLine();
     if (l >= lines.Count())
         return 0;
-    const std::string& t = lines[l].text;
+    const LineText& t = lines[l].text;
     return CaretColumn() < t.size() ? t[CaretColumn()] : 0;
 }
 
@@ -360,7 +360,7 @@ void EditorDocument::SetCaretTo(uint32_t column, uint32_t line)
 void EditorDocument::CmWordLeft()
 {
     Batch batch(*this);
-    const std::string& t = GetCaretLine().text;
+    const LineText& t = GetCaretLine().text;
     uint32_t c = CaretColumn();
     if (c > t.size()) {
         GotoLineEnd();
@@ -387,7 +387,7 @@ void EditorDocument::CmWordRight()
     Batch batch(*this);
     bool first = true;
     for (;;) {
-        const std::string& t = GetCaretLine().text;
+        const LineText& t = GetCaretLine().text;
         const uint32_t c = CaretColumn();
         if (c > t.size())
             return;
@@ -624,7 +624,7 @@ void EditorDocument::DeleteChars(uint32_t n)
         if (L + 1 >= lines.Count())
             break;
         // Refuse the join before anything changes: the joined line must fit.
-        const std::string next = lines[L + 1].text;
+        const std::string next(lines[L + 1].text.view());
         if (!CheckLineLength(static_cast<size_t>(c) + next.size()))
             break;
         AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
@@ -731,7 +731,7 @@ void EditorDocument::DeleteBlock(bool record)
         const bool keepLast = b.BlockCol1 != 0 && b.BlockCol2 == 0;
         std::string tail;
         if (!keepLast) {
-            const std::string& last = lines[b.BlockLine2].text;
+            const LineText& last = lines[b.BlockLine2].text;
             tail = b.BlockCol2 < last.size() ? last.substr(b.BlockCol2) : std::string();
         }
         if (first.text.size() > b.BlockCol1)
@@ -969,7 +969,7 @@ std::string EditorDocument::WordAtCaret() const
 {
     if (CaretLine() >= lines.Count())
         return {};
-    const std::string& t = lines[CaretLine()].text;
+    const LineText& t = lines[CaretLine()].text;
     const size_t column = CaretColumn();
     if (column > t.size())
         return {};

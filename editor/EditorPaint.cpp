@@ -15,11 +15,11 @@ namespace {
 constexpr uint16_t kBookmarkBitmap = 22269;
 
 // What a line shows: a NUL or a lone CR in the text is drawn as a dot.
-std::string Visible(const std::string& text, uint32_t from, uint32_t count)
+std::string Visible(std::string_view text, uint32_t from, uint32_t count)
 {
     if (from >= text.size())
         return std::string();
-    std::string out = text.substr(from, count);
+    std::string out(text.substr(from, count));
     for (char& c : out)
         if (c == '\0' || c == '\r')
             c = '\xB7';
@@ -61,7 +61,7 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     // Only the rows of the area: a window of a long text paints no more than it shows.
     for (; row <= lastRow && doc.View().Top() + row < doc.LineCount(); ++row) {
         const uint32_t L = doc.View().Top() + row;
-        const std::string& line = doc.lines[L].text;
+        const LineText& line = doc.lines[L].text;
         SetDCColors(dc, text, background);
         PaintSourceLine(dc, 0, row, Visible(line, 0, static_cast<uint32_t>(line.size())).c_str(), doc.View().Left(), 0,
                         syntaxClass_, extraWordChars, asmMode);
@@ -107,7 +107,7 @@ void EditorWindow::DrawContents(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     MarkLineRange(dc, firstRow, lastRow);
 }
 
-void EditorWindow::PaintRange(QPainter& dc, const std::string& text, uint32_t row, uint32_t last, uint32_t first)
+void EditorWindow::PaintRange(QPainter& dc, std::string_view text, uint32_t row, uint32_t last, uint32_t first)
 {
     const uint32_t columns = std::max<uint32_t>(doc.View().VisibleColumns(), grid.visibleColumns);
     if (last < first || last < doc.View().Left() || first > doc.View().Left() + columns)

@@ -140,7 +140,7 @@ void EditorRightPane::WriteUp()
     const EditorDocument& doc = editor->doc;
     size_t fragment = 0;
     if (doc.CaretLine() < doc.LineCount()) {
-        const std::string& text = doc.lines[doc.CaretLine()].text;
+        const LineText& text = doc.lines[doc.CaretLine()].text;
         size_t c = std::min<size_t>(doc.CaretColumn(), text.size());
         while (c > 0 && IsIdentChar(static_cast<unsigned char>(text[c - 1]))) {
             --c;

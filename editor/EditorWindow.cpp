@@ -640,7 +640,7 @@ bool EditorWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, u
 {
     if ((!(flags & 0x20) && doc.IsModified()) || doc.View().Top() + row >= doc.LineCount())
         return false;
-    const std::string& text = doc.lines[doc.View().Top() + row].text;
+    const LineText& text = doc.lines[doc.View().Top() + row].text;
     uint32_t c = doc.View().Left() + column;
     if (c >= text.size() || !IsIdentChar(static_cast<unsigned char>(text[c])))
         return false;

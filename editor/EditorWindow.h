@@ -111,7 +111,7 @@ public:
     // script runs. True when there was one.
     bool KeyMapDispatch(uint32_t key);
     // The columns first..last (both included) of a line in the current colours, clipped to the view.
-    void PaintRange(QPainter& dc, const std::string& text, uint32_t row, uint32_t last, uint32_t first);
+    void PaintRange(QPainter& dc, std::string_view text, uint32_t row, uint32_t last, uint32_t first);
     // The bookmark marks in the margin of the rows; the script source window draws its own marks.
     virtual void MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRow);
     // A line of the text is on the row and one of the window's bookmarks is set on it.

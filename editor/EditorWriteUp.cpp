@@ -7,7 +7,7 @@
 
 bool EditorDocument::OnlyBlanksAfterCaret() const
 {
-    const std::string& t = lines[CaretLine()].text;
+    const LineText& t = lines[CaretLine()].text;
     for (size_t i = CaretColumn(); i < t.size(); ++i)
         if (t[i] != ' ')
             return false;
@@ -18,7 +18,7 @@ void EditorDocument::CollectWords()
 {
     wrUp.clear();
     wrUpPrefix.clear();
-    const std::string& t = lines[CaretLine()].text;
+    const LineText& t = lines[CaretLine()].text;
     const uint32_t c = CaretColumn();
     if (c > t.size() || c == 0 || !IsIdentChar(static_cast<unsigned char>(t[c - 1])) ||
         (c < t.size() && IsIdentChar(static_cast<unsigned char>(t[c])))) {
@@ -38,7 +38,7 @@ void EditorDocument::CollectWords()
             wrUp.insert(at, std::move(word));
     };
     for (uint32_t l = from; l <= to; ++l) {
-        const std::string& text = lines[l].text;
+        const LineText& text = lines[l].text;
         size_t i = 0;
         while (i < text.size()) {
             if (!IsIdentChar(static_cast<unsigned char>(text[i]))) {

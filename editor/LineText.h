@@ -141,11 +141,10 @@ public:
     // True while the text is a piece of a load's block.
     bool Shared() const noexcept { return (word_ & kSharedBit) != 0; }
 
-    // The text as a std::string of the line's own: a shared text is copied first.
+    // The text as a std::string of the line's own: a shared text is copied first. Only asked for by
+    // name, so that a reader never copies a shared text unawares.
     std::string& str() { return Own(); }
     const std::string& str() const { return Own(); }
-    operator const std::string&() const { return Own(); }
-    operator std::string&() { return Own(); }
 
     // Changing: a shared text is copied first, except where it only gets shorter.
     char& operator[](size_t i) { return Own()[i]; }

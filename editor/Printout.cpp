@@ -39,16 +39,16 @@ std::vector<std::string> Printout::PageRows(uint32_t page) const
 
 std::string Printout::RowText(uint32_t line) const
 {
-    const std::string& text = lines_[line].text;
+    const LineText& text = lines_[line].text;
     if (!selection_)
-        return text;
+        return std::string(text.view());
     switch (block_.BlockStat) {
     case BlockColumn:
         if (text.size() < block_.BlockCol1)
             return {};
         return text.substr(block_.BlockCol1, block_.BlockCol2 >= block_.BlockCol1 ? block_.BlockCol2 - block_.BlockCol1 + 1 : 0);
     case BlockStream: {
-        std::string part = text;
+        std::string part(text.view());
         if (line == block_.BlockLine2)
             part.resize(std::min<size_t>(part.size(), block_.BlockCol2));
         if (line == block_.BlockLine1)
@@ -56,6 +56,6 @@ std::string Printout::RowText(uint32_t line) const
         return part;
     }
     default:
-        return text;
+        return std::string(text.view());
     }
 }

@@ -89,7 +89,7 @@ uint32_t SearchReplace(EditorDocument& doc, const SearchRun& run)
     bool skipped = false;
 
     for (uint32_t l = first; l <= last && l < doc.LineCount(); ++l) {
-        const std::string& text = doc.lines[l].text;
+        const LineText& text = doc.lines[l].text;
         const uint32_t length = doc.lines[l].Length();
         uint32_t start = 0;
         if (l == first) {

@@ -31,7 +31,7 @@ bool IsFunctionSymbol(const SSymbol& symbol)
 
 } // namespace
 
-std::vector<std::string> SplitSourceNames(const std::string& line)
+std::vector<std::string> SplitSourceNames(std::string_view line)
 {
     std::vector<std::string> tokens;
     std::string token;
@@ -60,9 +60,9 @@ void SourceRightPane::EmptyLines()
     names_.clear();
 }
 
-void SourceRightPane::AddLineWords(const std::string& line)
+void SourceRightPane::AddLineWords(std::string_view line)
 {
-    words_.push_back(line);
+    words_.emplace_back(line);
     for (std::string& token : SplitSourceNames(line)) {
         if (std::isdigit(static_cast<unsigned char>(token[0])))
             continue;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SourceRightPane : public EditorRightPane {
@@ -22,7 +23,7 @@ public:
 
     // The source window empties the lists before it paints its lines, then adds each visible line.
     void EmptyLines();
-    void AddLineWords(const std::string& line);
+    void AddLineWords(std::string_view line);
     const std::vector<std::string>& LineWords() const { return names_; }
     const std::vector<NamePars>& NamePositions() const { return positions_; }
 
@@ -54,4 +55,4 @@ private:
 };
 
 // Splits a line at the name separators (blank, ASCII punctuation but the underscore, 0x7F).
-std::vector<std::string> SplitSourceNames(const std::string& line);
+std::vector<std::string> SplitSourceNames(std::string_view line);

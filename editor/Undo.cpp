@@ -78,7 +78,7 @@ UndoOverwriteText::UndoOverwriteText(const EditorDocument& doc, std::string_view
     , oldLength(doc.lines[ln].Length())
     , allIdent(AllIdentChars(written))
 {
-    const std::string& text = doc.lines[ln].text;
+    const LineText& text = doc.lines[ln].text;
     if (col < text.size())
         saved = text.substr(col, written.size());
 }
@@ -102,7 +102,7 @@ UndoRemoveLines::UndoRemoveLines(const EditorDocument& doc, uint32_t count, uint
     : UndoItem(UndoRemoveLinesKind, doc), first(f)
 {
     for (uint32_t i = 0; i < count && f + i < doc.lines.Count(); ++i)
-        lines.push_back(doc.lines[f + i].text);
+        lines.emplace_back(doc.lines[f + i].text.view());
 }
 
 void UndoRemoveLines::Undo(EditorDocument& doc)
@@ -143,7 +143,7 @@ std::unique_ptr<UndoArray> MakeUndoRemoveStreamBlock(const EditorDocument& doc)
 {
     auto array = std::make_unique<UndoArray>(UndoRemoveStreamBlockKind, doc);
     const BlockState& b = doc.View().Block();
-    const std::string& first = doc.lines[b.BlockLine1].text;
+    const LineText& first = doc.lines[b.BlockLine1].text;
     const std::string tail = b.BlockCol1 < first.size() ? first.substr(b.BlockCol1) : std::string();
     array->children.push_back(std::make_unique<UndoOverwriteText>(doc, tail, b.BlockCol1, b.BlockLine1));
     if (b.BlockLine2 > b.BlockLine1 + 1)
@@ -159,7 +159,7 @@ std::unique_ptr<UndoArray> MakeUndoRemoveColBlock(const EditorDocument& doc)
     auto array = std::make_unique<UndoArray>(UndoRemoveColBlockKind, doc);
     const BlockState& b = doc.View().Block();
     for (uint32_t l = b.BlockLine1; l <= b.BlockLine2 && l < doc.lines.Count(); ++l) {
-        const std::string& text = doc.lines[l].text;
+        const LineText& text = doc.lines[l].text;
         if (b.BlockCol1 < text.size())
             array->children.push_back(std::make_unique<UndoWordRemove>(
                 doc, b.BlockCol1, l, text.substr(b.BlockCol1, b.BlockCol2 - b.BlockCol1 + 1)));

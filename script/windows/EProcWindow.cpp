@@ -425,7 +425,7 @@ bool EProcWindow::GetWordAt(uint32_t column, uint32_t row, std::string& word, ui
     if (!EditorWindow::GetWordAt(column, row, plain, size, flags))
         return false;
     // A "$" before the word names a variable of the shell: no script prefix.
-    const std::string& text = doc.lines[doc.View().Top() + row].text;
+    const LineText& text = doc.lines[doc.View().Top() + row].text;
     size_t start = std::min<size_t>(doc.View().Left() + column, text.size());
     while (start > 0 && IsIdentChar(static_cast<unsigned char>(text[start - 1])))
         --start;
@@ -508,7 +508,7 @@ void EProcWindow::MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     const uint32_t columns = std::max<uint32_t>(doc.View().VisibleColumns(), grid.visibleColumns) + 1;
     for (uint32_t row = 0; row <= rows && doc.View().Top() + row < doc.LineCount(); ++row) {
         const uint32_t line = doc.View().Top() + row + 1;
-        const std::string& text = doc.lines[line - 1].text;
+        const LineText& text = doc.lines[line - 1].text;
         if (pane)
             pane->AddLineWords(text);
         if (row < firstRow || row > lastRow)

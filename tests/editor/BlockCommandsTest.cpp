@@ -40,7 +40,7 @@ std::vector<std::string> Texts(const EditorDocument& doc)
 {
     std::vector<std::string> out;
     for (uint32_t i = 0; i < doc.lines.Count(); ++i)
-        out.push_back(doc.lines[i].text);
+        out.emplace_back(doc.lines[i].text.view());
     return out;
 }
 

@@ -47,7 +47,7 @@ std::string Show(const EditorDocument& doc)
 {
     std::string out;
     for (uint32_t i = 0; i < doc.lines.Count(); ++i) {
-        std::string text = doc.lines[i].text;
+        std::string text(doc.lines[i].text.view());
         if (i == doc.CaretLine()) {
             if (text.size() < doc.CaretColumn())
                 text.resize(doc.CaretColumn(), '.');

@@ -141,7 +141,7 @@ std::vector<std::string> Texts(const EditorLines& lines)
 {
     std::vector<std::string> out;
     for (uint32_t i = 0; i < lines.Count(); ++i)
-        out.push_back(lines[i].text);
+        out.emplace_back(lines[i].text.view());
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
+#include "editor/BlockBuffer.h"
+#include "editor/SearchReplace.h"
 #include "common/INIStream.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/options/ColorSet.h"
@@ -818,4 +820,28 @@ TEST_F(EditorWindowTest, LargeFilesKeepEveryByteAndNewFilesTheirName)
     ASSERT_TRUE(pane->SaveFile());
     EXPECT_EQ(ReadBytes(fresh), "x\n");
     ASSERT_TRUE(Close(pane));
+}
+
+// Reading a loaded text copies none of its lines: painting it, searching it whole and copying a
+// block of it leave every line a piece of the block the file was read into.
+TEST_F(EditorWindowTest, ReadingALoadedTextCopiesNoneOfItsLines)
+{
+    const auto file = dir / "\xD1\x87\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5.c"; // "чтение.c"
+    std::string bytes;
+    for (int i = 0; i < 60; ++i)
+        bytes += "int x" + std::to_string(i) + " = (y + 1); // \xD1\x88\xD0\xB0\xD0\xB3\n";
+    WriteBytes(file, bytes);
+    EditorWindow* pane = Open(file);
+    ASSERT_EQ(pane->doc.LineCount(), 60u);
+    pane->viewport()->grab();
+    SearchRun run;
+    run.search = "absent";
+    run.report = false;
+    run.fromCursor = false;
+    EXPECT_EQ(SearchReplace(pane->doc, run), 0u);
+    pane->doc.View().SetBlock(BlockState{BlockLines, 0, 59, 0, 0});
+    const BlockBuffer copy(pane->doc);
+    EXPECT_EQ(copy.lines.size(), 60u);
+    for (uint32_t i = 0; i < pane->doc.LineCount(); ++i)
+        EXPECT_TRUE(pane->doc.lines[i].text.Shared()) << "line " << i;
 }

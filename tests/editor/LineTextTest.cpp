@@ -181,7 +181,7 @@ TEST_F(LineTextTest, ALoadedLineReadsAsItsString)
     EXPECT_EQ(t + "|" + lines[1].text, s + "|int y;");
     EXPECT_TRUE(t < lines[1].text || t == lines[1].text || t > lines[1].text);
     EXPECT_EQ(std::string(t), s);
-    const std::string& whole = t;
+    const std::string& whole = t.str();
     EXPECT_EQ(whole, s);
     EXPECT_TRUE(lines[1].text.Shared());
 }

@@ -60,7 +60,7 @@ protected:
     {
         std::vector<std::string> lines;
         for (uint32_t i = 0; i < pane->doc.LineCount(); ++i)
-            lines.push_back(pane->doc.lines[i].text);
+            lines.emplace_back(pane->doc.lines[i].text.view());
         return lines;
     }
 
