@@ -69,19 +69,26 @@ std::filesystem::path Target()
     return std::filesystem::temp_directory_path() / ("zenta-editor-bench-out-" + std::to_string(getpid()) + ".c");
 }
 
+// The file's bytes, read with one read() into a buffer of its size.
+std::string ReadWithOneCall(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    const ssize_t n = ::read(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    bytes.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    return bytes;
+}
+
 // The peers: the same bytes read with one read() into a buffer of the file's size, and written
 // with one write().
 void BM_PlainRead(benchmark::State& state)
 {
     const std::string path = SourceFile().string();
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        struct stat st {};
-        ::fstat(fd, &st);
-        std::string bytes(static_cast<size_t>(st.st_size), '\0');
-        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
+        const std::string bytes = ReadWithOneCall(path);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(SourceFile())));
@@ -129,15 +136,10 @@ void BM_PlainReadAndFindLines(benchmark::State& state)
 {
     const std::string path = SourceFile().string();
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        struct stat st {};
-        ::fstat(fd, &st);
-        std::string bytes(static_cast<size_t>(st.st_size), '\0');
-        const ssize_t n = ::read(fd, bytes.data(), bytes.size());
-        ::close(fd);
+        const std::string bytes = ReadWithOneCall(path);
         std::vector<std::string_view> lines;
         lines.reserve(bytes.size() / 32);
-        for (const char *p = bytes.data(), *end = p + std::max<ssize_t>(n, 0); p < end;) {
+        for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
             const char* next = lf ? lf : end;
             lines.emplace_back(p, static_cast<size_t>(next - p));
