@@ -169,19 +169,16 @@ size_t LineEstimate(std::string_view text)
     return static_cast<size_t>(std::min(estimate, static_cast<double>(text.size()) + 1));
 }
 
-// Makes the lines of a text held in a block, each where it stands: a line is a piece of the
-// block, its line break overwritten with the NUL that ends it (the block has room for one byte
-// after the text). A line with tabs is expanded into a block of its own kind.
+// Makes the lines of the text that starts at offset base of a block, each where it stands: a
+// line is a piece of the block, its line break overwritten with the NUL that ends it (the block
+// has room for one byte after the text). A line with tabs is expanded into a block of its own kind.
 class LineMaker {
 public:
-    LineMaker(BlockHolds& holds, uint32_t tabSize, DecodedText& out, size_t estimate)
-        : holds_(holds), text_(holds.Block()->Data()), tabSize_(tabSize), out_(out)
+    LineMaker(BlockHolds& holds, size_t base, size_t length, uint32_t tabSize, DecodedText& out)
+        : holds_(holds), base_(base), text_(holds.Block()->Data() + base), tabSize_(tabSize), out_(out)
     {
-        out.lines.Reserve(estimate);
+        out.lines.Reserve(LineEstimate(std::string_view(text_, length)));
     }
-    // A text without CR LF breaks keeps LF breaks: a file with no line break at all gets the
-    // system's LF when lines are added to it.
-    ~LineMaker() { out_.lfOnly = crlfBreaks_ == 0; }
     LineMaker(const LineMaker&) = delete;
     LineMaker& operator=(const LineMaker&) = delete;
 
@@ -196,7 +193,7 @@ public:
         const std::string_view line(text_ + start, end - start);
         if (tab) {
             AppendExpanded(out_, writer_, expanded_, line, tabSize_);
-        } else if (end > kLargestBlock) {
+        } else if (base_ + end > kLargestBlock) {
             // Beyond what a line's offset reaches: the line is copied.
             for (size_t q = 0; q < line.size(); q += MaxLineLength)
                 out_.lines.Append(EditorLine(writer_.Add(line.substr(q, MaxLineLength))));
@@ -206,13 +203,18 @@ public:
             // A line longer than a line may be becomes several lines, none of its text lost.
             for (size_t q = 0; q < line.size() || q == 0; q += MaxLineLength)
                 out_.lines.Append(
-                    EditorLine(holds_.Line(start + q, std::min<size_t>(MaxLineLength, line.size() - q))));
+                    EditorLine(holds_.Line(base_ + start + q, std::min<size_t>(MaxLineLength, line.size() - q))));
             out_.splitLines += line.size() > MaxLineLength;
         }
     }
 
+    // After the last line: a text without CR LF breaks keeps LF breaks, so that a file with no
+    // line break at all gets the system's LF when lines are added to it.
+    void Finish() { out_.lfOnly = crlfBreaks_ == 0; }
+
 private:
     BlockHolds& holds_;
+    size_t base_;
     char* text_;
     uint32_t tabSize_;
     DecodedText& out_;
@@ -221,17 +223,18 @@ private:
     size_t crlfBreaks_ = 0;
 };
 
-// Splits the text at [start, length) of the block into lines where it stands.
-void SplitLines(BlockHolds& holds, size_t start, size_t length, uint32_t tabSize, DecodedText& out)
+// Splits the length bytes of the block into lines where they stand.
+void SplitLines(BlockHolds& holds, size_t length, uint32_t tabSize, DecodedText& out)
 {
     const char* text = holds.Block()->Data();
-    LineMaker line(holds, tabSize, out, LineEstimate(std::string_view(text + start, length - start)));
-    for (size_t p = start; p < length;) {
+    LineMaker line(holds, 0, length, tabSize, out);
+    for (size_t p = 0; p < length;) {
         const LineScan scan = ScanLine(text + p, length - p);
         const size_t lf = p + scan.end;
         line(p, lf, scan.tab, lf < length);
         p = lf + 1;
     }
+    line.Finish();
 }
 
 // Makes lines of the length bytes of a file held in the block (which has room for one byte
@@ -241,23 +244,17 @@ void SplitLines(BlockHolds& holds, size_t start, size_t length, uint32_t tabSize
 bool DecodeBlock(BlockHolds& holds, size_t length, uint32_t tabSize, bool utf8, DecodedFile& out)
 {
     if (!utf8) {
-        SplitLines(holds, 0, length, tabSize, out.text);
+        SplitLines(holds, length, tabSize, out.text);
         return true;
     }
     char* text = holds.Block()->Data();
     const bool mark = std::string_view(text, length).starts_with(kUtf8ByteOrderMark);
     const size_t start = mark ? kUtf8ByteOrderMark.size() : 0;
-    char* body = text + start;
+    LineMaker line(holds, start, length - start, tabSize, out.text);
     bool lossy = false;
-    size_t converted = 0;
-    {
-        LineMaker line(holds, tabSize, out.text, LineEstimate(std::string_view(body, length - start)));
-        converted = Utf8ToCodePageLines(body, length - start, lossy, [&](size_t from, size_t to, bool tab, bool lf) {
-            line(start + from, start + to, tab, lf);
-        });
-    }
-    if (converted == std::string_view::npos)
+    if (Utf8ToCodePageLines(text + start, length - start, lossy, line) == std::string_view::npos)
         return false;
+    line.Finish();
     out.encoding = TextEncoding::Utf8;
     out.byteOrderMark = mark;
     out.lossy = lossy;
@@ -319,7 +316,7 @@ DecodedText DecodeEditorText(std::string_view bytes, uint32_t tabSize)
 {
     DecodedText out;
     BlockHolds holds(BlockOf(bytes));
-    SplitLines(holds, 0, bytes.size(), tabSize == 0 ? 8 : tabSize, out);
+    SplitLines(holds, bytes.size(), tabSize == 0 ? 8 : tabSize, out);
     return out;
 }
 
