@@ -1,41 +1,11 @@
-// Typed stand-ins for copying argument blocks onto the stack, which cannot work on x86-64.
+// Argument lists built at run time: the checked formatter for printf-style formats, and calls
+// into loaded libraries through libffi.
 #include "common/ArgList.h"
+
+#include <ffi.h>
 
 #include <array>
 #include <cstring>
-#include <utility>
-
-namespace {
-
-template <size_t I>
-using Word = uintptr_t;
-
-// One caller per argument count: the compiler places each word where the calling convention
-// wants it (registers first, then the stack).
-template <size_t... I>
-uintptr_t CallExactly(void* function, const uintptr_t* args, std::index_sequence<I...>)
-{
-    using Fn = uintptr_t (*)(Word<I>...);
-    return reinterpret_cast<Fn>(function)(args[I]...);
-}
-
-using Caller = uintptr_t (*)(void*, const uintptr_t*);
-
-template <size_t N>
-uintptr_t CallN(void* function, const uintptr_t* args)
-{
-    return CallExactly(function, args, std::make_index_sequence<N>());
-}
-
-template <size_t... N>
-constexpr std::array<Caller, sizeof...(N)> MakeCallers(std::index_sequence<N...>)
-{
-    return {&CallN<N>...};
-}
-
-constexpr auto kCallers = MakeCallers(std::make_index_sequence<kMaxCallArgs + 1>());
-
-} // namespace
 
 int SprintfArgList(char* dst, size_t dstSize, std::string_view format, FmtArgs args)
 {
@@ -52,6 +22,21 @@ bool CallWithArgList(void* function, std::span<const uintptr_t> args, uintptr_t&
 {
     if (!function || args.size() > kMaxCallArgs)
         return false;
-    result = kCallers[args.size()](function, args.data());
+    // Every word is an integer-class argument of the machine's word size: the calling convention
+    // puts each where the function looks for it (registers first, then the stack), and a variadic
+    // function finds no floating-point registers in use.
+    ffi_type* word = sizeof(uintptr_t) == 8 ? &ffi_type_uint64 : &ffi_type_uint32;
+    std::array<ffi_type*, kMaxCallArgs> types;
+    std::array<void*, kMaxCallArgs> values;
+    for (size_t i = 0; i < args.size(); ++i) {
+        types[i] = word;
+        values[i] = const_cast<uintptr_t*>(&args[i]);
+    }
+    ffi_cif cif;
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(args.size()), word, types.data()) != FFI_OK)
+        return false;
+    ffi_arg returned = 0;
+    ffi_call(&cif, reinterpret_cast<void (*)()>(function), &returned, values.data());
+    result = static_cast<uintptr_t>(returned);
     return true;
 }

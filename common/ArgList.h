@@ -19,5 +19,6 @@ constexpr size_t kMaxCallArgs = 64;
 // Calls a function of a loaded library with the argument words in order, each passed as one
 // integer-class argument (a value or an address); the function's result is its integer
 // return value. False, and nothing called, for a null function or more than kMaxCallArgs
-// words. Floating-point arguments cannot be passed this way.
+// words. Floating-point arguments cannot be passed this way. The one road by which scripts
+// call native functions.
 bool CallWithArgList(void* function, std::span<const uintptr_t> args, uintptr_t& result);

@@ -9,6 +9,7 @@
 // never by an address.
 #include "script/builtins/HandlerFamilies.h"
 
+#include "common/ArgList.h"
 #include "common/MessagePump.h"
 #include "common/Paths.h"
 #include "platform/Directories.h"
@@ -19,10 +20,10 @@
 #include "script/builtins/ShellVariables.h"
 
 #include <dlfcn.h>
-#include <ffi.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ constexpr unsigned kMaxArgumentWords = 64;
 
 // The argument words of call arguments first..last-1, in the order given, as the function sees
 // them.
-std::vector<uint64_t> ArgumentWords(unsigned first, unsigned count, StackFrame& frame)
+std::vector<uintptr_t> ArgumentWords(unsigned first, unsigned count, StackFrame& frame)
 {
-    std::vector<uint64_t> words;
+    std::vector<uintptr_t> words;
     for (unsigned i = first; i < count; ++i) {
         const InterpreterContext& ctx = Interp();
         if (ctx.argPointers[i]) {
@@ -50,8 +51,8 @@ std::vector<uint64_t> ArgumentWords(unsigned first, unsigned count, StackFrame& 
         bool isSigned = type == 2 || type == 4 || type == 6 || type == 8;
         if (isSigned)
             word = NormalizeValue(type, word);
-        words.push_back(isSigned ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(word)))
-                                 : static_cast<uint64_t>(word));
+        words.push_back(isSigned ? static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(word)))
+                                 : static_cast<uintptr_t>(word));
     }
     return words;
 }
@@ -65,24 +66,12 @@ unsigned ArgumentCount(StackFrame& frame)
     return count;
 }
 
-} // namespace
-
-uint32_t CallNativeFunction(void* function, const std::vector<uint64_t>& words)
+// The low 32 bits of the function's integer result.
+uint32_t CallNative(void* function, std::span<const uintptr_t> words)
 {
-    std::vector<ffi_type*> types(words.size(), &ffi_type_uint64);
-    std::vector<void*> values(words.size());
-    for (size_t i = 0; i < words.size(); ++i)
-        values[i] = const_cast<uint64_t*>(&words[i]);
-    ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(words.size()), &ffi_type_uint64, types.data())
-        != FFI_OK)
-        return 0;
-    ffi_arg result = 0;
-    ffi_call(&cif, reinterpret_cast<void (*)()>(function), &result, values.data());
-    return static_cast<uint32_t>(result);
+    uintptr_t result = 0;
+    return CallWithArgList(function, words, result) ? static_cast<uint32_t>(result) : 0;
 }
-
-namespace {
 
 // The libraries the API built-in searches, in order: those of the system that every program of
 // this system has loaded. They are looked up, never loaded.
@@ -111,7 +100,7 @@ uint32_t Api(StackFrame& frame)
         RaiseBuiltinError(5263, name.c_str());
         return 0;
     }
-    return CallNativeFunction(function, ArgumentWords(1, ArgumentCount(frame), frame));
+    return CallNative(function, ArgumentWords(1, ArgumentCount(frame), frame));
 }
 
 // ---- Libraries the scripts load ---------------------------------------------------------------
@@ -178,9 +167,9 @@ uint32_t CallLibraryFunction(StackFrame& frame)
     }
     // The last script argument comes first: the function reads the arguments as a caller that
     // pushed them left to right left them.
-    std::vector<uint64_t> words = ArgumentWords(2, ArgumentCount(frame), frame);
-    std::vector<uint64_t> reversed(words.rbegin(), words.rend());
-    return CallNativeFunction(function, reversed);
+    std::vector<uintptr_t> words = ArgumentWords(2, ArgumentCount(frame), frame);
+    std::vector<uintptr_t> reversed(words.rbegin(), words.rend());
+    return CallNative(function, reversed);
 }
 
 // ---- The message transport ---------------------------------------------------------------------

@@ -1,6 +1,8 @@
-// The printf-style built-ins' formatting of script arguments through the checked formatter.
+// The printf-style built-ins' formatting of script arguments through the checked formatter's
+// argument list.
 #include "script/builtins/ScriptFormat.h"
 
+#include "common/ArgList.h"
 #include "common/Format.h"
 #include "common/LangText.h"
 #include "script/CommandFile.h"
@@ -102,7 +104,9 @@ std::string FormatScriptArgs(uint16_t formatIndex, StackFrame& frame)
             note = Format(LoadResString(6871), unsigned(kScriptArgBlockBytes));
         }
     }
-    std::string text = FormatChecked(format, args);
+    // One character more than the limit shows whether the text was cut.
+    static char buffer[kScriptFormatLimit + 2];
+    std::string text(buffer, static_cast<size_t>(SprintfArgList(buffer, sizeof buffer, format, args)));
     if (text.size() + note.size() > kScriptFormatLimit) {
         note = Format(LoadResString(6870), unsigned(kScriptFormatLimit));
         text.resize(kScriptFormatLimit > note.size() ? kScriptFormatLimit - note.size() : 0);
