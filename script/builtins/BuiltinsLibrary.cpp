@@ -106,10 +106,12 @@ uint32_t Api(StackFrame& frame)
 // ---- Libraries the scripts load ---------------------------------------------------------------
 
 // Slot i holds the library of id i + 1; a freed slot is null and its id may be given again.
+// Never destroyed: the script engine's exit routine frees the libraries after static destructors
+// have run.
 std::vector<void*>& LoadedLibraries()
 {
-    static std::vector<void*> libraries;
-    return libraries;
+    static auto* libraries = new std::vector<void*>;
+    return *libraries;
 }
 
 void* LibraryOfId(uint32_t id)

@@ -8,11 +8,17 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace scripttest;
 
@@ -112,5 +118,84 @@ TEST_F(LibraryCalls, AReceiveWithAMessageWaitingGoesOnAtOnce)
     EXPECT_EQ(fixture.Output(), "10000 9delivered");
     std::filesystem::remove_all(pattern);
 }
+
+// The real program, started in a scratch directory that holds START.CMD: a library the script
+// left loaded is freed by the script engine's exit routine, after the main function has returned,
+// and the exit routines after it still write the input histories.
+class LibraryAtExit : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("zenta-library-exit-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "SIM");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Starts the program on the script; with a signal, sends SIGTERM once the script has said it
+    // runs. The exit status, or -1 when the program did not end by itself within a minute.
+    int RunProgram(const std::string& script, bool signal)
+    {
+        std::ofstream(dir_ / "START.CMD") << script;
+        const std::string program = ProgramDir() + "zenta";
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + dir_.string(),
+                                        "XDG_RUNTIME_DIR=" + dir_.string(), "ZENTA_SIM_DIR=" + (dir_ / "SIM").string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string key = entry.substr(0, entry.find('='));
+            if (key != "QT_QPA_PLATFORM" && key != "HOME" && key != "XDG_RUNTIME_DIR" && key != "ZENTA_SIM_DIR")
+                env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char demo[] = "/M1";
+        char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
+        const std::filesystem::path old = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+        std::filesystem::current_path(old);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        pid_t done = 0;
+        bool signalled = !signal;
+        for (int i = 0; i < 1200 && done == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!signalled && std::filesystem::exists(dir_ / "running")) {
+                ::kill(pid, SIGTERM);
+                signalled = true;
+            }
+            done = waitpid(pid, &status, WNOHANG);
+        }
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_P(LibraryAtExit, TheProgramEndsCleanlyAndWritesItsHistories)
+{
+    const bool signal = GetParam();
+    const std::string script = signal ? "void main() { unsigned long h; unsigned long f; long n;\n"
+                                        " h = LoadLibrary(\"libm.so.6\"); f = fopen(\"running\", \"w\"); fclose(f);\n"
+                                        " for (;;) n++; }\n"
+                                      : "int main() { unsigned long h; h = LoadLibrary(\"libm.so.6\"); ExitProgram();\n"
+                                        " return 0; }\n";
+    EXPECT_EQ(RunProgram(script, signal), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "ZP48.HST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndedBy, LibraryAtExit, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AClosingSignal" : "ExitProgram";
+                         });
 
 } // namespace
