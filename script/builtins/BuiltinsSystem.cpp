@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "script/CommandFile.h"
 #include "script/builtins/ArgChecks.h"
+#include "script/builtins/CLibHandles.h"
 #include "script/builtins/PumpedWait.h"
 
 #include <cerrno>
@@ -48,11 +49,6 @@ uint32_t Fail(int error)
 {
     errno = error;
     return IntResult(-1);
-}
-
-int Handle(unsigned slot)
-{
-    return int(int32_t(ArgWord(slot)));
 }
 
 // The drive argument's number: 0 is the current drive, 1 A:, 2 B:, 3 C: ...; true for C:.
@@ -455,7 +451,7 @@ uint32_t Fnmerge(StackFrame& frame)
 // nothing in what these create.
 int CreateFile(std::string_view name, int flags, bool readOnly)
 {
-    return OpenPathFd(name, O_RDWR | O_CREAT | flags, readOnly ? 0444 : 0666);
+    return KeepScriptHandle(OpenPathFd(name, O_RDWR | O_CREAT | flags, readOnly ? 0444 : 0666));
 }
 
 uint32_t Creat(StackFrame& frame)
@@ -500,22 +496,27 @@ uint32_t Creattemp(StackFrame& frame)
     if (ArgWord(1) & kAttrReadOnly)
         ::fchmod(fd, 0400);
     PutText(*path, name);
-    return IntResult(fd);
+    return IntResult(KeepScriptHandle(fd));
 }
 
 uint32_t Chsize(StackFrame&)
 {
-    return IntResult(::ftruncate(Handle(0), off_t(int32_t(ArgWord(1)))));
+    return IntResult(::ftruncate(ScriptHandle(0), off_t(int32_t(ArgWord(1)))));
 }
 
 uint32_t Close(StackFrame&)
 {
-    return IntResult(::close(Handle(0)));
+    const int handle = OwnScriptHandle(0);
+    if (handle < 0)
+        return IntResult(-1);
+    // The number is free again whatever close answers: it is no longer the script's.
+    ForgetScriptHandle(handle);
+    return IntResult(::close(handle));
 }
 
 uint32_t Dup(StackFrame&)
 {
-    return IntResult(::fcntl(Handle(0), F_DUPFD_CLOEXEC, 0));
+    return IntResult(KeepScriptHandle(::fcntl(ScriptHandle(0), F_DUPFD_CLOEXEC, 0)));
 }
 
 // ---- The system -----------------------------------------------------------------------------

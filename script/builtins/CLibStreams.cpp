@@ -9,6 +9,7 @@
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
 #include "script/builtins/ArgChecks.h"
+#include "script/builtins/CLibHandles.h"
 #include "script/builtins/ScriptScanner.h"
 #include "script/pcode/ProFormat.h"
 
@@ -24,11 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-int Handle(unsigned slot)
-{
-    return int(int32_t(ArgWord(slot)));
-}
 
 uint32_t IntResult(long long value)
 {
@@ -78,7 +74,7 @@ uint32_t Open(StackFrame& frame)
     const uint32_t access = ArgWord(1) & 0xFFFF;
     // A new file gets read and write for everyone as far as the umask allows, as C's open does
     // when it is given 0666.
-    int handle = OpenPathFd(StringArg(0, frame), NativeOpenFlags(access), 0666);
+    int handle = KeepScriptHandle(OpenPathFd(StringArg(0, frame), NativeOpenFlags(access), 0666));
     if (handle >= 0)
         HandleModes()[handle] = access & (kOpenText | kOpenBinary);
     return IntResult(handle);
@@ -88,24 +84,25 @@ uint32_t Read(StackFrame& frame)
 {
     const uint32_t n = IntArg(ArgWord(2));
     CFSymbol* buffer = CheckArrayArgLength(n, 1, frame);
-    return buffer ? IntResult(::read(Handle(0), buffer->Data(), n)) : 0;
+    return buffer ? IntResult(::read(ScriptHandle(0), buffer->Data(), n)) : 0;
 }
 
 uint32_t Write(StackFrame& frame)
 {
     const uint32_t n = IntArg(ArgWord(2));
     CFSymbol* buffer = CheckArrayArgLength(n, 1, frame);
-    return buffer ? IntResult(::write(Handle(0), buffer->Data(), n)) : 0;
+    return buffer ? IntResult(::write(ScriptHandle(0), buffer->Data(), n)) : 0;
 }
 
 uint32_t Dup2(StackFrame&)
 {
-    return IntResult(::dup2(Handle(0), Handle(1)));
+    const int from = ScriptHandle(0);
+    return IntResult(KeepScriptHandle(from < 0 ? from : ::dup2(from, Dup2Target(1))));
 }
 
 uint32_t Eof(StackFrame&)
 {
-    const int h = Handle(0);
+    const int h = ScriptHandle(0);
     const off_t at = ::lseek(h, 0, SEEK_CUR);
     struct stat st;
     if (at < 0 || ::fstat(h, &st) != 0)
@@ -116,7 +113,7 @@ uint32_t Eof(StackFrame&)
 uint32_t Filelength(StackFrame&)
 {
     struct stat st;
-    return ::fstat(Handle(0), &st) == 0 ? IntResult(st.st_size) : IntResult(-1);
+    return ::fstat(ScriptHandle(0), &st) == 0 ? IntResult(st.st_size) : IntResult(-1);
 }
 
 // The packed date and time of the runtime: seconds / 2, minutes and hours in the low word, day,
@@ -125,7 +122,7 @@ uint32_t Getftime(StackFrame&)
 {
     struct stat st;
     std::tm t{};
-    if (::fstat(Handle(0), &st) != 0 || !::localtime_r(&st.st_mtime, &t))
+    if (::fstat(ScriptHandle(0), &st) != 0 || !::localtime_r(&st.st_mtime, &t))
         return uint32_t(-1);
     const uint32_t time = uint32_t(t.tm_sec / 2) | uint32_t(t.tm_min) << 5 | uint32_t(t.tm_hour) << 11;
     const uint32_t date = uint32_t(t.tm_mday) | uint32_t(t.tm_mon + 1) << 5 | uint32_t(std::max(t.tm_year - 80, 0)) << 9;
@@ -149,12 +146,12 @@ uint32_t Setftime(StackFrame&)
         return IntResult(-1);
     }
     const struct timespec times[2] = {{when, 0}, {when, 0}};
-    return IntResult(::futimens(Handle(0), times));
+    return IntResult(::futimens(ScriptHandle(0), times));
 }
 
 uint32_t Isatty(StackFrame&)
 {
-    return ::isatty(Handle(0)) ? 1 : 0;
+    return ::isatty(ScriptHandle(0)) ? 1 : 0;
 }
 
 // Locks never wait: the scripts run on the user-interface thread.
@@ -170,12 +167,12 @@ uint32_t LockRegion(int handle, short type, off_t start, off_t length, int whenc
 
 uint32_t Lock(StackFrame&)
 {
-    return LockRegion(Handle(0), F_WRLCK, int32_t(ArgWord(1)), int32_t(ArgWord(2)), SEEK_SET);
+    return LockRegion(ScriptHandle(0), F_WRLCK, int32_t(ArgWord(1)), int32_t(ArgWord(2)), SEEK_SET);
 }
 
 uint32_t Unlock(StackFrame&)
 {
-    return LockRegion(Handle(0), F_UNLCK, int32_t(ArgWord(1)), int32_t(ArgWord(2)), SEEK_SET);
+    return LockRegion(ScriptHandle(0), F_UNLCK, int32_t(ArgWord(1)), int32_t(ArgWord(2)), SEEK_SET);
 }
 
 // (handle, mode, length) from the current position: 0 unlocks, 1 and 2 lock, 3 and 4 lock
@@ -184,17 +181,17 @@ uint32_t Locking(StackFrame&)
 {
     const uint32_t mode = ArgWord(1) & 0xFFFF;
     const short type = mode == 0 ? F_UNLCK : mode >= 3 ? F_RDLCK : F_WRLCK;
-    return LockRegion(Handle(0), type, 0, int32_t(ArgWord(2)), SEEK_CUR);
+    return LockRegion(ScriptHandle(0), type, 0, int32_t(ArgWord(2)), SEEK_CUR);
 }
 
 uint32_t Lseek(StackFrame&)
 {
-    return IntResult(::lseek(Handle(0), int32_t(ArgWord(1)), int(int16_t(ArgWord(2)))));
+    return IntResult(::lseek(ScriptHandle(0), int32_t(ArgWord(1)), int(int16_t(ArgWord(2)))));
 }
 
 uint32_t Tell(StackFrame&)
 {
-    return IntResult(::lseek(Handle(0), 0, SEEK_CUR));
+    return IntResult(::lseek(ScriptHandle(0), 0, SEEK_CUR));
 }
 
 uint32_t Rename(StackFrame& frame)
@@ -208,11 +205,14 @@ uint32_t Rename(StackFrame& frame)
 uint32_t Setmode(StackFrame&)
 {
     const uint32_t mode = ArgWord(1) & 0xFFFF;
-    if ((mode != kOpenText && mode != kOpenBinary) || ::fcntl(Handle(0), F_GETFD) < 0) {
+    const int handle = ScriptHandle(0);
+    if (handle < 0 || ::fcntl(handle, F_GETFD) < 0)
+        return IntResult(-1);
+    if (mode != kOpenText && mode != kOpenBinary) {
         errno = EINVAL;
         return IntResult(-1);
     }
-    auto [at, fresh] = HandleModes().try_emplace(Handle(0), kOpenText);
+    auto [at, fresh] = HandleModes().try_emplace(handle, kOpenText);
     const uint32_t previous = at->second ? at->second : kOpenText;
     at->second = mode;
     return previous;
@@ -220,20 +220,39 @@ uint32_t Setmode(StackFrame&)
 
 // ---- Streams ----
 
+// Registers a stream the script opened; the handle behind it becomes the script's to use.
+uint32_t RegisteredStream(std::FILE* stream, StackFrame& frame)
+{
+    const uint32_t id = RegisterScriptStream(stream, frame.running);
+    KeepStreamHandle(id, stream);
+    return id;
+}
+
 uint32_t Fopen(StackFrame& frame)
 {
     if (!CheckStringArg(0, frame) || !CheckStringArg(1, frame))
         return 0;
     std::FILE* stream = OpenPath(StringArg(0, frame), std::string(StringArg(1, frame)).c_str());
-    return stream ? RegisterScriptStream(stream, frame.running) : 0;
+    return stream ? RegisteredStream(stream, frame) : 0;
 }
 
 uint32_t Fdopen(StackFrame& frame)
 {
     if (!CheckStringArg(1, frame))
         return 0;
-    std::FILE* stream = ::fdopen(Handle(0), std::string(StringArg(1, frame)).c_str());
-    return stream ? RegisterScriptStream(stream, frame.running) : 0;
+    // A stream over a standard handle takes a copy of it: closing the stream leaves the
+    // program's standard handle open.
+    int handle = ScriptHandle(0);
+    const bool standard = handle >= 0 && handle <= 2;
+    if (standard)
+        handle = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+    std::FILE* stream = handle < 0 ? nullptr : ::fdopen(handle, std::string(StringArg(1, frame)).c_str());
+    if (!stream && standard && handle >= 0) {
+        const int error = errno;
+        ::close(handle);
+        errno = error;
+    }
+    return stream ? RegisteredStream(stream, frame) : 0;
 }
 
 uint32_t Freopen(StackFrame& frame)

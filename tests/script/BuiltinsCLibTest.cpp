@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace scripttest;
 
@@ -177,6 +179,68 @@ TEST_F(CompiledScriptTest, HandlesReadWriteSeekLockAndDate)
     struct stat st;
     ASSERT_EQ(::stat((fixture.Dir() / "g.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A handle of the program (here a pipe of the test, as the program's signal pipe) is out of a
+// script's reach: refused as C refuses a bad handle, -1 with EBADF and no message. The script's
+// own handles, the standard ones and those behind its streams work; a stream over a standard
+// handle leaves the handle open when it is closed.
+TEST_F(CompiledScriptTest, HandlesTheScriptDidNotOpenAreRefusedWithoutAWord)
+{
+    int program[2];
+    ASSERT_EQ(::pipe2(program, O_NONBLOCK | O_CLOEXEC), 0);
+    struct stat errorsBefore;
+    ASSERT_EQ(::fstat(2, &errorsBefore), 0);
+    const std::string in = std::to_string(program[0]), out = std::to_string(program[1]);
+    EXPECT_EQ(Run("void main() { int h; int d; char b[4];\n"
+                  " errno = 0; printf(\"%d %d \", write(" + out + ", \"x\", 1), errno);\n"
+                  " printf(\"%d %d %ld \", read(" + in + ", b, 1), close(" + out + "), lseek(" + out + ", 0L, SEEK_SET));\n"
+                  " printf(\"%d %d %ld \", isatty(" + out + "), dup(" + out + "), tell(" + in + "));\n"
+                  " printf(\"%d %d \", fdopen(" + out + ", \"w\") == 0, chsize(" + out + ", 0L));\n"
+                  " h = open(\"own.bin\", O_RDWR | O_CREAT); printf(\"%d %d %d \", dup2(h, " + out + "), dup2(h, 2), close(2));\n"
+                  " for (d = 3; d < 64; d++) if (d != h) close(d);\n"
+                  " printf(\"%d \", write(h, \"ab\", 2)); d = dup(h); printf(\"%d %d \", write(d, \"c\", 1), close(d));\n"
+                  " printf(\"%d %d %d \", write(d, \"d\", 1), write(1, \"\", 0), close(h));\n"
+                  " printf(\"%d %d\", fclose(fdopen(1, \"w\")), write(1, \"\", 0)); }"),
+              "-1 9 -1 -1 -1 0 -1 -1 1 -1 -1 -1 -1 2 1 0 -1 0 0 0 0")
+        << fixture.Errors();
+    EXPECT_EQ(fixture.Errors(), "");
+    EXPECT_GE(::fcntl(program[1], F_GETFD), 0) << "the program's handle stays open";
+    char got;
+    EXPECT_EQ(::read(program[0], &got, 1), -1) << "nothing reached the program's pipe";
+    struct stat errorsAfter;
+    ASSERT_EQ(::fstat(2, &errorsAfter), 0);
+    EXPECT_TRUE(errorsAfter.st_ino == errorsBefore.st_ino && errorsAfter.st_dev == errorsBefore.st_dev)
+        << "standard error still goes where it went";
+    ::close(program[0]);
+    ::close(program[1]);
+}
+
+// The handle behind a script's stream is the script's while the stream is open; once it is
+// closed, the number may be the program's again.
+TEST_F(CompiledScriptTest, AStreamsHandleIsTheScriptsWhileTheStreamIsOpen)
+{
+    const std::string first = Run("void main() { unsigned long f; int h; f = fopen(\"s.bin\", \"w+\"); h = fileno(f);\n"
+                                  " printf(\"%d %d \", write(h, \"abc\", 3), lseek(h, 0L, SEEK_SET) == 0L);\n"
+                                  " fclose(f); printf(\"%d\", h); }",
+                                  "S1");
+    const size_t space = first.rfind(' ');
+    ASSERT_EQ(first.substr(0, space), "3 1") << fixture.Errors();
+    const std::string number = first.substr(space + 1);
+    // The program opens a file of its own under the number the stream had.
+    int programs = ::open((fixture.Dir() / "program.bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (programs != std::stoi(number)) {
+        const int opened = programs;
+        programs = ::dup3(opened, std::stoi(number), O_CLOEXEC);
+        ::close(opened);
+    }
+    ASSERT_EQ(std::to_string(programs), number);
+    Messages().clear();
+    EXPECT_EQ(Run("void main() { printf(\"%d %d\", write(" + number + ", \"x\", 1), errno); }", "S2"), "-1 9");
+    struct stat st;
+    ASSERT_EQ(::fstat(programs, &st), 0);
+    EXPECT_EQ(st.st_size, 0) << "the program's file is untouched";
+    ::close(programs);
 }
 
 TEST_F(CompiledScriptTest, ScanfAsksTheOperatorForTheLine)
