@@ -156,7 +156,7 @@ SpaceUnits ChipZENTA::Resolve(uint16_t space)
 bool ChipZENTA::ReadValidUnits(uint16_t space, uint32_t address, uint16_t count, uint8_t* dst)
 {
     const SpaceUnits units = Look(space);
-    if (!units.level || address > units.lastAddress)
+    if (!units.level || address > units.lastAddress || (count && units.lastAddress - address < count - 1u))
         return false;
     if (count == 0)
         return true;
@@ -171,7 +171,7 @@ bool ChipZENTA::ReadValidUnits(uint16_t space, uint32_t address, uint16_t count,
 bool ChipZENTA::WriteValidUnits(uint16_t space, uint32_t address, uint16_t count, const uint8_t* src)
 {
     const SpaceUnits units = Look(space);
-    if (!units.level || address > units.lastAddress)
+    if (!units.level || address > units.lastAddress || (count && units.lastAddress - address < count - 1u))
         return false;
     if (count == 0)
         return true;

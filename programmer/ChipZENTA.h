@@ -48,7 +48,7 @@ public:
 
     // A checked access in one lookup: count units (none for 0) move at an address that the
     // space holds, which IsAddressValid accepts. False, with nothing done, when the space names
-    // no sub-level or the address lies past its last.
+    // no sub-level or the address or the access's last unit lies past its last.
     bool ReadValidUnits(uint16_t space, uint32_t address, uint16_t count, uint8_t* dst);
     bool WriteValidUnits(uint16_t space, uint32_t address, uint16_t count, const uint8_t* src);
 

@@ -90,6 +90,19 @@ uint16_t AccessUnits(Chip& chip, uint16_t space, uint16_t bytes)
     return bytes ? UnitsOf(chip, space, bytes) : 1;
 }
 
+// The chip and the units of a one-address access whose first and last units the space holds;
+// null when the check refuses either address (it names the one it refuses).
+Chip* CheckedAccess(uint16_t space, uint32_t address, uint16_t bytes, uint16_t& units)
+{
+    Chip* chip = CheckedChip(space, address);
+    if (!chip)
+        return nullptr;
+    units = AccessUnits(*chip, space, bytes);
+    if (units > 1 && !::CheckScriptAddress(space, address + units - 1u))
+        return nullptr;
+    return chip;
+}
+
 // Reads at a checked address. While the buffer check is installed the buffer chip checks and
 // reads in one lookup; whatever it does not take goes through the installed check, which reports
 // a refusal.
@@ -102,8 +115,9 @@ uint32_t ReadAt(uint16_t bytes)
         if (chip->ReadValidUnits(space, address, AccessUnits(*chip, space, bytes), raw))
             return LittleEndian(raw);
     }
-    Chip* chip = CheckedChip(space, address);
-    return chip ? ReadValue(*chip, address, space, AccessUnits(*chip, space, bytes)) : 0;
+    uint16_t units = 0;
+    Chip* chip = CheckedAccess(space, address, bytes, units);
+    return chip ? ReadValue(*chip, address, space, units) : 0;
 }
 
 void WriteAt(uint16_t bytes)
@@ -115,8 +129,9 @@ void WriteAt(uint16_t bytes)
         if (chip->WriteValidUnits(space, address, AccessUnits(*chip, space, bytes), raw))
             return;
     }
-    if (Chip* chip = CheckedChip(space, address))
-        WriteValue(*chip, address, space, AccessUnits(*chip, space, bytes), value);
+    uint16_t units = 0;
+    if (Chip* chip = CheckedAccess(space, address, bytes, units))
+        WriteValue(*chip, address, space, units, value);
 }
 
 uint32_t GetByte(StackFrame&)

@@ -94,6 +94,43 @@ TEST_F(TargetBuiltins, OneAddressAccessesAtTheEdgesOfSpaces)
         ExpectCase(kEdgeCases[i], Outcome(kEdgeCases[i].source, "E" + std::to_string(i)));
 }
 
+// A word or double word that runs past the last address of its space is refused before anything
+// moves, by the buffer check and by any other installed check alike; the message names the last
+// address of the access.
+TEST_F(TargetBuiltins, AnAccessRunningPastTheEndOfItsSpaceMovesNothing)
+{
+    struct Case {
+        const char* access;
+        uint16_t space;
+        uint32_t first;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"SetDword(0xFFFE, 0, 0xAABBCCDD)", 0, 0xFFFE, "SetDword():  Address    10001H is out of range (0H...FFFFH)"},
+        {"SetWord(0xFFFF, 0, 0xAABB)", 0, 0xFFFF, "SetWord():  Address    10000H is out of range (0H...FFFFH)"},
+        {"SetDword(15, 1, 0xAABBCCDD)", 1, 15, "SetDword():  Address       10H is out of range (0H...FH)"},
+        {"printf(\"%lX\", GetDword(0xFFFD, 0))", 0, 0xFFFD, "GetDword():  Address    10000H is out of range (0H...FFFFH)"},
+        {"printf(\"%X\", GetWord(0xFFFF, 0))", 0, 0xFFFF, "GetWord():  Address    10000H is out of range (0H...FFFFH)"},
+        {"printf(\"%lX\", GetDword(15, 1))", 1, 15, "GetDword():  Address       10H is out of range (0H...FH)"},
+    };
+    for (bool otherCheck : {false, true}) {
+        if (otherCheck)
+            Neighbour::ScriptAddressCheck = [](uint16_t space, uint32_t address) {
+                return CheckBufferAddress(space, address);
+            };
+        for (const Case& c : cases) {
+            const uint8_t before[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+            chip_->WriteUnits(before, c.first, 1, c.space);
+            const std::string source = std::string("void main() { ") + c.access + "; printf(\"moved\"); }";
+            ExpectCase({source.c_str(), "", c.error}, Outcome(source));
+            uint8_t after[4] = {};
+            chip_->ReadUnits(after, c.first, 1, c.space);
+            EXPECT_EQ(after[0], 0x5A) << c.access << (otherCheck ? ", other check" : "");
+            EXPECT_EQ(after[1], c.space == 1 ? 0x5A : 0) << c.access << (otherCheck ? ", other check" : "");
+        }
+    }
+}
+
 // A script that stops in the middle (Run, then WaitStop until the test lets the target stop),
 // a change of the chip's buffers while it waits, and what the rest of the script then sees.
 struct ChangeCase {
