@@ -1,11 +1,15 @@
 // Checked printf-style formatting for formats that come from resources, scripts and files.
 #include "common/Format.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
 struct Field {
+    // Each flag once, in a fixed order: C reads a repeated flag as one, and the rebuilt format
+    // stays short however many the format gives.
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -135,12 +139,13 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
     out.reserve(format.size() + 16);
     size_t next = 0;
     auto take = [&]() -> const FmtArg* { return next < args.size() ? &args[next++] : nullptr; };
-    auto takeInt = [&]() -> int {
+    // A '*' takes the int the argument holds; an argument that is no number gives none.
+    auto takeStar = [&](int64_t& v) {
         const FmtArg* a = take();
         if (!a || a->kind == FmtArg::Text || a->kind == FmtArg::Pointer)
-            return -1;
-        int64_t v = SignedOf(*a, Field::Default);
-        return v < 0 ? -1 : static_cast<int>(v > 4096 ? 4096 : v);
+            return false;
+        v = SignedOf(*a, Field::Default);
+        return true;
     };
     const size_t n = format.size();
     for (size_t k = 0; k < n; ++k) {
@@ -155,10 +160,17 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
             continue;
         }
         Field field;
-        while (k < n && std::string_view("-+ #0").find(format[k]) != std::string_view::npos)
-            field.flags += format[k++];
+        bool flags[5] = {};
+        constexpr std::string_view kFlags = "-+ #0";
+        for (size_t f; k < n && (f = kFlags.find(format[k])) != std::string_view::npos; ++k)
+            flags[f] = true;
         if (k < n && format[k] == '*') {
-            field.width = takeInt();
+            // A negative width is the '-' flag and the width without its sign, as in C.
+            int64_t w = 0;
+            if (takeStar(w)) {
+                flags[0] = flags[0] || w < 0;
+                field.width = static_cast<int>(std::min<int64_t>(w < 0 ? -w : w, 4096));
+            }
             ++k;
         } else {
             int w = 0;
@@ -171,10 +183,16 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
             if (any)
                 field.width = w > 4096 ? 4096 : w;
         }
+        for (size_t f = 0; f < kFlags.size(); ++f)
+            if (flags[f])
+                field.flags += kFlags[f];
         if (k < n && format[k] == '.') {
             ++k;
             if (k < n && format[k] == '*') {
-                field.precision = takeInt();
+                // A negative precision counts as none, as in C.
+                int64_t p = -1;
+                if (takeStar(p) && p >= 0)
+                    field.precision = static_cast<int>(std::min<int64_t>(p, 4096));
                 ++k;
             } else {
                 int p = 0;

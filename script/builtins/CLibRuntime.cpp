@@ -101,20 +101,13 @@ uint32_t Difftime(StackFrame& frame)
 
 // ---- Conversions ----
 
-// The number at the start of the text as the C library reads it: blanks, a sign, digits with
-// a point and an exponent; 0 when there is none.
+// The number at the start of the text as the C library reads it: blanks, a sign, then decimal
+// or hexadecimal digits with a point and an exponent, or inf, infinity or nan; a value too large
+// is an infinity; 0 when there is none. The program reads numbers with a decimal point whatever
+// the desktop's locale.
 double LeadingReal(std::string_view text)
 {
-    size_t k = 0;
-    while (k < text.size() && std::strchr(" \t\n\r\v\f", text[k]) && text[k])
-        ++k;
-    bool negative = false;
-    if (k < text.size() && (text[k] == '+' || text[k] == '-'))
-        negative = text[k++] == '-';
-    double value = 0;
-    if (k < text.size() && text[k] != '+' && text[k] != '-')
-        std::from_chars(text.data() + k, text.data() + text.size(), value, std::chars_format::general);
-    return negative ? -value : value;
+    return std::strtod(std::string(text).c_str(), nullptr);
 }
 
 uint32_t Atof(StackFrame& frame)

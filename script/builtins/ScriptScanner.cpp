@@ -2,7 +2,6 @@
 #include "script/builtins/ScriptScanner.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -54,7 +53,8 @@ public:
     bool Ended() const { return ended_; }
     size_t Consumed() const { return consumed_; }
 
-    // An integer of the base (0: as C's %i decides), at most width characters.
+    // An integer of the base (0: as C's %i decides), at most width characters. A "0x" prefix
+    // without digits after it reads as 0, as C's library reads it.
     bool Integer(int base, size_t width, int64_t& out)
     {
         std::string text;
@@ -63,11 +63,15 @@ public:
             text += char(c);
             c = Get();
         }
+        const size_t signs = text.size();
+        size_t digits = 0;
+        bool prefix = false;
         if ((base == 0 || base == 16) && c == '0' && text.size() < width) {
             text += '0';
+            ++digits;
             c = Get();
             if ((c == 'x' || c == 'X') && text.size() < width) {
-                text += char(c);
+                prefix = true;
                 c = Get();
                 base = 16;
             } else if (base == 0) {
@@ -76,8 +80,7 @@ public:
         }
         if (base == 0)
             base = 10;
-        size_t digits = text.size() && text.back() == '0' ? 1 : 0;
-        while (c != EOF && DigitValue(c) < base && text.size() < width) {
+        while (c != EOF && DigitValue(c) < base && text.size() + (prefix ? 1 : 0) < width) {
             text += char(c);
             ++digits;
             c = Get();
@@ -85,58 +88,94 @@ public:
         Unget(c);
         if (!digits)
             return false;
-        const bool negative = text[0] == '-';
-        size_t from = text.find_first_not_of("+-");
-        if (base == 16 && text.size() > from + 1 && (text[from + 1] == 'x' || text[from + 1] == 'X'))
-            from += 2;
         uint64_t value = 0;
-        for (size_t k = from; k < text.size(); ++k)
+        for (size_t k = signs; k < text.size(); ++k)
             value = value * uint64_t(base) + uint64_t(DigitValue(text[k]));
-        out = negative ? -int64_t(value) : int64_t(value);
+        out = signs && text[0] == '-' ? -int64_t(value) : int64_t(value);
         return true;
     }
 
-    // A real number, at most width characters.
+    // A real number as C's library reads one, at most width characters: decimal digits with a
+    // point and an exponent, hexadecimal ones after "0x" with a binary exponent after 'p', or
+    // inf, infinity and nan in any case.
     bool Real(size_t width, double& out)
     {
         std::string text;
-        auto take = [&](int& c) {
+        int c = Get();
+        auto fits = [&] { return text.size() < width; };
+        auto take = [&] {
             text += char(c);
             c = Get();
         };
-        int c = Get();
-        if ((c == '+' || c == '-') && text.size() < width)
-            take(c);
-        size_t digits = 0;
-        while (c >= '0' && c <= '9' && text.size() < width) {
-            take(c);
-            ++digits;
+        auto digitsOf = [&](int base) {
+            size_t n = 0;
+            for (; c != EOF && DigitValue(c) < base && fits(); ++n)
+                take();
+            return n;
+        };
+        if ((c == '+' || c == '-') && fits())
+            take();
+        if (c == 'i' || c == 'I' || c == 'n' || c == 'N') {
+            const bool infinity = c == 'i' || c == 'I';
+            bool whole = Word(infinity ? "inf" : "nan", width, text, c);
+            if (whole && infinity && (c == 'i' || c == 'I') && fits())
+                whole = Word("inity", width, text, c);
+            Unget(c);
+            if (!whole)
+                return false;
+            out = std::strtod(text.c_str(), nullptr);
+            return true;
         }
-        if (c == '.' && text.size() < width) {
-            take(c);
-            while (c >= '0' && c <= '9' && text.size() < width) {
-                take(c);
-                ++digits;
+        int base = 10;
+        size_t digits = 0;
+        if (c == '0' && fits()) {
+            take();
+            if ((c == 'x' || c == 'X') && fits()) {
+                take();
+                base = 16;
+            } else {
+                digits = 1;
             }
         }
-        if (digits && (c == 'e' || c == 'E') && text.size() < width) {
-            take(c);
-            if ((c == '+' || c == '-') && text.size() < width)
-                take(c);
-            while (c >= '0' && c <= '9' && text.size() < width)
-                take(c);
+        digits += digitsOf(base);
+        bool point = false;
+        if (c == '.' && fits()) {
+            take();
+            point = true;
+            digits += digitsOf(base);
+        }
+        // C's library takes "0x." for 0, and "0x" alone for nothing.
+        if (!digits && !(base == 16 && point)) {
+            Unget(c);
+            return false;
+        }
+        const int exponent = base == 16 ? 'p' : 'e';
+        if (digits && std::tolower(c) == exponent && fits()) {
+            take();
+            if ((c == '+' || c == '-') && fits())
+                take();
+            digitsOf(10);
         }
         Unget(c);
-        if (!digits)
-            return false;
-        // An exponent without digits reads as none.
-        while (!text.empty() && !std::isdigit(static_cast<unsigned char>(text.back())) && text.back() != '.')
-            text.pop_back();
-        const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-        return std::from_chars(first, text.data() + text.size(), out).ec == std::errc();
+        // An exponent without digits is read and stands for none: the conversion stops before it.
+        out = std::strtod(text.c_str(), nullptr);
+        return true;
     }
 
 private:
+    // The rest of a word, case-insensitively, onto the text; false at the first character that
+    // differs (which stays in c) or when the width ends the word.
+    bool Word(std::string_view word, size_t width, std::string& text, int& c)
+    {
+        for (char w : word) {
+            if (text.size() >= width || c == EOF || std::tolower(c) != w)
+                return false;
+            text += char(c);
+            c = Get();
+        }
+        return true;
+    }
+
     ScanSource& in_;
     bool ended_ = false;
     size_t consumed_ = 0;
@@ -170,7 +209,12 @@ int ScanFormatted(std::string_view format, ScanSource& in, size_t maxValues, std
     Scanner scan(in);
     int assigned = 0;
     bool converted = false;
-    auto result = [&] { return !converted && scan.Ended() ? EOF : assigned; };
+    // EOF when the input ended where the failing directive began, before any conversion;
+    // otherwise the count: C tells an input failure from a matching one so.
+    size_t directiveStart = 0;
+    auto result = [&] {
+        return !converted && scan.Ended() && scan.Consumed() == directiveStart ? EOF : assigned;
+    };
     const size_t n = format.size();
     for (size_t k = 0; k < n; ++k) {
         const char f = format[k];
@@ -183,6 +227,7 @@ int ScanFormatted(std::string_view format, ScanSource& in, size_t maxValues, std
                 ++k;
                 scan.SkipSpace();
             }
+            directiveStart = scan.Consumed();
             int c = scan.Get();
             if (c != static_cast<unsigned char>(f)) {
                 scan.Unget(c);
@@ -202,6 +247,10 @@ int ScanFormatted(std::string_view format, ScanSource& in, size_t maxValues, std
         if (k >= n)
             break;
         const char conv = format[k];
+        // Every conversion but %c, %[ and %n skips blanks first.
+        if (conv != 'c' && conv != '[' && conv != 'n')
+            scan.SkipSpace();
+        directiveStart = scan.Consumed();
         if (!suppress && values.size() >= maxValues)
             return result();
         ScanValue value;
@@ -219,7 +268,6 @@ int ScanFormatted(std::string_view format, ScanSource& in, size_t maxValues, std
         case 'x':
         case 'X':
         case 'p': {
-            scan.SkipSpace();
             const int base = conv == 'i' ? 0 : conv == 'o' ? 8 : (conv == 'x' || conv == 'X' || conv == 'p') ? 16 : 10;
             if (!scan.Integer(base, width ? width : SIZE_MAX, value.integer))
                 return result();
@@ -233,13 +281,11 @@ int ScanFormatted(std::string_view format, ScanSource& in, size_t maxValues, std
         case 'G':
         case 'a':
         case 'A':
-            scan.SkipSpace();
             value.kind = ScanValue::Real;
             if (!scan.Real(width ? width : SIZE_MAX, value.real))
                 return result();
             break;
         case 's': {
-            scan.SkipSpace();
             value.kind = ScanValue::Chars;
             value.terminated = true;
             int c = scan.Get();

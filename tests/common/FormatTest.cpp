@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(Format, ConversionsAsPrintfWith32BitIntAndLong)
 {
     EXPECT_EQ(Format("%d|%5d|%-4d|%04X|%x", 42, -7, 3, 0x3A, 255u), "42|   -7|3   |003A|ff");
@@ -11,6 +13,8 @@ TEST(Format, ConversionsAsPrintfWith32BitIntAndLong)
     EXPECT_EQ(Format("%s=%.2s%c", "abc", "xyz", 'Q'), "abc=xyQ");
     EXPECT_EQ(Format("%.3f %g 100%%", 1.5, 0.25), "1.500 0.25 100%");
     EXPECT_EQ(Format("%*d|%.*s", 4, 9, 2, "hello"), "   9|he");
+    // A negative '*' width left-justifies, a negative '*' precision is none, a repeated flag is one.
+    EXPECT_EQ(Format("%*d|%-*d|%.*f|%" + std::string(80, '+') + "5d", -4, 9, -3, 7, -1, 0.5, 3), "9   |7  |0.500000|   +3");
     EXPECT_EQ(Format("%I64X", 0x123456789ABCULL), "123456789ABC");
 }
 

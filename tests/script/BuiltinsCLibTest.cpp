@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Conversions, CLibCases,
         BuiltinCase{"numbers from texts",
                     "void main() { printf(\"%d %d %g %d\", atoi(\"1e3\"), atoi(\" -12.9\"), atof(\"2.5x\"), atoi(\"x\")); }",
                     "1000 -12 2.5 0"},
+        BuiltinCase{"atof reads as C's library reads: overflow is an infinity, no number is +0",
+                    "void main() { float m; m = atof(\"-\"); printf(\"%g %g %g %g %g \", atof(\"1e400\"), atof(\"-1e400\"),\n"
+                    " atof(\"1e-400\"), m, atof(\".\")); printf(\"%g %g %g %g %d\", atof(\"-Infinity\"), atof(\"nan\"),\n"
+                    " atof(\"0x10\"), atof(\"  +2.5e1x\"), atoi(\"1e400\")); }",
+                    "inf -inf 0 0 0 -inf nan 16 25 0"},
         BuiltinCase{"numbers to texts in a radix",
                     "void main() { char a[17]; char b[33]; char c[33]; itoa(-5, a, 10); printf(\"%s \", a); itoa(-1, a, 16);\n"
                     " printf(\"%s \", a); ltoa(-1L, b, 16); ultoa(4000000000, c, 10); printf(\"%s %s\", b, c); }",
@@ -132,6 +137,26 @@ INSTANTIATE_TEST_SUITE_P(Scanning, CLibCases,
                     " printf(\"%d \", sscanf(\"abcdefgh 0x1F\", \"%s %i%n\", s, h, n)); printf(\"%s %d %d \", s, h[0], n[0]);\n"
                     " printf(\"%d %d\", sscanf(\"\", \"%d\", h), sscanf(\"x\", \"%d\", h)); }",
                     "2 abc 31 13 -1 0"},
+        // The results C's library gives for these inputs, count and value.
+        BuiltinCase{"a hexadecimal prefix without digits reads as 0",
+                    "void main() { unsigned int v[1]; int n[1];\n"
+                    " printf(\"%d %u \", sscanf(\"0x\", \"%x\", v), v[0]); v[0] = 7; printf(\"%d %u \", sscanf(\"0xg\", \"%x%n\", v, n), v[0]);\n"
+                    " printf(\"%d \", n[0]); v[0] = 7; printf(\"%d %u \", sscanf(\"0X\", \"%i%n\", v, n), v[0]); printf(\"%d \", n[0]);\n"
+                    " v[0] = 7; printf(\"%d %u \", sscanf(\"+0x1f\", \"%2x%n\", v, n), v[0]); printf(\"%d \", n[0]);\n"
+                    " printf(\"%d %u\", sscanf(\"-0x1f\", \"%x\", v), v[0]); }",
+                    "1 0 1 0 2 1 0 2 1 0 2 1 65505"},
+        BuiltinCase{"the input's end where a conversion begins is EOF, a failed match is 0",
+                    "void main() { int v[1]; float f[1]; printf(\"%d %d %d %d \", sscanf(\"-\", \"%d\", v),\n"
+                    " sscanf(\"  \", \"%d\", v), sscanf(\"a\", \"a%d\", v), sscanf(\"5 -\", \"%d %d\", v, v));\n"
+                    " printf(\"%d %d %d\", sscanf(\".\", \"%f\", f), sscanf(\"infin\", \"%f\", f), sscanf(\"\", \"%c\", v)); }",
+                    "0 -1 -1 1 0 0 -1"},
+        BuiltinCase{"reals: infinities, not-a-number, hexadecimal digits and cut exponents",
+                    "void Scan(char t[], char format[]) { float f[1]; int n[1]; int r; f[0] = 7; n[0] = -1;\n"
+                    " r = sscanf(t, format, f, n); printf(\"%d %g %d,\", (long)r, f[0], (long)n[0]); }\n"
+                    "void main() { Scan(\"inf\", \"%f%n\"); Scan(\"-INFINITY\", \"%f%n\"); Scan(\"infx\", \"%f%n\");\n"
+                    " Scan(\"nan(1)\", \"%f%n\"); Scan(\"0x1.8p1x\", \"%f%n\"); Scan(\"1e+\", \"%f%n\"); Scan(\"0x.p1\", \"%f%n\");\n"
+                    " Scan(\"infin\", \"%f%n\"); Scan(\"0x\", \"%f%n\"); Scan(\".\", \"%f%n\"); Scan(\"infinity\", \"%3f%n\"); }",
+                    "1 inf 3,1 -inf 9,1 inf 3,1 nan 3,1 3 7,1 1 3,1 0 3,0 7 -1,0 7 -1,0 7 -1,1 inf 3,"},
         BuiltinCase{"a value where an array belongs is refused",
                     "void main() { int x; sscanf(\"5\", \"%d\", x); }", "",
                     "sscanf():  Argument 3 is not an array: scanned values are stored only into arrays"}));

@@ -45,7 +45,17 @@ INSTANTIATE_TEST_SUITE_P(Builtins, FormatCases,
         BuiltinCase{"an unterminated format is refused",
                     "void main() { char f[2]; f[0] = 'a'; f[1] = 'b'; printf(f); }", "",
                     "printf():  String is not closed with zero byte"},
-        BuiltinCase{"_printf continues the output", "void main() { printf(\"A\"); _printf(\"B%d\", 1); }", "AB1"}));
+        BuiltinCase{"_printf continues the output", "void main() { printf(\"A\"); _printf(\"B%d\", 1); }", "AB1"},
+        // As C prints them: a negative '*' width left-justifies, a negative '*' precision is none,
+        // and a flag given many times counts once, however long the run.
+        BuiltinCase{"a negative width from a long left-justifies",
+                    "void main() { long w; w = -5; printf(\"[%*d][%*.*f][%.*ld]\", w, 42, -8L, 2L, 3.14159, -3L, 42L); }",
+                    "[42   ][3.14    ][42]"},
+        BuiltinCase{"seventy flags keep the value",
+                    "void main() { printf(\"[%----------------------------------------------------------------------5d]"
+                    "[%+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-5d]"
+                    "[%00000000000000000000000000000000000000000000000000000000000000000000008x]\", 42, 42, 255); }",
+                    "[42   ][+42  ][000000ff]"}));
 
 TEST_F(CompiledScriptTest, OutputPastItsLimitIsCutWithANoteWithinIt)
 {
