@@ -29,6 +29,9 @@ struct ShellTable {
 };
 const ShellTable& ShellTableRows();
 
+// The handler that a family of built-ins gives under the table's handler name; null when no
+// family has one (the row then answers "not available").
+BuiltinHandler FamilyHandler(const char* handlerName);
 // The shell's function rows, in table order, ended by a row without a name.
 const BuiltinFunction* ShellBuiltinFunctions();
 

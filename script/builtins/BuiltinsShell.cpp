@@ -39,17 +39,16 @@ constexpr std::span<const NamedHandler> (*kFamilies[])() = {
     &LibraryHandlers, &WindowHandlers, &EditorHandlers,
 };
 
-// A table row whose handler no family has yet answers "not available".
-BuiltinHandler HandlerNamed(const char* name)
+} // namespace
+
+BuiltinHandler FamilyHandler(const char* name)
 {
     for (auto family : kFamilies)
         for (const NamedHandler& h : family())
             if (std::strcmp(h.name, name) == 0)
                 return h.handler;
-    return &NotAvailable;
+    return nullptr;
 }
-
-} // namespace
 
 std::span<const NamedHandler> ShellHandlers()
 {
@@ -95,7 +94,9 @@ const BuiltinFunction* ShellBuiltinFunctions()
         for (const ShellTable::FunctionRow& row : rows) {
             parameters.push_back(row.parameters);
             parameters.back().push_back({0, 0, 0, 0});
-            functions.push_back({row.name, row.result, HandlerNamed(row.handler), parameters.back().data()});
+            // A row whose handler no family has yet answers "not available".
+            BuiltinHandler handler = FamilyHandler(row.handler);
+            functions.push_back({row.name, row.result, handler ? handler : &NotAvailable, parameters.back().data()});
         }
         functions.push_back({nullptr, 0, nullptr, nullptr});
     }
