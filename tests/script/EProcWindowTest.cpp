@@ -8,6 +8,8 @@
 #include "editor/FileHistory.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/NeighbourHooks.h"
+#include "common/MessagePump.h"
+#include "frame/window/BaseWindow32.h"
 #include "script/windows/EProcWindow.h"
 #include "script/windows/ProcRightPane.h"
 #include "symbols/SymbolFormat.h"
@@ -15,7 +17,9 @@
 #include "script/ScriptVariables.h"
 #include "symbols/SSymbol.h"
 
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -358,6 +362,70 @@ TEST_F(EProcWindowTest, TheDesktopKeepsTheScriptName)
     EXPECT_EQ(restored->ScriptName(), "DESK");
     EXPECT_EQ(restored->FullFileName(), window->FullFileName());
     EXPECT_EQ(restored->Script(), nullptr);
+}
+
+// The operator closes the window while its own command runs the script, at a pump of the run or
+// of a built-in that waits: the run goes on, and nothing touches the window afterwards.
+TEST_F(EProcWindowTest, ClosingTheWindowWhileItsOwnCommandRunsTheScript)
+{
+    SetPumpHook([] { QCoreApplication::processEvents(); });
+    const char* const source = "int n;\n"
+                               "void main()\n"
+                               "{\n"
+                               "    int i;\n"
+                               "    for (i = 0; i < 2000; i++) n = n + 1;\n"
+                               "    delay(5);\n"
+                               "    n = 7;\n"
+                               "}\n";
+    struct Case {
+        const char* what;
+        uint32_t command;    // 0: a double click on the caret line
+        uint32_t caretLine;  // where the caret stands, 0: where the script stands
+        uint32_t standOn;    // the line the script is run to first, 0: none
+        uint32_t restsOn;    // the line the script stops on, 0: it ends
+    } const cases[] = {
+        {"Run", CM_SRC_RUN, 0, 0, 0},
+        {"Run to cursor", CM_SRC_RUNTOCURSOR, 7, 0, 7},
+        {"a double click", 0, 7, 0, 7},
+        {"Step over a line that waits", CM_SRC_STEP, 0, 6, 7},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "CLOSED" + std::to_string(&c - cases);
+        EProcWindow* window = OpenSource(name, source);
+        ASSERT_NE(window, nullptr);
+        if (c.standOn) {
+            CaretToLine(window, c.standOn);
+            window->EvCommand(CM_SRC_RUNTOCURSOR, false);
+            ASSERT_EQ(CurrentLine(window), c.standOn) << c.what;
+        }
+        if (c.caretLine)
+            CaretToLine(window, c.caretLine);
+        QPointer<BaseWindow32> frame = window->Frame32();
+        ASSERT_FALSE(frame.isNull());
+        // The first pump serves the close, as it serves the frame's close box.
+        QTimer::singleShot(0, frame.data(), [frame] { frame->close(); });
+        if (c.command) {
+            window->EvCommand(c.command, false);
+        } else {
+            const uint32_t row = c.caretLine - 1 - window->doc.View().Top();
+            QTest::mouseDClick(window->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(window->grid.CellX(2), window->grid.CellY(row) + 2));
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frame.isNull()) << c.what;
+        CommandFile* script = FindCommandFile(name);
+        if (!c.restsOn) {
+            EXPECT_EQ(script, nullptr) << c.what << ": the run goes on to the script's end";
+        } else {
+            ASSERT_NE(script, nullptr) << c.what;
+            const LineNumber* line = FindLineAtPosition(script->Position());
+            ASSERT_NE(line, nullptr) << c.what;
+            EXPECT_EQ(line->line, c.restsOn) << c.what;
+            EXPECT_EQ(Value("#" + name + "#n"), "2000") << c.what;
+        }
+        EXPECT_EQ(fixture.Errors(), "") << c.what;
+    }
+    SetPumpHook(nullptr);
 }
 
 TEST_F(EProcWindowTest, Command20550OpensASourceWindow)
