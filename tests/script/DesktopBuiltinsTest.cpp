@@ -2,12 +2,15 @@
 #include "ScriptWindowFixture.h"
 
 #include "frame/options/SessionFiles.h"
+#include "frame/window/BaseWindow32.h"
 #include "frame/dialog/SDialog.h"
 #include "platform/QtPresenter.h"
 #include "script/windows/StreamWindow.h"
 #include "script/windows/UserWindow.h"
 
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QTimer>
 
 using namespace scripttest;
@@ -97,6 +100,30 @@ TEST_F(DesktopBuiltins, ConfigFilesRefuseLongNamesAndLoadsDuringARun)
         << ScriptFixture::Errors();
     EXPECT_EQ(ConfigNames().options, "KEEP.OPS");
     FrameHooks().chipIsRunning = nullptr;
+}
+
+// A size past what the screen shows is kept within it, by size and by cells: no error, the script
+// goes on, and the picture behind the window is no larger than the screen.
+TEST_F(DesktopBuiltins, AWindowSizeStaysWithinTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    const char* const calls[] = {"SetWindowSize(h, 30000, 30000)", "SetWindowSizeT(h, 30000, 30000)"};
+    for (const char* call : calls) {
+        Messages().clear();
+        const std::string source = std::string("void main() { unsigned long h; h = OpenUserWindow(\"BIG\"); ") + call +
+                                   "; printf(\"%d %d\", GetWindowWidth(h) > 0, GetWindowHeight(h) > 0); }";
+        EXPECT_EQ(Run(source, "BIG"), "1 1") << call << "\n" << fixture.Errors();
+        EXPECT_EQ(fixture.Errors(), "") << call;
+        auto* window = LastWindowOf<UserWindow>();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        EXPECT_LE(window->Frame32()->width(), screen.width()) << call;
+        EXPECT_LE(window->Frame32()->height(), screen.height()) << call;
+        EXPECT_LE(window->Picture().width(), screen.width()) << call;
+        EXPECT_LE(window->Picture().height(), screen.height()) << call;
+        window->Frame32()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
