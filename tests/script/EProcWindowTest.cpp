@@ -309,6 +309,80 @@ TEST_F(EProcWindowTest, ScriptVariablesShowTheirValuesByTheirType)
     EXPECT_EQ(std::string(out).substr(0, 2), "hi");
 }
 
+// A reference names what the script sees where it stands: a local or parameter whose scope holds
+// its position (the lowest frame's when the function calls itself), then its file statics, then
+// the public variables of the loaded scripts.
+TEST_F(EProcWindowTest, ReferencesNameTheLocalsTheScriptSeesWhereItStands)
+{
+    Write("SHARED.CMD", "public int limit;\nvoid main() { limit = 40; Debug(); }\n");
+    Run(ReadFileText(fixture.Dir() / "SHARED.CMD"), "SHARED");
+    ASSERT_NE(FindCommandFile("SHARED"), nullptr);
+    AutoWatchPane = 1;
+    EProcWindow* window = OpenSource("LOCALS", "int v;\n"
+                                               "static int s;\n"
+                                               "void down(int p)\n"
+                                               "{\n"
+                                               "    int v;\n"
+                                               "    v = p * 10;\n"
+                                               "    if (p < 3)\n"
+                                               "        down(p + 1);\n"
+                                               "    s = v + p;\n"
+                                               "}\n"
+                                               "void main()\n"
+                                               "{\n"
+                                               "    int m;\n"
+                                               "    v = 5;\n"
+                                               "    m = 6;\n"
+                                               "    down(1);\n"
+                                               "    m = 0;\n"
+                                               "}\n");
+    ASSERT_NE(window, nullptr);
+    auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
+    ASSERT_NE(pane, nullptr);
+    struct Stop {
+        uint32_t line;
+        std::vector<std::pair<const char*, const char*>> values;
+        std::vector<std::string> paneWords; // what the right pane names (the lines in view)
+    } const stops[] = {
+        // main's local beside the global; down's names are not in scope.
+        {16, {{"v", "5"}, {"m", "6"}, {"p", "??"}, {"s", "0"}, {"limit", "40"}}, {"v", "s", "m"}},
+        // The innermost call stands on line 9; each frame holds p and v, the lowest frame answers.
+        {9, {{"v", "10"}, {"p", "1"}, {"m", "??"}, {"s", "0"}, {"limit", "40"}}, {"v", "s", "p"}},
+        // Back in main: its own local again, the global v unchanged.
+        {17, {{"v", "5"}, {"m", "6"}, {"p", "??"}, {"s", "11"}}, {"v", "s", "m"}},
+    };
+    for (const Stop& stop : stops) {
+        CaretToLine(window, stop.line);
+        window->EvCommand(CM_SRC_RUNTOCURSOR, false);
+        ASSERT_EQ(CurrentLine(window), stop.line) << fixture.Errors();
+        for (const auto& [name, value] : stop.values)
+            EXPECT_EQ(Value(std::string("#LOCALS#") + name), value) << "line " << stop.line << ": " << name;
+        window->Perform([&] { window->doc.View().SetPosition(0, 0, 0, stop.line - 1); });
+        window->PaintOffscreen(window->viewport()->rect());
+        pane->PaintOffscreen(pane->viewport()->rect());
+        std::vector<std::string> values;
+        pane->FillValueTexts(values);
+        EXPECT_EQ(pane->LineWords(), stop.paneWords) << "line " << stop.line;
+    }
+    window->EvCommand(CM_SRC_RUN, false);
+    ASSERT_EQ(FindCommandFile("LOCALS"), nullptr);
+
+    // Stopped by Debug() or waiting inside a built-in, the script stands on the statement that
+    // called it, as its window shows: the locals of that function are in view.
+    const char* const breaks[] = {"Debug()", "WaitExprTrue(\"0\")"};
+    for (const char* call : breaks) {
+        Run(std::string("int g;\nvoid first() { g = 2; }\nvoid f(int a)\n{\n    int b;\n    b = a + 1;\n    ") + call +
+                ";\n    b = 3;\n}\nvoid main() { first(); f(4); }\n",
+            "PAUSED");
+        ASSERT_NE(FindCommandFile("PAUSED"), nullptr) << call;
+        EXPECT_EQ(Value("#PAUSED#a"), "4") << call;
+        EXPECT_EQ(Value("#PAUSED#b"), "5") << call;
+        EXPECT_EQ(Value("#PAUSED#g"), "2") << call;
+        ScriptFixture::TerminateAllCommandFilesForTests();
+    }
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
 {
     EProcWindow* window = OpenSource("RIGHT", kSource);
