@@ -47,22 +47,76 @@ bool IsScriptString(const std::string& text)
     return descriptor.cls == pro::SC_ARRAY && (descriptor.type == pro::BT_UCHAR || descriptor.type == pro::BT_CHAR);
 }
 
-bool FindScriptVariableForReference(const std::string& script, const std::string& variable, ScriptVariableInfo& info)
+namespace {
+
+// The named script as symbol lookups see it from its own position: its locals first, for as long
+// as the lookup lasts; the interpreter's own context comes back afterwards.
+class LookupFrom {
+public:
+    explicit LookupFrom(CommandFile* script) : saved_(Interp().lookupScript) { Interp().lookupScript = script; }
+    ~LookupFrom() { Interp().lookupScript = saved_ && !saved_->destroyed ? saved_ : nullptr; }
+    LookupFrom(const LookupFrom&) = delete;
+    LookupFrom& operator=(const LookupFrom&) = delete;
+
+private:
+    CommandFile* saved_;
+};
+
+// While a built-in runs for the script ([System] owns the code it executes: Debug() stopped it,
+// or it waits), the script stands on the statement that called the built-in, as its source
+// window shows; for as long as the lookup lasts its position is that statement's.
+class StandingPosition {
+public:
+    explicit StandingPosition(CommandFile& script) : script_(script), saved_(script.pc)
+    {
+        if (script.codeOwnerId == 0 && script.markOwnerId == script.id)
+            script.pc = script.markPosition;
+    }
+    ~StandingPosition() { script_.pc = saved_; }
+    StandingPosition(const StandingPosition&) = delete;
+    StandingPosition& operator=(const StandingPosition&) = delete;
+
+private:
+    CommandFile& script_;
+    uint16_t saved_;
+};
+
+} // namespace
+
+CFSymbol* FindReferencedVariable(const std::string& script, const std::string& variable)
 {
     CommandFile* owner = FindCommandFile(script);
-    if (!owner)
+    if (!owner || owner->id == 0 || owner->destroyed)
+        return nullptr;
+    LookupFrom lookup(owner);
+    CFSymbol* symbol = nullptr;
+    {
+        StandingPosition standing(*owner);
+        symbol = CommandFile::FindSymbol(owner, variable);
+    }
+    // A script keeps its own variables that are neither static nor public among its globals:
+    // they come after its statics and before the public variables of the loaded scripts (an
+    // external one is the public it stands for).
+    if (!symbol || symbol->storageClass == pro::ST_PUBLIC)
+        if (CFSymbol* own = owner->FindFunction(variable); own && own->storageClass != pro::ST_EXTERNAL)
+            symbol = own;
+    // Functions, and the built-in and shell variables that keep no value of their own, are no
+    // script variables.
+    if (!symbol || symbol->cls == pro::SC_FUNCTION || !IsPlainSymbol(*symbol))
+        return nullptr;
+    return symbol;
+}
+
+bool FindScriptVariableForReference(const std::string& script, const std::string& variable, ScriptVariableInfo& info)
+{
+    CFSymbol* symbol = FindReferencedVariable(script, variable);
+    if (!symbol)
         return false;
-    for (auto* list : {&owner->globals, &owner->fileStatics})
-        for (const auto& symbol : *list) {
-            if (symbol->name != variable || symbol->cls == 3)
-                continue;
-            info.scalar = symbol->cls == 1;
-            info.array = symbol->cls == 2;
-            info.baseType = symbol->type;
-            info.count = symbol->count;
-            // A scalar lives in its value word, whose low bytes hold the narrower types.
-            info.variable = info.array ? static_cast<void*>(symbol->Data()) : static_cast<void*>(&symbol->value);
-            return info.variable != nullptr;
-        }
-    return false;
+    info.scalar = symbol->cls == pro::SC_SCALAR;
+    info.array = symbol->cls == pro::SC_ARRAY;
+    info.baseType = symbol->type;
+    info.count = symbol->count;
+    // A scalar lives in its value word, whose low bytes hold the narrower types.
+    info.variable = info.array ? static_cast<void*>(symbol->Data()) : static_cast<void*>(&symbol->value);
+    return info.variable != nullptr;
 }

@@ -22,7 +22,11 @@ uint32_t ReadScriptVariable(uint32_t byteOffset, CFSymbol& symbol);
 // "#script#name": whether that variable is a char or unsigned char array.
 bool IsScriptString(const std::string& text);
 
+// The variable a "#script#variable" reference names: the loaded script's own lookup from where it
+// stands (a local of its call stack whose scope holds its position, then its file statics, then
+// the public variables), or null.
+CFSymbol* FindReferencedVariable(const std::string& script, const std::string& variable);
 struct ScriptVariableInfo;
-// The finder behind "#script#variable" references: a global or file-static variable of the
-// loaded script of that name. False when there is no such script or variable.
+// The finder behind "#script#variable" references (FindReferencedVariable). False when there is
+// no such script or variable.
 bool FindScriptVariableForReference(const std::string& script, const std::string& variable, ScriptVariableInfo& info);

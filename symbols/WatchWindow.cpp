@@ -510,7 +510,8 @@ void RegisterWatchWindow()
 {
     RegisterWindowKind({.kind = WatchWindowKind, .title = "Watches", .width = 40, .height = 6,
                         .menuText = "&Watches", .create = &::CreateWatchWindow, .toolbar = WatchesGadgets(),
-                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 235, .flags = 0},
+                        .font = nullptr, .toolbarLocation = 1, .titleBar = 1, .sortOrder = 235,
+                        .flags = WindowKindAltScroll},
                        g_watchColorSet);
     RegisterOptionKey("PUD_Flags_Watches", PUD_Flags_Watches);
 }

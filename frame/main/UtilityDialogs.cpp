@@ -6,6 +6,7 @@
 #include "frame/window/ActiveWindows.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/DebuggerServices.h"
+#include "frame/main/WindowHandlePool.h"
 #include "frame/window/PWindow.h"
 #include "frame/window/WindowList.h"
 #include "platform/Directories.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QStyle>
 
-#include <algorithm>
 #include <vector>
 
 std::string HelpFilePath()
@@ -117,24 +117,31 @@ void NotifyDebugInfoCleared()
 namespace {
 
 struct HandleEntry {
-    uint32_t handle;
+    uint16_t handle;
     QPointer<PWindow> pane; // null once the pane is destroyed
 };
 
-std::vector<HandleEntry>& HandleTable()
+struct HandleTable {
+    std::vector<HandleEntry> entries;
+    WindowHandlePool pool;
+};
+
+HandleTable& Handles()
 {
-    static std::vector<HandleEntry> table;
+    static HandleTable table;
     return table;
 }
 
-// Handles count up from here and are never reused.
-uint32_t g_nextHandle = 0x10000;
-
+// A destroyed pane gives its handle back.
 void DropDeadHandles()
 {
-    auto& table = HandleTable();
-    table.erase(std::remove_if(table.begin(), table.end(), [](const HandleEntry& e) { return e.pane.isNull(); }),
-                table.end());
+    HandleTable& table = Handles();
+    std::erase_if(table.entries, [&table](const HandleEntry& e) {
+        if (!e.pane.isNull())
+            return false;
+        table.pool.Release(e.handle);
+        return true;
+    });
 }
 
 } // namespace
@@ -144,17 +151,22 @@ uint32_t WindowHandleOf(PWindow* pane)
     if (!pane)
         return 0;
     DropDeadHandles();
-    for (const HandleEntry& e : HandleTable())
+    HandleTable& table = Handles();
+    for (const HandleEntry& e : table.entries)
         if (e.pane == pane)
             return e.handle;
-    HandleTable().push_back({g_nextHandle, pane});
-    return g_nextHandle++;
+    const uint16_t handle = table.pool.Take();
+    if (handle)
+        table.entries.push_back({handle, pane});
+    return handle;
 }
 
 PWindow* FindWindowByHandle(uint32_t handle)
 {
+    if (handle == 0 || handle > WindowHandlePool::kLast)
+        return nullptr;
     DropDeadHandles();
-    for (const HandleEntry& e : HandleTable()) {
+    for (const HandleEntry& e : Handles().entries) {
         if (e.handle != handle)
             continue;
         // Only a pane that the window list holds is found.

@@ -117,8 +117,9 @@ void NotifyDebugInfoCleared();
 
 // ---- Window handles ----------------------------------------------------------------------
 
-// Scripts name a pane by a 32-bit handle. A pane gets its handle when first asked and keeps it;
-// a handle is never given to a second pane, so a stale one finds nothing.
+// Scripts name a pane by a 16-bit handle (WindowHandlePool). A pane gets its handle when first
+// asked and keeps it until it is destroyed; a stale handle finds nothing until the whole range has
+// been used and it is given again. 0 when every handle is held.
 class PWindow;
 uint32_t WindowHandleOf(PWindow* pane);
 // The pane of the window list with that handle, or null.

@@ -19,8 +19,10 @@
 #include "script/windows/StreamWindow.h"
 #include "script/windows/UserWindow.h"
 
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -82,6 +84,14 @@ uint32_t MoveWindow(StackFrame&)
     return 0;
 }
 
+// Window systems keep a window within what the screens can show; so does this, and the picture
+// behind a pane (a user window's is of its client size) stays bounded whatever a script asks.
+QSize ScreenBound(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 uint32_t SetWindowSize(StackFrame&)
 {
     PWindow* pane = WindowArg();
@@ -90,15 +100,25 @@ uint32_t SetWindowSize(StackFrame&)
         return 0;
     // The frame grows by what lies between its edges and the pane's client area.
     const QSize client = pane->viewport()->size();
-    frame->resize(frame->width() + Int(1) - client.width(), frame->height() + Int(2) - client.height());
+    const QSize wanted(frame->width() + Int(1) - client.width(), frame->height() + Int(2) - client.height());
+    frame->resize(wanted.boundedTo(ScreenBound(*frame)));
     pane->UpdateFontMetrics();
     return 0;
 }
 
 uint32_t SetWindowSizeT(StackFrame&)
 {
-    if (PWindow* pane = WindowArg())
-        pane->SetSizeInChars(static_cast<uint16_t>(ArgWord(1)), static_cast<uint16_t>(ArgWord(2)));
+    PWindow* pane = WindowArg();
+    if (!pane)
+        return 0;
+    const QSize bound = ScreenBound(*pane);
+    const uint32_t columns = std::min<uint32_t>(static_cast<uint16_t>(ArgWord(1)),
+                                                static_cast<uint32_t>(bound.width()) / std::max(pane->grid.charWidth, 1u));
+    const uint32_t rows = std::min<uint32_t>(static_cast<uint16_t>(ArgWord(2)),
+                                             static_cast<uint32_t>(bound.height()) / std::max(pane->grid.charHeight, 1u));
+    pane->SetSizeInChars(columns, rows);
+    if (QMdiSubWindow* frame = pane->Frame32())
+        frame->resize(frame->size().boundedTo(ScreenBound(*frame)));
     return 0;
 }
 

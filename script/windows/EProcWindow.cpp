@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPointer>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -201,11 +202,15 @@ bool EProcWindow::ShowPosition(uint32_t position)
             return true;
         }
         if (shown != this) {
-            // The text is replaced: unsaved changes are offered for saving first.
-            if (IsModified() && !CanClose())
+            // The text is replaced: unsaved changes are offered for saving first. The question and
+            // a failed load's message serve the message queue, where this window may be closed.
+            QPointer<EProcWindow> self(this);
+            if (IsModified() && (!CanClose() || !self))
                 return false;
             NewFile();
             LoadFile(true, path);
+            if (!self)
+                return false;
         }
         fileIndex_ = entry->fileIndex;
         shownId_ = scriptId;
@@ -220,22 +225,25 @@ bool EProcWindow::HasFileName() const
 
 bool EProcWindow::PrepareScript()
 {
+    // Saving may ask the operator, and a restart or a new load runs the script's initialisation:
+    // each can serve the message queue, where this window may be closed.
+    QPointer<EProcWindow> self(this);
     const std::string name = FileName();
     const EditorView& view = doc.View();
     const uint32_t top = view.Top(), left = view.Left(), caretX = view.CaretX(), caretY = view.CaretY();
     if (IsModified()) {
         // The script must run the text as it stands: a text that was not saved runs nothing.
-        if (!SaveFile())
+        if (!SaveFile() || !self)
             return false;
         if (CommandFile* script = Script()) {
             RestartCommandFile(script);
-            if (!Script())
+            if (!self || !Script())
                 return false;
         }
     }
     if (!Script()) {
         RunCommandFile(FullFileName(), ScriptIncludeDirs, ScriptDefines, 1);
-        if (!Script())
+        if (!self || !Script())
             return false;
         if (FileName() == name && top + caretY < doc.LineCount()) {
             Perform([&] {
@@ -280,22 +288,29 @@ void EProcWindow::SetNewPC(uint32_t position)
 
 void EProcWindow::RunToCaret()
 {
+    QPointer<EProcWindow> self(this);
     CommandFile* script = Script();
     uint32_t position = 0;
     if (!script || !GetCaretPosition(position))
         return;
     CommandFile::Run(script, kRunTo, position);
-    ShowCurrentLine();
+    if (self)
+        ShowCurrentLine();
 }
 
 // ---- Commands -----------------------------------------------------------------------------------
 
 bool EProcWindow::Find(uint32_t id)
 {
+    // A run serves the message queue, where the operator may close this window: after each call
+    // that can run the script, the window is looked at again before it is touched.
+    QPointer<EProcWindow> self(this);
     switch (id) {
     case CM_SRC_STEP:
         if (PrepareScript()) {
             CommandFile::StepLine(Script());
+            if (!self)
+                return true;
             if (CommandFile* script = Script())
                 CommandFile::Terminate(script);
             ShowCurrentLine();
@@ -303,8 +318,9 @@ bool EProcWindow::Find(uint32_t id)
         return true;
     case CM_SRC_RUN:
         if (PrepareScript()) {
-            CommandFile* script = Script();
-            CommandFile::Run(script, 0, 0);
+            CommandFile::Run(Script(), 0, 0);
+            if (!self)
+                return true;
             if (CommandFile* still = Script())
                 CommandFile::Terminate(still);
             ShowCurrentLine();
@@ -320,20 +336,21 @@ bool EProcWindow::Find(uint32_t id)
         return true;
     case CM_SRC_TOGGLEBREAK: {
         uint32_t position = 0;
-        if (PrepareScript() && GetCaretPosition(position)) {
-            CommandFile* script = Script();
-            if (script->IsBreakpoint(position))
-                script->RemoveBreakpoint(position);
-            else
-                script->AddBreakpoint(position);
-            RefreshAllWindows(0);
-        }
+        if (PrepareScript() && GetCaretPosition(position))
+            if (CommandFile* script = Script()) {
+                if (script->IsBreakpoint(position))
+                    script->RemoveBreakpoint(position);
+                else
+                    script->AddBreakpoint(position);
+                RefreshAllWindows(0);
+            }
         return true;
     }
     case CM_SRC_RESTART:
         if (CommandFile* script = Script())
             RestartCommandFile(script);
-        Invalidate(false);
+        if (self)
+            Invalidate(false);
         return true;
     case CM_SRC_ORIGIN: ShowCurrentLine(); return true;
     case CM_SRC_NEWPC: {
@@ -414,6 +431,7 @@ bool EProcWindow::LButtonDblClk(uint32_t keys, const QPoint& point)
     EditorWindow::LButtonDblClk(keys, point);
     if (PrepareScript())
         RunToCaret();
+    // The window may be gone: nothing more is done with it.
     return true;
 }
 

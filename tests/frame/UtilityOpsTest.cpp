@@ -460,7 +460,9 @@ TEST_F(ListedPanesTest, HandlesFindOnlyLivingListedPanes)
     auto b = Pane(true);
     const uint32_t ha = WindowHandleOf(a.get());
     const uint32_t hb = WindowHandleOf(b.get());
-    EXPECT_NE(ha, 0u);
+    // Scripts keep handles in 16-bit words; 0x0100 is the main window's.
+    EXPECT_GE(ha, 0x0101u);
+    EXPECT_LE(ha, 0xFFFFu);
     EXPECT_NE(ha, hb);
     EXPECT_EQ(WindowHandleOf(a.get()), ha);
     EXPECT_EQ(FindWindowByHandle(ha), a.get());

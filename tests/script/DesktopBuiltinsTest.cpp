@@ -2,12 +2,15 @@
 #include "ScriptWindowFixture.h"
 
 #include "frame/options/SessionFiles.h"
+#include "frame/window/BaseWindow32.h"
 #include "frame/dialog/SDialog.h"
 #include "platform/QtPresenter.h"
 #include "script/windows/StreamWindow.h"
 #include "script/windows/UserWindow.h"
 
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QTimer>
 
 using namespace scripttest;
@@ -97,6 +100,100 @@ TEST_F(DesktopBuiltins, ConfigFilesRefuseLongNamesAndLoadsDuringARun)
         << ScriptFixture::Errors();
     EXPECT_EQ(ConfigNames().options, "KEEP.OPS");
     FrameHooks().chipIsRunning = nullptr;
+}
+
+// A size past what the screen shows is kept within it, by size and by cells: no error, the script
+// goes on, and the picture behind the window is no larger than the screen.
+TEST_F(DesktopBuiltins, AWindowSizeStaysWithinTheScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->virtualSize();
+    const char* const calls[] = {"SetWindowSize(h, 30000, 30000)", "SetWindowSizeT(h, 30000, 30000)"};
+    for (const char* call : calls) {
+        Messages().clear();
+        const std::string source = std::string("void main() { unsigned long h; h = OpenUserWindow(\"BIG\"); ") + call +
+                                   "; printf(\"%d %d\", GetWindowWidth(h) > 0, GetWindowHeight(h) > 0); }";
+        EXPECT_EQ(Run(source, "BIG"), "1 1") << call << "\n" << fixture.Errors();
+        EXPECT_EQ(fixture.Errors(), "") << call;
+        auto* window = LastWindowOf<UserWindow>();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        EXPECT_LE(window->Frame32()->width(), screen.width()) << call;
+        EXPECT_LE(window->Frame32()->height(), screen.height()) << call;
+        EXPECT_LE(window->Picture().width(), screen.width()) << call;
+        EXPECT_LE(window->Picture().height(), screen.height()) << call;
+        window->Frame32()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Scripts keep window handles in 16-bit words (WindowHandles and Inspect are uint): each built-in
+// that takes a handle is given the last window's from WindowHandles.
+TEST_F(DesktopBuiltins, EveryHandleTakingBuiltInTakesAHandleFromWindowHandles)
+{
+    struct HandleCase {
+        const char* window; // "user" or "stream"
+        const char* calls;
+        const char* output;
+        bool draws = false; // the user window's picture is drawn on
+    } const cases[] = {
+        {"user", "MoveWindow(h, 5, 6); ActivateWindow(h); printf(\"%d\", GetWindowWidth(h) > 0);", "1"},
+        {"user", "SetWindowSize(h, 100, 50); printf(\"%d %d\", GetWindowWidth(h), GetWindowHeight(h));", "100 50"},
+        {"user", "SetWindowSizeT(h, 10, 3); printf(\"%d\", GetWindowHeight(h) > 0);", "1"},
+        {"user", "SetToolbar(h, 0); SetCaption(h, 0); SetWindowFont(h, \"DejaVu Sans Mono\", 12); printf(\"ok\");", "ok"},
+        {"user", "WindowHotkey(h, 'a'); UpdateWindow(h); SetUpdateMode(h, 0); printf(\"ok\");", "ok"},
+        {"user", "printf(\"%d\", AddButton(h, \"B\", 1, 1, 30, 20) > 0); RemoveButtons(h);", "1"},
+        {"user", "printf(\"%d %d %d %d %d\", LastEvent(h), LastEventInt1(h), LastEventInt2(h), LastEventInt3(h), "
+                 "LastEventInt4(h));",
+         "0 0 0 0 0"},
+        {"user", "SelectPen(h, 0xFF, 3, 0); MoveTo(h, 0, 0); LineTo(h, 20, 20);", "", true},
+        {"user", "SelectBrush(h, 0xFF00); FillRect(h, 0, 0, 10, 10);", "", true},
+        {"user", "Rectangle(h, 0, 0, 10, 10);", "", true},
+        {"user", "FrameRect(h, 0, 0, 10, 10);", "", true},
+        {"user", "InvertRect(h, 0, 0, 10, 10);", "", true},
+        {"user", "Curcuit(h, 0, 0, 20, 20);", "", true},
+        {"user", "Ellipse(h, 0, 0, 20, 20);", "", true},
+        {"user", "SetPixel(h, 3, 3, 0xFF);", "", true},
+        {"user", "pts[2] = 30; pts[3] = 20; Polyline(h, pts, 2);", "", true},
+        {"user", "SetTextColor(h, 0xFF); SetBkMode(h, 2); DisplayText(h, \"Wq\", 0, 0);", "", true},
+        {"user", "SelectFont(h, \"DejaVu Sans\", 20); DisplayTextF(h, \"Wq\", 0, 0);", "", true},
+        {"user", "SetBkColor(h, 0xFF); ClearWindow(h); printf(\"ok\");", "ok"},
+        {"stream", "wprintf(h, \"x\"); SetTextColor(h, 0xFF); ClearWindow(h); printf(\"ok\");", "ok"},
+    };
+    for (const HandleCase& c : cases) {
+        Messages().clear();
+        const std::string open = c.window == std::string("user") ? "OpenUserWindow(\"H\");" : "OpenStreamWindow(\"S\");";
+        const std::string source = "void main() { unsigned int h; unsigned int pts[4]; " + open +
+                                   " h = WindowHandles[NumWindows - 1]; " + c.calls + " }";
+        EXPECT_EQ(Run(source, "HANDLE"), c.output) << c.calls;
+        EXPECT_EQ(fixture.Errors(), "") << c.calls;
+        if (c.draws) {
+            auto* user = LastWindowOf<UserWindow>();
+            ASSERT_NE(user, nullptr);
+            const QImage& picture = user->Picture();
+            const QRgb untouched = picture.pixel(picture.width() - 1, picture.height() - 1);
+            bool drawn = false;
+            for (int y = 0; y < 24 && !drawn; ++y)
+                for (int x = 0; x < 40 && !drawn; ++x)
+                    drawn = picture.pixel(x, y) != untouched;
+            EXPECT_TRUE(drawn) << c.calls;
+        }
+    }
+
+    // The waits park the script on the window; CloseWindow closes it.
+    const char* const waits[] = {"WaitWindowEvent(h);", "wgetchar(h);", "wgethex(h);", "wgetstring(h);"};
+    for (const char* wait : waits) {
+        Messages().clear();
+        const std::string open = std::string(wait).starts_with("Wait") ? "OpenUserWindow(\"W\");" : "OpenStreamWindow(\"W\");";
+        Run("void main() { unsigned int h; " + open + " h = WindowHandles[NumWindows - 1]; " + wait + " }", "WAITS");
+        EXPECT_EQ(StateOf("WAITS"), ScriptState::Waiting) << wait << "\n" << fixture.Errors();
+        ScriptFixture::TerminateAllCommandFilesForTests();
+    }
+    const size_t before = ListedPanes().size();
+    Run("void main() { CloseWindow(WindowHandles[NumWindows - 1]); }", "CLOSER");
+    EXPECT_EQ(fixture.Errors(), "");
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ListedPanes().size(), before - 1);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "editor/FileHistory.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/NeighbourHooks.h"
+#include "common/MessagePump.h"
+#include "frame/window/BaseWindow32.h"
 #include "script/windows/EProcWindow.h"
 #include "script/windows/ProcRightPane.h"
 #include "symbols/SymbolFormat.h"
@@ -15,7 +17,9 @@
 #include "script/ScriptVariables.h"
 #include "symbols/SSymbol.h"
 
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -305,6 +309,80 @@ TEST_F(EProcWindowTest, ScriptVariablesShowTheirValuesByTheirType)
     EXPECT_EQ(std::string(out).substr(0, 2), "hi");
 }
 
+// A reference names what the script sees where it stands: a local or parameter whose scope holds
+// its position (the lowest frame's when the function calls itself), then its file statics, then
+// the public variables of the loaded scripts.
+TEST_F(EProcWindowTest, ReferencesNameTheLocalsTheScriptSeesWhereItStands)
+{
+    Write("SHARED.CMD", "public int limit;\nvoid main() { limit = 40; Debug(); }\n");
+    Run(ReadFileText(fixture.Dir() / "SHARED.CMD"), "SHARED");
+    ASSERT_NE(FindCommandFile("SHARED"), nullptr);
+    AutoWatchPane = 1;
+    EProcWindow* window = OpenSource("LOCALS", "int v;\n"
+                                               "static int s;\n"
+                                               "void down(int p)\n"
+                                               "{\n"
+                                               "    int v;\n"
+                                               "    v = p * 10;\n"
+                                               "    if (p < 3)\n"
+                                               "        down(p + 1);\n"
+                                               "    s = v + p;\n"
+                                               "}\n"
+                                               "void main()\n"
+                                               "{\n"
+                                               "    int m;\n"
+                                               "    v = 5;\n"
+                                               "    m = 6;\n"
+                                               "    down(1);\n"
+                                               "    m = 0;\n"
+                                               "}\n");
+    ASSERT_NE(window, nullptr);
+    auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
+    ASSERT_NE(pane, nullptr);
+    struct Stop {
+        uint32_t line;
+        std::vector<std::pair<const char*, const char*>> values;
+        std::vector<std::string> paneWords; // what the right pane names (the lines in view)
+    } const stops[] = {
+        // main's local beside the global; down's names are not in scope.
+        {16, {{"v", "5"}, {"m", "6"}, {"p", "??"}, {"s", "0"}, {"limit", "40"}}, {"v", "s", "m"}},
+        // The innermost call stands on line 9; each frame holds p and v, the lowest frame answers.
+        {9, {{"v", "10"}, {"p", "1"}, {"m", "??"}, {"s", "0"}, {"limit", "40"}}, {"v", "s", "p"}},
+        // Back in main: its own local again, the global v unchanged.
+        {17, {{"v", "5"}, {"m", "6"}, {"p", "??"}, {"s", "11"}}, {"v", "s", "m"}},
+    };
+    for (const Stop& stop : stops) {
+        CaretToLine(window, stop.line);
+        window->EvCommand(CM_SRC_RUNTOCURSOR, false);
+        ASSERT_EQ(CurrentLine(window), stop.line) << fixture.Errors();
+        for (const auto& [name, value] : stop.values)
+            EXPECT_EQ(Value(std::string("#LOCALS#") + name), value) << "line " << stop.line << ": " << name;
+        window->Perform([&] { window->doc.View().SetPosition(0, 0, 0, stop.line - 1); });
+        window->PaintOffscreen(window->viewport()->rect());
+        pane->PaintOffscreen(pane->viewport()->rect());
+        std::vector<std::string> values;
+        pane->FillValueTexts(values);
+        EXPECT_EQ(pane->LineWords(), stop.paneWords) << "line " << stop.line;
+    }
+    window->EvCommand(CM_SRC_RUN, false);
+    ASSERT_EQ(FindCommandFile("LOCALS"), nullptr);
+
+    // Stopped by Debug() or waiting inside a built-in, the script stands on the statement that
+    // called it, as its window shows: the locals of that function are in view.
+    const char* const breaks[] = {"Debug()", "WaitExprTrue(\"0\")"};
+    for (const char* call : breaks) {
+        Run(std::string("int g;\nvoid first() { g = 2; }\nvoid f(int a)\n{\n    int b;\n    b = a + 1;\n    ") + call +
+                ";\n    b = 3;\n}\nvoid main() { first(); f(4); }\n",
+            "PAUSED");
+        ASSERT_NE(FindCommandFile("PAUSED"), nullptr) << call;
+        EXPECT_EQ(Value("#PAUSED#a"), "4") << call;
+        EXPECT_EQ(Value("#PAUSED#b"), "5") << call;
+        EXPECT_EQ(Value("#PAUSED#g"), "2") << call;
+        ScriptFixture::TerminateAllCommandFilesForTests();
+    }
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
 {
     EProcWindow* window = OpenSource("RIGHT", kSource);
@@ -358,6 +436,70 @@ TEST_F(EProcWindowTest, TheDesktopKeepsTheScriptName)
     EXPECT_EQ(restored->ScriptName(), "DESK");
     EXPECT_EQ(restored->FullFileName(), window->FullFileName());
     EXPECT_EQ(restored->Script(), nullptr);
+}
+
+// The operator closes the window while its own command runs the script, at a pump of the run or
+// of a built-in that waits: the run goes on, and nothing touches the window afterwards.
+TEST_F(EProcWindowTest, ClosingTheWindowWhileItsOwnCommandRunsTheScript)
+{
+    SetPumpHook([] { QCoreApplication::processEvents(); });
+    const char* const source = "int n;\n"
+                               "void main()\n"
+                               "{\n"
+                               "    int i;\n"
+                               "    for (i = 0; i < 2000; i++) n = n + 1;\n"
+                               "    delay(5);\n"
+                               "    n = 7;\n"
+                               "}\n";
+    struct Case {
+        const char* what;
+        uint32_t command;    // 0: a double click on the caret line
+        uint32_t caretLine;  // where the caret stands, 0: where the script stands
+        uint32_t standOn;    // the line the script is run to first, 0: none
+        uint32_t restsOn;    // the line the script stops on, 0: it ends
+    } const cases[] = {
+        {"Run", CM_SRC_RUN, 0, 0, 0},
+        {"Run to cursor", CM_SRC_RUNTOCURSOR, 7, 0, 7},
+        {"a double click", 0, 7, 0, 7},
+        {"Step over a line that waits", CM_SRC_STEP, 0, 6, 7},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "CLOSED" + std::to_string(&c - cases);
+        EProcWindow* window = OpenSource(name, source);
+        ASSERT_NE(window, nullptr);
+        if (c.standOn) {
+            CaretToLine(window, c.standOn);
+            window->EvCommand(CM_SRC_RUNTOCURSOR, false);
+            ASSERT_EQ(CurrentLine(window), c.standOn) << c.what;
+        }
+        if (c.caretLine)
+            CaretToLine(window, c.caretLine);
+        QPointer<BaseWindow32> frame = window->Frame32();
+        ASSERT_FALSE(frame.isNull());
+        // The first pump serves the close, as it serves the frame's close box.
+        QTimer::singleShot(0, frame.data(), [frame] { frame->close(); });
+        if (c.command) {
+            window->EvCommand(c.command, false);
+        } else {
+            const uint32_t row = c.caretLine - 1 - window->doc.View().Top();
+            QTest::mouseDClick(window->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(window->grid.CellX(2), window->grid.CellY(row) + 2));
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frame.isNull()) << c.what;
+        CommandFile* script = FindCommandFile(name);
+        if (!c.restsOn) {
+            EXPECT_EQ(script, nullptr) << c.what << ": the run goes on to the script's end";
+        } else {
+            ASSERT_NE(script, nullptr) << c.what;
+            const LineNumber* line = FindLineAtPosition(script->Position());
+            ASSERT_NE(line, nullptr) << c.what;
+            EXPECT_EQ(line->line, c.restsOn) << c.what;
+            EXPECT_EQ(Value("#" + name + "#n"), "2000") << c.what;
+        }
+        EXPECT_EQ(fixture.Errors(), "") << c.what;
+    }
+    SetPumpHook(nullptr);
 }
 
 TEST_F(EProcWindowTest, Command20550OpensASourceWindow)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTimer>
 #include "frame/dialog/PromptBox.h"
 #include "frame/dialog/HComboBox.h"
@@ -320,4 +321,21 @@ TEST_F(WatchWindowTest, ARegisterInParenthesesIsWatchedAsTheRegister)
     window->AddWatch("(REG)", 1, 1);
     Paint();
     EXPECT_EQ(window->LineText(0), "(REG)   0xA5 SFR unsigned char (0090)");
+}
+
+// Dragging the scroll box moves the list only when the box is let go, so that every watch on the
+// way is not evaluated.
+TEST_F(WatchWindowTest, TheListScrollsWhenTheScrollBoxIsLetGo)
+{
+    for (int i = 0; i < 40; ++i)
+        window->AddWatch(("w" + std::to_string(i)).c_str(), 1, 1);
+    window->Frame32()->resize(300, 160);
+    QApplication::processEvents();
+    QScrollBar* bar = window->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(10);
+    EXPECT_EQ(window->grid.StartItem, 0u) << "the list stays while the box is dragged";
+    bar->setSliderDown(false);
+    EXPECT_GT(window->grid.StartItem, 0u);
 }
