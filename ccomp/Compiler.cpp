@@ -26,7 +26,6 @@ int Compile(const CompileRequest& request, ProImage* out)
     std::string source = SlashPath(request.source);
     std::string proPath = ProPathFor(source);
     ProImage image;
-    bool writeFailed = false;
     try {
         if (request.defines.size() > pro::kMaxTextLength || request.includes.size() > pro::kMaxTextLength)
             diag.Fail("Defines or includes text longer than 511 characters");
@@ -48,19 +47,14 @@ int Compile(const CompileRequest& request, ProImage* out)
         if (request.write) {
             std::string error;
             if (!SaveProFile(proPath, SerializePro(image), error)) {
-                // The save left the older file whole; it stays, for it is no result of this
-                // compile and nothing runs it: the compile failed.
-                writeFailed = true;
                 bool older = access(proPath.c_str(), F_OK) == 0;
                 diag.Fail("Unable to write '" + proPath + "': " + error +
                           (older ? "; the older pseudo-code file is kept" : ""));
             }
         }
     } catch (const CompileAbort&) {
-        // A script that does not compile must not leave an older file that could pass for its
-        // result.
-        if (request.write && !writeFailed)
-            unlink(proPath.c_str());
+        // Every failure keeps an older pseudo-code file whole: it never passes for this compile's
+        // result, for its source records and settings are not those of the source as it is now.
         return 1;
     } catch (const std::exception& e) {
         // Out of memory, or a fault of the compiler itself: reported, never thrown at the caller.
@@ -68,8 +62,6 @@ int Compile(const CompileRequest& request, ProImage* out)
                                                       : std::string("internal compiler error: ") + e.what());
         if (request.message)
             request.message(text.c_str());
-        if (request.write)
-            unlink(proPath.c_str());
         return 1;
     }
     if (out)

@@ -1,17 +1,17 @@
 // FileSave: temporary file and rename where that keeps the file as it was, writing in place otherwise.
 #include "common/FileSave.h"
 
+#include "common/Message.h"
 #include "common/Paths.h"
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -21,14 +21,12 @@ namespace {
 
 std::mutex g_hooksLock;
 SaveFault g_fault;
-std::string g_journalDir;
-// Recovery copies that could not be put back, by file: the next start puts them back, unless a
-// later save of the same file in this process succeeds first.
-std::vector<std::pair<std::string, std::string>> g_leftCopies;
+// Recovery copies that could not be put back, by file: held (locked) until this process ends,
+// when the next start puts them back, unless a later save of the same file here succeeds first.
+std::vector<std::pair<std::string, JournalEntry>> g_leftCopies;
 
-constexpr char kRecoveryMagic[] = "ZENTA SAVE RECOVERY 1\n";
-// A temporary name adds ".~" and two numbers of at most ten digits each to the file's name.
-constexpr size_t kTemporarySuffixMax = 23;
+// A temporary name adds ".~" and a save id to the file's name.
+constexpr size_t kTemporarySuffixMax = 34;
 
 // Keeps errno of the first failure through the clean-up calls that follow it.
 struct KeepErrno {
@@ -44,8 +42,10 @@ SaveFault CurrentFault()
 
 bool WriteAt(int fd, const char* data, size_t size, off_t offset, bool positioned)
 {
+    if (positioned)
+        return WriteAllAt(fd, data, size, static_cast<uint64_t>(offset));
     while (size > 0) {
-        ssize_t n = positioned ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+        ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -56,54 +56,22 @@ bool WriteAt(int fd, const char* data, size_t size, off_t offset, bool positione
         }
         data += n;
         size -= static_cast<size_t>(n);
-        offset += n;
     }
     return true;
-}
-
-// Reads up to size bytes; the count read (short only at the end), or -1 with errno.
-ssize_t ReadSome(int fd, char* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 bool ReadAll(int fd, std::string& out)
 {
     char buffer[65536];
     for (;;) {
-        ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             return false;
+        if (n == 0)
+            return true;
         out.append(buffer, static_cast<size_t>(n));
-        if (n < static_cast<ssize_t>(sizeof buffer))
-            return true;
-    }
-}
-
-// Copies the rest of in to out from out's offset on; false with errno when a read or write failed.
-bool CopyRest(int in, int out, off_t offset)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ReadSome(in, buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (!WriteAt(out, buffer, static_cast<size_t>(n), offset, true))
-            return false;
-        offset += n;
-        if (n < static_cast<ssize_t>(sizeof buffer))
-            return true;
     }
 }
 
@@ -131,67 +99,28 @@ bool SyncDirectory(const std::string& dir)
     return ok;
 }
 
-// A name for this save that no other save of any process has: the process and a serial number.
-std::string SaveId()
-{
-    static std::atomic<unsigned> serial{0};
-    return std::to_string(::getpid()) + "_" + std::to_string(serial++);
-}
-
-// Reads "<pid>_<n><suffix>" (the journal) or "<anything>.~<pid>_<n>" (a temporary name); 0 when
-// the name is not of that form.
-pid_t ParseId(std::string_view id)
-{
-    size_t sep = id.find('_');
-    if (sep == std::string_view::npos || sep == 0 || sep + 1 == id.size())
-        return 0;
-    for (char c : id)
-        if (c != '_' && (c < '0' || c > '9'))
-            return 0;
-    long pid = 0;
-    auto [end, ec] = std::from_chars(id.data(), id.data() + sep, pid);
-    if (ec != std::errc() || end != id.data() + sep || pid <= 0 || pid > INT_MAX)
-        return 0;
-    return static_cast<pid_t>(pid);
-}
-
-bool ProcessAlive(pid_t pid)
-{
-    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// The temporary name beside target for the save id: the file's name, cut so that the whole
-// stays within the file system's limit on a name.
-std::string TemporaryName(const std::string& target, const std::string& id)
-{
-    std::string base = BaseName(target);
-    if (base.size() > NAME_MAX - kTemporarySuffixMax)
-        base.resize(NAME_MAX - kTemporarySuffixMax);
-    std::string dir = DirectoryOf(target);
-    return (dir == "/" ? dir : dir + "/") + base + ".~" + id;
-}
-
-bool IsTemporaryName(const std::string& path)
+// The file's name cut so that it and a suffix of up to reserve characters stay within the file
+// system's limit on a name.
+std::string CutBaseName(const std::string& path, size_t reserve)
 {
     std::string base = BaseName(path);
-    size_t mark = base.rfind(".~");
-    return mark != std::string::npos && mark > 0 && ParseId(std::string_view(base).substr(mark + 2)) != 0;
+    if (base.size() > NAME_MAX - reserve)
+        base.resize(NAME_MAX - reserve);
+    return base;
 }
 
-// A directory that only this user can reach, made when missing.
-bool MakePrivateDir(const std::string& path)
+// The temporary name beside target for a save id.
+std::string TemporaryName(const std::string& target, const std::string& id)
 {
-    // Made before: one look tells, without making every directory on its path again.
-    struct stat made {};
-    if (::lstat(path.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid() &&
-        (made.st_mode & 077) == 0 && (made.st_mode & 0300) == 0300)
-        return true;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-    ::mkdir(path.c_str(), 0700);
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0 && ::access(path.c_str(), W_OK | X_OK) == 0;
+    std::string dir = DirectoryOf(target);
+    return (dir == "/" ? dir : dir + "/") + CutBaseName(target, kTemporarySuffixMax) + ".~" + id;
+}
+
+// Takes the lock that tells others a temporary file's writer is there, and checks that no one
+// took the file away before: false when it must be made again.
+bool HoldTemporary(int fd, const std::string& name)
+{
+    return ::flock(fd, LOCK_EX) == 0 && (name.empty() || NameLeadsTo(name, fd));
 }
 
 // Follows a chain of links to the file it ends in, including one that does not exist yet;
@@ -229,28 +158,48 @@ std::string ResolveTarget(const std::string& path)
     return {};
 }
 
-// Removes the temporary files that saves of this file left beside it in processes that are gone
-// (killed where no journal noted them, or by an older version of the program).
+// Removes the temporary files of this file whose writers are gone (killed where no journal noted
+// them, or before the note could be read at a start).
 void SweepStaleTemporaries(const std::string& target)
 {
-    const std::string prefix = BaseName(TemporaryName(target, "0_0"));
-    const std::string stem = prefix.substr(0, prefix.size() - 3); // up to and with ".~"
+    const std::string prefix = BaseName(TemporaryName(target, ""));
     const std::string dirName = DirectoryOf(target);
     DIR* dir = ::opendir(dirName.c_str());
     if (!dir)
         return;
-    std::vector<std::string> stale;
+    std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
-        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem)
-            continue;
-        pid_t pid = ParseId(name.substr(stem.size()));
-        if (pid != 0 && !ProcessAlive(pid))
-            stale.emplace_back(name);
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+            IsSaveId(name.substr(prefix.size())))
+            names.emplace_back(name);
     }
     ::closedir(dir);
-    for (const std::string& name : stale)
-        ::unlink((dirName + "/" + name).c_str());
+    for (const std::string& name : names) {
+        const std::string path = dirName + "/" + name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriterGone(fd) && NameLeadsTo(path, fd))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Said once, before the first save that writes in place without a journal.
+void SayNoJournal(const std::string& target)
+{
+    if (!FirstSaveWithoutJournal())
+        return;
+    std::string tried;
+    for (const std::string& dir : SaveJournalCandidates())
+        tried += (tried.empty() ? "" : ", ") + dir;
+    KeepErrno keep;
+    DoMessage("is",
+              "No directory for the save journal can be made (%s): a file written in place, such as '%s', is left "
+              "torn if the program is cut short while writing it",
+              tried, target);
 }
 
 } // namespace
@@ -270,107 +219,6 @@ void SetSaveWriteFault(SaveWriteFault fault)
     SetSaveFault([fault = std::move(fault)](SaveStep step, const std::string& target, uint64_t offset, size_t size) {
         return step == SaveStep::Write ? fault(target, offset, size) : 0;
     });
-}
-
-void SetSaveJournalDir(std::string dir)
-{
-    std::lock_guard<std::mutex> lock(g_hooksLock);
-    g_journalDir = std::move(dir);
-}
-
-std::string SaveJournalDir()
-{
-    {
-        std::lock_guard<std::mutex> lock(g_hooksLock);
-        if (!g_journalDir.empty())
-            return g_journalDir;
-    }
-    std::string base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        base = state;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        base = std::string(home) + "/.local/state";
-    else
-        return {};
-    std::string dir = base + "/zenta/saves";
-    return MakePrivateDir(dir) ? dir : std::string();
-}
-
-int RecoverInterruptedSaves()
-{
-    const std::string journal = SaveJournalDir();
-    if (journal.empty())
-        return 0;
-    DIR* dir = ::opendir(journal.c_str());
-    if (!dir)
-        return 0;
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    ::closedir(dir);
-
-    int mended = 0;
-    for (const std::string& name : names) {
-        size_t dot = name.rfind('.');
-        if (dot == std::string::npos)
-            continue;
-        const std::string kind = name.substr(dot + 1);
-        pid_t pid = ParseId(std::string_view(name).substr(0, dot));
-        if (pid == 0 || (kind != "tmp" && kind != "part" && kind != "rec") || ProcessAlive(pid))
-            continue;
-        const std::string entry = journal + "/" + name;
-        int fd = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        if (kind == "part") {
-            // The in-place write had not begun: the file is as it was.
-            ::close(fd);
-            ::unlink(entry.c_str());
-            continue;
-        }
-        if (kind == "tmp") {
-            std::string temp;
-            bool read = ReadAll(fd, temp);
-            ::close(fd);
-            if (read && IsTemporaryName(temp) && ::unlink(temp.c_str()) == 0)
-                ++mended;
-            ::unlink(entry.c_str());
-            continue;
-        }
-        // A recovery copy: the magic line, the file's path, its length, then the old contents.
-        std::string head(sizeof kRecoveryMagic - 1 + PATH_MAX + 32, '\0');
-        ssize_t got = ReadSome(fd, head.data(), head.size());
-        head.resize(got > 0 ? static_cast<size_t>(got) : 0);
-        size_t pathEnd = head.find('\n', sizeof kRecoveryMagic - 1);
-        size_t sizeEnd = pathEnd == std::string::npos ? pathEnd : head.find('\n', pathEnd + 1);
-        struct stat st {};
-        unsigned long long size = 0;
-        bool whole = head.compare(0, sizeof kRecoveryMagic - 1, kRecoveryMagic) == 0 && sizeEnd != std::string::npos &&
-                     std::from_chars(head.data() + pathEnd + 1, head.data() + sizeEnd, size).ec == std::errc() &&
-                     ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) == sizeEnd + 1 + size;
-        if (!whole) {
-            ::close(fd);
-            continue;
-        }
-        const std::string target = head.substr(sizeof kRecoveryMagic - 1, pathEnd - (sizeof kRecoveryMagic - 1));
-        int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        bool done = false;
-        if (out < 0) {
-            // The file is gone: there is nothing to put back.
-            done = errno == ENOENT;
-        } else {
-            done = ::lseek(fd, static_cast<off_t>(sizeEnd + 1), SEEK_SET) >= 0 && CopyRest(fd, out, 0) &&
-                   ::ftruncate(out, static_cast<off_t>(size)) == 0 && ::fsync(out) == 0;
-            ::close(out);
-            if (done)
-                ++mended;
-        }
-        ::close(fd);
-        // A copy that could not be put back stays for the next start.
-        if (done)
-            ::unlink(entry.c_str());
-    }
-    return mended;
 }
 
 FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode)
@@ -449,30 +297,36 @@ bool FileSave::Check(SaveStep step, uint64_t offset, size_t size)
 
 bool FileSave::OpenTemporary(mode_t mode)
 {
-    // An unnamed file vanishes with the process that is killed while writing it.
+    // An unnamed file vanishes with the process that is killed while writing it. Locked from the
+    // start: once it has a name, another save's sweep leaves it alone.
     int fd = -1;
     errno = 0;
     if (Check(SaveStep::Create, 0, 0))
         fd = ::open(DirectoryOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0 && !HoldTemporary(fd, {})) {
+        KeepErrno keep;
+        ::close(fd);
+        return false;
+    }
     if (fd >= 0) {
         fd_ = fd;
         return true;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return false;
-    // The file system has no unnamed files: a named one, noted in the journal so that the next
-    // start removes it if this process is killed.
-    const std::string id = SaveId();
-    NoteTemporaryName(id);
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_ = TemporaryName(target_, attempt == 0 ? id : SaveId());
+    // The file system has no unnamed files: a named one, noted in the journal first, so that the
+    // next start removes it if this process is killed.
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp_ = TemporaryName(target_, NewSaveId());
+        if (!NoteTemporaryName(temp_))
+            break;
         fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             break;
-        if (fd < 0)
-            continue;
-        if (attempt > 0)
-            NoteTemporaryName(id);
+        if (fd >= 0 && !HoldTemporary(fd, temp_)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
         KeepErrno keep;
@@ -484,23 +338,17 @@ bool FileSave::OpenTemporary(mode_t mode)
     return true;
 }
 
-void FileSave::NoteTemporaryName(const std::string& id)
+bool FileSave::NoteTemporaryName(const std::string& name)
 {
     const std::string journal = SaveJournalDir();
     if (journal.empty())
-        return;
+        return true;
+    if (tempNote_.IsHeld())
+        return ::ftruncate(tempNote_.Fd(), 0) == 0 && WriteAllAt(tempNote_.Fd(), name.data(), name.size(), 0);
+    // Without a note the temporary file is still removed by the next save of the same file.
     KeepErrno keep;
-    if (tempNote_.empty())
-        tempNote_ = journal + "/" + id + ".tmp";
-    // The note names the temporary file that will be (or is) made for this save.
-    std::string temp = temp_.empty() ? TemporaryName(target_, id) : temp_;
-    int fd = ::open(tempNote_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        tempNote_.clear();
-        return;
-    }
-    WriteAt(fd, temp.data(), temp.size(), 0, false);
-    ::close(fd);
+    tempNote_.Create(journal, ".tmp", [&](int fd) { return WriteAllAt(fd, name.data(), name.size(), 0); }, nullptr);
+    return true;
 }
 
 void FileSave::DropTemporaryName()
@@ -510,23 +358,30 @@ void FileSave::DropTemporaryName()
         ::unlink(temp_.c_str());
         temp_.clear();
     }
-    if (!tempNote_.empty()) {
-        ::unlink(tempNote_.c_str());
-        tempNote_.clear();
-    }
+    tempNote_.Drop();
 }
 
 bool FileSave::OpenInPlace(int writeFd)
 {
     int readFd = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (readFd < 0) {
+    struct stat st {};
+    if (readFd < 0 || ::fstat(writeFd, &st) != 0) {
         KeepErrno keep;
+        if (readFd >= 0)
+            ::close(readFd);
         ::close(writeFd);
         return Fail(keep.value);
     }
+    old_.target = target_;
+    old_.device = st.st_dev;
+    old_.inode = st.st_ino;
+    old_.oldSize = static_cast<uint64_t>(st.st_size);
+    old_.oldWrite = st.st_mtim;
     // The old contents go aside first, onto the disk when there is a journal: any failure, and
     // the next start after a kill, puts them back.
     const std::string journal = SaveJournalDir();
+    if (journal.empty())
+        SayNoJournal(target_);
     bool kept = journal.empty() ? ReadAll(readFd, oldContents_) : KeepRecoveryCopy(journal, readFd);
     if (!kept) {
         KeepErrno keep;
@@ -543,46 +398,34 @@ bool FileSave::OpenInPlace(int writeFd)
 
 bool FileSave::KeepRecoveryCopy(const std::string& journal, int readFd)
 {
-    const std::string id = SaveId();
-    const std::string part = journal + "/" + id + ".part";
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    const std::string head = old_.Text();
+    auto fill = [&](int fd) {
+        if (!WriteAllAt(fd, head.data(), head.size(), 0) || !CopyRange(readFd, 0, fd, head.size()))
+            return false;
+        // The file may have changed length while it was read: the copy says what it holds.
+        struct stat copy {};
+        if (::fstat(fd, &copy) != 0)
+            return false;
+        if (static_cast<uint64_t>(copy.st_size) != head.size() + old_.oldSize) {
+            errno = EAGAIN;
+            return false;
+        }
+        return true;
+    };
+    // On the disk, and known to the directory by its name, before the file is touched.
+    if (!recovery_.Create(journal, ".rec", fill, [this] { return Check(SaveStep::Sync, 0, 0); }))
         return false;
-    struct stat st {};
-    std::string head = kRecoveryMagic + target_ + "\n";
-    bool ok = ::fstat(readFd, &st) == 0;
-    head += std::to_string(st.st_size) + "\n";
-    ok = ok && WriteAt(fd, head.data(), head.size(), 0, true) && CopyRest(readFd, fd, static_cast<off_t>(head.size()));
-    // The file may have changed length while it was read: the copy says what it holds.
-    struct stat copy {};
-    ok = ok && ::fstat(fd, &copy) == 0;
-    if (ok && static_cast<uint64_t>(copy.st_size) != head.size() + static_cast<uint64_t>(st.st_size)) {
-        errno = EAGAIN;
-        ok = false;
-    }
-    // On the disk before the file is touched, and known to the directory by its finished name.
-    ok = ok && Check(SaveStep::Sync, 0, 0) && ::fsync(fd) == 0;
-    KeepErrno keep;
-    ::close(fd);
-    const std::string rec = journal + "/" + id + ".rec";
-    ok = ok && ::rename(part.c_str(), rec.c_str()) == 0 && (Check(SaveStep::Sync, 0, 0) && SyncDirectory(journal));
-    if (!ok) {
-        keep.value = errno;
-        ::unlink(part.c_str());
-        ::unlink(rec.c_str());
-        return false;
-    }
-    recovery_ = rec;
+    recoveryStart_ = head.size();
+    extentAt_ = old_.ExtentOffset();
     return true;
 }
 
-void FileSave::DropRecoveryCopy()
+bool FileSave::NoteExtent(uint64_t extent)
 {
-    if (!recovery_.empty()) {
-        KeepErrno keep;
-        ::unlink(recovery_.c_str());
-        recovery_.clear();
-    }
+    if (!recovery_.IsHeld())
+        return true;
+    const std::string digits = RecoveryHeader::ExtentDigits(extent);
+    return WriteAllAt(recovery_.Fd(), digits.data(), digits.size(), extentAt_);
 }
 
 FileSave::~FileSave()
@@ -610,6 +453,12 @@ bool FileSave::Write(const void* data, size_t size)
         return true;
     if (!Check(SaveStep::Write, written_, size))
         return Fail(errno);
+    if (mode_ == Mode::InPlace) {
+        // The journal knows how far the file may be written before it is.
+        if (!NoteExtent(written_ + size))
+            return Fail(errno);
+        touched_ = true;
+    }
     if (!WriteAt(fd_, static_cast<const char*>(data), size, static_cast<off_t>(written_), mode_ == Mode::InPlace))
         return Fail(errno);
     written_ += size;
@@ -625,31 +474,19 @@ void FileSave::SetTimes(const timespec& access, const timespec& lastWrite)
 
 bool FileSave::Restore()
 {
-    bool ok = false;
-    if (!recovery_.empty()) {
-        int fd = ::open(recovery_.c_str(), O_RDONLY | O_CLOEXEC);
-        std::string head(sizeof kRecoveryMagic - 1 + target_.size() + 1, '\0');
-        ok = fd >= 0 && ReadSome(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
-        // The length line: read byte by byte, it is short.
-        uint64_t length = 0;
-        char c = 0;
-        while (ok && (ok = ReadSome(fd, &c, 1) == 1) && c != '\n')
-            length = length * 10 + static_cast<uint64_t>(c - '0');
-        ok = ok && CopyRest(fd, fd_, 0) && ::ftruncate(fd_, static_cast<off_t>(length)) == 0 && ::fsync(fd_) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        // A copy that could not be put back stays for the next start to put back.
-        if (ok) {
-            DropRecoveryCopy();
-        } else {
-            std::lock_guard<std::mutex> lock(g_hooksLock);
-            g_leftCopies.emplace_back(target_, recovery_);
-            recovery_.clear();
+    if (recovery_.IsHeld()) {
+        if (PutBack(recovery_.Fd(), recoveryStart_, old_, fd_)) {
+            recovery_.Drop();
+            return true;
         }
-        return ok;
+        // A copy that could not be put back stays for the next start to put back.
+        std::lock_guard<std::mutex> lock(g_hooksLock);
+        g_leftCopies.emplace_back(target_, std::move(recovery_));
+        return false;
     }
-    ok = WriteAt(fd_, oldContents_.data(), oldContents_.size(), 0, true) &&
-         ::ftruncate(fd_, static_cast<off_t>(oldContents_.size())) == 0;
+    const timespec times[2] = {{0, UTIME_OMIT}, old_.oldWrite};
+    bool ok = WriteAt(fd_, oldContents_.data(), oldContents_.size(), 0, true) &&
+              ::ftruncate(fd_, static_cast<off_t>(oldContents_.size())) == 0 && ::futimens(fd_, times) == 0;
     ::fsync(fd_);
     return ok;
 }
@@ -676,18 +513,24 @@ bool FileSave::CommitTemporary()
         }
         if (ok && !linked) {
             // Links cannot replace a file: a named link, noted in the journal, is renamed over it.
-            const std::string id = SaveId();
-            NoteTemporaryName(id);
-            temp_ = TemporaryName(target_, id);
-            ok = link(temp_);
-            if (!ok)
+            temp_ = TemporaryName(target_, NewSaveId());
+            ok = NoteTemporaryName(temp_) && link(temp_);
+            if (!ok) {
+                KeepErrno keep;
                 temp_.clear();
+            }
         }
     }
+    // The lock stays until the rename: another save's sweep must not take the named file away.
+    const int hold = ::dup(fd_);
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     if (ok && !temp_.empty())
         ok = (unnamed || Check(SaveStep::Rename, 0, 0)) && ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (hold >= 0) {
+        KeepErrno keep;
+        ::close(hold);
+    }
     if (!ok) {
         KeepErrno keep;
         DropTemporaryName();
@@ -706,12 +549,7 @@ bool FileSave::CommitTemporary()
 void FileSave::DropLeftCopies()
 {
     std::lock_guard<std::mutex> lock(g_hooksLock);
-    std::erase_if(g_leftCopies, [this](const std::pair<std::string, std::string>& left) {
-        if (left.first != target_)
-            return false;
-        ::unlink(left.second.c_str());
-        return true;
-    });
+    std::erase_if(g_leftCopies, [this](std::pair<std::string, JournalEntry>& left) { return left.first == target_; });
 }
 
 bool FileSave::Commit()
@@ -726,14 +564,16 @@ bool FileSave::Commit()
         return CommitTemporary();
     case Mode::InPlace:
         // The new contents on the disk before the recovery copy goes.
-        ok = ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 && (!haveTimes_ || ::futimens(fd_, times_) == 0) &&
+        ok = NoteExtent(written_);
+        touched_ = true;
+        ok = ok && ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 && (!haveTimes_ || ::futimens(fd_, times_) == 0) &&
              Check(SaveStep::Flush, 0, 0) && Check(SaveStep::Sync, 0, 0) && ::fsync(fd_) == 0;
         if (!ok) {
             Fail(errno);
             Abandon();
             return Fail(error_);
         }
-        DropRecoveryCopy();
+        recovery_.Drop();
         DropLeftCopies();
         break;
     case Mode::Direct:
@@ -750,8 +590,10 @@ void FileSave::Abandon()
     if (fd_ < 0)
         return;
     KeepErrno keep;
-    if (mode_ == Mode::InPlace)
+    // A file that was not touched needs nothing back: its contents and time are as they were.
+    if (mode_ == Mode::InPlace && touched_)
         Restore();
+    recovery_.Drop();
     ::close(fd_);
     fd_ = -1;
     DropTemporaryName();

@@ -1,6 +1,9 @@
 // FileSave: the one way the program rewrites a file (data files, INI-based files, histories, copies).
 #pragma once
 
+#include "common/RecoveryCopy.h"
+#include "common/SaveJournal.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -21,9 +24,11 @@ enum class SaveStep { Write, Flush, Sync, Rename, Create };
 // refuses the temporary file, or the owner cannot be kept, or the file has other names (hard
 // links), it writes a recovery copy of the old contents into the save journal, flushes it,
 // writes in place, and removes the copy after the new contents are on the disk; any failure puts
-// the old contents back. In every case a failed save leaves the old file's contents whole, and a
-// save cut short by a kill or a power loss is mended at the next start (RecoverInterruptedSaves);
-// a save also removes the temporary files that gone processes left beside the same file.
+// the old contents and last-write time back. In every case a failed save leaves the old file's
+// contents whole, and a save cut short by a kill or a power loss is mended at the next start
+// (RecoverInterruptedSaves); a save also removes the temporary files that gone processes left
+// beside the same file. Where no journal directory can be made at all, the old contents are held
+// in memory, and the first such save says once that a kill would leave the file torn.
 // A device or a pipe is written straight.
 //
 // The saver reports nothing itself: each caller shows its own message. Error() and errno tell why.
@@ -65,32 +70,38 @@ private:
     enum class Mode { Temporary, InPlace, Direct };
 
     bool Fail(int error);
-    bool OpenInPlace(int writeFd);
-    bool Restore();
-
     bool Check(SaveStep step, uint64_t offset, size_t size);
     bool OpenTemporary(mode_t mode);
-    void NoteTemporaryName(const std::string& id);
+    bool NoteTemporaryName(const std::string& name);
     void DropTemporaryName();
     bool CommitTemporary();
+    bool OpenInPlace(int writeFd);
     bool KeepRecoveryCopy(const std::string& journal, int readFd);
-    void DropRecoveryCopy();
+    bool NoteExtent(uint64_t extent);
+    bool Restore();
     void DropLeftCopies();
 
     std::string target_;
     std::string temp_;
     // The journal entry that names temp_ while it has a name, so that a kill leaves nothing.
-    std::string tempNote_;
-    // The journal's copy of the old contents while the file is written in place.
-    std::string recovery_;
+    JournalEntry tempNote_;
+    // While the file is written in place: the journal's copy of the old contents, where they
+    // start in it, and where its header says how far the new contents reach.
+    JournalEntry recovery_;
+    uint64_t recoveryStart_ = 0;
+    uint64_t extentAt_ = 0;
     // Without a journal, the old contents of an in-place save are held here instead.
+    std::string oldContents_;
+    // What an in-place save puts back, and where: the file, its old length and last-write time.
+    RecoveryHeader old_;
+    // True once an in-place save has changed the file.
+    bool touched_ = false;
     Mode mode_ = Mode::Temporary;
     bool newFile_ = false;
     int fd_ = -1;
     int error_ = 0;
     bool failed_ = false;
     uint64_t written_ = 0;
-    std::string oldContents_;
     bool haveTimes_ = false;
     timespec times_[2]{};
 };
@@ -108,14 +119,9 @@ void SetSaveWriteFault(SaveWriteFault fault);
 using SaveFault = std::function<int(SaveStep step, const std::string& target, uint64_t offset, size_t size)>;
 void SetSaveFault(SaveFault fault);
 
-// The directory that holds the recovery copies of in-place saves and the notes of named
-// temporary files: $XDG_STATE_HOME/zenta/saves, else ~/.local/state/zenta/saves. Empty (no
-// journal: in-place saves keep the old contents in memory) when none can be made private to the
-// user. Tests set their own; an empty string restores the default.
-std::string SaveJournalDir();
-void SetSaveJournalDir(std::string dir);
-
 // Mends what saves of processes that are gone left unfinished: an in-place save's old contents
-// are put back from their recovery copy, and named temporary files are removed. Run at start-up.
+// are put back from their recovery copy, into the same file in the state the save left, and named
+// temporary files are removed. Where the file has changed since (or is gone), its old contents
+// are kept in a file of their own in the journal, and a message says where. Run at start-up.
 // Answers the number of files mended or removed.
 int RecoverInterruptedSaves();

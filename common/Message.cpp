@@ -4,7 +4,9 @@
 #include "common/LangText.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -12,6 +14,9 @@ namespace {
 // Fallback: reads the flag letters and their arguments, formats the text, writes it to stderr.
 int FallbackMessage(const char* flags, FmtArgs args)
 {
+    // The system's error, as it stood when the message was asked for.
+    const int error = errno;
+    bool withError = false;
     size_t next = 0;
     std::string text;
     bool haveText = false;
@@ -39,6 +44,9 @@ int FallbackMessage(const char* flags, FmtArgs args)
         case 'd':
             quiet = true;
             break;
+        case 'e':
+            withError = true;
+            break;
         default:
             break;
         }
@@ -46,6 +54,12 @@ int FallbackMessage(const char* flags, FmtArgs args)
     if (quiet || !haveText)
         return 1;
     std::string line = FormatChecked(text, args.subspan(next < args.size() ? next : args.size()));
+    if (withError) {
+        char buffer[512];
+        // The GNU strerror_r may give a static text instead of filling the buffer.
+        line += ":\n";
+        line += strerror_r(error, buffer, sizeof buffer);
+    }
     std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
 }

@@ -222,6 +222,31 @@ extern "C" void CmdfErrorCallback(const char* text)
     CmdfError(text);
 }
 
+namespace {
+
+// The compiler library's call for one command file; false when it did not write the pseudo-code
+// file (its messages are shown).
+bool CompileCommandFile(const std::string& cmdPath, const std::string& includes, const std::string& composed)
+{
+    if (!LoadScriptCompiler())
+        return false;
+    if (g_compiler.language)
+        g_compiler.language(Language);
+    if (TraceFlag())
+        DebugLog("  Compiling script: \"%s\", includes: \"%s\", defines: \"%s\"\n", cmdPath, includes, composed);
+    return g_compiler.compile(&CmdfErrorCallback, composed.c_str(), includes.c_str(), cmdPath.c_str()) == 0;
+}
+
+CommandFile* LoadCommandFile(const std::string& proPath, const std::string& includes, const std::string& defines)
+{
+    auto script = std::make_unique<CommandFile>();
+    script->defines = defines;
+    script->includes = includes;
+    return CommandFile::LoadPro(std::move(script), proPath);
+}
+
+} // namespace
+
 void RunCommandFile(const std::string& path, const std::string& includes, const std::string& defines, uint16_t attach)
 {
     PathParts parts = SplitPath(path);
@@ -247,22 +272,20 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
     // Names are looked up without regard to case: TEST.PRO also finds a test.pro.
     std::string proPath = parts.dir + parts.base + ".PRO";
 
-    if (!ProUpToDate(cmdPath, proPath, composed, includes)) {
-        if (!LoadScriptCompiler())
-            return;
-        if (g_compiler.language)
-            g_compiler.language(Language);
-        if (TraceFlag())
-            DebugLog("  Compiling script: \"%s\", includes: \"%s\", defines: \"%s\"\n", cmdPath, includes, composed);
-        if (g_compiler.compile(&CmdfErrorCallback, composed.c_str(), includes.c_str(), cmdPath.c_str()) != 0)
-            return;
-    }
+    const bool reused = ProUpToDate(cmdPath, proPath, composed, includes);
+    if (!reused && !CompileCommandFile(cmdPath, includes, composed))
+        return;
 
     EnsureScriptTermination();
-    auto script = std::make_unique<CommandFile>();
-    script->defines = defines;
-    script->includes = includes;
-    CommandFile* loaded = CommandFile::LoadPro(std::move(script), proPath);
+    CommandFile* loaded = LoadCommandFile(proPath, includes, defines);
+    // A pseudo-code file that is up to date by its times but that the loader finds damaged would
+    // be refused at every start: compiled once more from its source, and loaded again. A clash
+    // of public symbols or a failing initialisation would come back with a new compile.
+    if (!loaded && reused && !CommandFile::LastLoadProblem().empty() && FileStamp(cmdPath).found) {
+        if (!CompileCommandFile(cmdPath, includes, composed))
+            return;
+        loaded = LoadCommandFile(proPath, includes, defines);
+    }
     if (!loaded || !loaded->active)
         return;
     if (attach == 1 && ScriptWindows().attachToSourceWindow)

@@ -212,5 +212,6 @@ void LoadInputHistories()
 
 void SaveInputHistories()
 {
-    TheInputHistory().Save(HistoriesFileName());
+    // In the current directory, named in full: a failure at exit says which file it was.
+    TheInputHistory().Save(FullPath(HistoriesFileName()));
 }

@@ -4,7 +4,6 @@
 #include "script/builtins/BuiltinsTarget.h"
 
 #include "buffers/BufferFiles.h"
-#include "common/FileSave.h"
 #include "common/Paths.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/CommandIds.h"
@@ -19,7 +18,11 @@
 #include "script/builtins/ProgrammerBuiltins.h"
 
 #include <QMetaObject>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -246,14 +249,20 @@ uint32_t CheckSum(StackFrame&)
     return sum;
 }
 
-// Whether the file could be written where it names, asked without touching it: a save that
-// is then refused has told why, and an existing file stays as it is.
+// Whether the file could be created or rewritten where it names, asked of the system without
+// touching it: a trial save would copy a file that is written in place and put it back once
+// before the real save does the same.
 bool FileCanBeCreated(const std::string& name)
 {
-    FileSave probe(ResolvePath(name), FileSave::Name::Native);
-    const bool open = probe.IsOpen();
-    probe.Abandon();
-    return open;
+    const std::string path = ResolvePath(name);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return !S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (errno != ENOENT)
+        return false;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 uint32_t SaveData(StackFrame& frame)

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,22 +26,29 @@ int FailEveryWrite(SaveStep step, const std::string&, uint64_t, size_t)
 
 } // namespace
 
-// Both history files fail to be written at exit: each failure is said on standard error.
+// Both history files fail to be written at exit: each failure is said on standard error; the
+// input histories with the full path of the file in the current directory and the reason.
 TEST(ExitReports, HistoriesThatCannotBeWrittenAreReported)
 {
     RunProgram([](ApWindow&) {});
     TheInputHistory().Add(new HistoryItem("typed"), 1);
     FilePositionHistory().records.emplace_back("/tmp/some file.c", 1, 2, 3, 4);
     SetSaveFault(&FailEveryWrite);
+    // As at exit: the program's message service is gone.
+    const MessageHandler service = GetMessageHandler();
+    SetMessageHandler(nullptr);
     testing::internal::CaptureStderr();
     SaveFileHistory();
     SaveInputHistories();
     const std::string said = testing::internal::GetCapturedStderr();
+    SetMessageHandler(service);
     SetSaveFault(nullptr);
     TheInputHistory().Clear();
     EXPECT_NE(said.find("Unable to create file"), std::string::npos) << said;
     EXPECT_NE(said.find("FILESDB.HST"), std::string::npos) << said;
     EXPECT_NE(said.find(".HST"), said.rfind(".HST")) << said;
+    const std::string histories = std::filesystem::current_path().string() + "/" + HistoriesFileName();
+    EXPECT_NE(said.find("Unable to create file: '" + histories + "':\nInput/output error\n"), std::string::npos) << said;
 }
 
 // An exit routine that reports after the static objects were destroyed, as at the end of a run,

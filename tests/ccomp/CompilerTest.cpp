@@ -348,13 +348,30 @@ TEST(CompilerFile, WrittenFileReadsBackFieldByField)
     EXPECT_EQ(error.problem.rfind("main entry:", 0), 0u) << error.problem;
 }
 
-TEST(CompilerFile, FailedCompileLeavesNoPseudoCodeFile)
+// Every failed compile keeps the older pseudo-code file whole: an error in the source, and a
+// fault of the compiler itself (running out of memory while the file is written).
+TEST(CompilerFile, FailedCompileKeepsTheOlderPseudoCodeFile)
 {
     ScratchDir dir;
     ASSERT_EQ(CompileText(dir, "void main() {}\n", "JOB.CMD", true).status, 0);
-    ASSERT_TRUE(std::filesystem::exists(dir.Path() + "/JOB.PRO"));
+    const std::string pro = dir.Path() + "/JOB.PRO";
+    auto contents = [&] {
+        std::ifstream in(pro, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string older = contents();
+    ASSERT_FALSE(older.empty());
     EXPECT_NE(CompileText(dir, "void main() { oops }\n", "JOB.CMD", true).status, 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/JOB.PRO"));
+    EXPECT_EQ(contents(), older);
+
+    SetSaveWriteFault([](const std::string&, uint64_t, size_t) -> int { throw std::bad_alloc(); });
+    Result outOfMemory = CompileText(dir, "int n = 3;\nvoid main() { n++; }\n", "JOB.CMD", true);
+    SetSaveWriteFault(nullptr);
+    EXPECT_NE(outOfMemory.status, 0);
+    ASSERT_EQ(outOfMemory.messages.size(), 1u);
+    EXPECT_EQ(outOfMemory.messages[0], "Error: out of memory");
+    EXPECT_EQ(contents(), older);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
 }
 
 // A compile that fails only in its write keeps the older file whole and says so: a
@@ -398,9 +415,6 @@ TEST(CompilerFile, FailedWriteKeepsTheOlderPseudoCodeFile)
     EXPECT_TRUE(keptMessage(full.messages)) << (full.messages.empty() ? "" : full.messages[0]);
     EXPECT_EQ(contents(), older);
 
-    // A compile error still removes the older file: it must not pass for this compile's result.
-    EXPECT_NE(CompileText(dir, "void main() { oops }\n", "JOB.CMD", true).status, 0);
-    EXPECT_FALSE(std::filesystem::exists(pro));
 }
 
 TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)

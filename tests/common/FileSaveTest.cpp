@@ -1,5 +1,7 @@
 #include "common/FileHelpers.h"
 #include "common/FileSave.h"
+#include "common/Message.h"
+#include "tests/common/SamePid.h"
 #include "tests/common/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -104,22 +108,63 @@ TEST_F(FileSaveTest, ReplacesTheFileKeepingItsModeAndOwner)
     EXPECT_EQ(Names(), std::vector<std::string>{"data.ini"});
 }
 
-// Both ways of saving keep the old contents whole when a write fails part way.
+// Both ways of saving keep the old contents whole, and the last-write time, when a write fails
+// part way; in place also without a journal, where the old contents wait in memory.
 TEST_F(FileSaveTest, AFailedWriteKeepsTheOldContents)
 {
-    for (bool readOnlyDir : {false, true}) {
-        SCOPED_TRACE(readOnlyDir ? "in place" : "temporary file");
+    enum Way { Temporary, InPlace, InPlaceInMemory };
+    for (Way way : {Temporary, InPlace, InPlaceInMemory}) {
+        SCOPED_TRACE(way == Temporary ? "temporary file" : way == InPlace ? "in place" : "in place, no journal");
         Write("old contents that are longer than the first piece");
         ASSERT_TRUE(unprivileged::GiveTo(path_, 0644));
-        ::chmod(dir_.c_str(), readOnlyDir ? 0555 : 0755);
+        const timespec then[2] = {{1000000000, 0}, {1000000000, 500}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), then, 0), 0);
+        ::chmod(dir_.c_str(), way == Temporary ? 0755 : 0555);
         SetSaveWriteFault(&FailSecondWrite);
-        int result = unprivileged::Run([&] { return SaveInTwoPieces(path_, "NEW", "REST"); });
+        int result = unprivileged::Run([&] {
+            if (way == InPlaceInMemory) {
+                // Nowhere this user may make a journal.
+                setenv("HOME", dir_.c_str(), 1);
+                setenv("TMPDIR", dir_.c_str(), 1);
+                unsetenv("XDG_STATE_HOME");
+                unsetenv("XDG_RUNTIME_DIR");
+                SetSaveJournalDir({});
+                SetMessageHandler([](const char*, FmtArgs) { return 1; });
+            }
+            return SaveInTwoPieces(path_, "NEW", "REST");
+        });
         SetSaveWriteFault(nullptr);
         ::chmod(dir_.c_str(), 0755);
         EXPECT_EQ(result, ENOSPC);
         EXPECT_EQ(Read(path_), "old contents that are longer than the first piece");
+        EXPECT_EQ(Stat(path_).st_mtim.tv_sec, then[1].tv_sec);
+        EXPECT_EQ(Stat(path_).st_mtim.tv_nsec, then[1].tv_nsec);
         EXPECT_EQ(Names(), std::vector<std::string>{"data.ini"});
+        EXPECT_TRUE(Names(journal_).empty());
     }
+}
+
+// A save given up before it wrote anything leaves the file as it found it: not even rewritten
+// with its own contents.
+TEST_F(FileSaveTest, ASaveAbandonedBeforeWritingLeavesTheFileUntouched)
+{
+    Write("old");
+    ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
+    const timespec then[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), then, 0), 0);
+    const struct stat before = Stat(path_);
+    {
+        FileSave save(path_);
+        ASSERT_TRUE(save.IsOpen());
+        ASSERT_TRUE(save.InPlace());
+        save.Abandon();
+    }
+    const struct stat after = Stat(path_);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(Read(path_), "old");
+    EXPECT_TRUE(Names(journal_).empty());
 }
 
 // A file the user may not write is refused, as creating it would be, even where the directory
@@ -291,6 +336,176 @@ TEST_F(FileSaveTest, AKilledInPlaceSaveIsMendedAtTheNextStart)
     }
 }
 
+// Every run of the program may have one process id (process 1 of a container): the journal
+// entries of two such runs never take each other's place, and the start after them, with that
+// id too, mends the file that the first left torn.
+TEST_F(FileSaveTest, RunsWithOneProcessIdKeepTheirEntriesApart)
+{
+    const std::string other = dir_ + "/other.ini";
+    const std::string old(100000, 'o');
+    Write(old);
+    Write("other", other);
+    ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
+    ASSERT_EQ(::link(other.c_str(), (dir_ + "/other-hard.ini").c_str()), 0);
+    samepid::Runner samePid;
+    // The first run is cut short in the middle of its save; the second saves another file.
+    samepid::Child first = samePid.Start([&] {
+        FileSave save(path_);
+        save.Write("NEW");
+        _exit(0);
+        return 0;
+    });
+    if (first.pid <= 0)
+        GTEST_SKIP() << "no way here to run two processes with one process id";
+    samepid::Runner::Wait(first);
+    ASSERT_EQ(Read(path_).substr(0, 3), "NEW");
+    EXPECT_EQ(samePid.Run([&] { return SaveFileContents(other, "other, saved", FileSave::Name::Native) ? 0 : 1; }), 0);
+    EXPECT_EQ(Names(journal_).size(), 1u);
+    EXPECT_EQ(samePid.Run([] { return RecoverInterruptedSaves(); }), 1);
+    EXPECT_EQ(Read(path_), old);
+    EXPECT_EQ(Read(other), "other, saved");
+    EXPECT_TRUE(Names(journal_).empty());
+}
+
+namespace {
+
+std::vector<std::string> g_said;
+
+int NoteMessage(const char*, FmtArgs args)
+{
+    std::string line;
+    for (const FmtArg& a : args)
+        line += (line.empty() ? "" : "|") + (a.kind == FmtArg::Text ? std::string(a.s) : std::to_string(a.u));
+    g_said.push_back(line);
+    return 1;
+}
+
+} // namespace
+
+// A copy goes back only into the file that its save left, in a state that save can have left;
+// a file made again, changed or removed since keeps what it has, and the old contents are kept
+// in a file of their own, which a message names.
+TEST_F(FileSaveTest, ACopyGoesBackOnlyIntoTheFileItsSaveLeft)
+{
+    const std::string old(200000, 'o');
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> after; // what happens to the file before the start
+        bool mended;
+        std::optional<std::string> now; // the file's contents after the start; none: no file
+    };
+    const Case cases[] = {
+        {"left as the kill left it", [](const std::string&) {}, true, old},
+        {"made again under its name",
+         [&](const std::string& path) {
+             std::ofstream(path + ".new") << "rebuilt";
+             fs::rename(path + ".new", path);
+         },
+         false, std::string("rebuilt")},
+        {"rewritten in place, shorter", [&](const std::string& path) { std::ofstream(path, std::ios::trunc) << "short"; },
+         false, std::string("short")},
+        {"removed", [](const std::string& path) { fs::remove(path); }, false, std::nullopt},
+    };
+    SetMessageHandler(&NoteMessage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_said.clear();
+        Write(old);
+        const timespec then[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), then, 0), 0);
+        ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
+        KillDuringSave(path_, "NEW");
+        fs::remove(dir_ + "/hard.ini");
+        c.after(path_);
+        EXPECT_EQ(RecoverInterruptedSaves(), c.mended ? 1 : 0);
+        if (c.now) {
+            EXPECT_EQ(Read(path_), *c.now);
+        } else {
+            EXPECT_FALSE(fs::exists(path_));
+        }
+        const std::vector<std::string> left = Names(journal_);
+        if (c.mended) {
+            EXPECT_EQ(Stat(path_).st_mtim.tv_sec, then[1].tv_sec);
+            EXPECT_TRUE(left.empty());
+            EXPECT_TRUE(g_said.empty());
+        } else {
+            ASSERT_EQ(left.size(), 1u);
+            const std::string kept = journal_ + "/" + left[0];
+            EXPECT_EQ(left[0].substr(0, 9), "data.ini.");
+            EXPECT_EQ(Read(kept), old);
+            ASSERT_EQ(g_said.size(), 1u);
+            EXPECT_TRUE(g_said[0].ends_with("|" + path_ + "|" + kept)) << g_said[0];
+            fs::remove(kept);
+        }
+        fs::remove(path_);
+    }
+    SetMessageHandler(nullptr);
+}
+
+// Where the user has no state directory, the journal goes beside the runtime directory, else into
+// the temporary one, private to the user; where none can be made at all, an in-place save still
+// saves, and the first one says so once.
+TEST_F(FileSaveTest, TheJournalFallsBackToWhereTheUserCanWrite)
+{
+    const std::string home = dir_ + "/home";
+    const std::string runtime = dir_ + "/run";
+    const std::string temp = dir_ + "/tmp";
+    const std::string locked = dir_ + "/locked";
+    for (const std::string& d : {home, runtime, temp, locked}) {
+        fs::create_directory(d);
+        ASSERT_TRUE(unprivileged::GiveTo(d, d == locked ? 0555 : 0700));
+    }
+    const std::string user = std::to_string(unprivileged::User());
+    struct Case {
+        const char* what;
+        const char* home;
+        const char* stateHome;
+        const char* runtime;
+        const char* temp;
+        std::string journal; // empty: none
+    };
+    const Case cases[] = {
+        {"the state directory under home", home.c_str(), nullptr, runtime.c_str(), temp.c_str(),
+         home + "/.local/state/zenta/saves"},
+        {"the state directory named", locked.c_str(), home.c_str(), runtime.c_str(), temp.c_str(), home + "/zenta/saves"},
+        {"home that does not exist", "/nonexistent", nullptr, runtime.c_str(), temp.c_str(), runtime + "/zenta-saves"},
+        {"home not set, no runtime directory", nullptr, nullptr, nullptr, temp.c_str(), temp + "/zenta-saves-" + user},
+        {"a home that cannot be written", locked.c_str(), nullptr, nullptr, temp.c_str(), temp + "/zenta-saves-" + user},
+        {"nowhere", locked.c_str(), nullptr, locked.c_str(), locked.c_str(), ""},
+    };
+    Write("old");
+    ASSERT_TRUE(unprivileged::GiveTo(path_, 0644));
+    ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 1: the journal expected; 2: saved twice, said once.
+        int result = unprivileged::Run([&] {
+            auto put = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+            put("HOME", c.home);
+            put("XDG_STATE_HOME", c.stateHome);
+            put("XDG_RUNTIME_DIR", c.runtime);
+            put("TMPDIR", c.temp);
+            SetSaveJournalDir({});
+            g_said.clear();
+            SetMessageHandler(&NoteMessage);
+            int said = 0;
+            for (const char* text : {"one", "two"}) {
+                if (!SaveFileContents(path_, text, FileSave::Name::Native))
+                    return 10;
+                said += static_cast<int>(g_said.size());
+                g_said.clear();
+            }
+            return (SaveJournalDir() == c.journal ? 1 : 0) | (said == (c.journal.empty() ? 1 : 0) ? 2 : 0);
+        });
+        EXPECT_EQ(result, 3);
+        EXPECT_EQ(Read(path_), "two");
+        if (!c.journal.empty()) {
+            EXPECT_EQ(Stat(c.journal).st_mode & 0777, 0700u);
+            EXPECT_TRUE(Names(c.journal).empty());
+        }
+    }
+}
+
 // A killed save with a temporary file leaves nothing beside the file once the next start has
 // run: an unnamed file vanishes with the process, a named one (where the file system has no
 // unnamed files) is removed from its note.
@@ -387,22 +602,23 @@ TEST_F(FileSaveTest, TheJournalIsPrivateToTheUser)
     EXPECT_EQ(Stat(journal).st_mode & 0777, 0700u);
 }
 
-// Temporary files of this file that gone processes left (with no journal to note them) go with
-// the next save of it; those of a running process and of other files stay.
+// Temporary files of this file whose writers are gone (with no journal to note them) go with the
+// next save of it; one that its writer still holds, those of other files and names of another
+// form stay.
 TEST_F(FileSaveTest, ASaveRemovesTheStaleTemporariesOfItsFile)
 {
-    pid_t gone = fork();
-    if (gone == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const std::string stale = "data.ini.~" + std::to_string(gone) + "_3";
-    const std::string running = "data.ini.~" + std::to_string(getpid()) + "_999";
-    const std::string other = "other.ini.~" + std::to_string(gone) + "_3";
-    for (const std::string& name : {stale, running, other})
+    const std::string stale = "data.ini.~" + NewSaveId();
+    const std::string held = "data.ini.~" + NewSaveId();
+    const std::string other = "other.ini.~" + NewSaveId();
+    const std::string notOurs = "data.ini.~1234_5";
+    for (const std::string& name : {stale, held, other, notOurs})
         Write("left", dir_ + "/" + name);
+    int holder = ::open((dir_ + "/" + held).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     Write("old");
     ASSERT_TRUE(SaveFileContents(path_, "new", FileSave::Name::Native));
-    std::vector<std::string> expected{"data.ini", running, other};
+    ::close(holder);
+    std::vector<std::string> expected{"data.ini", held, other, notOurs};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(), expected);
 }

@@ -190,6 +190,63 @@ TEST_F(EndToEnd, APseudoCodeFileIsReusedWhileUpToDateAndCompiledAgainWhenTheSour
     EXPECT_EQ(fixture.Output(), "a");
 }
 
+// A pseudo-code file newer than its source that the loader refuses as damaged is compiled once
+// more and loaded again; a refusal that a new compile would meet again (a public symbol that
+// another script has, a failing initialisation) leaves the file as it is.
+TEST_F(EndToEnd, ADamagedPseudoCodeFileIsCompiledAgainOnce)
+{
+    Write("KEEP.CMD", "public int keep = 1;\n");
+    RunCommandFile("KEEP", "", "", 0);
+    ASSERT_NE(FindCommandFile("KEEP"), nullptr) << fixture.Errors();
+    struct Case {
+        const char* name;
+        const char* source;
+        bool damage;
+        const char* output;  // of the second run
+        bool compiledAgain;
+    };
+    const Case cases[] = {
+        {"CUT", "void main() { printf(\"a\"); }\n", true, "a", true},
+        {"CLASH", "public int keep = 2;\nvoid main() { printf(\"b\"); }\n", false, "", false},
+        {"INIT", "extern int nowhere;\nint x = nowhere;\nvoid main() { printf(\"c\"); }\n", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pro = fixture.Dir() / (std::string(c.name) + ".PRO");
+        Write(std::string(c.name) + ".CMD", c.source);
+        RunCommandFile(c.name, "", "", 0);
+        if (CommandFile* left = FindCommandFile(c.name))
+            CommandFile::Terminate(left);
+        ASSERT_TRUE(std::filesystem::exists(pro)) << fixture.Errors();
+        if (c.damage)
+            std::filesystem::resize_file(pro, std::filesystem::file_size(pro) - 1);
+        // Newer than its source by its time: the reuse rule takes it.
+        std::filesystem::last_write_time(pro, std::filesystem::last_write_time(fixture.Dir() / (std::string(c.name) + ".CMD")) +
+                                                  std::chrono::seconds(10));
+        struct stat before {};
+        ASSERT_EQ(::stat(pro.c_str(), &before), 0);
+        Messages().clear();
+        RunCommandFile(c.name, "", "", 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(pro.c_str(), &after), 0);
+        EXPECT_EQ(fixture.Output(), c.output) << fixture.Errors();
+        EXPECT_EQ(after.st_ino != before.st_ino, c.compiledAgain) << fixture.Errors();
+        EXPECT_FALSE(fixture.Errors().empty());
+        if (CommandFile* left = FindCommandFile(c.name))
+            CommandFile::Terminate(left);
+    }
+    // Compiled again, the file is whole: the next run takes it as it is, and says nothing.
+    struct stat whole {};
+    ASSERT_EQ(::stat((fixture.Dir() / "CUT.PRO").c_str(), &whole), 0);
+    Messages().clear();
+    RunCommandFile("CUT", "", "", 0);
+    struct stat again {};
+    ::stat((fixture.Dir() / "CUT.PRO").c_str(), &again);
+    EXPECT_EQ(again.st_ino, whole.st_ino);
+    EXPECT_EQ(fixture.Output(), "a");
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 TEST_F(EndToEnd, CompileErrorsAndMissingOrLoadedFilesAreReported)
 {
     Write("BAD.CMD", "void main()\n{\n    x = 1;\n}\n");

@@ -2,11 +2,14 @@
 // interpreter, over a chip with byte, word and double-word sub-levels.
 #include "BuiltinChipFixture.h"
 
+#include "common/FileSave.h"
 #include "common/FrameOptions.h"
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 
 using namespace scripttest;
 
@@ -309,6 +312,42 @@ TEST_F(TargetBuiltins, SaveDataWritesTheRangeThroughTheSaveHelper)
     const std::string outside = Outcome("void main() { SaveData(\"x.bin\", 1, 0, 0, 0x10000); }", "S4");
     EXPECT_NE(outside.find("SaveData():  Address    10000H is out of range"), std::string::npos) << outside;
     EXPECT_FALSE(std::filesystem::exists(fixture.Dir() / "x.bin"));
+}
+
+// A file that must be written in place (it has a second name) is saved once: one copy of its
+// old contents, no probe before; a save that fails keeps its bytes and its last-write time.
+TEST_F(TargetBuiltins, SaveDataOntoAFileWrittenInPlaceSavesItOnce)
+{
+    const auto file = fixture.Dir() / "linked.bin";
+    std::ofstream(file, std::ios::binary) << "old contents";
+    std::filesystem::create_hard_link(file, fixture.Dir() / "linked2.bin");
+    const timespec then[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), then, 0), 0);
+    static std::vector<SaveStep> steps;
+    steps.clear();
+    SetSaveFault([](SaveStep step, const std::string&, uint64_t, size_t) {
+        steps.push_back(step);
+        return 0;
+    });
+    EXPECT_EQ(Outcome("void main() { SetByte(0, 0, 0x41); SetByte(1, 0, 0x42); SaveData(\"linked.bin\", 1, 0, 0, 1);\n"
+                      " printf(\"saved\"); }"),
+              "saved");
+    EXPECT_EQ(FileBytes(fixture.Dir() / "linked2.bin"), "AB");
+    // The copy flushed with its directory, the new contents written and flushed: nothing more.
+    const auto writes = std::count(steps.begin(), steps.end(), SaveStep::Write);
+    EXPECT_GE(writes, 1);
+    EXPECT_EQ(steps.size(), static_cast<size_t>(writes) + 4u);
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "old contents";
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), then, 0), 0);
+    SetSaveFault([](SaveStep step, const std::string&, uint64_t, size_t) { return step == SaveStep::Write ? ENOSPC : 0; });
+    const std::string failed = Outcome("void main() { SaveData(\"linked.bin\", 1, 0, 0, 1); printf(\"saved\"); }", "S2");
+    SetSaveFault(nullptr);
+    EXPECT_NE(failed.find(" | Error writing file"), std::string::npos) << failed;
+    EXPECT_EQ(FileBytes(file), "old contents");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, then[1].tv_sec);
 }
 
 TEST_F(TargetBuiltins, LoadProgramLoadsThroughTheLoadSequence)

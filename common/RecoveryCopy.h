@@ -1,0 +1,44 @@
+// RecoveryCopy: the journal's copy of a file written in place: its header, and putting it back.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// The header before the old contents. It names the file by path and by device and inode, so
+// that the copy goes back only into the file it came from, and says how far the new contents
+// reached (updated before each write), so that the copy goes back only into the file in a
+// state that the cut save can have left.
+//   ZENTA SAVE RECOVERY 2\n
+//   <path length> <path>\n
+//   <device> <inode> <old length> <last-write seconds> <nanoseconds>\n
+//   <extent, 20 digits>\n
+struct RecoveryHeader {
+    std::string target;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t oldSize = 0;
+    timespec oldWrite{};
+    uint64_t extent = 0;
+
+    std::string Text() const;
+    // Where the extent's digits stand in Text().
+    size_t ExtentOffset() const;
+    static std::string ExtentDigits(uint64_t extent);
+    // Reads a header from the start of text; false unless it is whole and of this form. length
+    // is where the old contents start.
+    bool Parse(std::string_view text, size_t& length);
+    // Whether the file may be in a state that the save left: not yet written, written in part
+    // over the old contents, or written and cut to the new length.
+    bool SizeFits(uint64_t size) const;
+};
+
+// Copies the old contents, from offset from of copyFd on, over the start of out, cuts out to the
+// old length, gives it back the old last-write time and flushes it. False with errno.
+bool PutBack(int copyFd, uint64_t from, const RecoveryHeader& head, int out);
+
+// Writes the whole buffer at offset; false with errno.
+bool WriteAllAt(int fd, const char* data, size_t size, uint64_t offset);
+// Copies from in (at inOffset) to out (at outOffset) until in ends; false with errno.
+bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset);
