@@ -334,7 +334,8 @@ bool EditorWindow::CmSaveFileAs()
     FileDialogRequest request;
     request.save = true;
     request.caption = LoadResString(6428);
-    request.filters = {{"All files (*.*)", "*.*"}};
+    // "*" matches every name here; "*.*" would pass over the names without a dot.
+    request.filters = {{"All files (*.*)", "*"}};
     if (!fileName_.empty() && fileName_[0] != '?') {
         std::string dir, name;
         SplitPathDirName(dir, name, fullFileName_);
