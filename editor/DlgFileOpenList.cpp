@@ -155,7 +155,8 @@ void DlgFileOpenList::Browse()
 {
     FileDialogRequest request;
     request.caption = LoadResString(6427);
-    request.filters = {{"All files (*.*)", "*.*"}};
+    // "*" matches every name here; "*.*" would pass over the names without a dot.
+    request.filters = {{"All files (*.*)", "*"}};
     request.mustExist = true;
     request.owner = this;
     if (QComboBox* box = NameBox()) {

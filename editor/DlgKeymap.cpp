@@ -12,12 +12,14 @@
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"
 #include "frame/main/NeighbourHooks.h"
+#include "frame/window/QtText.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr uint32_t kKeyAlreadyAssigned = 6453;
+// The script of a binding just added, before one is named: longer than a script name may be,
+// so its box starts empty and shows it only as a hint.
+constexpr const char* kUndefinedScript = "<Undefined>";
 
 void BuildPressKey(QWidget* t)
 {
@@ -104,7 +109,8 @@ bool DlgPressKey::HookKeyDown(uint32_t virtualKey, uint32_t /*keyData*/)
 
 DlgEditKey::DlgEditKey(KeyMap& map, ::EditorCommand& binding, QWidget* parent)
     : SDialog(EnsureDialogLayout(Template, BuildEditKey), parent), map_(map), binding_(binding),
-      description_(binding.name), script_(binding.Script), key_(binding.Key), controlKeys_(binding.ControlKeys)
+      description_(binding.name), script_(binding.Script == kUndefinedScript ? std::string() : binding.Script),
+      key_(binding.Key), controlKeys_(binding.ControlKeys)
 {
     // An empty script name is refused by its box (5119) only where it matters: for a script.
     constexpr uint16_t flags = DIComboBox::StoreText | DIComboBox::NoCheckDisabled;
@@ -120,6 +126,9 @@ void DlgEditKey::SetupWindow()
     if (!binding_.IsScript()) {
         DisableItem(IdDescription);
         DisableItem(IdScript);
+    } else if (binding_.Script == kUndefinedScript) {
+        if (auto* box = qobject_cast<QComboBox*>(Item(IdScript)); box && box->lineEdit())
+            box->lineEdit()->setPlaceholderText(ToQ(kUndefinedScript));
     }
 }
 
@@ -196,10 +205,9 @@ void DlgKeymap::Fill(int select)
             l->clear();
     }
     for (const std::unique_ptr<::EditorCommand>& c : TheKeyMap().items) {
-        List(this, IdNames)->addItem(QString::fromStdString(c->name));
-        List(this, IdOperations)
-            ->addItem(QString::fromStdString(c->IsScript() ? Format("Script:  '%s'", c->Script) : std::string("Command")));
-        List(this, IdKeys)->addItem(QString::fromStdString(KeyText(c->Key, c->ControlKeys)));
+        List(this, IdNames)->addItem(ToQ(c->name));
+        List(this, IdOperations)->addItem(ToQ(c->IsScript() ? Format("Script:  '%s'", c->Script) : std::string("Command")));
+        List(this, IdKeys)->addItem(ToQ(KeyText(c->Key, c->ControlKeys)));
     }
     syncing_ = false;
     const int count = static_cast<int>(TheKeyMap().items.size());
@@ -248,7 +256,7 @@ bool DlgKeymap::Find(uint32_t id, uint32_t notifyCode)
     case IdAdd: {
         auto added = std::make_unique<::EditorCommand>(0, 0);
         added->Command = 0;
-        added->Script = "<Undefined>";
+        added->Script = kUndefinedScript;
         map.items.push_back(std::move(added));
         Fill(static_cast<int>(map.items.size()) - 1);
         EditSelected();

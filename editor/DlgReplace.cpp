@@ -73,6 +73,7 @@ DlgReplace::DlgReplace(bool hasBlock, bool& replaceAll, QWidget* parent)
     : DlgSearch(ReplaceTemplateId(), hasBlock, parent), replaceAll_(replaceAll)
 {
     replaceAll_ = false;
+    replacement_ = CurrentReplaceText();
     descriptors->Append({
         new DIComboBox(IdReplacement, DIComboBox::AllowEmpty | DIComboBox::StoreText, ReplaceTextSize, &replacement_,
                        IdReplacement),

@@ -94,8 +94,9 @@ DlgSearch::DlgSearch(bool hasBlock, QWidget* parent) : DlgSearch(SearchTemplateI
 }
 
 DlgSearch::DlgSearch(uint32_t templateId, bool hasBlock, QWidget* parent)
-    : SDialog(templateId, parent), hasBlock_(hasBlock)
+    : SDialog(templateId, parent), hasBlock_(hasBlock), text_(CurrentSearchText())
 {
+    // The text box opens with the text searched for last, so that Enter searches for it again.
     SetChildren(new SSChildren{
         new DIComboBox(IdText, DIComboBox::StoreText, SearchTextSize, &text_, IdText),
         new DICheckBox(&SrcCaseSensitive, IdCase),

@@ -1,11 +1,15 @@
 // Printing an editor text through Qt's print support.
 #include "editor/EditorPrinter.h"
 
+#include "common/Format.h"
+#include "common/LangText.h"
+#include "common/Paths.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorHost.h"
 #include "editor/Printout.h"
 #include "platform/Presenter.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,6 +18,9 @@
 #include <QPrinterInfo>
 
 namespace {
+
+constexpr uint32_t kFileNotCreated = 5230;
+constexpr uint32_t kPrinterRefused = 6911;
 
 // The PDF file to print to when the system has no printer; empty when the user cancelled.
 std::string AskPdfName(QWidget* owner, const std::string& title)
@@ -49,12 +56,17 @@ bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::strin
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(PresenterToQt(title));
     bool selection = false;
+    // The PDF file printed to; empty for a printer.
+    std::string destination;
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         const std::string pdf = AskPdfName(owner, title);
         if (pdf.empty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
+        // The chosen name is the program's, as every file dialog gives it: the path service
+        // makes it the file system's.
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(ResolvePath(pdf))));
+        destination = pdf;
         selection = hasBlock && AskSelection(owner);
     } else {
         QPrintDialog dialog(&printer, owner);
@@ -66,8 +78,13 @@ bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::strin
     }
     Printout printout(doc.lines, doc.View().Block(), selection);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        if (destination.empty())
+            host.Message(Format(LoadResString(kPrinterRefused), PresenterFromQt(printer.printerName())), false);
+        else
+            host.Message(Format(LoadResString(kFileNotCreated), destination), false);
         return false;
+    }
     // The editor's columns are cells of one width: a fixed-pitch font keeps a column block a
     // column on paper too.
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -146,6 +146,8 @@ EditorWindow::EditorWindow(const WindowKindDescr* descr, QWidget* parent) : PWin
             {0x52, Qt::ControlModifier, 21461},   // Ctrl+R
             {0x50, Qt::ControlModifier, 21460},   // Ctrl+P
             {0x74, Qt::ShiftModifier, 22167},     // Shift+F5
+            {0x4E, Qt::ControlModifier, 21635},   // Ctrl+N
+            {0x7A, Qt::ControlModifier, 21807},   // Ctrl+F11
         };
     }
     autosave_.setSingleShot(false);
@@ -332,7 +334,8 @@ bool EditorWindow::CmSaveFileAs()
     FileDialogRequest request;
     request.save = true;
     request.caption = LoadResString(6428);
-    request.filters = {{"All files (*.*)", "*.*"}};
+    // "*" matches every name here; "*.*" would pass over the names without a dot.
+    request.filters = {{"All files (*.*)", "*"}};
     if (!fileName_.empty() && fileName_[0] != '?') {
         std::string dir, name;
         SplitPathDirName(dir, name, fullFileName_);

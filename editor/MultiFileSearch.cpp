@@ -353,10 +353,16 @@ bool RunMultiFile(MultiFileHost& host, const std::string& search, const std::str
     if (!pattern.valid)
         return false;
     if (replace) {
-        // A file that two patterns name is replaced once: a second pass would replace in the
-        // replacements.
-        std::set<std::string> seen;
-        std::erase_if(files, [&](const FileInfo& f) { return !seen.insert(f.path).second; });
+        // A file is replaced once, under the first name that reaches it: a second pass, through
+        // another pattern or a link (symbolic or hard), would replace in the replacements.
+        std::set<std::pair<dev_t, ino_t>> seenFiles;
+        std::set<std::string> seenPaths;
+        std::erase_if(files, [&](const FileInfo& f) {
+            struct stat st {};
+            if (::stat(f.native.empty() ? ResolvePath(f.path).c_str() : f.native.c_str(), &st) == 0)
+                return !seenFiles.insert({st.st_dev, st.st_ino}).second;
+            return !seenPaths.insert(f.path).second;
+        });
     }
     uint64_t total = 0;
     for (const FileInfo& f : files)

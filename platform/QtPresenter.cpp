@@ -49,7 +49,10 @@ QMessageBox::Icon IconOf(uint32_t style)
     }
 }
 
-QString FilterText(const std::vector<FileFilter>& filters)
+// Qt takes a filter's patterns from the parentheses that end its text. Each filter goes as its
+// label followed by its own patterns, and the dialog shows the label alone (its details hidden):
+// the patterns match what the request says, and a label that names its pattern shows it once.
+QStringList FilterTexts(const std::vector<FileFilter>& filters)
 {
     QStringList parts;
     for (const FileFilter& f : filters) {
@@ -57,7 +60,7 @@ QString FilterText(const std::vector<FileFilter>& filters)
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         parts << PresenterToQt(f.name) + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
-    return parts.join(QStringLiteral(";;"));
+    return parts;
 }
 
 uint32_t ToColorRef(const QColor& c)
@@ -92,17 +95,18 @@ int QtPresenter::MessageBox(const MessageBoxRequest& request)
 
 FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.owner, PresenterToQt(request.caption), PresenterToQt(request.directory),
-                       FilterText(request.filters));
+    QFileDialog dialog(request.owner, PresenterToQt(request.caption), PresenterToQt(request.directory));
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QStringList filters = FilterTexts(request.filters);
+    dialog.setNameFilters(filters);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(PresenterToQt(request.defaultExtension));
-    QStringList names = FilterText(request.filters).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    if (request.filterIndex >= 0 && request.filterIndex < names.size())
-        dialog.selectNameFilter(names[request.filterIndex]);
+    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex]);
     if (!request.fileName.empty())
         dialog.selectFile(PresenterToQt(request.fileName));
     FileDialogResult result;
@@ -111,9 +115,13 @@ FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
         return result;
     result.ok = true;
     result.fileName = PresenterFromQt(dialog.selectedFiles().front());
-    int index = static_cast<int>(names.indexOf(dialog.selectedNameFilter()));
-    if (index >= 0)
-        result.filterIndex = index;
+    // The chosen filter as the dialog names it: its whole text, or the label it showed.
+    const QString chosen = dialog.selectedNameFilter();
+    for (int i = 0; i < filters.size(); ++i)
+        if (chosen == filters[i] || chosen == PresenterToQt(request.filters[static_cast<size_t>(i)].name)) {
+            result.filterIndex = i;
+            break;
+        }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/dialog/DlgItemDescr.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"
+#include "frame/window/QtText.h"
 #include "programmer/Chip.h"
 #include "symbols/AddressRanges.h"
 #include "symbols/Evaluator.h"
@@ -217,7 +218,7 @@ UbrkRange::UbrkRange(const char* title, uint16_t space, QWidget* parent)
     SetChildren(new SSChildren{new DIComboBox(IdStart, DIComboBox::StoreText, 260, &start_, IdStart),
                                new DIComboBox(IdEnd, DIComboBox::StoreText | DIComboBox::AllowEmpty, 260, &end_, IdEnd)});
     if (title)
-        setWindowTitle(QString::fromUtf8(title));
+        setWindowTitle(ToQ(title));
 }
 
 void UbrkRange::CmOk()

@@ -110,7 +110,8 @@ std::string BrowseDataFile(const BrowseSetup& setup, uint16_t format, const std:
     OpenSaveData data;
     if (format < setup.filters.size() && setup.filters[format].name)
         data.filters.push_back({setup.filters[format].name, setup.filters[format].patterns});
-    data.filters.push_back({"All files (*.*)", "*.*"});
+    // "*" matches every name here; "*.*" would pass over the names without a dot.
+    data.filters.push_back({"All files (*.*)", "*"});
     data.flags = setup.save ? (OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR)
                             : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR);
     data.defaultExt.assign(1, '*');

@@ -245,17 +245,18 @@ void PWindow::PaintSourceLine(QPainter& dc, uint32_t column, uint32_t row, const
         return;
     SourceRun* run = ColorizeSourceLine(text, state, dict, extraWordChars ? extraWordChars : "", asmMode);
     // The first skip characters are left of the view: whole runs are passed over, and the run
-    // in which skip ends keeps only its remainder.
+    // in which skip ends keeps only its remainder. Runs that end before skip leave nothing to
+    // paint: the table past its end marker holds the runs of earlier lines.
     size_t offset = 0;
     uint32_t rest = skip;
     for (; run->length != 0 && rest >= run->length; ++run) {
         rest -= run->length;
         offset += run->length;
     }
-    run->length = static_cast<uint16_t>(run->length - rest);
-    offset += rest;
     if (run->length == 0)
         return;
+    run->length = static_cast<uint16_t>(run->length - rest);
+    offset += rest;
     const QFont base = dc.font();
     const QPen pen = dc.pen();
     const QBrush background = dc.background();

@@ -5,6 +5,7 @@
 
 #include "editor/KeyMap.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/window/QtText.h"
 #include "platform/Directories.h"
 #include "platform/QtPresenter.h"
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -72,15 +74,17 @@ TEST(DlgKeymap, ListsButtonsEditAndSave)
     map.items.back()->name = "Word left";
     map.items.back()->Command = 21297;
     map.items.push_back(std::make_unique<EditorCommand>(75, kKeyCtrl | kKeyAlt));
-    map.items.back()->name = "Сборка";
+    // The key map holds its texts in the program's code page, as KEYMAP.INI has them.
+    map.items.back()->name = FromQ(QString::fromUtf8("Сборка"));
     map.items.back()->Command = 0;
-    map.items.back()->Script = "BUILD";
+    map.items.back()->Script = FromQ(QString::fromUtf8("ПРОБА"));
 
     bool pressKeptOpenOnShift = false;
     bool refusedKeptOpen = false;
+    bool emptyKeptOpen = false;
     OnModal([&](SDialog* keymap) {
         EXPECT_EQ(Rows(keymap, DlgKeymap::IdNames), (QStringList{"Word left", "Сборка"}));
-        EXPECT_EQ(Rows(keymap, DlgKeymap::IdOperations), (QStringList{"Command", "Script:  'BUILD'"}));
+        EXPECT_EQ(Rows(keymap, DlgKeymap::IdOperations), (QStringList{"Command", "Script:  'ПРОБА'"}));
         EXPECT_EQ(Rows(keymap, DlgKeymap::IdKeys), (QStringList{"Ctrl+Left", "Ctrl+Alt+K"}));
         // A command binding can be neither deleted nor opened as a script.
         EXPECT_EQ(Current(keymap, DlgKeymap::IdOperations), 0);
@@ -97,7 +101,12 @@ TEST(DlgKeymap, ListsButtonsEditAndSave)
             auto* script = qobject_cast<QComboBox*>(edit->Item(DlgEditKey::IdScript));
             auto* description = qobject_cast<QComboBox*>(edit->Item(DlgEditKey::IdDescription));
             ASSERT_TRUE(script && description);
-            EXPECT_EQ(script->currentText(), "<Undefin");
+            // A new binding names no script yet: its box starts empty and shows the placeholder
+            // whole as a hint.
+            EXPECT_EQ(script->currentText(), "");
+            EXPECT_EQ(script->lineEdit()->placeholderText(), "<Undefined>");
+            Click(edit, IDOK);
+            emptyKeptOpen = edit->isVisible();
             description->setEditText("Run the tool");
             script->setEditText("../TOOL");
             Click(edit, IDOK);
@@ -125,6 +134,7 @@ TEST(DlgKeymap, ListsButtonsEditAndSave)
     DlgKeymap dialog;
     dialog.Execute();
     EXPECT_TRUE(refusedKeptOpen);
+    EXPECT_TRUE(emptyKeptOpen);
     EXPECT_TRUE(pressKeptOpenOnShift);
 
     std::ifstream in(dir / "KEYMAP.INI", std::ios::binary);

@@ -20,6 +20,7 @@
 #include "platform/RecordingPresenter.h"
 #include "symbols/EvalHook.h"
 #include "tests/frame/dialog/ModalAnswers.h"
+#include "tests/platform/FileDialogListing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -444,6 +445,41 @@ TEST_F(EditorDialogsTest, TheFileOpenListShowsTheHistoryAndTakesExistingFilesOnl
     DlgFileOpenList doubled;
     EXPECT_EQ(doubled.Execute(), IDOK);
     EXPECT_EQ(doubled.Chosen(), keptName);
+}
+
+// Save As and the file-open list's "&B" offer "All files (*.*)" once, and it lists names without
+// a dot too.
+TEST_F(EditorDialogsTest, TheFileDialogsOfTheEditorListEveryFileUnderAllFiles)
+{
+    QtPresenter real;
+    ScopedPresenter scope(&real);
+    for (const char* name : {"Makefile", "заметки.txt"})
+        Write(dir / name, "x\n");
+    const QStringList everything{"Makefile", QString::fromUtf8("заметки.txt")};
+    EditorWindow* pane = Open(dir / "заметки.txt");
+    QStringList labels, listed;
+    auto look = [&](QFileDialog* d) {
+        labels = FilterLabels(d);
+        listed = ListedNames(d);
+        static_cast<QDialog*>(d)->reject();
+    };
+    WhenModalOpens<QFileDialog>(look);
+    pane->Find(21450);
+    EXPECT_EQ(labels, QStringList{"All files (*.*)"});
+    EXPECT_EQ(listed, everything);
+
+    labels.clear();
+    listed.clear();
+    WhenModalOpens<DlgFileOpenList>([&](DlgFileOpenList* d) {
+        SetText(d, DlgFileOpenList::IdName, (dir / "заметки.txt").string());
+        WhenModalOpens<QFileDialog>(look);
+        Click(d, DlgFileOpenList::IdBrowse);
+        Click(d, IDCANCEL);
+    });
+    DlgFileOpenList dialog;
+    EXPECT_EQ(dialog.Execute(), IDCANCEL);
+    EXPECT_EQ(labels, QStringList{"All files (*.*)"});
+    EXPECT_EQ(listed, everything);
 }
 
 } // namespace

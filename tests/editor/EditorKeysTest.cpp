@@ -1,6 +1,7 @@
 // Keys and the mouse in a real editor window: bound keys run their command or script and type
 // nothing, the AltGr layer of a French layout, and a drag beyond the text scrolls it.
 #include "tests/editor/EditorWindowFixture.h"
+#include "editor/DlgCondensed.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -10,6 +11,7 @@
 #include "frame/window/QtText.h"
 #include "frame/window/WindowKinds.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -127,6 +129,27 @@ TEST_F(EditorKeysTest, ABoundKeyRunsItsBindingAndTypesNothing)
     Press(pane, Qt::Key_J, Qt::AltModifier, "j");
     ASSERT_EQ(g_scriptsRun.size(), 1u);
     EXPECT_EQ(g_scriptsRun[0], KeyScriptPath("ПРОБА"));
+}
+
+TEST_F(EditorKeysTest, CtrlNPrintsAndCtrlF11SetsUpCondensedMode)
+{
+    EditorWindow* pane = Open("печать\n");
+    // Ctrl+N: with no printer the print asks for the file to print to; cancelled, nothing is.
+    presenter.AnswerCancel();
+    Press(pane, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    EXPECT_EQ(presenter.Boxes()[0].kind, PresentedBox::File);
+    EXPECT_EQ(presenter.Boxes()[0].caption, "Print to file");
+    // Ctrl+F11: the condensed-mode setup.
+    bool opened = false;
+    WhenModalOpens<DlgCondensed>([&](DlgCondensed* dialog) {
+        opened = true;
+        Click(dialog, IDCANCEL);
+    });
+    Press(pane, Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(pane->doc.condensed);
+    EXPECT_EQ(pane->doc.lines[0].text, FromQ(QString::fromUtf8("печать")));
 }
 
 TEST_F(EditorKeysTest, CtrlAltTypesTheAltGrLayerOfAFrenchLayoutOnly)

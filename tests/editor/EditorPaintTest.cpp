@@ -10,6 +10,7 @@
 #include "frame/main/UtilityOps.h"
 #include "frame/options/ColorSet.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/window/QtText.h"
 #include "frame/window/WindowKinds.h"
 #include "platform/RecordingPresenter.h"
 
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,51 @@ TEST_F(EditorPaintTest, ACLineIsColouredByTheClassesOfItsWords)
     const QImage text = Picture(plain);
     for (uint32_t column : {0u, 1u, 2u, 4u, 5u})
         EXPECT_EQ(InkOf(text, plain, column, 0), ColorText) << column;
+}
+
+TEST_F(EditorPaintTest, ScrolledRightEachRowShowsWhatIsLeftOfItsLineAndNothingPastIt)
+{
+    // The longest line first: the lines painted after it are shorter than the left column
+    // long before it is.
+    const std::vector<std::string> lines = {
+        "int main(void) { return printf(\"%d\", 42); } // the longest line of all",
+        "int x = 1;",
+        "",
+        "/* комментарий */ return x;",
+        "    \"строка\"",
+        "x",
+    };
+    std::string text;
+    size_t longest = 0;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+        longest = std::max(longest, FromQ(QString::fromUtf8(line)).size());
+    }
+    for (const char* name : {"table.c", "table.txt"}) {
+        EditorWindow* pane = Open(name, text);
+        const uint32_t columns = pane->grid.visibleColumns;
+        ASSERT_GT(columns, 20u);
+        for (uint32_t left = 0; left <= longest + 2; ++left) {
+            pane->Perform([&] { pane->doc.View().SetLeft(left); });
+            const QImage picture = Picture(pane);
+            for (uint32_t row = 0; row < lines.size(); ++row) {
+                const std::string line = FromQ(QString::fromUtf8(lines[row]));
+                const uint32_t shown = line.size() > left ? static_cast<uint32_t>(line.size()) - left : 0;
+                // What is left of the line keeps its ink; the cells past it stay blank (but for
+                // the one right after it, which an italic glyph may reach into).
+                for (uint32_t column = 0; column < std::min(shown + 4, columns); ++column) {
+                    if (column < shown && line[left + column] != ' ') {
+                        ASSERT_NE(InkOf(picture, pane, column, row), 0)
+                            << name << " left " << left << " row " << row << " column " << column;
+                    }
+                    if (column >= shown + (shown ? 1 : 0)) {
+                        ASSERT_EQ(InkOf(picture, pane, column, row), 0)
+                            << name << " left " << left << " row " << row << " column " << column;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(EditorPaintTest, EachKindOfBlockCoversItsCells)

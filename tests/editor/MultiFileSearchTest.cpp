@@ -201,6 +201,28 @@ TEST_F(MultiFileRunTest, ReplaceWritesEachFileOnceInItsOwnEncodingAndFollowsNoLi
     EXPECT_TRUE(MultiFileResults().empty());
 }
 
+TEST_F(MultiFileRunTest, ReplaceWritesAFileReachedUnderSeveralNamesOnceUnderTheFirst)
+{
+    WriteBytes(dir / "a.c", "foo one\nfoo two\n");
+    fs::create_hard_link(dir / "a.c", dir / "hard.c");
+    fs::create_symlink("a.c", dir / "link.c");
+    // A name differing only in case is a file of its own.
+    WriteBytes(dir / "A.c", "foo\n");
+    Wildcards("*.c");
+    PlainHost host;
+    MultiFileTotals totals;
+    ASSERT_TRUE(RunMultiFile(host, "foo", "foofoo", true, totals));
+    for (const char* name : {"a.c", "hard.c", "link.c"})
+        EXPECT_EQ(ReadBytes(dir / name), "foofoo one\nfoofoo two\n\n") << name;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.c"));
+    EXPECT_EQ(fs::hard_link_count(dir / "a.c"), 2u);
+    EXPECT_EQ(ReadBytes(dir / "A.c"), "foofoo\n\n");
+    EXPECT_EQ(totals.hits, 3u);
+    EXPECT_EQ(totals.replaces, 3u);
+    EXPECT_EQ(totals.files, 2u);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"3 occurences were found,\n3 replaces were made\nin 2 files\n"});
+}
+
 TEST_F(MultiFileRunTest, ASearchListsAFileNamedTwiceOnceAndKeepsItsHitLine)
 {
     WriteBytes(dir / "a.c", "int x;\nx = кот;\n");

@@ -4,7 +4,9 @@
 #include "editor/EditorHost.h"
 #include "editor/EditorPrinter.h"
 #include "editor/Printout.h"
+#include "frame/window/QtText.h"
 #include "platform/QtPresenter.h"
+#include "platform/RecordingPresenter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,7 +83,9 @@ TEST(Printout, PagesAndRowsByTable)
 class StatusHost : public EditorHost {
 public:
     void Status(const std::string& text) override { status = text; }
+    void Message(const std::string& text, bool) override { messages.push_back(text); }
     std::string status;
+    std::vector<std::string> messages;
 };
 
 // Runs action on the modal dialog once one of type T is up (and is not the one before).
@@ -167,6 +171,50 @@ TEST(EditorPrinting, PrintsToTheNamedPdf)
     EXPECT_FALSE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "");
     fs::remove_all(dir);
+}
+
+// The PDF keeps the name the user chose, in whatever folder; a print that cannot write its file
+// says so through the message path.
+TEST(EditorPrinting, PrintsToAPdfOfAnyNameAndReportsOneItCannotWrite)
+{
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "this test prints where there is no printer";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("editorprint-" + std::to_string(getpid())) / "Документы";
+    fs::create_directories(dir);
+    // Names cross between Qt and the program as the program converts them.
+    SetPresenterTextCodec(&ToQ, &FromQ);
+    struct Restore {
+        ~Restore() { SetPresenterTextCodec(nullptr, nullptr); }
+    } restore;
+    QtPresenter real;
+    ScopedPresenter qt(&real);
+    QWidget owner;
+    StatusHost host;
+    EditorDocument doc(&host);
+    EditorLines lines;
+    lines.Append(FromQ(QString::fromUtf8("первая строка")));
+    doc.SetLines(std::move(lines));
+
+    const fs::path pdf = dir / "печать.pdf";
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(pdf.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(PrintEditorText(&owner, doc, "notes.txt", host));
+    EXPECT_EQ(host.status, "File printed.");
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_NE(QString::fromStdString(PdfText(pdf.string())).indexOf(QString::fromUtf8("первая строка")), -1);
+
+    // A folder that is not there: nothing is printed, and the user is told.
+    RecordingPresenter recording;
+    ScopedPresenter told(&recording);
+    const std::string missing = FromQ(QString::fromStdString((dir / "нет" / "печать.pdf").string()));
+    recording.AnswerFile(missing);
+    host.status.clear();
+    EXPECT_FALSE(PrintEditorText(&owner, doc, "notes.txt", host));
+    EXPECT_EQ(host.status, "");
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to create file: '" + missing + "'"});
+    fs::remove_all(dir.parent_path());
 }
 
 } // namespace

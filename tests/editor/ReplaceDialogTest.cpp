@@ -149,4 +149,52 @@ TEST_F(ReplaceDialogTest, NonStopEndsARunStartedWithoutChangeAllAfterItsReplacem
     EXPECT_EQ(Lines(pane), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+TEST_F(ReplaceDialogTest, TheSearchAndReplaceBoxesOpenWithTheirNewestHistoryTexts)
+{
+    EditorWindow* pane = Open("кот\nпёс кот\n");
+    SrcPromptReplace = 0;
+    AnswerModals({[&](SDialog* d) {
+        SetText(d, DlgSearch::IdText, "кот");
+        Click(d, 1);
+    }});
+    pane->Find(21459);
+    // The search dialog opens with the text just searched for: Enter searches for it again.
+    QString shown;
+    AnswerModals({[&](SDialog* d) {
+        shown = qobject_cast<QComboBox*>(d->Item(DlgSearch::IdText))->currentText();
+        Click(d, IDCANCEL);
+    }});
+    pane->Find(21459);
+    EXPECT_EQ(shown, QString::fromUtf8("кот"));
+
+    AnswerModals({[&](SDialog* d) {
+        SetText(d, DlgReplace::IdText, "пёс");
+        SetText(d, DlgReplace::IdReplacement, "кошка");
+        Click(d, IDCANCEL);
+    }});
+    pane->Find(21460);
+    // Cancelled, the texts went nowhere; confirmed, they open the next dialog.
+    QString text, replacement;
+    auto read = [&](SDialog* d) {
+        text = qobject_cast<QComboBox*>(d->Item(DlgReplace::IdText))->currentText();
+        replacement = qobject_cast<QComboBox*>(d->Item(DlgReplace::IdReplacement))->currentText();
+    };
+    AnswerModals({[&](SDialog* d) {
+        read(d);
+        SetText(d, DlgReplace::IdText, "пёс");
+        SetText(d, DlgReplace::IdReplacement, "кошка");
+        Click(d, 1);
+    }});
+    pane->Find(21460);
+    EXPECT_EQ(text, QString::fromUtf8("кот"));
+    EXPECT_EQ(Lines(pane)[1], "\xEA\xEE\xF8\xEA\xE0 \xEA\xEE\xF2");
+    AnswerModals({[&](SDialog* d) {
+        read(d);
+        Click(d, IDCANCEL);
+    }});
+    pane->Find(21460);
+    EXPECT_EQ(text, QString::fromUtf8("пёс"));
+    EXPECT_EQ(replacement, QString::fromUtf8("кошка"));
+}
+
 } // namespace

@@ -438,6 +438,9 @@ TEST_F(DebugTablesTest, TheRangeDialogTakesAStartAndAnEndNotBelowIt)
     EXPECT_FALSE(run("0x20", "0x10", low, high));
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back(), "m|5078");
+    // The title is a text of the program's code page.
+    UbrkRange titled("\xD3\xF7\xE0\xF1\xF2\xEE\xEA", 0);
+    EXPECT_EQ(titled.windowTitle(), QString::fromUtf8("Участок"));
     EXPECT_FALSE(run("1+", "", low, high));
     Neighbour::SetExpressionEvaluator(nullptr);
 }

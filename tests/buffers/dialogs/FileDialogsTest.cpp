@@ -12,13 +12,19 @@
 #include "common/INIStream.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/ControlIds.h"
+#include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/ModalAnswers.h"
+#include "tests/platform/FileDialogListing.h"
 #include "programmer/DeviceSelection.h"
 
 #include <QListWidget>
 #include <QRadioButton>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <cstring>
 #include <sys/resource.h>
 
@@ -272,6 +278,36 @@ TEST_F(FileDialogs, BrowseKeepsTheCaseOfTheChosenNameAndCancelLeavesDefaultField
     EXPECT_EQ(entry->Format, 0);
     EXPECT_EQ(entry->AddrSpace, 0);
     EXPECT_EQ(entry->Offset, "0");
+}
+
+// Browse on the real presenter: the format's filter and "All files (*.*)", each label once; the
+// format's patterns list its files, "All files" every file, names without a dot too.
+TEST_F(FileDialogs, BrowseOffersTheFormatsFilesAndThenAllFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("zenta-browse-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const char* name : {"Makefile", "a.hex", "b.s", "c.mot", "прошивка.bin"})
+        std::ofstream(folder / name) << "x\n";
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    DlgFileLoad d;
+    d.show();
+    Type(d.Item(DlgFileLoad::IdFile), (folder.string() + "/a.hex").c_str());
+    Click(Format(d, 2));
+    QStringList labels, motorola, all;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        labels = FilterLabels(dialog);
+        motorola = ListedNames(dialog);
+        PickFilter(dialog, 1);
+        all = ListedNames(dialog);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Click(d.Item(DlgFileLoad::IdBrowse));
+    EXPECT_EQ(labels, (QStringList{"Motorola S files", "All files (*.*)"}));
+    EXPECT_EQ(motorola, (QStringList{"a.hex", "b.s", "c.mot"}));
+    EXPECT_EQ(all, (QStringList{"Makefile", "a.hex", "b.s", "c.mot", QString::fromUtf8("прошивка.bin")}));
+    fs::remove_all(folder);
 }
 
 TEST_F(FileDialogs, HistoryEntriesKeepTheirFieldsInTheHistoriesFile)
