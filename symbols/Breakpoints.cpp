@@ -2,12 +2,9 @@
 #include "symbols/Breakpoints.h"
 
 #include "common/Format.h"
+#include "common/INIStream.h"
 #include "common/Message.h"
 #include "frame/main/UtilityOps.h"
-#include "frame/dialog/DlgItemDescr.h"
-#include "frame/layouts/DialogLayouts.h"
-#include "frame/layouts/LayoutKit.h"
-#include "frame/window/QtText.h"
 #include "programmer/Chip.h"
 #include "symbols/AddressRanges.h"
 #include "symbols/Evaluator.h"
@@ -16,10 +13,8 @@
 #include "symbols/TargetMemory.h"
 
 #include <algorithm>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <memory>
+#include <tuple>
 #include <cctype>
 #include <cstdio>
 #include <sys/stat.h>
@@ -30,10 +25,10 @@ CodeBreakRanges& UncondBreakPoints()
     return ranges;
 }
 
-MABreakPointList& DataBreakPoints()
+MABreakPoint* DataBreakAt(uint32_t i)
 {
-    static MABreakPointList list;
-    return list;
+    SContainer& items = DataBreakPoints().items;
+    return i < items.count ? dynamic_cast<MABreakPoint*>(items.items[i]) : nullptr;
 }
 
 void CodeBreakRanges::AddRange(uint32_t low, uint32_t high)
@@ -95,6 +90,49 @@ std::string CodeBreakRanges::RangeText(uint32_t low, uint32_t high, uint16_t spa
     return AddressWithName(low, space) + " ... " + AddressWithName(high, space);
 }
 
+bool MABreakPoint::IsEqual(const BaseObject* other) const
+{
+    auto* o = dynamic_cast<const MABreakPoint*>(other);
+    return o && Addr == o->Addr && NumBytes == o->NumBytes && AddrSpace == o->AddrSpace;
+}
+
+bool MABreakPoint::IsGreater(const BaseObject* other) const
+{
+    auto* o = dynamic_cast<const MABreakPoint*>(other);
+    if (!o)
+        return false;
+    return std::tie(AddrSpace, Addr, NumBytes) > std::tie(o->AddrSpace, o->Addr, o->NumBytes);
+}
+
+void MABreakPoint::Enable()
+{
+    Disabled = 0;
+    SwitchOn();
+}
+
+void MABreakPoint::Disable()
+{
+    Disabled = 1;
+    SwitchOff();
+}
+
+void MABreakPoint::Save(INIStream& stream, uint32_t index) const
+{
+    stream.PushSection();
+    stream.section = Format("%s%u", kDataBreakSectionPrefix, index);
+    Chip* chip = TheChip();
+    const char* spaceName = chip ? chip->GetSpaceName(AddrSpace) : nullptr;
+    stream << INIPut("Write", Write) << INIPut("Read", Read);
+    if (spaceName && *spaceName)
+        stream << INIPut("AddrSpace", spaceName);
+    else
+        stream << INIPut("AddrSpace", AddrSpace);
+    stream << INIPut("NumBytes", NumBytes) << INIPut("Addr", Addr) << INIPut("Disabled", Disabled)
+           << INIPut("Comment", Comment) << INIPut("LogString", LogString) << INIPut("Log", Log)
+           << INIPut("Stop", Stop);
+    stream.PopSection();
+}
+
 std::string MABreakPoint::Text() const
 {
     std::string out = Disabled ? "Disabled, " : "Enabled, ";
@@ -123,8 +161,8 @@ bool AddDataBreakpoint(const char* expression, bool write)
     record->NumBytes = static_cast<uint16_t>(std::clamp<uint32_t>(GetTypeSize(r->type), 1, 0xFFFF));
     record->Read = write ? 0 : 1;
     record->Write = write ? 1 : 0;
-    for (auto& existing : DataBreakPoints().items) {
-        if (!existing->IsEqual(*record))
+    for (uint32_t i = 0; MABreakPoint* existing = DataBreakAt(i); ++i) {
+        if (!existing->IsEqual(record.get()))
             continue;
         if (!existing->Disabled) {
             existing->Read |= record->Read;
@@ -139,7 +177,7 @@ bool AddDataBreakpoint(const char* expression, bool write)
             return true;
         }
     }
-    DataBreakPoints().items.push_back(std::move(record));
+    DataBreakPoints().items.Add(record.release());
     DoMessage("m", 5115u);
     return true;
 }
@@ -196,57 +234,6 @@ void LogBreakpointHit(const MABreakPoint& record, const std::string& logFile, co
     }
     if (record.Stop)
         DoMessage("ts", "Breakpoint", "%s breakpoint true:\n%s", kindName ? kindName : "", record.Text());
-}
-
-namespace {
-
-void BuildRange(QWidget* t)
-{
-    QVBoxLayout* top = layout::DialogLayout(t, " Code Breakpoints Range");
-    auto* form = new QFormLayout;
-    layout::Row(form, "&Start address:", layout::ComboBox(t, UbrkRange::IdStart));
-    layout::Row(form, "&End address:", layout::ComboBox(t, UbrkRange::IdEnd));
-    top->addLayout(form);
-    top->addLayout(layout::ButtonRow(t));
-}
-
-} // namespace
-
-UbrkRange::UbrkRange(const char* title, uint16_t space, QWidget* parent)
-    : SDialog(EnsureBilingualDialogLayout(Template, BuildRange), parent), space_(space)
-{
-    SetChildren(new SSChildren{new DIComboBox(IdStart, DIComboBox::StoreText, 260, &start_, IdStart),
-                               new DIComboBox(IdEnd, DIComboBox::StoreText | DIComboBox::AllowEmpty, 260, &end_, IdEnd)});
-    if (title)
-        setWindowTitle(ToQ(title));
-}
-
-void UbrkRange::CmOk()
-{
-    if (!ValidateAll())
-        return;
-    StoreAll();
-    uint32_t first = Neighbour::EvalAddress(start_.c_str(), static_cast<int16_t>(space_), 0);
-    if (Neighbour::ExprErrorFlag) {
-        FocusItem(IdStart);
-        return;
-    }
-    uint32_t last = first;
-    if (end_.find_first_not_of(" \t") != std::string::npos) {
-        last = Neighbour::EvalAddress(end_.c_str(), static_cast<int16_t>(space_), 0);
-        if (Neighbour::ExprErrorFlag) {
-            FocusItem(IdEnd);
-            return;
-        }
-    }
-    if (last < first) {
-        DoMessage("m", 5078u);
-        FocusItem(IdEnd);
-        return;
-    }
-    low = first;
-    high = last;
-    SDialog::CmOk();
 }
 
 uint32_t ApplyDataBreakFields(const DataBreakFields& f, MABreakPoint& record)

@@ -2,13 +2,16 @@
 // (data) breakpoints. The chip of this edition acts on none of them.
 #pragma once
 
-#include "frame/dialog/SDialog.h"
+#include "common/SContainer.h"
+#include "frame/main/DebuggerServices.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class INIStream;
+class QWidget;
 
 // Closed code-breakpoint address ranges.
 class CodeBreakRanges {
@@ -30,11 +33,30 @@ private:
 };
 CodeBreakRanges& UncondBreakPoints();
 
-// A memory-access breakpoint.
-struct MABreakPoint {
+// A breakpoint with actions on a hit: a line in its container's log file, a message.
+class CplxBreakPoint : public BaseObject {
+public:
     uint16_t Log = 0;
     uint16_t Stop = 0;
-    std::string LogString;
+    std::string LogString; // log expressions, separated by "," or ";"
+
+    virtual void Enable() {}
+    virtual void Disable() {}
+    // The record's section of a saved configuration.
+    virtual void Save(INIStream& stream, uint32_t index) const { (void)stream, (void)index; }
+    virtual std::string Text() const { return {}; }
+    // Edits the record in its dialog; true when the edit was confirmed. A new record's editor
+    // starts without an address.
+    virtual bool Edit(QWidget* parent, bool isNew) { (void)parent, (void)isNew; return false; }
+    virtual bool IsDisabled() const { return false; }
+};
+
+// Sections of saved memory-access breakpoints begin with this prefix and end with the index.
+inline constexpr const char* kDataBreakSectionPrefix = "MemAccBr_";
+
+// A memory-access (data) breakpoint.
+class MABreakPoint : public CplxBreakPoint {
+public:
     uint16_t Disabled = 0;
     uint32_t Addr = 0;
     uint16_t NumBytes = 1;
@@ -43,20 +65,28 @@ struct MABreakPoint {
     uint16_t Write = 0;
     std::string Comment;
 
-    bool IsEqual(const MABreakPoint& other) const
-    {
-        return Addr == other.Addr && NumBytes == other.NumBytes && AddrSpace == other.AddrSpace;
-    }
+    // Same address, byte count and space.
+    bool IsEqual(const BaseObject* other) const override;
+    // By space, address and byte count.
+    bool IsGreater(const BaseObject* other) const override;
+    void Enable() override;
+    void Disable() override;
+    // Keys Write, Read, AddrSpace (the space's name), NumBytes, Addr, Disabled, Comment,
+    // LogString, Log and Stop in the section "MemAccBr_<index>".
+    void Save(INIStream& stream, uint32_t index) const override;
     // "Enabled, [comment] M:01234H, 2 Byte(s), Read/Write"
-    std::string Text() const;
+    std::string Text() const override;
+    bool Edit(QWidget* parent, bool isNew) override;
+    bool IsDisabled() const override { return Disabled != 0; }
+    // Set the break in the target and take it out again: the chip of this edition has no data
+    // breaks, so both do nothing.
+    virtual void SwitchOn() {}
+    virtual void SwitchOff() {}
+    uint16_t* DisabledFlag() { return &Disabled; }
 };
 
-// The memory-access breakpoints and the name of their log file.
-struct MABreakPointList {
-    std::vector<std::unique_ptr<MABreakPoint>> items;
-    std::string logFile = "breaks.log";
-};
-MABreakPointList& DataBreakPoints();
+// The memory-access breakpoint at index i of DataBreakPoints(), or null.
+MABreakPoint* DataBreakAt(uint32_t i);
 
 // A breakpoint on the object an expression names (message 5115-5118 tell what happened).
 // False when the expression has no address.
@@ -82,21 +112,3 @@ struct DataBreakFields {
 // (reported): 20548 address, 20534 byte count, 21021 log expressions, 0xFFFF no access type.
 // A count running past the space's end is cut to end there; a count of 0 becomes 1.
 uint32_t ApplyDataBreakFields(const DataBreakFields& fields, MABreakPoint& record);
-
-// Template 21311 " Code Breakpoints Range": a start address and an end address (the start when
-// empty) of a code-breakpoint range. OK keeps the dialog open on an address that does not
-// evaluate, lies outside the space, or an end below the start.
-class UbrkRange : public SDialog {
-public:
-    enum : uint32_t { Template = 21311, IdStart = 21314, IdEnd = 21315 };
-    UbrkRange(const char* title, uint16_t space, QWidget* parent = nullptr);
-    void CmOk() override;
-
-    uint32_t low = 0;
-    uint32_t high = 0;
-
-private:
-    uint16_t space_;
-    std::string start_;
-    std::string end_;
-};

@@ -55,7 +55,8 @@ constexpr CalcRow kRows[5] = {
     {TypeFloat, FormatBinary},  {TypeUChar, FormatChar},
 };
 
-// The value of the expression, evaluated once; the rows convert it to their types.
+// The value of the expression, evaluated once; the rows convert it to their types as the
+// row's cast "(type)(e)" would.
 struct CalcValue {
     bool ok = false;
     uint16_t type = 0;
@@ -70,15 +71,12 @@ CalcValue EvaluateOnce(const char* text)
         return v;
     uint16_t type = ResolveTypedef(r->type);
     if (STypeIndex* rec = TypeRecordAt(type)) {
-        // A pointer converts as its value and an array as its address; nothing else converts.
-        if (rec->tag == TagPointer) {
-            v.slot = r->value & 0xFFFFFFFF;
-        } else if (rec->tag == TagArray) {
-            v.slot = r->address;
-        } else {
+        // As the rows' casts take them: a pointer converts as its value taken as unsigned int;
+        // an array, a structure or a function does not convert at all ("??").
+        if (rec->tag != TagPointer)
             return v;
-        }
-        v.type = TypeULong;
+        v.type = TypeUInt;
+        v.slot = r->value & 0xFFFFFFFF;
     } else if ((r->kind == OperandMemory && r->address != 0xFFFFFFFFu) || (r->isRegister && r->registerSymbol)) {
         // An object shows what it holds after the evaluation, so that an assignment shows the
         // value it stored: one read, not a second evaluation. A register is read through its

@@ -180,9 +180,10 @@ uint16_t AddressOf(ExprOperand& op)
     case OperandValue:
         if (!op.writeBack.write || op.space == kNoSpace)
             return ErrIncompatibleOperands;
+        // The register's own space, as its symbol gave it: "*&P1" then reads and writes P1.
         value = op.address;
         target = op.type;
-        space = kSfrSpace;
+        space = op.space;
         break;
     case OperandMemory:
     case OperandStruct:

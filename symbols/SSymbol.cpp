@@ -88,6 +88,22 @@ std::unique_ptr<SSymbol> SSymbol::NewEmpty() const
     return std::make_unique<SSymbol>();
 }
 
+SSAsmSymbol::SSAsmSymbol(const char* symbolName, uint32_t value, uint16_t addressSpace, uint16_t type,
+                         uint32_t symbolKind)
+    : SSymbol(symbolName)
+{
+    kind = symbolKind;
+    address = value;
+    space = addressSpace;
+    SetType(type);
+    storage = StorageGlobal;
+}
+
+std::unique_ptr<SSymbol> SSAsmSymbol::NewEmpty() const
+{
+    return std::make_unique<SSAsmSymbol>();
+}
+
 void SSymbol::SetType(uint16_t t)
 {
     declaredType = t;

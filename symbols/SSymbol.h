@@ -96,6 +96,18 @@ public:
     uint32_t lastValue = 0;
 };
 
+// A symbol of an assembler's symbol file: a register (kind 4) or a constant (kind 5) with its
+// value, described by the assembler's type names.
+class SSAsmSymbol : public SSymbol {
+public:
+    SSAsmSymbol() = default;
+    SSAsmSymbol(const char* symbolName, uint32_t value, uint16_t addressSpace, uint16_t type, uint32_t symbolKind);
+    std::unique_ptr<SSymbol> NewEmpty() const override;
+    // "register " or "constant ", then "unsigned byte", "signed word", ... ("ubyte", "word", ...
+    // with the short-name flag); a type record as every symbol describes it.
+    void DescribeType(BoundedText& text, uint16_t flags) override;
+};
+
 // For a symbol whose type is a pointer record: the typedef-resolved target type (a base-type
 // code or a record index). A function target clears isData. 0 for other symbols.
 uint16_t GetPointedType(const SSymbol& symbol, bool& isData);

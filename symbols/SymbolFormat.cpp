@@ -553,6 +553,29 @@ void SSymbol::DescribeType(BoundedText& text, uint16_t flags)
     DescribeTypeIndex(text, declaredType, flags);
 }
 
+void SSAsmSymbol::DescribeType(BoundedText& text, uint16_t flags)
+{
+    if (declaredType >= FirstTypeRecord) {
+        SSymbol::DescribeType(text, flags);
+        return;
+    }
+    // The assembler's names of the base types 0-14, by code.
+    static const char* const kLong[] = {"[untyped]", "unsigned byte", "signed byte", "unsigned word", "signed word",
+                                        "unsigned word", "signed word", "unsigned dword", "signed dword", "float",
+                                        "double", "long double", "void", "...", "address"};
+    static const char* const kShort[] = {"[untyped]", "ubyte", "byte", "uword", "word", "uword", "word", "udword",
+                                         "dword", "float", "double", "long double", "void", "...", "address"};
+    if (kind == KindRegister)
+        text.Append("register ");
+    else if (kind == KindConstant)
+        text.Append("constant ");
+    constexpr size_t kNamed = sizeof kLong / sizeof kLong[0];
+    if (declaredType < kNamed)
+        text.Append((flags & kFmtShortTypes) ? kShort[declaredType] : kLong[declaredType]);
+    else
+        DescribeTypeIndex(text, declaredType, flags);
+}
+
 void SSymbol::DescribeAddress(BoundedText& text)
 {
     if (!HasStorage())

@@ -1,9 +1,13 @@
 // The symbol table: orders, reset, the register view and LookupSymbol with its tie-breaks.
 #include "symbols/SymbolTable.h"
 
+#include "common/FrameOptions.h"
+#include "programmer/Chip.h"
+#include "symbols/BaseTypes.h"
 #include "symbols/DebugTables.h"
-
+#include "symbols/SymbolFormat.h"
 #include "symbols/TargetMemory.h"
+#include "symbols/TypeRecords.h"
 
 #include <algorithm>
 
@@ -250,6 +254,68 @@ void CollectSymbolNames(const char* prefixText, std::vector<std::string>& out)
                      (underscore && CompareNamesN(s->name, "_" + prefix, prefix.size() + 1) == 0);
         if (match && std::find(out.begin(), out.end(), s->name) == out.end())
             out.push_back(s->name);
+    }
+}
+
+void FillSymbolChoiceList(const uint8_t* spaces, std::vector<std::string>& out)
+{
+    out.clear();
+    // The chip's own space lists count as no list.
+    Chip* chip = TheChip();
+    if (chip && (spaces == chip->codeSpace || spaces == chip->dataSpace))
+        spaces = nullptr;
+    auto inSpaces = [spaces](uint16_t space) {
+        for (uint8_t i = 1; i <= spaces[0]; ++i)
+            if (spaces[i] == space)
+                return true;
+        return false;
+    };
+    TargetMemory* mem = GetTargetMemory();
+    const uint32_t pc = mem ? mem->GetCurrentPC() : 0;
+    const uint16_t flags = GetSymbolFormatFlags() | kFmtName | kFmtAddress | kFmtType;
+    SymbolTable& table = GlobalSymbols();
+    table.FindFirst(std::string()); // sorts when needed
+    for (size_t i = 0; i < table.Count(); ++i) {
+        SSymbol* s = table.At(i);
+        bool pass = true;
+        switch (s->kind) {
+        case KindSfr:
+        case KindSfrBit: pass = Sh_sfrs; break;
+        case KindDebugReg: pass = Sh_debr; break;
+        default: pass = Sh_pgms && (!spaces || inSpaces(s->GetSpace())); break;
+        }
+        switch (s->kind) {
+        case KindConstant: pass = pass && Sh_consts; break;
+        case KindEnumConst: pass = pass && Sh_enums; break;
+        case KindTypedef: pass = pass && Sh_tdefs; break;
+        case KindSegment:
+        case KindLabel: pass = pass && Sh_labels; break;
+        default: break;
+        }
+        if (pass && s->storage == StorageLocal) {
+            uint32_t low = 0, high = 0;
+            pass = g_scopes && g_scopes->ScopeRange(s->scope, low, high) && low <= pc && pc <= high;
+        }
+        if (pass && s->resolvedType == 0)
+            pass = Sh_labels;
+        else if (pass && s->resolvedType < FirstTypeRecord)
+            pass = Sh_vars;
+        else if (pass) {
+            STypeIndex* rec = s->Record();
+            switch (rec ? rec->tag : uint8_t{TagBits}) {
+            case TagPointer: pass = Sh_ptrs; break;
+            case TagArray: pass = Sh_arrays; break;
+            case TagStruct: pass = Sh_structs; break;
+            case TagUnion: pass = Sh_unions; break;
+            case TagFunction: pass = Sh_funcs; break;
+            default: break; // bit fields and attribute records
+            }
+        }
+        if (!pass)
+            continue;
+        char text[512];
+        s->Format(FormatHex, flags, sizeof text, text);
+        out.emplace_back(text);
     }
 }
 

@@ -67,5 +67,9 @@ SSymbol* FindModuleSymbol(const std::string& name, uint16_t module);
 std::unique_ptr<SSymbol> NewTempSymbol();
 // Adds the visible names that begin with prefix, each once.
 void CollectSymbolNames(const char* prefix, std::vector<std::string>& out);
+// The Add Watch choices: the text (name, address and type) of every symbol that passes the
+// Sh_* filter options, in table order. spaces is a count byte followed by space codes that
+// program symbols must lie in; null (or one of the chip's own lists) takes every space.
+void FillSymbolChoiceList(const uint8_t* spaces, std::vector<std::string>& out);
 uint32_t GetTypeSize(uint16_t type);
 const char* GetModuleNameAt(uint32_t address);

@@ -30,8 +30,6 @@ public:
     virtual void MarkAccessError() {}
 };
 
-// The space that registers are taken from when their address is needed.
-inline constexpr uint8_t kSfrSpace = 1;
 inline constexpr uint8_t kNoSpace = 0xFF;
 
 // Installed by the chip object; nullptr (no device) makes every access fail.

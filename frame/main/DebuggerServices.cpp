@@ -40,3 +40,15 @@ void DbgReset(void*) {}
 uint32_t DbgReadRegisterSfr() { return 0; }
 void DbgWriteRegisterSfr() {}
 void DbgEmptyBufferFileEntry() {}
+
+CondBreakPoints& ConditionalBreakPoints()
+{
+    static CondBreakPoints list;
+    return list;
+}
+
+MABreakPoints& DataBreakPoints()
+{
+    static MABreakPoints list;
+    return list;
+}

@@ -5,6 +5,7 @@
 #include "common/SContainer.h"
 
 #include <cstdint>
+#include <string>
 
 class ApWindow;
 class INIStream;
@@ -53,18 +54,24 @@ uint32_t DbgReadRegisterSfr();                       // 0
 void DbgWriteRegisterSfr();
 void DbgEmptyBufferFileEntry();
 
-// Breakpoint containers, inert in this edition.
+// Breakpoint containers, inert in this edition: each owns its records and names the log file
+// that hits are written to.
 class CplxBreakPoints : public BaseObject {
 public:
     CplxBreakPoints() : items(1, 0) {}
     virtual uint32_t Query1() const { return 0; }
     virtual uint32_t Query2() const { return 0; }
-    // Configuration load and save report success.
+    // Configuration load and save report success and keep nothing: no record is saved or loaded.
     uint32_t Load(INIStream* stream) { (void)stream; return 1; }
     uint32_t Save(INIStream* stream) { (void)stream; return 1; }
 
     SContainer items;
+    std::string logFile = "breaks.log";
 };
 
 class CondBreakPoints : public CplxBreakPoints {};
 class MABreakPoints : public CplxBreakPoints {};
+
+// The process-wide containers: the conditional breakpoints and the memory-access (data) ones.
+CondBreakPoints& ConditionalBreakPoints();
+MABreakPoints& DataBreakPoints();

@@ -6,7 +6,7 @@
 #include "common/Message.h"
 #include "programmer/Chip.h"
 #include "symbols/BaseTypes.h"
-#include "symbols/Breakpoints.h"
+#include "symbols/BreakpointDialogs.h"
 #include "symbols/SymbolFormat.h"
 #include "symbols/EvalHook.h"
 #include "frame/main/NeighbourHooks.h"
@@ -275,12 +275,12 @@ TEST(BreakpointRecordsTest, RangesWidenCutSplitAndToggle)
 
 TEST_F(DebugTablesTest, DataBreakpointsByExpressionAndTheirText)
 {
-    DataBreakPoints().items.clear();
+    DataBreakPoints().items.Flush();
     AddGlobalSymbol("word", KindVariable, TypeUInt, 0x20, 0);
     ASSERT_TRUE(AddDataBreakpoint("word", false));
     ASSERT_TRUE(AddDataBreakpoint("word", true));
-    ASSERT_EQ(DataBreakPoints().items.size(), 1u);
-    MABreakPoint& b = *DataBreakPoints().items[0];
+    ASSERT_EQ(DataBreakPoints().items.count, 1u);
+    MABreakPoint& b = *DataBreakAt(0);
     EXPECT_EQ(b.NumBytes, 2);
     EXPECT_TRUE(b.Read && b.Write);
     b.Comment = "counter";
@@ -290,7 +290,7 @@ TEST_F(DebugTablesTest, DataBreakpointsByExpressionAndTheirText)
     for (const std::string& s : Shown())
         ids.push_back(s);
     EXPECT_EQ(ids, (std::vector<std::string>{"m|5115", "m|5117", "m|5118"}));
-    DataBreakPoints().items.clear();
+    DataBreakPoints().items.Flush();
 }
 
 TEST_F(DebugTablesTest, AHitIsLoggedWithItsExpressionsAndStopsWithAMessage)

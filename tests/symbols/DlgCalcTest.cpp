@@ -7,6 +7,7 @@
 #include "symbols/BaseTypes.h"
 #include "symbols/SfrList.h"
 #include "symbols/SymbolFormat.h"
+#include "symbols/TypeRecords.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,37 @@ TEST_F(DlgCalcTest, EachRowIsTheCastOfTheExpression)
             }
         }
     }
+}
+
+// Pointers convert as their value taken as unsigned int, and arrays, structures and functions
+// not at all, as each row's cast of the text does.
+TEST_F(DlgCalcTest, PointersAndArraysShowWhatTheRowsCastsGive)
+{
+    uint16_t array = AppendTypeRecord(std::make_unique<TIArray>(TypeUChar, 4, 4));
+    uint16_t charPointer = AppendTypeRecord(std::make_unique<TIPointer>(TypeChar, 0));
+    Add("buf", KindVariable, array, 0x20, 0);
+    Add("p", KindVariable, charPointer, 0x30, 0);
+    mem.spaces[0].bytes[0x30] = 0x34;
+    mem.spaces[0].bytes[0x31] = 0x12;
+    GlobalSymbols().SortSymbols();
+
+    const char* casts[5] = {"unsigned long", "unsigned long", "unsigned long", "float", "unsigned char"};
+    const uint16_t formats[5] = {FormatDecimal, FormatHex, FormatBinary, FormatBinary, FormatChar};
+    for (const char* e : {"(char*)0x12345", "(int*)0x10 + 2", "p", "&buf[1]", "buf", "&p", "*&buf"}) {
+        for (int row = 0; row < 5; ++row) {
+            std::string cast = std::string("(") + casts[row] + ")(" + e + ")";
+            char expected[128];
+            FormatSymbolValue(sizeof expected, formats[row], kFmtValue | kFmtNoTypes | kFmtZeroPad, cast.c_str(),
+                              expected);
+            EXPECT_EQ(CalculatorRowText(row, e, kFmtValue | kFmtNoTypes | kFmtZeroPad), expected) << cast;
+        }
+    }
+
+    Type("(char*)0x12345");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"9029", "0x00002345", "00000000000000000010001101000101b", "9029",
+                                                "'E'"}));
+    Type("buf");
+    EXPECT_EQ(Rows(), (std::vector<std::string>(5, "??")));
 }
 
 TEST_F(DlgCalcTest, RegistersBitsFieldsAndReversedRegistersAreReadThroughTheirSymbols)

@@ -362,6 +362,42 @@ TEST_F(EvaluatorTest, RegisterIsAValueWithAddressAndSpace)
     EXPECT_EQ(r->address, 7u);
 }
 
+// A register's address points into the register's own space: P0 lies in space 0, as the
+// register lists of this edition place registers, P1 in space 1.
+TEST_F(EvaluatorTest, AddressOfARegisterPointsIntoItsOwnSpace)
+{
+    AddSymbol("P0", KindSfr, TypeUChar, 0x80, 0);
+    GlobalSymbols().SortSymbols();
+    *mem.At(0, 0x80) = 0x5A;
+    *mem.At(1, 0x80) = 0x00; // what the register's address reads in another space
+
+    const ExprValue* r = EvaluateExpression("&P0", '\0');
+    ASSERT_EQ(r->error, 0);
+    EXPECT_EQ(r->value, 0x80u);
+    EXPECT_EQ(r->space, 0);
+
+    struct Case {
+        const char* text;
+        uint16_t space;
+        uint32_t address;
+        uint8_t before;
+    };
+    for (const Case& c : {Case{"P0", 0, 0x80, 0x5A}, Case{"P1", 1, 0x90, 3}}) {
+        SCOPED_TRACE(c.text);
+        *mem.At(c.space, c.address) = c.before;
+        r = EvaluateExpression((std::string("*&") + c.text).c_str(), '\0');
+        ASSERT_EQ(r->error, 0);
+        EXPECT_EQ(r->value, c.before);
+        EXPECT_EQ(r->space, c.space);
+
+        r = EvaluateExpression((std::string("*&") + c.text + " = 0x11").c_str(), '\0');
+        ASSERT_EQ(r->error, 0);
+        EXPECT_EQ(*mem.At(c.space, c.address), 0x11);
+        EXPECT_EQ(EvaluateExpression(c.text, '\0')->value, 0x11u);
+    }
+    EXPECT_EQ(*mem.At(1, 0x80), 0x00);
+}
+
 TEST_F(EvaluatorTest, AssignmentWritesAndAnswersTheOldValue)
 {
     const ExprValue* r = EvaluateExpression("x=5", '\0');

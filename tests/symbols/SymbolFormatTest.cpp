@@ -253,6 +253,51 @@ TEST_F(SymbolTextFormatTest, StructuresPointersAndTypeDescriptions)
     EXPECT_STREQ(shortName, "double");
 }
 
+// An assembler's symbols describe their base types by the assembler's names; a record is
+// described as for every symbol.
+TEST_F(SymbolTextFormatTest, AssemblerSymbolsNameTheirTypesTheAssemblersWay)
+{
+    uint16_t pointer = AppendTypeRecord(std::make_unique<TIPointer>(TypeUInt));
+    struct Case {
+        uint32_t kind;
+        uint16_t type;
+        uint16_t flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {KindRegister, TypeUChar, 0, "register unsigned byte"},
+        {KindRegister, TypeChar, kFmtShortTypes, "register byte"},
+        {KindConstant, TypeUInt, 0, "constant unsigned word"},
+        {KindConstant, TypeInt, kFmtShortTypes, "constant word"},
+        {KindConstant, TypeShort, 0, "constant signed word"},
+        {KindRegister, TypeULong, kFmtShortTypes, "register udword"},
+        {KindRegister, TypeLong, 0, "register signed dword"},
+        {KindConstant, TypeUntyped, kFmtShortTypes, "constant [untyped]"},
+        {KindConstant, TypeFloat, kFmtShortTypes, "constant float"},
+        {KindConstant, 14, 0, "constant address"},
+        {KindVariable, TypeUInt, 0, "unsigned word"},
+        {KindConstant, TypeDouble8, 0, "constant double"},
+        {KindRegister, pointer, 0, "register unsigned int*"},
+        {KindConstant, pointer, kFmtShortTypes, "constant uint*"},
+    };
+    for (const Case& c : cases) {
+        SSAsmSymbol s("R7", 0x1234, 0, c.type, c.kind);
+        char out[64];
+        BoundedText text(out, sizeof out);
+        s.DescribeType(text, c.flags);
+        EXPECT_STREQ(out, c.text) << c.kind << " " << c.type;
+    }
+    // Built with its value, no storage and not persistent; a clone stays an assembler symbol.
+    SSAsmSymbol r("ACC", 0x5A, 0, TypeUChar, KindConstant);
+    EXPECT_EQ(r.address, 0x5Au);
+    EXPECT_EQ(r.storage, StorageGlobal);
+    EXPECT_EQ(r.persistent, 0);
+    std::unique_ptr<SSymbol> clone = r.NewEmpty();
+    clone->CopyFrom(r);
+    EXPECT_NE(dynamic_cast<SSAsmSymbol*>(clone.get()), nullptr);
+    EXPECT_EQ(FormatOf(*clone, FormatHex, kFmtName | kFmtValue | kFmtType), "ACC  0x5A constant unsigned byte");
+}
+
 TEST_F(SymbolTextFormatTest, TypesThatReferToThemselvesOrNestDeeplyEndTheirDescription)
 {
     // A damaged table: a function whose result and arguments are the function itself.

@@ -2,7 +2,11 @@
 #include "symbols/SymbolTable.h"
 
 #include "MemoryDouble.h"
+#include "common/FrameOptions.h"
 #include "symbols/BaseTypes.h"
+#include "symbols/TypeRecords.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,102 @@ TEST_F(SymbolTableTest, CompletionListsVisibleNamesOnce)
     std::vector<std::string> names = {"TCON"};
     CollectSymbolNames("T", names);
     EXPECT_EQ(names, (std::vector<std::string>{"TCON", "TMOD"}));
+}
+
+// The Add Watch choices follow the thirteen filter options.
+TEST_F(SymbolTableTest, ChoiceListFollowsTheFilterOptions)
+{
+    struct Options {
+        uint8_t* option;
+        uint8_t saved;
+    };
+    std::vector<Options> all = {{&Sh_pgms, 0},  {&Sh_sfrs, 0},    {&Sh_debr, 0},    {&Sh_vars, 0},  {&Sh_ptrs, 0},
+                                {&Sh_funcs, 0}, {&Sh_arrays, 0},  {&Sh_structs, 0}, {&Sh_unions, 0}, {&Sh_tdefs, 0},
+                                {&Sh_enums, 0}, {&Sh_consts, 0},  {&Sh_labels, 0}};
+    for (Options& o : all) {
+        o.saved = *o.option;
+        *o.option = 1;
+    }
+    TestScopes scopes;
+    SetSymbolScopes(&scopes);
+    PcMemory mem;
+    mem.AddSpace(0, 1, 256);
+    mem.AddSpace(2, 1, 256);
+    TypeTable().clear();
+    auto typed = [](SSymbol* s, uint16_t type) { s->SetType(type); };
+    Add("P1", KindSfr, 0x90, StorageGlobal, kNoScope, 1);
+    Add("CY", KindSfrBit, 0xD7, StorageGlobal, kNoScope, 1);
+    Add("R0", KindDebugReg, 0, StorageGlobal, kNoScope, 1);
+    Add("count", KindVariable, 0x10);
+    typed(Add("ptr", KindVariable, 0x12), AppendTypeRecord(std::make_unique<TIPointer>(TypeInt)));
+    typed(Add("buf", KindVariable, 0x20), AppendTypeRecord(std::make_unique<TIArray>(TypeUChar, 8, 8)));
+    typed(Add("pt", KindVariable, 0x30), AppendTypeRecord(std::make_unique<TIStruct>(TagStruct, 4, "point")));
+    typed(Add("un", KindVariable, 0x34), AppendTypeRecord(std::make_unique<TIStruct>(TagUnion, 2, "either")));
+    typed(Add("main", KindLabel, 0x40), AppendTypeRecord(std::make_unique<TIFunction>()));
+    typed(Add("bits", KindVariable, 0x38), AppendTypeRecord(std::make_unique<TIBits>(TypeUChar, 3, 2)));
+    Add("K", KindConstant, 7);
+    Add("RED", KindEnumConst, 0);
+    Add("byte_t", KindTypedef, 0);
+    typed(Add("L1", KindLabel, 0x44), TypeUntyped);
+    Add("seg", KindSegment, 0x80);
+    Add("loc", KindVariable, 0x50, StorageLocal, 2);
+    Add("far", KindVariable, 0x60)->space = 2;
+
+    auto names = [](const uint8_t* spaces = nullptr) {
+        std::vector<std::string> lines;
+        FillSymbolChoiceList(spaces, lines);
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            out.push_back(line.substr(0, line.find(' ')));
+        return out;
+    };
+    // In table order; the local only while the code address lies in its scope.
+    const std::vector<std::string> every = {"CY", "K", "L1", "P1", "R0", "RED", "bits", "buf", "byte_t", "count",
+                                            "far", "main", "pt", "ptr", "seg", "un"};
+    EXPECT_EQ(names(), every);
+    mem.pc = 0x150;
+    std::vector<std::string> withLocal = names();
+    EXPECT_NE(std::find(withLocal.begin(), withLocal.end(), "loc"), withLocal.end());
+    mem.pc = 0;
+
+    // Each option off takes away exactly its symbols.
+    const std::pair<uint8_t*, std::vector<std::string>> cases[] = {
+        {&Sh_sfrs, {"CY", "P1"}},
+        {&Sh_debr, {"R0"}},
+        {&Sh_pgms, {"K", "L1", "RED", "bits", "buf", "byte_t", "count", "far", "main", "pt", "ptr", "seg", "un"}},
+        {&Sh_vars, {"CY", "K", "P1", "R0", "RED", "byte_t", "count", "far", "seg"}},
+        {&Sh_ptrs, {"ptr"}},
+        {&Sh_funcs, {"main"}},
+        {&Sh_arrays, {"buf"}},
+        {&Sh_structs, {"pt"}},
+        {&Sh_unions, {"un"}},
+        {&Sh_tdefs, {"byte_t"}},
+        {&Sh_enums, {"RED"}},
+        {&Sh_consts, {"K"}},
+        {&Sh_labels, {"L1", "main", "seg"}},
+    };
+    for (const auto& [option, gone] : cases) {
+        *option = 0;
+        std::vector<std::string> expected;
+        for (const std::string& n : every)
+            if (std::find(gone.begin(), gone.end(), n) == gone.end())
+                expected.push_back(n);
+        EXPECT_EQ(names(), expected) << gone.front();
+        *option = 1;
+    }
+
+    // A space list keeps program symbols to its spaces; registers stay.
+    const uint8_t onlySpace2[] = {1, 2};
+    EXPECT_EQ(names(onlySpace2), (std::vector<std::string>{"CY", "P1", "R0", "far"}));
+
+    // Each line is the symbol's name, type and address.
+    std::vector<std::string> lines;
+    FillSymbolChoiceList(nullptr, lines);
+    EXPECT_EQ(lines[9], "count unsigned char (0010)");
+
+    for (Options& o : all)
+        *o.option = o.saved;
+    TypeTable().clear();
 }
 
 TEST_F(SymbolTableTest, TypeSizes)
