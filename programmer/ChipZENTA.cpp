@@ -106,11 +106,9 @@ bool ChipZENTA::IsAddressValid(uint32_t, uint16_t space, uint32_t address)
 
 uint16_t ChipZENTA::GetUnitSize(uint16_t space)
 {
-    // The unit size follows the area list's entry, which every buffer's sub-level of that index
-    // is bound to.
-    auto& areas = AreaList();
-    size_t i = SubLevelIndexOf(space);
-    return i < areas.size() ? static_cast<uint16_t>(UnitBytes(AreaUnit(areas[i]))) : 1;
+    // The sub-level's own unit: with force byte in one buffer and not in another, the sub-levels
+    // of one index count different units.
+    return static_cast<uint16_t>(UnitBytes(Resolve(space).unit));
 }
 
 uint16_t ChipZENTA::GetSpaceCount()

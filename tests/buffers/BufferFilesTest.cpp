@@ -355,6 +355,44 @@ TEST_F(BufferFiles, FailedLoadIsNeitherLoggedNorRecorded)
     EXPECT_EQ(Level(0).fileName, good);
 }
 
+// Buffer 0 forces bytes on the EPROM's word area, buffer 1 does not. Whichever of them was bound
+// last (its unit is then in the area's shared cells), a load and a save address each buffer in
+// its own units: unit 0x10 is byte 0x10 of the first and word 0x10 (byte 0x20) of the second.
+TEST_F(BufferFiles, AForcedBufferAndAnotherLoadAndSaveInTheirOwnUnits)
+{
+    Select("AMD^AM27C1024");
+    BufferList().push_back(std::make_unique<Buffer>("Buffer #1"));
+    SubLevel& forced = Level(0);
+    SubLevel& words = Level(4);
+    forced.forceByte = 1;
+    const std::string image = dir_.File("image.bin");
+    WriteFile(image, "\x01\x02\x03\x04");
+    for (bool forcedLast : {false, true}) {
+        SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
+        if (forcedLast) {
+            words.SetArea(words.area);
+            forced.SetArea(forced.area);
+        } else {
+            forced.SetArea(forced.area);
+            words.SetArea(words.area);
+        }
+        EXPECT_EQ(chip_->GetLastAddress(0), 0x1FFFFu);
+        EXPECT_EQ(chip_->GetLastAddress(4), 0xFFFFu);
+        ASSERT_TRUE(LoadProgramFile(image, kFormatBinary, 0, 0x10));
+        ASSERT_TRUE(LoadProgramFile(image, kFormatBinary, 4, 0x10));
+        EXPECT_EQ(Memory(0, 0x10, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+        EXPECT_EQ(Memory(4, 0x20, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+        EXPECT_EQ(Memory(4, 0x10, 4), std::vector<uint8_t>(4, 0xFF));
+
+        const std::string out = dir_.File("out.bin");
+        ASSERT_TRUE(SaveBufferToFile(kFormatBinary, 0, out, 0x10, 0x11));
+        EXPECT_EQ(ReadFile(out), "\x01\x02");
+        ASSERT_TRUE(SaveBufferToFile(kFormatBinary, 4, out, 0x10, 0x11));
+        EXPECT_EQ(ReadFile(out), "\x01\x02\x03\x04");
+        EXPECT_TRUE(g_shown.empty()) << g_shown[0].first;
+    }
+}
+
 TEST_F(BufferFiles, RefusedLoadsChangeNothing)
 {
     Select("Atmel^AT89S8252");

@@ -111,6 +111,44 @@ TEST_F(DumpWindowTest, ModifyPromptsRepeatAfterAnErrorAndBitsToggle)
     EXPECT_EQ(w.model.LineStep(), w.model.geometry.unitsPerLine);
 }
 
+// Buffer 0 forces bytes on its word sub-level, buffer 1 does not. Whichever was bound last (and
+// left its unit in the area's shared cells), each window counts, shows and edits its own units.
+TEST_F(DumpWindowTest, AForcedBufferAndAnotherShowAndEditTheirOwnUnits)
+{
+    DumpWindow& w = *window_;
+    w.model.ViewOnly = 0;
+    SubLevel& forced = Level(1);
+    SubLevel& words = Level(5);
+    forced.forceByte = 1;
+    for (bool forcedLast : {false, true}) {
+        SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
+        if (forcedLast) {
+            words.SetArea(words.area);
+            forced.SetArea(forced.area);
+        } else {
+            forced.SetArea(forced.area);
+            words.SetArea(words.area);
+        }
+        Put(1, 0, {'A', 'B', 'C', 'D'});
+        Put(5, 0, {'A', 'B', 'C', 'D'});
+
+        w.ShowAt(1, 0);
+        w.PaintOffscreen(w.viewport()->rect());
+        EXPECT_EQ(w.model.LastAddress(), 0xFFu);
+        EXPECT_EQ(w.model.RowTexts()[0].substr(0, 18), "0000h: 41 42 43 44");
+        EXPECT_NE(w.model.RowTexts()[0].find("ABCD"), std::string::npos) << "bytes have their characters";
+        Key(Qt::Key_5);
+        EXPECT_EQ(Bytes(1, 0, 2), (std::vector<uint8_t>{0x51, 'B'}));
+
+        w.ShowAt(5, 0);
+        w.PaintOffscreen(w.viewport()->rect());
+        EXPECT_EQ(w.model.LastAddress(), 0x7Fu);
+        EXPECT_EQ(w.model.RowTexts()[0].substr(0, 16), "0000h: 4241 4443");
+        Key(Qt::Key_7);
+        EXPECT_EQ(Bytes(5, 0, 2), (std::vector<uint8_t>{'A', 0x72}));
+    }
+}
+
 TEST_F(DumpWindowTest, NewAddressScrollKeysAndTheLocalMenu)
 {
     DumpWindow& w = *window_;
