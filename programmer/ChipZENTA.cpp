@@ -56,7 +56,13 @@ ChipZENTA::ChipZENTA()
     hardware = 1;
     defineName = "__ZENTA";
     {
-        INIStream version(ResolvePath("VERSION.INI"), 1);
+        // The current directory's VERSION.INI first; started from elsewhere (a script, a
+        // desktop entry), the program finds the one it ships with in its own directory.
+        bool found = false;
+        std::string path = ResolvePath("VERSION.INI", found);
+        if (!found)
+            path = ResolvePath(ProgramDir() + "VERSION.INI");
+        INIStream version(path, 1);
         version.section = "Info";
         std::string text;
         if (version.GetString("Version", nullptr, text))

@@ -4,10 +4,14 @@
 
 #include "common/FrameOptions.h"
 #include "common/Message.h"
+#include "platform/Directories.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/DeviceSelection.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -286,6 +290,50 @@ TEST_F(ChipTest, AForcedBufferAndAnotherCountTheirOwnUnitsWhicheverWasBoundLast)
         EXPECT_EQ(Bytes(words, 0, 2), (std::vector<uint8_t>{0xFF, 0x3F}));
     }
     LoadAddrSpace = 0;
+}
+
+// The version text comes from VERSION.INI of the current directory, or, when it has none, from
+// the one the program ships in its own directory (a program started from anywhere else).
+TEST(ChipVersion, TheCurrentDirectoryFirstThenTheProgramDirectory)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("zenta-version-" + std::to_string(::getpid()));
+    fs::create_directories(root / "prog");
+    fs::create_directories(root / "work");
+    fs::copy_file(ProgramDir() + "RES.DLL", root / "prog" / "RES.DLL");
+    const auto write = [](const fs::path& path, const std::string& version) {
+        std::ofstream(path, std::ios::binary) << "[Info]\r\nVersion=" << version << "\r\n";
+    };
+    const std::string savedDir = ProgramDir(), savedVersion = ProgramVersionText();
+    const fs::path savedCwd = fs::current_path();
+    SetProgramDir((root / "prog").string() + "/");
+    fs::current_path(root / "work");
+    struct Case {
+        const char* here;    // the current directory's file, none when null
+        const char* shipped; // the program directory's
+        const char* version;
+    } cases[] = {
+        {nullptr, "2.5 выпуск", "2.5 выпуск"},
+        {"version.ini", "2.5", "3.0 local"}, // found without regard to case
+        {nullptr, nullptr, "Undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        fs::remove(root / "work" / "version.ini");
+        fs::remove(root / "prog" / "VERSION.INI");
+        if (c.here)
+            write(root / "work" / c.here, "3.0 local");
+        if (c.shipped)
+            write(root / "prog" / "VERSION.INI", c.shipped);
+        ProgramVersionText() = "Undefined";
+        ChipZENTA chip;
+        ASSERT_TRUE(chip.ResourcesLoaded());
+        EXPECT_EQ(ProgramVersionText(), c.version);
+    }
+    fs::current_path(savedCwd);
+    SetProgramDir(savedDir);
+    ProgramVersionText() = savedVersion;
+    fs::remove_all(root);
 }
 
 } // namespace
