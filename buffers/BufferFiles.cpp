@@ -153,11 +153,11 @@ bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_
             g_host.printProgramLine(line, kLogLineColor);
         }
     }
-    // Found again: the driver's requests ran a message loop meanwhile.
-    if (SubLevel* level = FindSubLevel(id); level && loaded)
+    // The sub-level names the file after a failed read as well: it was blanked and holds what
+    // the reader stored before it stopped. Found again: the driver's requests ran a message loop.
+    if (SubLevel* level = FindSubLevel(id))
         level->fileName = fileName.substr(0, kMaxFileName);
-    if (loaded)
-        RememberLastDataFile(fileName);
+    RememberLastDataFile(fileName);
     return loaded;
 }
 

@@ -329,7 +329,10 @@ TEST_F(BufferFiles, SaveWritesExactRecordsAndPicksTheHexFlavourByByteAddress)
     }
 }
 
-TEST_F(BufferFiles, FailedLoadIsNeitherLoggedNorRecorded)
+// A read that stops on an error has blanked the sub-level and stored part of the file: the
+// sub-level (and the dump window with it) and the fault report name that file, while the
+// Program window never announces it as loaded.
+TEST_F(BufferFiles, FailedLoadNamesItsFileButIsNotAnnounced)
 {
     Select("Atmel^AT89C51");
     const std::string good = dir_.File("good.hex");
@@ -338,21 +341,24 @@ TEST_F(BufferFiles, FailedLoadIsNeitherLoggedNorRecorded)
     const long loadedSum = Checksum();
     lines_.clear();
 
-    const std::string damaged = dir_.File("damaged.hex");
+    const std::string damaged = dir_.File("повреждён.hex");
     WriteFile(damaged, ":0400000005060708E1\r\n:00000001FF\r\n"); // checksum off by one
     EXPECT_FALSE(LoadProgramFile(damaged, kFormatIntelHex, 0, 0));
     EXPECT_TRUE(Shows("5004")) << "CRC mismatch";
     EXPECT_FALSE(LoggedLoad());
-    EXPECT_EQ(Level(0).fileName, good) << "the sub-level keeps the file that did load";
+    EXPECT_EQ(Level(0).fileName, damaged);
+    EXPECT_EQ(std::string(LastDataFileName()), damaged);
     EXPECT_NE(Checksum(), loadedSum) << "the driver still took in what the sub-level holds";
     EXPECT_EQ(refreshes_, 2) << "the Program window's pages still follow the options";
 
-    // A format no reader serves: nothing read, nothing announced.
+    // A format no reader serves: nothing read, nothing announced, the file named all the same.
     g_shown.clear();
-    EXPECT_FALSE(LoadProgramFile(good, 7, 0, 0));
+    const std::string other = dir_.File("other.hex");
+    WriteFile(other, ":00000001FF\r\n");
+    EXPECT_FALSE(LoadProgramFile(other, 7, 0, 0));
     EXPECT_TRUE(Shows("5151"));
     EXPECT_FALSE(LoggedLoad());
-    EXPECT_EQ(Level(0).fileName, good);
+    EXPECT_EQ(Level(0).fileName, other);
 }
 
 // Buffer 0 forces bytes on the EPROM's word area, buffer 1 does not. Whichever of them was bound
@@ -648,4 +654,5 @@ TEST_F(BufferFiles, AnAbandonedJedecLoadGoesNoFurther)
     EXPECT_FALSE(LoggedLoad());
     EXPECT_EQ(refreshes_, 0);
     EXPECT_EQ(Level(0).fileName, "");
+    EXPECT_STRNE(LastDataFileName(), path.c_str());
 }
