@@ -41,6 +41,7 @@ enum : unsigned {
     kMsgInvalidFileFormat = 5151,  // "Invalid file format"
     kMsgInvalidAddressSpace = 5253, // "Invalid address space"
     kMsgAddressOutOfRange = 5254,   // "Address %8lXH is out of range (%lXH...%lXH)"
+    kMsgFileLoaded = 21936,         // "\nFile loaded: \"%s\""
 };
 
 // Exit, Load, Re-load and Save stay off while a file loads.
@@ -147,7 +148,7 @@ bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_
             g_host.programWindowDeviceChanged();
         // A file that did not load is never announced as loaded.
         if (loaded && g_host.printProgramLine) {
-            std::string line = Format("\nFile loaded: \"%s\"", fileName);
+            std::string line = Format(LoadResString(kMsgFileLoaded), fileName);
             if (line.size() > 255)
                 line.resize(255);
             g_host.printProgramLine(line, kLogLineColor);

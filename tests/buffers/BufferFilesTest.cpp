@@ -10,6 +10,7 @@
 #include "programmer/ProgrammerTestSupport.h"
 
 #include "common/FrameOptions.h"
+#include "common/LangText.h"
 #include "common/Message.h"
 #include "common/ProgramName.h"
 #include "frame/main/ApWindowZENTA.h"
@@ -359,6 +360,20 @@ TEST_F(BufferFiles, FailedLoadNamesItsFileButIsNotAnnounced)
     EXPECT_TRUE(Shows("5151"));
     EXPECT_FALSE(LoggedLoad());
     EXPECT_EQ(Level(0).fileName, other);
+}
+
+// The Program window's line is string 21936 with the file name as its argument: a name that
+// holds "%" and UTF-8 letters stands in it as it is.
+TEST_F(BufferFiles, TheFileLoadedLineIsItsStringWithTheName)
+{
+    Select("Atmel^AT89C51");
+    ASSERT_STREQ(LoadResString(21936), "\nFile loaded: \"%s\"");
+    const std::string path = dir_.File("прошивка 100%s.hex");
+    WriteFile(path, ":0400000001020304F2\r\n:00000001FF\r\n");
+    ASSERT_TRUE(LoadProgramFile(path, kFormatIntelHex, 0, 0));
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0].first, "\nFile loaded: \"" + path + "\"");
+    EXPECT_EQ(lines_[0].second, 0x008000u);
 }
 
 // Buffer 0 forces bytes on the EPROM's word area, buffer 1 does not. Whichever of them was bound
