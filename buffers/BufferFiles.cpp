@@ -41,6 +41,7 @@ enum : unsigned {
     kMsgInvalidFileFormat = 5151,  // "Invalid file format"
     kMsgInvalidAddressSpace = 5253, // "Invalid address space"
     kMsgAddressOutOfRange = 5254,   // "Address %8lXH is out of range (%lXH...%lXH)"
+    kMsgFileLoaded = 21936,         // "\nFile loaded: \"%s\""
 };
 
 // Exit, Load, Re-load and Save stay off while a file loads.
@@ -147,17 +148,17 @@ bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_
             g_host.programWindowDeviceChanged();
         // A file that did not load is never announced as loaded.
         if (loaded && g_host.printProgramLine) {
-            std::string line = Format("\nFile loaded: \"%s\"", fileName);
+            std::string line = Format(LoadResString(kMsgFileLoaded), fileName);
             if (line.size() > 255)
                 line.resize(255);
             g_host.printProgramLine(line, kLogLineColor);
         }
     }
-    // Found again: the driver's requests ran a message loop meanwhile.
-    if (SubLevel* level = FindSubLevel(id); level && loaded)
+    // The sub-level names the file after a failed read as well: it was blanked and holds what
+    // the reader stored before it stopped. Found again: the driver's requests ran a message loop.
+    if (SubLevel* level = FindSubLevel(id))
         level->fileName = fileName.substr(0, kMaxFileName);
-    if (loaded)
-        RememberLastDataFile(fileName);
+    RememberLastDataFile(fileName);
     return loaded;
 }
 

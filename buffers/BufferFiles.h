@@ -27,15 +27,16 @@ BufferFileHostSet& BufferFileHost();
 constexpr uint16_t kNoDataFormat = 0xFFFF;
 uint16_t DataFormatOfFileName(std::string_view name);
 
-// Reads the open file (closed here in every case) into the sub-level of id, then lets the
-// driver take in the image (sub-level 0 only) and brings the programming options up to date.
-// Only a file read whole is logged in the Program window and named in the sub-level. True
-// when the file was read whole.
 // The name of the last data file loaded into a buffer, for the fault report: a fixed buffer, so
 // that it stays readable from a signal handler.
 const char* LastDataFileName();
 void RememberLastDataFile(const std::string& fileName);
 
+// Reads the open file (closed here in every case) into the sub-level of id, then lets the
+// driver take in the image (sub-level 0 only) and brings the programming options up to date.
+// The sub-level is named after the file whether it was read whole or not; only a file read
+// whole is logged in the Program window. A load that the reader abandons goes no further. True
+// when the file was read whole.
 bool LoadFileToBuffer(uint32_t binaryStart, const std::string& fileName, uint16_t id, uint16_t format, int fd);
 
 // The main window's load: LastProgram with LoadFormat into LoadAddrSpace, from BinaryLoadAddress

@@ -7,7 +7,6 @@
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/DeviceSelection.h"
-#include "programmer/KernelData.h"
 #include "programmer/driver/DriverThread.h"
 
 #include <algorithm>
@@ -26,7 +25,7 @@ constexpr uint64_t kChunkFuses = 8ull * GlobalMemBlock::kPageSize;
 // The memory of a sub-level whose units are bits, or null.
 GlobalMemBlock* BitMemory(SubLevel* s)
 {
-    return s && s->memory && s->size > 0 && AreaUnit(s->area) == UnitBit ? s->memory.get() : nullptr;
+    return s && s->memory && s->size > 0 && s->unit == UnitBit ? s->memory.get() : nullptr;
 }
 
 struct SaveDataBlock {
@@ -259,13 +258,15 @@ StoreDescription ChipFormatStore::Describe() const
     return d;
 }
 
+// The sub-level's own unit is what the chip's unit calls follow; the area's cells, which the
+// driver sees, stay as they are.
 void ChipFormatStore::UseBitUnits()
 {
     SubLevel* s = FindSubLevel(id_);
     if (!s || !s->area || bitUnits_)
         return;
-    keptUnit_ = AreaUnit(s->area);
-    KernelData<BuffUnit>::USetValue(&s->area->unit, UnitBit);
+    keptUnit_ = s->unit;
+    s->unit = UnitBit;
     bitUnits_ = true;
 }
 
@@ -276,5 +277,5 @@ void ChipFormatStore::RestoreUnit()
     bitUnits_ = false;
     // Found again: a reader may have run a message loop meanwhile.
     if (SubLevel* s = FindSubLevel(id_); s && s->area)
-        KernelData<BuffUnit>::USetValue(&s->area->unit, static_cast<BuffUnit>(keptUnit_));
+        s->unit = keptUnit_;
 }

@@ -40,8 +40,7 @@ std::vector<uint8_t> ReadCoveringBytes(Chip& chip, uint32_t a, uint32_t count, u
 }
 
 // Bytes of a count of byte, word or double-word units, as the driver library counts them
-// (KM_AREA__Units2Bytes: capped at 32 bits, none without an area). The space's unit was read
-// from the area's cell once when it was resolved; it is not asked again per conversion.
+// (KM_AREA__Units2Bytes: capped at 32 bits, none without an area), in the sub-level's own unit.
 uint32_t BytesOfUnits(const SubLevel& level, uint32_t unit, uint32_t units)
 {
     if (!level.area)
@@ -84,14 +83,15 @@ inline uint8_t* SmallUnits(const SpaceUnits& space, uint32_t a, uint16_t n, uint
     return SmallRange(*s.memory, BytesOfUnits(s, space.unit, a), bytes);
 }
 
-// The space's sub-level, the unit of its area's cell and its last address, in one lookup.
+// The space's sub-level, its unit and its last address, in one lookup. The unit is the
+// sub-level's own: the area's cells are shared by every buffer and hold the last binding's.
 inline SpaceUnits Look(uint16_t space)
 {
     SpaceUnits resolved;
     SubLevel* s = resolved.level = FindSubLevel(space);
     if (!s)
         return resolved;
-    resolved.unit = AreaUnit(s->area);
+    resolved.unit = s->unit;
     if (s->size == 0)
         return resolved;
     uint32_t b = s->size;

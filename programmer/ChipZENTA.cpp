@@ -56,7 +56,13 @@ ChipZENTA::ChipZENTA()
     hardware = 1;
     defineName = "__ZENTA";
     {
-        INIStream version(ResolvePath("VERSION.INI"), 1);
+        // The current directory's VERSION.INI first; started from elsewhere (a script, a
+        // desktop entry), the program finds the one it ships with in its own directory.
+        bool found = false;
+        std::string path = ResolvePath("VERSION.INI", found);
+        if (!found)
+            path = ResolvePath(ProgramDir() + "VERSION.INI");
+        INIStream version(path, 1);
         version.section = "Info";
         std::string text;
         if (version.GetString("Version", nullptr, text))
@@ -106,11 +112,9 @@ bool ChipZENTA::IsAddressValid(uint32_t, uint16_t space, uint32_t address)
 
 uint16_t ChipZENTA::GetUnitSize(uint16_t space)
 {
-    // The unit size follows the area list's entry, which every buffer's sub-level of that index
-    // is bound to.
-    auto& areas = AreaList();
-    size_t i = SubLevelIndexOf(space);
-    return i < areas.size() ? static_cast<uint16_t>(UnitBytes(AreaUnit(areas[i]))) : 1;
+    // The sub-level's own unit: with force byte in one buffer and not in another, the sub-levels
+    // of one index count different units.
+    return static_cast<uint16_t>(UnitBytes(Resolve(space).unit));
 }
 
 uint16_t ChipZENTA::GetSpaceCount()

@@ -6,11 +6,11 @@
 
 class SubLevel;
 
-// A space's sub-level, the unit its area's cell names and its last address, looked up once for
-// one access. Valid until buffers, sub-levels or the area's cells change, so never kept.
+// A space's sub-level, its unit and its last address, looked up once for one access. Valid
+// until buffers or sub-levels change, so never kept.
 struct SpaceUnits {
     SubLevel* level = nullptr; // null when the id names no buffer or sub-level
-    uint32_t unit = 1;         // BuffUnit of the bound area's unit cell
+    uint32_t unit = 1;         // BuffUnit of the sub-level (its unit field, not the shared area cell)
     uint32_t lastAddress = 0;  // what GetLastAddress answers for the space
 };
 

@@ -67,11 +67,13 @@ void SubLevel::SetArea(AREA* newArea)
         }
     }
     Resize(PhysicalSize(area), false);
-    if (AreaUnit(area) != unit || FillOnSelect) {
+    const uint32_t bound = AreaUnit(area);
+    const bool refill = bound != unit || FillOnSelect;
+    unit = bound; // before the fill, which goes at the width of the new unit
+    if (refill) {
         FillBlank();
         fileName.clear();
     }
-    unit = AreaUnit(area);
     areaUnits = AreaSize(area);
     ResetRanges();
     bufferStart = 0;
@@ -93,7 +95,8 @@ void SubLevel::Resize(uint32_t bytes, bool force)
 
 void SubLevel::Fill(uint32_t value)
 {
-    switch (AreaUnit(area)) {
+    // The sub-level's own unit: the area's unit cell holds what the last binding of any buffer wrote.
+    switch (unit) {
     case UnitBit:
         memory->Fill(1, value ? 0xFF : 0);
         break;

@@ -25,7 +25,7 @@ public:
     void SetArea(AREA* newArea);
     // Grow-only areas keep a larger size unless forced.
     void Resize(uint32_t bytes, bool force);
-    // Fills all memory with value at the width of the area's unit.
+    // Fills all memory with value at the width of its unit.
     void Fill(uint32_t value);
     void FillBlank();
     uint32_t GetLastUnit() const;
@@ -45,6 +45,10 @@ public:
     uint32_t split = 0;
     std::string name;
     uint8_t fuse = 0;
+    // The unit its addresses count, taken from the area when this sub-level was bound: the byte
+    // with force byte set, else the device's unit. The area's unit and size cells are shared by
+    // the sub-levels of one index in every buffer and hold what the last binding wrote (what the
+    // driver sees); reads, writes, fills and last addresses of this sub-level go by this field.
     uint32_t unit = UnitByte;
     std::string fileName; // at most 259 characters
     uint8_t forceByte = 0;

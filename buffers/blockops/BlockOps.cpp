@@ -236,7 +236,7 @@ void TransformUnits(BlockOp op, uint32_t operand, const BlockSpace& src, uint32_
 BlockSpace SpaceOfSubLevel(const SubLevel& level)
 {
     BlockSpace space;
-    const uint32_t unit = AreaUnit(level.area);
+    const uint32_t unit = level.unit;
     space.bits = unit == UnitBit;
     space.unitSize = UnitBytes(unit);
     space.memory = level.memory.get();

@@ -11,6 +11,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "frame/messages/BusyScope.h"
+#include "frame/main/ApWindow.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/main/UtilityOps.h"
 #include "frame/dialog/ControlIds.h"
@@ -26,6 +27,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <cstring>
 
 namespace CpuMemory {
 namespace {
@@ -313,6 +317,23 @@ void FileSave::CmOk()
     SaveEndAddress = end;
     fileName_ = full;
     StoreChoices(space, format, startText, endText);
+}
+
+bool RunFileLoad(QWidget* parent)
+{
+    if (Chip* chip = TheChip())
+        chip->Stop();
+    FileLoad dialog(parent);
+    if (dialog.Execute() != IDOK)
+        return false;
+    // The dialog accepts no full path longer than LastProgram holds.
+    const std::string& name = dialog.FileName();
+    const size_t n = std::min<size_t>(name.size(), Neighbour::LastProgramSize - 1);
+    std::memcpy(Neighbour::LastProgram, name.data(), n);
+    Neighbour::LastProgram[n] = '\0';
+    if (ApWindow* main = MainWindow())
+        main->LoadFile();
+    return true;
 }
 
 bool RunFileSave(QWidget* parent)

@@ -78,6 +78,11 @@ private:
     DIComboBox* endBox_ = nullptr;
 };
 
+// The load operation that runs FileLoad: the target is stopped first; on OK the chosen file
+// becomes LastProgram and the main window loads it (ApWindow::LoadFile). True when the dialog
+// was accepted. As RunFileSave, no command of this edition runs it.
+bool RunFileLoad(QWidget* parent);
+
 // The save operation that runs FileSave: on OK, SaveMemoryToFile with the settings under the
 // busy scope "Saving file...". True when a file was written whole.
 bool RunFileSave(QWidget* parent);

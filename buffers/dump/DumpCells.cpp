@@ -15,8 +15,22 @@ namespace {
 
 constexpr size_t kMaxTileSets = 4;
 
+// Control bytes have no glyph in the fonts: they show the forms that fixed fonts of code page 866
+// gave them, so that every byte of a dump is visible and none looks like another (a dot would
+// look like 0x2E). Code 0 stays blank.
+constexpr char16_t kControlForms[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kDeleteForm = 0x2302;
+
 QString CharText(uint8_t code)
 {
+    if (code < 0x20)
+        return QString(QChar(kControlForms[code]));
+    if (code == 0x7F)
+        return QString(QChar(kDeleteForm));
     const char ch = static_cast<char>(code);
     return ToQ(std::string_view(&ch, 1));
 }

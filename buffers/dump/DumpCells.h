@@ -1,6 +1,7 @@
 // DumpCells: draws lines of single-byte characters into the character cells of a dump window.
 // Each character is rendered once per font and colours and then copied into its cell, so a
-// paint of many rows costs little more than copying their pixels.
+// paint of many rows costs little more than copying their pixels. Bytes 0x01-0x1F and 0x7F
+// take the forms of code page 866's fixed fonts (0x13 "‼", 0x7F "⌂").
 #pragma once
 
 #include <QFont>

@@ -70,8 +70,9 @@ void DumpModel::Validate()
         BufferAndLevel = 0;
     if (StartAddrVal > LastAddress())
         StartAddrVal = FirstAddress();
-    const size_t level = SubLevelIndexOf(BufferAndLevel);
-    unitKind = level < AreaList().size() ? AreaUnit(AreaList()[level]) : 1;
+    // The sub-level's own unit: the sub-levels of one index differ where one buffer forces bytes.
+    const SubLevel* level = FindSubLevel(BufferAndLevel);
+    unitKind = level ? level->unit : static_cast<uint32_t>(UnitByte);
     Chip* chip = TheChipOrNull();
     unitSize = chip ? chip->GetUnitSize(BufferAndLevel) : 1;
 }

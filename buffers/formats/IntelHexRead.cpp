@@ -130,7 +130,8 @@ bool HexReader::BaseRecordIntact(const HexLine& line, uint32_t count, uint16_t a
 
 bool HexReader::Data(const HexLine& line, uint32_t count, uint16_t address, uint8_t type)
 {
-    // No wrap at 64 KB: the record's bytes follow one another from base + address.
+    // No wrap at 64 KB: the record's bytes follow one another from base + address. The staged
+    // block goes before this record is checked: what it flushes stays, whatever the record holds.
     Start(base_ + address);
     uint8_t* out = Free();
     unsigned sum = count + (address >> 8) + (address & 0xFF) + type;

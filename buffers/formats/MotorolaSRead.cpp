@@ -56,10 +56,11 @@ bool SReader::Run()
             for (unsigned i = 0; i < addressBytes; ++i)
                 address = address << 8 | bytes[i];
             const uint32_t data = count - addressBytes - 1;
-            if (!InAddressRange(address, data))
-                return Fail(kMsgAddressRange);
+            // The staged block goes first: what it flushes stays, whatever this record holds.
             if (!Start(address))
                 return true; // the sub-level ends here
+            if (!InAddressRange(address, data))
+                return Fail(kMsgAddressRange);
             std::copy(bytes.begin() + addressBytes, bytes.begin() + addressBytes + data, Free());
             Commit(data);
             break;

@@ -10,6 +10,7 @@
 #include "programmer/ProgrammerTestSupport.h"
 
 #include "common/FrameOptions.h"
+#include "common/LangText.h"
 #include "common/Message.h"
 #include "common/ProgramName.h"
 #include "frame/main/ApWindowZENTA.h"
@@ -329,7 +330,10 @@ TEST_F(BufferFiles, SaveWritesExactRecordsAndPicksTheHexFlavourByByteAddress)
     }
 }
 
-TEST_F(BufferFiles, FailedLoadIsNeitherLoggedNorRecorded)
+// A read that stops on an error has blanked the sub-level and stored part of the file: the
+// sub-level (and the dump window with it) and the fault report name that file, while the
+// Program window never announces it as loaded.
+TEST_F(BufferFiles, FailedLoadNamesItsFileButIsNotAnnounced)
 {
     Select("Atmel^AT89C51");
     const std::string good = dir_.File("good.hex");
@@ -338,21 +342,76 @@ TEST_F(BufferFiles, FailedLoadIsNeitherLoggedNorRecorded)
     const long loadedSum = Checksum();
     lines_.clear();
 
-    const std::string damaged = dir_.File("damaged.hex");
+    const std::string damaged = dir_.File("повреждён.hex");
     WriteFile(damaged, ":0400000005060708E1\r\n:00000001FF\r\n"); // checksum off by one
     EXPECT_FALSE(LoadProgramFile(damaged, kFormatIntelHex, 0, 0));
     EXPECT_TRUE(Shows("5004")) << "CRC mismatch";
     EXPECT_FALSE(LoggedLoad());
-    EXPECT_EQ(Level(0).fileName, good) << "the sub-level keeps the file that did load";
+    EXPECT_EQ(Level(0).fileName, damaged);
+    EXPECT_EQ(std::string(LastDataFileName()), damaged);
     EXPECT_NE(Checksum(), loadedSum) << "the driver still took in what the sub-level holds";
     EXPECT_EQ(refreshes_, 2) << "the Program window's pages still follow the options";
 
-    // A format no reader serves: nothing read, nothing announced.
+    // A format no reader serves: nothing read, nothing announced, the file named all the same.
     g_shown.clear();
-    EXPECT_FALSE(LoadProgramFile(good, 7, 0, 0));
+    const std::string other = dir_.File("other.hex");
+    WriteFile(other, ":00000001FF\r\n");
+    EXPECT_FALSE(LoadProgramFile(other, 7, 0, 0));
     EXPECT_TRUE(Shows("5151"));
     EXPECT_FALSE(LoggedLoad());
-    EXPECT_EQ(Level(0).fileName, good);
+    EXPECT_EQ(Level(0).fileName, other);
+}
+
+// The Program window's line is string 21936 with the file name as its argument: a name that
+// holds "%" and UTF-8 letters stands in it as it is.
+TEST_F(BufferFiles, TheFileLoadedLineIsItsStringWithTheName)
+{
+    Select("Atmel^AT89C51");
+    ASSERT_STREQ(LoadResString(21936), "\nFile loaded: \"%s\"");
+    const std::string path = dir_.File("прошивка 100%s.hex");
+    WriteFile(path, ":0400000001020304F2\r\n:00000001FF\r\n");
+    ASSERT_TRUE(LoadProgramFile(path, kFormatIntelHex, 0, 0));
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0].first, "\nFile loaded: \"" + path + "\"");
+    EXPECT_EQ(lines_[0].second, 0x008000u);
+}
+
+// Buffer 0 forces bytes on the EPROM's word area, buffer 1 does not. Whichever of them was bound
+// last (its unit is then in the area's shared cells), a load and a save address each buffer in
+// its own units: unit 0x10 is byte 0x10 of the first and word 0x10 (byte 0x20) of the second.
+TEST_F(BufferFiles, AForcedBufferAndAnotherLoadAndSaveInTheirOwnUnits)
+{
+    Select("AMD^AM27C1024");
+    BufferList().push_back(std::make_unique<Buffer>("Buffer #1"));
+    SubLevel& forced = Level(0);
+    SubLevel& words = Level(4);
+    forced.forceByte = 1;
+    const std::string image = dir_.File("image.bin");
+    WriteFile(image, "\x01\x02\x03\x04");
+    for (bool forcedLast : {false, true}) {
+        SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
+        if (forcedLast) {
+            words.SetArea(words.area);
+            forced.SetArea(forced.area);
+        } else {
+            forced.SetArea(forced.area);
+            words.SetArea(words.area);
+        }
+        EXPECT_EQ(chip_->GetLastAddress(0), 0x1FFFFu);
+        EXPECT_EQ(chip_->GetLastAddress(4), 0xFFFFu);
+        ASSERT_TRUE(LoadProgramFile(image, kFormatBinary, 0, 0x10));
+        ASSERT_TRUE(LoadProgramFile(image, kFormatBinary, 4, 0x10));
+        EXPECT_EQ(Memory(0, 0x10, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+        EXPECT_EQ(Memory(4, 0x20, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+        EXPECT_EQ(Memory(4, 0x10, 4), std::vector<uint8_t>(4, 0xFF));
+
+        const std::string out = dir_.File("out.bin");
+        ASSERT_TRUE(SaveBufferToFile(kFormatBinary, 0, out, 0x10, 0x11));
+        EXPECT_EQ(ReadFile(out), "\x01\x02");
+        ASSERT_TRUE(SaveBufferToFile(kFormatBinary, 4, out, 0x10, 0x11));
+        EXPECT_EQ(ReadFile(out), "\x01\x02\x03\x04");
+        EXPECT_TRUE(g_shown.empty()) << g_shown[0].first;
+    }
 }
 
 TEST_F(BufferFiles, RefusedLoadsChangeNothing)
@@ -610,4 +669,5 @@ TEST_F(BufferFiles, AnAbandonedJedecLoadGoesNoFurther)
     EXPECT_FALSE(LoggedLoad());
     EXPECT_EQ(refreshes_, 0);
     EXPECT_EQ(Level(0).fileName, "");
+    EXPECT_STRNE(LastDataFileName(), path.c_str());
 }

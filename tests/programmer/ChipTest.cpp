@@ -2,11 +2,16 @@
 // writes with bits packed, partial units, range checks.
 #include "ProgrammerTestSupport.h"
 
+#include "common/FrameOptions.h"
 #include "common/Message.h"
+#include "platform/Directories.h"
 #include "programmer/ChipZENTA.h"
 #include "programmer/DeviceSelection.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +232,108 @@ TEST_F(ChipTest, BeforeLoadClearsTheFuseAndFillsWhenAsked)
     chip_->BeforeLoad();
     EXPECT_EQ(Level(0).fuse, 0);
     EXPECT_EQ(Bytes(Level(0), 0, 1)[0], 0xFF);
+}
+
+// Two buffers over one word area, the first forcing bytes. The area's unit and size cells hold
+// whatever the last binding wrote; each buffer still counts its own units, in either order of
+// binding: last addresses, unit sizes, unit and byte writes, and the blank fill before a load.
+TEST_F(ChipTest, AForcedBufferAndAnotherCountTheirOwnUnitsWhicheverWasBoundLast)
+{
+    auto areas = Areas({{0x80, UnitWord}});
+    areas[0]->blank.value = 0x3FFF;
+    Use(std::move(areas));
+    BufferList().push_back(std::make_unique<Buffer>("Buffer #1"));
+    SubLevel& forced = Level(0);
+    SubLevel& words = Level(4);
+    forced.forceByte = 1;
+    FillOnLoad = 1;
+    for (bool forcedLast : {false, true}) {
+        SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
+        if (forcedLast) {
+            words.SetArea(words.area);
+            forced.SetArea(forced.area);
+        } else {
+            forced.SetArea(forced.area);
+            words.SetArea(words.area);
+        }
+        EXPECT_EQ(chip_->GetLastAddress(0), 0xFFu);
+        EXPECT_EQ(chip_->GetUnitSize(0), 1);
+        EXPECT_EQ(chip_->GetLastAddress(4), 0x7Fu);
+        EXPECT_EQ(chip_->GetUnitSize(4), 2);
+        EXPECT_FALSE(chip_->IsAddressValid(0, 4, 0x80));
+        EXPECT_TRUE(chip_->IsAddressValid(0, 0, 0xFF));
+
+        // Room for the units of either width: a wrong unit must show as a wrong value.
+        const uint8_t two[4] = {0x34, 0x12, 0, 0};
+        forced.memory->Fill(1, 0);
+        words.memory->Fill(1, 0);
+        chip_->WriteUnits(two, 3, 2, 0);
+        chip_->WriteUnits(two, 3, 1, 4);
+        EXPECT_EQ(Bytes(forced, 2, 4), (std::vector<uint8_t>{0, 0x34, 0x12, 0}));
+        EXPECT_EQ(Bytes(words, 5, 4), (std::vector<uint8_t>{0, 0x34, 0x12, 0}));
+        uint8_t got[4] = {};
+        chip_->ReadUnits(got, 4, 1, 0);
+        EXPECT_EQ(got[0], 0x12);
+        chip_->ReadUnits(got, 3, 1, 4);
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 2), (std::vector<uint8_t>{0x34, 0x12}));
+        // A byte write into the word buffer keeps the other byte of its word.
+        const uint8_t one = 0xAA;
+        chip_->WriteBytes(&one, 7, 1, 4);
+        EXPECT_EQ(Bytes(words, 6, 2), (std::vector<uint8_t>{0x34, 0xAA}));
+
+        // The blank fill before a load goes at each buffer's width: bytes of FF, words of 3FFF.
+        LoadAddrSpace = 0;
+        chip_->BeforeLoad();
+        LoadAddrSpace = 4;
+        chip_->BeforeLoad();
+        EXPECT_EQ(Bytes(forced, 0, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
+        EXPECT_EQ(Bytes(words, 0, 2), (std::vector<uint8_t>{0xFF, 0x3F}));
+    }
+    LoadAddrSpace = 0;
+}
+
+// The version text comes from VERSION.INI of the current directory, or, when it has none, from
+// the one the program ships in its own directory (a program started from anywhere else).
+TEST(ChipVersion, TheCurrentDirectoryFirstThenTheProgramDirectory)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("zenta-version-" + std::to_string(::getpid()));
+    fs::create_directories(root / "prog");
+    fs::create_directories(root / "work");
+    fs::copy_file(ProgramDir() + "RES.DLL", root / "prog" / "RES.DLL");
+    const auto write = [](const fs::path& path, const std::string& version) {
+        std::ofstream(path, std::ios::binary) << "[Info]\r\nVersion=" << version << "\r\n";
+    };
+    const std::string savedDir = ProgramDir(), savedVersion = ProgramVersionText();
+    const fs::path savedCwd = fs::current_path();
+    SetProgramDir((root / "prog").string() + "/");
+    fs::current_path(root / "work");
+    struct Case {
+        const char* here;    // the current directory's file, none when null
+        const char* shipped; // the program directory's
+        const char* version;
+    } cases[] = {
+        {nullptr, "2.5 выпуск", "2.5 выпуск"},
+        {"version.ini", "2.5", "3.0 local"}, // found without regard to case
+        {nullptr, nullptr, "Undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        fs::remove(root / "work" / "version.ini");
+        fs::remove(root / "prog" / "VERSION.INI");
+        if (c.here)
+            write(root / "work" / c.here, "3.0 local");
+        if (c.shipped)
+            write(root / "prog" / "VERSION.INI", c.shipped);
+        ProgramVersionText() = "Undefined";
+        ChipZENTA chip;
+        ASSERT_TRUE(chip.ResourcesLoaded());
+        EXPECT_EQ(ProgramVersionText(), c.version);
+    }
+    fs::current_path(savedCwd);
+    SetProgramDir(savedDir);
+    ProgramVersionText() = savedVersion;
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -383,4 +383,32 @@ TEST_F(TargetBuiltins, LoadProgramLoadsThroughTheLoadSequence)
     EXPECT_EQ(std::string(Neighbour::LastProgram), name259);
 }
 
+// A second buffer beside the first, whose word sub-level forces bytes: whichever of the two was
+// bound last (its unit is then in the area's shared cells), a script addresses each in its own
+// units. Space 1 is 32 bytes, space 5 16 words.
+TEST_F(TargetBuiltins, AForcedBufferAndAnotherCountTheirOwnUnits)
+{
+    BufferList().push_back(std::make_unique<Buffer>("Buffer #1"));
+    SubLevel& forced = *FindSubLevel(1);
+    SubLevel& words = *FindSubLevel(5);
+    forced.forceByte = 1;
+    for (bool forcedLast : {false, true}) {
+        SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
+        if (forcedLast) {
+            words.SetArea(words.area);
+            forced.SetArea(forced.area);
+        } else {
+            forced.SetArea(forced.area);
+            words.SetArea(words.area);
+        }
+        ExpectCase({"", "1F F 77 7700 BEEF", ""},
+                   Outcome("void main() { SetByte(0x1F, 1, 0x77); SetWord(0xF, 5, 0xBEEF);\n"
+                           " printf(\"%lX %lX %X %X %X\", MaxAddr(1), MaxAddr(5), GetByte(0x1F, 1), GetWord(0x1E, 1),\n"
+                           " GetWord(0xF, 5)); }",
+                           forcedLast ? "F1" : "F0"));
+        EXPECT_EQ(Bytes(forced, 0x1E, 2), (std::vector<uint8_t>{0, 0x77}));
+        EXPECT_EQ(Bytes(words, 0x1E, 2), (std::vector<uint8_t>{0xEF, 0xBE}));
+    }
+}
+
 } // namespace

@@ -13,6 +13,9 @@
 #include "common/FrameOptions.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/ControlIds.h"
+#include "buffers/BufferFileHooks.h"
+#include "frame/main/ApWindowZENTA.h"
+#include "platform/Directories.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
 
@@ -20,6 +23,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -173,6 +178,69 @@ TEST_F(CpuFileDialogs, TheSaveOperationRunsTheDialogAndWritesTheFile)
     });
     EXPECT_TRUE(CpuMemory::RunFileSave(nullptr));
     EXPECT_EQ(formattest::ReadFile(path), "\x02\x03\x04");
+}
+
+// A chip that notes each stop, and whether a modal dialog was open at the time.
+class StopNotingChip : public ChipZENTA {
+public:
+    void Stop() override
+    {
+        ++stops;
+        stoppedUnderADialog = stoppedUnderADialog || QApplication::activeModalWidget() != nullptr;
+        ChipZENTA::Stop();
+    }
+    int stops = 0;
+    bool stoppedUnderADialog = false;
+};
+
+// Through the real presenter and a modal run: the load operation stops the target before the
+// dialog opens; OK makes the chosen file LastProgram and the main window loads it, Cancel
+// leaves both alone.
+TEST_F(CpuFileDialogs, TheLoadOperationStopsTheTargetThenLoadsTheChosenFile)
+{
+    // In the fixture chip's place while the test runs; the fixture's chip keeps the buffers' areas.
+    StopNotingChip noting;
+    SetTheChip(&noting);
+    // The edition's main window, in a program directory of its own, with the load wired to it.
+    struct MainWindowScope {
+        explicit MainWindowScope(Chip* fixtureChip) : chip(fixtureChip) {}
+        Chip* chip;
+        std::string programDir = ProgramDir();
+        std::unique_ptr<ApWindowZENTA> window;
+        ~MainWindowScope()
+        {
+            window.reset();
+            SetProgramDir(programDir);
+            ZentaFrameHooks() = ZentaHooks();
+            Neighbour::ResetNeighbourHooks();
+            BufferFileHost() = BufferFileHostSet();
+            SetTheChip(chip);
+        }
+    } main(chip_.get());
+    SetProgramDir(dir_.File(""));
+    InstallBufferFileServices();
+    main.window = std::make_unique<ApWindowZENTA>();
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    const std::string path = dir_.File("debug image.hex");
+    formattest::WriteFile(path, ":0400100001020304E2\r\n:00000001FF\r\n");
+    std::strcpy(Neighbour::LastProgram, "earlier.hex");
+
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = dynamic_cast<FileLoad*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            Type(dialog->Item(FileLoad::IdFile), path.c_str());
+            Click(dialog->Item(accept ? kIdOk : kIdCancel));
+        });
+        EXPECT_EQ(CpuMemory::RunFileLoad(nullptr), accept);
+        EXPECT_EQ(std::string(Neighbour::LastProgram), accept ? path : "earlier.hex");
+        EXPECT_EQ(Bytes(0, 0x10, 4), accept ? (std::vector<uint8_t>{1, 2, 3, 4}) : (std::vector<uint8_t>{0, 0, 0, 0}));
+        EXPECT_EQ(Level(0).fileName, accept ? path : "");
+    }
+    EXPECT_EQ(noting.stops, 2);
+    EXPECT_FALSE(noting.stoppedUnderADialog) << "the target stops before the dialog opens";
 }
 
 } // namespace

@@ -111,6 +111,44 @@ TEST_F(DumpWindowTest, ModifyPromptsRepeatAfterAnErrorAndBitsToggle)
     EXPECT_EQ(w.model.LineStep(), w.model.geometry.unitsPerLine);
 }
 
+// Buffer 0 forces bytes on its word sub-level, buffer 1 does not. Whichever was bound last (and
+// left its unit in the area's shared cells), each window counts, shows and edits its own units.
+TEST_F(DumpWindowTest, AForcedBufferAndAnotherShowAndEditTheirOwnUnits)
+{
+    DumpWindow& w = *window_;
+    w.model.ViewOnly = 0;
+    SubLevel& forced = Level(1);
+    SubLevel& words = Level(5);
+    forced.forceByte = 1;
+    for (bool forcedLast : {false, true}) {
+        SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
+        if (forcedLast) {
+            words.SetArea(words.area);
+            forced.SetArea(forced.area);
+        } else {
+            forced.SetArea(forced.area);
+            words.SetArea(words.area);
+        }
+        Put(1, 0, {'A', 'B', 'C', 'D'});
+        Put(5, 0, {'A', 'B', 'C', 'D'});
+
+        w.ShowAt(1, 0);
+        w.PaintOffscreen(w.viewport()->rect());
+        EXPECT_EQ(w.model.LastAddress(), 0xFFu);
+        EXPECT_EQ(w.model.RowTexts()[0].substr(0, 18), "0000h: 41 42 43 44");
+        EXPECT_NE(w.model.RowTexts()[0].find("ABCD"), std::string::npos) << "bytes have their characters";
+        Key(Qt::Key_5);
+        EXPECT_EQ(Bytes(1, 0, 2), (std::vector<uint8_t>{0x51, 'B'}));
+
+        w.ShowAt(5, 0);
+        w.PaintOffscreen(w.viewport()->rect());
+        EXPECT_EQ(w.model.LastAddress(), 0x7Fu);
+        EXPECT_EQ(w.model.RowTexts()[0].substr(0, 16), "0000h: 4241 4443");
+        Key(Qt::Key_7);
+        EXPECT_EQ(Bytes(5, 0, 2), (std::vector<uint8_t>{'A', 0x72}));
+    }
+}
+
 TEST_F(DumpWindowTest, NewAddressScrollKeysAndTheLocalMenu)
 {
     DumpWindow& w = *window_;
@@ -228,6 +266,76 @@ TEST_F(DumpWindowTest, RowsAndHeaderAreDrawnIntoTheCharacterCells)
     EXPECT_LT(RowDifference(w, 0, false, w.model.RowTexts()[0], black, white), 0.01);
 }
 
+namespace {
+
+// The pixels of the cell at a row's column (of the rows, not the header).
+QImage Cell(const QImage& picture, const DumpWindow& w, size_t column, uint32_t row)
+{
+    return picture.copy(w.grid.CellX(static_cast<uint32_t>(column)), w.grid.CellY(row),
+                        static_cast<int>(w.grid.charWidth), static_cast<int>(w.grid.charHeight));
+}
+
+// The cells of the window's rows that show the byte, in row order: the character field, and in
+// the ASCII format the data field as well.
+std::vector<QImage> CellsOf(DumpWindow& w, uint8_t byte)
+{
+    const QImage picture = w.OffscreenPicture().toImage().convertToFormat(QImage::Format_RGB32);
+    const std::vector<std::string> rows = w.model.RowTexts();
+    std::vector<QImage> cells;
+    for (uint32_t r = 0; r < rows.size(); ++r)
+        for (size_t at = rows[r].find(static_cast<char>(byte)); at != std::string::npos;
+             at = rows[r].find(static_cast<char>(byte), at + 1))
+            cells.push_back(Cell(picture, w, at, r));
+    return cells;
+}
+
+} // namespace
+
+// Bytes 0x01-0x1F and 0x7F show the forms that code page 866's fixed fonts gave them (0x13 "‼"):
+// each visible and none like another or like a dot, the same in the character field and in the
+// units of the ASCII format.
+TEST_F(DumpWindowTest, ControlBytesShowTheFormsOfFixedFonts)
+{
+    DumpWindow& w = *window_;
+    std::vector<uint8_t> bytes;
+    for (uint8_t b = 1; b < 0x20; ++b)
+        bytes.push_back(b);
+    bytes.push_back(0x7F);
+    bytes.push_back('.');
+    Put(0, 0, bytes);
+    w.resize(900, 400);
+    for (uint32_t format : {DumpHex, DumpAscii}) {
+        SCOPED_TRACE(format);
+        w.model.DisplayFormat = format;
+        w.Relayout();
+        w.PaintOffscreen(w.viewport()->rect());
+        std::vector<QImage> shown;
+        for (uint8_t b : bytes) {
+            const std::vector<QImage> cells = CellsOf(w, b);
+            ASSERT_EQ(cells.size(), format == DumpAscii ? 2u : 1u) << int(b);
+            EXPECT_EQ(cells.front(), cells.back()) << int(b) << ": the same form in both fields";
+            shown.push_back(cells.front());
+        }
+        QImage blank(shown[0].size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_NE(shown[i], blank) << int(bytes[i]);
+            for (size_t k = 0; k < i; ++k)
+                EXPECT_NE(shown[i], shown[k]) << int(bytes[i]) << " looks like " << int(bytes[k]);
+        }
+        // 0x13 is the double exclamation mark, drawn as the font draws it.
+        QImage expected(shown[0].size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setFont(w.font);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(0, QFontMetrics(w.font).ascent()), QString(QChar(0x203C)));
+        }
+        EXPECT_EQ(shown[0x12], expected);
+    }
+}
+
 TEST_F(DumpWindowTest, TheFrameShowsTheDumpIcon)
 {
     const WindowKindDescr* descr = GetWindowKindDescr(DumpWindowKind);
@@ -287,4 +395,33 @@ TEST(DumpCells, GlyphsWiderThanTheirCellsAndPicturesWithMoreDevicePixels)
     QImage blank(40, ch, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_EQ(image, blank);
+}
+
+// Both ways of drawing give control bytes their forms: the cells of ordinary pictures, and the
+// text drawn directly into pictures with more device pixels.
+TEST(DumpCells, ControlBytesTakeTheirFormsInBothWaysOfDrawing)
+{
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(16);
+    const int cw = 10, ch = 20;
+    for (qreal ratio : {1.0, 2.0}) {
+        auto paint = [&](bool cells) {
+            QImage image(static_cast<int>(40 * ratio), static_cast<int>(ch * ratio), QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.setBackground(Qt::white);
+            if (cells) {
+                DumpCells().Draw(p, 2, 0, 40, cw, ch, {"\x13\x7F"});
+            } else {
+                const int baseline = QFontMetrics(p.font()).ascent();
+                p.drawText(QPoint(2, baseline), QString(QChar(0x203C)));
+                p.drawText(QPoint(2 + cw, baseline), QString(QChar(0x2302)));
+            }
+            return image;
+        };
+        EXPECT_EQ(paint(true), paint(false)) << ratio;
+    }
 }

@@ -85,4 +85,55 @@ TEST(FormatDispatchLoad, ReadersByNumber)
     }
 }
 
+// A good record, then one whose bytes would run past the 32-bit addresses. Where the bad record
+// does not follow on, the good record's bytes were flushed before it was looked at and stay;
+// where it follows on, they were still staged and are dropped with it. A Holtek OTP file stages
+// nothing: each record goes to the sub-level as it is read.
+TEST(FormatDispatchLoad, ARecordPastTheAddressesKeepsOnlyWhatWasFlushedBeforeIt)
+{
+    const std::vector<uint8_t> good = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<uint8_t> bad(16, 0xEE);
+    const std::string top = HexRecord(4, 0, {0xFF, 0xFF}); // base 0xFFFF0000
+    const std::string goodBytes(good.begin(), good.end()), badBytes(bad.begin(), bad.end());
+    struct Row {
+        const char* name;
+        uint16_t format;
+        std::string text;
+        std::vector<MemoryStore::WriteCall> writes; // what reached the store
+        uint64_t line;                              // of the bad record (its byte offset in OTP)
+    } rows[] = {
+        {"HexElsewhere", kFormatIntelHex, HexRecord(0, 0x10, good) + top + HexRecord(0, 0xFFF8, bad),
+         {{0x10, 8}}, 3},
+        {"HexFollowingOn", kFormatIntelHex, top + HexRecord(0, 0xFFF0, good) + HexRecord(0, 0xFFF8, bad), {}, 3},
+        {"PrgElsewhere", kFormatPrg, HexRecord(0, 0x10, good) + top + HexRecord(0, 0xFFF8, bad), {{0x10, 8}}, 3},
+        {"PrgFollowingOn", kFormatPrg, top + HexRecord(0, 0xFFF0, good) + HexRecord(0, 0xFFF8, bad), {}, 3},
+        {"SElsewhere", kFormatMotorolaS, SRecord(3, 4, 0x10, good) + SRecord(3, 4, 0xFFFFFFF8, bad), {{0x10, 8}},
+         2},
+        {"SFollowingOn", kFormatMotorolaS, SRecord(3, 4, 0xFFFFFFF0, good) + SRecord(3, 4, 0xFFFFFFF8, bad), {}, 2},
+        {"OtpElsewhere", kFormatHoltekOtp, OtpData(0x10, goodBytes) + OtpData(0xFFFFFFF8, badBytes), {{0x10, 8}},
+         19},
+        {"OtpFollowingOn", kFormatHoltekOtp, OtpData(0xFFFFFFF0, goodBytes) + OtpData(0xFFFFFFF8, badBytes),
+         {{0xFFFFFFF0, 8}}, 19},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchDir dir;
+        WriteFile(dir.File("in"), row.text);
+        MemoryStore store(0x100, MemoryStore::Area::Byte, 0);
+        store.logWrites = true;
+        MessageCapture capture;
+        FormatReport report(dir.File("in"));
+        EXPECT_EQ(ReadDataFile(row.format, OpenRead(dir.File("in")), store, report, 0, 0), FormatOutcome::Failed);
+        EXPECT_EQ(capture.ids(), std::vector<unsigned>{kMsgAddressRange});
+        EXPECT_EQ(store.writes, row.writes);
+        const bool flushedInside = !row.writes.empty() && row.writes[0].unitAddress == 0x10;
+        EXPECT_EQ(std::vector<uint8_t>(store.Memory().begin() + 0x10, store.Memory().begin() + 0x18),
+                  flushedInside ? good : std::vector<uint8_t>(8, 0));
+        if (row.format == kFormatHoltekOtp)
+            EXPECT_EQ(report.Offset(), row.line);
+        else
+            EXPECT_EQ(report.Line(), row.line);
+    }
+}
+
 } // namespace

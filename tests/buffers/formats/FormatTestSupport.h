@@ -2,6 +2,7 @@
 #pragma once
 
 #include "buffers/formats/MemoryStore.h"
+#include "common/Format.h"
 #include "common/Message.h"
 
 #include <algorithm>
@@ -213,6 +214,55 @@ inline int RunSrecCat(const std::vector<std::string>& args)
     if (::waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One Intel HEX record of the type with its count and checksum, ended by CR LF.
+inline std::string HexRecord(uint8_t type, uint16_t address, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
+                               static_cast<uint8_t>(address), type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    std::string text = ":";
+    for (uint8_t b : bytes) {
+        text += Format("%02X", b);
+        sum += b;
+    }
+    return text + Format("%02X", (0x100 - (sum & 0xFF)) & 0xFF) + "\r\n";
+}
+
+// One S record of type t with an address of addressBytes bytes, its count and checksum, CR LF.
+inline std::string SRecord(int type, unsigned addressBytes, uint32_t address, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(data.size() + addressBytes + 1)};
+    for (unsigned i = addressBytes; i-- > 0;)
+        bytes.push_back(static_cast<uint8_t>(address >> (8 * i)));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    std::string text = Format("S%d", type);
+    for (uint8_t b : bytes) {
+        text += Format("%02X", b);
+        sum += b;
+    }
+    return text + Format("%02X", 0xFF - (sum & 0xFF)) + "\r\n";
+}
+
+// One Holtek OTP record: its type, the 16-bit length of the body, the body.
+inline std::string OtpRecord(char type, const std::string& body)
+{
+    std::string s(1, type);
+    s += static_cast<char>(body.size() & 0xFF);
+    s += static_cast<char>(body.size() >> 8);
+    return s + body;
+}
+
+// A Holtek OTP data record: the address, the bytes, and the byte after them that is not used.
+inline std::string OtpData(uint32_t address, const std::string& bytes)
+{
+    std::string body;
+    for (int i = 0; i < 4; ++i)
+        body += static_cast<char>((address >> (8 * i)) & 0xFF);
+    return OtpRecord('e', body + bytes + "\x7E");
 }
 
 inline std::string Hex(uint32_t value)

@@ -10,22 +10,6 @@ using namespace formattest;
 
 namespace {
 
-std::string Record(char type, const std::string& body)
-{
-    std::string s(1, type);
-    s += static_cast<char>(body.size() & 0xFF);
-    s += static_cast<char>(body.size() >> 8);
-    return s + body;
-}
-
-std::string Data(uint32_t address, const std::string& bytes)
-{
-    std::string body;
-    for (int i = 0; i < 4; ++i)
-        body += static_cast<char>((address >> (8 * i)) & 0xFF);
-    return Record('e', body + bytes + "\x7E"); // the byte after the data is not used
-}
-
 struct Case {
     const char* name;
     std::string file;
@@ -39,17 +23,17 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"Empty", "", 0, {}, true, "................"},
-    {"OneRecordOfLength9", Data(2, "ABCD"), 0, {}, true, "..ABCD.........."},
-    {"WithTheLoadOffset", Data(2, "ABCD"), 8, {}, true, "..........ABCD.."},
-    {"OtherRecordsSkipped", Record('x', "12345") + Data(0, "AB") + Record('\0', "") + Data(14, "CD"), 0, {}, true,
+    {"OneRecordOfLength9", OtpData(2, "ABCD"), 0, {}, true, "..ABCD.........."},
+    {"WithTheLoadOffset", OtpData(2, "ABCD"), 8, {}, true, "..........ABCD.."},
+    {"OtherRecordsSkipped", OtpRecord('x', "12345") + OtpData(0, "AB") + OtpRecord('\0', "") + OtpData(14, "CD"), 0, {}, true,
      "AB............CD"},
     // Its data run past the end: nothing written, reading goes on after the address.
-    {"DataPastTheEnd", Data(0, "AB") + std::string("e\x14\0\x03\0\0\0XY", 9), 0, {5017}, true, "AB.............."},
-    {"LengthBelow5", Record('e', "\x01\0\0\0") + Data(0, "AB"), 0, {5151}, false, "................"},
-    {"CutInsideTheLength", Data(0, "AB") + "e\x01", 0, {}, true, "AB.............."},
+    {"DataPastTheEnd", OtpData(0, "AB") + std::string("e\x14\0\x03\0\0\0XY", 9), 0, {5017}, true, "AB.............."},
+    {"LengthBelow5", OtpRecord('e', "\x01\0\0\0") + OtpData(0, "AB"), 0, {5151}, false, "................"},
+    {"CutInsideTheLength", OtpData(0, "AB") + "e\x01", 0, {}, true, "AB.............."},
     // Past the 32-bit addresses a record would wrap to the start of the sub-level: refused.
-    {"OffsetPastFourGigabytes", Data(0, "AB") + Data(0x10, "CD"), 0xFFFFFFF0, {5043}, false, "................"},
-    {"RecordAcrossFourGigabytes", Data(0xFFFFFFFE, "ABCD"), 0, {5043}, false, "................"},
+    {"OffsetPastFourGigabytes", OtpData(0, "AB") + OtpData(0x10, "CD"), 0xFFFFFFF0, {5043}, false, "................"},
+    {"RecordAcrossFourGigabytes", OtpData(0xFFFFFFFE, "ABCD"), 0, {5043}, false, "................"},
 };
 
 class HoltekOtpRead : public testing::TestWithParam<Case> {};

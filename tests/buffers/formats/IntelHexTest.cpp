@@ -10,21 +10,6 @@ using namespace formattest;
 
 namespace {
 
-// One record with its checksum, ended by CR LF.
-std::string Rec(uint8_t type, uint16_t address, const std::vector<uint8_t>& data)
-{
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
-                               static_cast<uint8_t>(address), type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    std::string text = ":";
-    for (uint8_t b : bytes) {
-        text += Format("%02X", b);
-        sum += b;
-    }
-    return text + Format("%02X", (0x100 - (sum & 0xFF)) & 0xFF) + "\r\n";
-}
-
 const std::string kEnd = ":00000001FF\r\n";
 
 std::vector<uint8_t> Iota(size_t count, uint8_t start = 0)
@@ -67,41 +52,41 @@ ReadResult ReadText(const std::string& text, MemoryStore& store, uint32_t loadOf
 
 std::string RecordLine(uint8_t type, uint16_t address, const std::vector<uint8_t>& data)
 {
-    std::string line = Rec(type, address, data);
+    std::string line = HexRecord(type, address, data);
     return line.substr(0, line.size() - 2);
 }
 
 const ReadCase kReadCases[] = {
     {"DataThenEnd", ":0300300002337A1E\r\n" + kEnd, {{0x30, {0x02, 0x33, 0x7A}}}},
     {"LowerCaseDigits", ":0300300002337a1e\n:00000001ff\n", {{0x30, {0x02, 0x33, 0x7A}}}},
-    {"ZeroCountEndsWhateverTheType", Rec(0, 0, {1}) + ":0000000000\r\n" + Rec(0, 0x10, {2}), {{0, {1}}}},
-    {"CountNotHexIsDamage", Rec(0, 0, {1}) + ":G0000000\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
-    {"SegmentBase", Rec(2, 0, {0x10, 0x00}) + Rec(0, 0x10, {0xAA}) + kEnd, {{0x10010, {0xAA}}}},
-    {"SegmentBaseWithLoadOffset", Rec(2, 0, {0x10, 0x00}) + Rec(0, 0x10, {0xAA}) + kEnd, {{0x10110, {0xAA}}}, 0, 0, 0x100},
-    {"LinearBase", Rec(4, 0, {0x00, 0x01}) + Rec(0, 0x20, {1, 2}) + kEnd, {{0x10020, {1, 2}}}},
+    {"ZeroCountEndsWhateverTheType", HexRecord(0, 0, {1}) + ":0000000000\r\n" + HexRecord(0, 0x10, {2}), {{0, {1}}}},
+    {"CountNotHexIsDamage", HexRecord(0, 0, {1}) + ":G0000000\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
+    {"SegmentBase", HexRecord(2, 0, {0x10, 0x00}) + HexRecord(0, 0x10, {0xAA}) + kEnd, {{0x10010, {0xAA}}}},
+    {"SegmentBaseWithLoadOffset", HexRecord(2, 0, {0x10, 0x00}) + HexRecord(0, 0x10, {0xAA}) + kEnd, {{0x10110, {0xAA}}}, 0, 0, 0x100},
+    {"LinearBase", HexRecord(4, 0, {0x00, 0x01}) + HexRecord(0, 0x20, {1, 2}) + kEnd, {{0x10020, {1, 2}}}},
     {"StartRecordsIgnoredWithoutTheirChecksum",
-     ":0400000300001000E9\r\n:04000005000000001F\r\n" + Rec(0, 0x40, {9}) + kEnd, {{0x40, {9}}}},
+     ":0400000300001000E9\r\n:04000005000000001F\r\n" + HexRecord(0, 0x40, {9}) + kEnd, {{0x40, {9}}}},
     // A damaged base record would move every byte after it.
-    {"DamagedLinearBaseRefused", Rec(0, 0, {1}) + ":020000040001FA\r\n" + Rec(0, 0x40, {9}) + kEnd, {},
+    {"DamagedLinearBaseRefused", HexRecord(0, 0, {1}) + ":020000040001FA\r\n" + HexRecord(0, 0x40, {9}) + kEnd, {},
      kMsgCrcMismatch, 2},
-    {"DamagedSegmentBaseRefused", ":020000021000EB\r\n" + Rec(0, 0x40, {9}) + kEnd, {}, kMsgCrcMismatch, 1},
-    {"TypeAboveFiveRefused", Rec(0, 0, {1}) + Rec(6, 0, {1}) + kEnd, {}, kMsgInvalidHexFormat, 2},
-    {"LineWithoutColon", Rec(0, 0, {1}) + "0100000001FE\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
-    {"BlankLine", Rec(0, 0, {1}) + "\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
-    {"ChecksumErrorDropsOnlyStaged", Rec(0, 0, {1, 2}) + Rec(0, 0x100, {3}) + ":01010100040A\r\n" + kEnd,
+    {"DamagedSegmentBaseRefused", ":020000021000EB\r\n" + HexRecord(0, 0x40, {9}) + kEnd, {}, kMsgCrcMismatch, 1},
+    {"TypeAboveFiveRefused", HexRecord(0, 0, {1}) + HexRecord(6, 0, {1}) + kEnd, {}, kMsgInvalidHexFormat, 2},
+    {"LineWithoutColon", HexRecord(0, 0, {1}) + "0100000001FE\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
+    {"BlankLine", HexRecord(0, 0, {1}) + "\r\n" + kEnd, {}, kMsgInvalidHexFormat, 2},
+    {"ChecksumErrorDropsOnlyStaged", HexRecord(0, 0, {1, 2}) + HexRecord(0, 0x100, {3}) + ":01010100040A\r\n" + kEnd,
      {{0, {1, 2}}}, kMsgCrcMismatch, 3},
-    {"NoEndRecordStillStores", Rec(0, 0, {1}), {{0, {1}}}},
-    {"CtrlZEndsTheFile", Rec(0, 0, {5}) + "\x1A" + "junk\r\n", {{0, {5}}}},
+    {"NoEndRecordStillStores", HexRecord(0, 0, {1}), {{0, {1}}}},
+    {"CtrlZEndsTheFile", HexRecord(0, 0, {5}) + "\x1A" + "junk\r\n", {{0, {5}}}},
     {"OddCharactersReadAsZero", ":02000000?55GF9\r\n" + kEnd, {{0, {0x05, 0x00}}}},
-    {"NoWrapAt64K", Rec(0, 0xFFF8, Iota(16)) + kEnd, {{0xFFF8, Iota(16)}}},
-    {"NoWrapInsideASegment", Rec(2, 0, {0x10, 0x00}) + Rec(0, 0xFFF8, Iota(16)) + kEnd, {{0x1FFF8, Iota(16)}}},
+    {"NoWrapAt64K", HexRecord(0, 0xFFF8, Iota(16)) + kEnd, {{0xFFF8, Iota(16)}}},
+    {"NoWrapInsideASegment", HexRecord(2, 0, {0x10, 0x00}) + HexRecord(0, 0xFFF8, Iota(16)) + kEnd, {{0x1FFF8, Iota(16)}}},
     {"LongLineComesInPieces", RecordLine(0, 0, {7}) + std::string(750, ' ') + "\r\n" + kEnd, {}, kMsgInvalidHexFormat, 1},
     {"TruncatedRecord", ":0300300002\r\n" + kEnd, {}, kMsgCrcMismatch, 1},
     {"EmptyFile", "", {}},
     // Past the 32-bit addresses a record would wrap to the start of the sub-level: refused.
-    {"OffsetPastFourGigabytesRefused", Rec(0, 0, {1}) + Rec(0, 0x10, {2}) + kEnd, {}, kMsgAddressRange, 2, 0xFFFFFFF0},
-    {"RecordAcrossFourGigabytesRefused", Rec(0, 0x8, Iota(16)) + kEnd, {}, kMsgAddressRange, 1, 0xFFFFFFF0},
-    {"RecordAcrossFourGigabytesWithoutOffset", Rec(4, 0, {0xFF, 0xFF}) + Rec(0, 0xFFF8, Iota(16)) + kEnd, {},
+    {"OffsetPastFourGigabytesRefused", HexRecord(0, 0, {1}) + HexRecord(0, 0x10, {2}) + kEnd, {}, kMsgAddressRange, 2, 0xFFFFFFF0},
+    {"RecordAcrossFourGigabytesRefused", HexRecord(0, 0x8, Iota(16)) + kEnd, {}, kMsgAddressRange, 1, 0xFFFFFFF0},
+    {"RecordAcrossFourGigabytesWithoutOffset", HexRecord(4, 0, {0xFF, 0xFF}) + HexRecord(0, 0xFFF8, Iota(16)) + kEnd, {},
      kMsgAddressRange, 2},
 };
 
@@ -144,14 +129,14 @@ std::string Contiguous(int records, unsigned size)
 {
     std::string text;
     for (int i = 0; i < records; ++i)
-        text += Rec(0, static_cast<uint16_t>(i * size), Iota(size, static_cast<uint8_t>(i)));
+        text += HexRecord(0, static_cast<uint16_t>(i * size), Iota(size, static_cast<uint8_t>(i)));
     return text;
 }
 
 const FlushCase kFlushCases[] = {
     {"SixteenFullRecordsOneWrite", Contiguous(16, 255) + kEnd, {{0, 4080}}},
     {"SeventeenFullRecordsTwoWrites", Contiguous(17, 255) + kEnd, {{0, 4080}, {4080, 255}}},
-    {"GapSplitsTheRun", Rec(0, 0, {1}) + Rec(0, 0x10, {2}) + kEnd, {{0, 1}, {0x10, 1}}},
+    {"GapSplitsTheRun", HexRecord(0, 0, {1}) + HexRecord(0, 0x10, {2}) + kEnd, {{0, 1}, {0x10, 1}}},
     {"ChecksumErrorAfter3000StagedWritesNothing", Contiguous(12, 250) + ":010BB800FF00\r\n" + kEnd, {}, kMsgCrcMismatch},
 };
 
@@ -174,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntelHexFlush, testing::ValuesIn(kFlushCases),
 TEST(IntelHexReadErrors, FailedReadIsNotSuccess)
 {
     ScratchDir dir;
-    WriteFile(dir.File("in.hex"), Rec(0, 0, {1}) + kEnd);
+    WriteFile(dir.File("in.hex"), HexRecord(0, 0, {1}) + kEnd);
     MemoryStore store(0x100);
     MessageCapture capture;
     FormatReport report;
@@ -188,7 +173,7 @@ TEST(IntelHexReadErrors, FailedReadIsNotSuccess)
 TEST(IntelHexReadErrors, BytesPastTheSubLevelAreToldOnce)
 {
     MemoryStore store(0x200, MemoryStore::Area::Word);
-    ReadResult result = ReadText(Rec(0, 0x1F8, Iota(16)) + Rec(0, 0x300, {1, 2}) + Rec(0, 0x10, {3}) + kEnd, store);
+    ReadResult result = ReadText(HexRecord(0, 0x1F8, Iota(16)) + HexRecord(0, 0x300, {1, 2}) + HexRecord(0, 0x10, {3}) + kEnd, store);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.shown, std::vector<unsigned>{kMsgBytesOutside});
     EXPECT_EQ(result.report.WarningId(), kMsgBytesOutside);
@@ -198,7 +183,7 @@ TEST(IntelHexReadErrors, BytesPastTheSubLevelAreToldOnce)
     MessageCapture capture;
     FormatReport report;
     ScratchDir dir;
-    WriteFile(dir.File("in.hex"), Rec(0, 0xFC, Iota(8)) + Rec(0, 0x1000, Iota(20)) + kEnd);
+    WriteFile(dir.File("in.hex"), HexRecord(0, 0xFC, Iota(8)) + HexRecord(0, 0x1000, Iota(20)) + kEnd);
     MemoryStore bytes(0x100);
     EXPECT_TRUE(ReadIntelHexFile(OpenRead(dir.File("in.hex")), bytes, report, 0));
     EXPECT_EQ(capture.ids(), std::vector<unsigned>{kMsgBytesOutside});
@@ -262,19 +247,19 @@ TEST(IntelHexWrite, PrgRecordsComeFirst)
     store.Memory()[0xFFFE] = 0x12;
     store.Memory()[0xFFFF] = 0x34;
     WriteResult out = Write(store, 0x100, 0x100, {.prg = true});
-    EXPECT_EQ(out.text, ":01FFFE0012F0\r\n:01FFFF0034CD\r\n" + Rec(0, 0x100, {0}) + kEnd);
+    EXPECT_EQ(out.text, ":01FFFE0012F0\r\n:01FFFF0034CD\r\n" + HexRecord(0, 0x100, {0}) + kEnd);
 
     // A sub-level without those units gives zeros there.
     MemoryStore small(0x100, MemoryStore::Area::Byte, 0x55);
     EXPECT_EQ(Write(small, 0, 0, {.prg = true}).text,
-              ":01FFFE000002\r\n:01FFFF000001\r\n" + Rec(0, 0, {0x55}) + kEnd);
+              ":01FFFE000002\r\n:01FFFF000001\r\n" + HexRecord(0, 0, {0x55}) + kEnd);
 }
 
 TEST(IntelHexWrite, WordUnitsAtByteAddresses)
 {
     MemoryStore store = CountingStore(0x40, MemoryStore::Area::Word);
     WriteResult out = Write(store, 0x10, 0x11, {});
-    EXPECT_EQ(out.text, Rec(0, 0x20, {0x20, 0x21, 0x22, 0x23}) + kEnd);
+    EXPECT_EQ(out.text, HexRecord(0, 0x20, {0x20, 0x21, 0x22, 0x23}) + kEnd);
 }
 
 TEST(IntelHexWrite, DriverFramesFollowTheData)
@@ -295,9 +280,9 @@ TEST(IntelHexWrite, DriverFramesFollowTheData)
     store.reportedFrames = 3;
     WriteResult out = Write(store, 0, 0, {});
     EXPECT_TRUE(store.lastBindAreas);
-    EXPECT_EQ(out.text, Rec(0, 0, {0}) + Rec(0, 0x80, {0xA1, 0xA2}) + Rec(0, 0x200, std::vector<uint8_t>(255)) +
-                            Rec(0, 0x2FF, std::vector<uint8_t>(45)) + Rec(4, 0, {0x00, 0x01}) +
-                            Rec(0, 0x2340, {0}) + kEnd);
+    EXPECT_EQ(out.text, HexRecord(0, 0, {0}) + HexRecord(0, 0x80, {0xA1, 0xA2}) + HexRecord(0, 0x200, std::vector<uint8_t>(255)) +
+                            HexRecord(0, 0x2FF, std::vector<uint8_t>(45)) + HexRecord(4, 0, {0x00, 0x01}) +
+                            HexRecord(0, 0x2340, {0}) + kEnd);
 }
 
 TEST(IntelHexWrite, FrameCountBeyondTheTableUsesSixteen)

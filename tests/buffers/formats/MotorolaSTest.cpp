@@ -10,22 +10,6 @@ using namespace formattest;
 
 namespace {
 
-// One record of type t with an address of addressBytes bytes, its count and checksum, CR LF.
-std::string SRec(int type, unsigned addressBytes, uint32_t address, const std::vector<uint8_t>& data)
-{
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(data.size() + addressBytes + 1)};
-    for (unsigned i = addressBytes; i-- > 0;)
-        bytes.push_back(static_cast<uint8_t>(address >> (8 * i)));
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    std::string text = Format("S%d", type);
-    for (uint8_t b : bytes) {
-        text += Format("%02X", b);
-        sum += b;
-    }
-    return text + Format("%02X", 0xFF - (sum & 0xFF)) + "\r\n";
-}
-
 const std::string kHeader = "S0030000FC\r\n";
 const std::string kEnd9 = "S9030000FC";
 
@@ -47,27 +31,26 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const ReadCase kReadCases[] = {
     {"S1DataThenEnd", kHeader + "S1050010801159\r\n" + kEnd9, {{0x10, {0x80, 0x11}}}},
-    {"S2AndS3Addresses", SRec(2, 3, 0x012345, {1}) + SRec(3, 4, 0x00010000, {2, 3}) + SRec(7, 4, 0, {}),
+    {"S2AndS3Addresses", SRecord(2, 3, 0x012345, {1}) + SRecord(3, 4, 0x00010000, {2, 3}) + SRecord(7, 4, 0, {}),
      {{0x12345, {1}}, {0x10000, {2, 3}}}},
     {"LowerCaseDigits", "S1050010ab112e\r\nS9030000fc\r\n", {{0x10, {0xAB, 0x11}}}},
     {"LowerCaseSRefused", "s1050010801159\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
-    {"LoadOffsetAdded", SRec(1, 2, 0x10, {7}) + kEnd9, {{0x110, {7}}}, 0, 0, 0x100},
-    {"CountRecordSkipped", SRec(1, 2, 0, {1}) + SRec(5, 2, 2, {}) + SRec(1, 2, 1, {2}) + SRec(8, 3, 0, {}), {{0, {1, 2}}}},
-    {"S4Refused", SRec(4, 2, 0, {}) + kEnd9, {}, kMsgInvalidHexFormat, 1},
-    {"S6Refused", SRec(1, 2, 0, {1}) + SRec(6, 3, 0, {}) + kEnd9, {}, kMsgInvalidHexFormat, 2},
+    {"LoadOffsetAdded", SRecord(1, 2, 0x10, {7}) + kEnd9, {{0x110, {7}}}, 0, 0, 0x100},
+    {"CountRecordSkipped", SRecord(1, 2, 0, {1}) + SRecord(5, 2, 2, {}) + SRecord(1, 2, 1, {2}) + SRecord(8, 3, 0, {}), {{0, {1, 2}}}},
+    {"S4Refused", SRecord(4, 2, 0, {}) + kEnd9, {}, kMsgInvalidHexFormat, 1},
+    {"S6Refused", SRecord(1, 2, 0, {1}) + SRecord(6, 3, 0, {}) + kEnd9, {}, kMsgInvalidHexFormat, 2},
     {"NonDigitTypeRefused", "SX030000FC\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"LineWithoutS", kHeader + ":00000001FF\r\n", {}, kMsgInvalidHexFormat, 2},
-    {"ChecksumErrorDropsOnlyStaged", SRec(1, 2, 0, {1}) + SRec(1, 2, 0x10, {2}) + "S1040020FF00\r\n" + kEnd9,
+    {"ChecksumErrorDropsOnlyStaged", SRecord(1, 2, 0, {1}) + SRecord(1, 2, 0x10, {2}) + "S1040020FF00\r\n" + kEnd9,
      {{0, {1}}}, kMsgCrcMismatch, 3},
     {"HeaderChecksumVerified", "S0030000FB\r\n" + kEnd9, {}, kMsgCrcMismatch, 1},
     {"CountTooSmallForTheAddress", "S10200FD\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"NonHexDigit", "S1050010G01159\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
     {"ShortLine", "S10500108011\r\n" + kEnd9, {}, kMsgInvalidHexFormat, 1},
-    {"EndRecordWithoutLineEnd", SRec(3, 4, 0x100, {4, 5}) + "S70500000000FA", {{0x100, {4, 5}}}},
+    {"EndRecordWithoutLineEnd", SRecord(3, 4, 0x100, {4, 5}) + "S70500000000FA", {{0x100, {4, 5}}}},
     // Past the 32-bit addresses a record would wrap to the start of the sub-level: refused.
-    {"OffsetPastFourGigabytesRefused", SRec(3, 4, 0, {1}) + SRec(3, 4, 0x10, {7}) + kEnd9, {}, kMsgAddressRange, 2,
-     0xFFFFFFF0},
-    {"RecordAcrossFourGigabytesRefused", SRec(3, 4, 0xFFFFFFFE, {1, 2, 3}) + kEnd9, {}, kMsgAddressRange, 1},
+    {"OffsetPastFourGigabytesRefused", SRecord(3, 4, 0x10, {7}) + kEnd9, {}, kMsgAddressRange, 1, 0xFFFFFFF0},
+    {"RecordAcrossFourGigabytesRefused", SRecord(3, 4, 0xFFFFFFFE, {1, 2, 3}) + kEnd9, {}, kMsgAddressRange, 1},
 };
 
 // A file that ends without an end record (as srec_cat writes one by default) keeps every byte
@@ -80,10 +63,10 @@ TEST(MotorolaSReadEnd, MissingEndRecordKeepsTheDataAndWarns)
         std::vector<std::pair<uint32_t, uint8_t>> stored;
     };
     const Case cases[] = {
-        {"HeaderDataCount", kHeader + SRec(1, 2, 0, {1}) + SRec(1, 2, 1, {2}) + SRec(1, 2, 0x20, {3}) + SRec(5, 2, 3, {}),
+        {"HeaderDataCount", kHeader + SRecord(1, 2, 0, {1}) + SRecord(1, 2, 1, {2}) + SRecord(1, 2, 0x20, {3}) + SRecord(5, 2, 3, {}),
          {{0, 1}, {1, 2}, {0x20, 3}}},
         {"EmptyFile", "", {}},
-        {"CtrlZBeforeTheEndRecord", SRec(1, 2, 0, {1}) + "\x1A" + kEnd9, {{0, 1}}},
+        {"CtrlZBeforeTheEndRecord", SRecord(1, 2, 0, {1}) + "\x1A" + kEnd9, {{0, 1}}},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -131,7 +114,7 @@ TEST(MotorolaSReadEnd, DataPastTheSubLevelEndsSilently)
     ScratchDir dir;
     std::vector<uint8_t> full(16, 0xAB);
     // The second block starts at a gap and lies past the end; the third is never read.
-    WriteFile(dir.File("in.s"), SRec(1, 2, 0, full) + SRec(1, 2, 0x200, {1}) + SRec(1, 2, 0x20, {2}) + "garbage\r\n");
+    WriteFile(dir.File("in.s"), SRecord(1, 2, 0, full) + SRecord(1, 2, 0x200, {1}) + SRecord(1, 2, 0x20, {2}) + "garbage\r\n");
     MemoryStore store(0x100);
     store.logWrites = true;
     MessageCapture capture;
@@ -228,9 +211,9 @@ TEST(MotorolaSWrite, DriverFramesAfterTheDataWidenTheKind)
     large.unitAddress = 0x40;
     store.frames = {frame, large};
     store.reportedFrames = 2;
-    EXPECT_EQ(Write(store, 0, 0), kHeader + SRec(2, 3, 0, {0xFF}) + SRec(2, 3, 0x23456, {0x5A}) +
-                                      SRec(2, 3, 0x40, std::vector<uint8_t>(251)) +
-                                      SRec(2, 3, 0x40 + 251, std::vector<uint8_t>(9)) + "S804000000FB");
+    EXPECT_EQ(Write(store, 0, 0), kHeader + SRecord(2, 3, 0, {0xFF}) + SRecord(2, 3, 0x23456, {0x5A}) +
+                                      SRecord(2, 3, 0x40, std::vector<uint8_t>(251)) +
+                                      SRecord(2, 3, 0x40 + 251, std::vector<uint8_t>(9)) + "S804000000FB");
 }
 
 struct RoundTrip {
