@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -48,25 +50,47 @@ QListWidget* ListOf(const SDialog* dialog, uint32_t id)
     return qobject_cast<QListWidget*>(dialog->Item(id));
 }
 
-// The list at the left, a column of buttons at the right, the log file and the button row below.
-void BuildBreakList(QWidget* t)
+// The list at the left with a column of buttons at its right.
+void AddListWithButtons(QWidget* t, QVBoxLayout* top, uint32_t listId, std::initializer_list<layout::ButtonDef> buttons)
 {
-    QVBoxLayout* top = layout::DialogLayout(t, "Breakpoints");
     auto* row = new QHBoxLayout;
-    QListWidget* list = layout::ListBox(t, CbrkLst::IdList);
+    QListWidget* list = layout::ListBox(t, listId);
     list->setMinimumWidth(380);
     row->addWidget(list, 1);
-    const layout::ButtonDef buttons[] = {
-        {CbrkLst::IdAdd, "&Add..."},           {CbrkLst::IdEdit, "&Edit..."},
-        {CbrkLst::IdDelete, "&Delete"},        {CbrkLst::IdDeleteAll, "Delete a&ll"},
-        {CbrkLst::IdEnable, "E&nable"},        {CbrkLst::IdEnableAll, "Enable all"},
-        {CbrkLst::IdDisable, "D&isable"},      {CbrkLst::IdDisableAll, "Disable all"}};
     auto* column = new QVBoxLayout;
     for (const layout::ButtonDef& b : buttons)
         column->addWidget(layout::Button(t, b.id, b.caption));
     column->addStretch();
     row->addLayout(column);
     top->addLayout(row, 1);
+}
+
+// The rows of a list, the row select (kept within the list) current.
+void FillRows(QListWidget* list, const std::vector<std::string>& rows, int select)
+{
+    if (!list)
+        return;
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const std::string& row : rows)
+        list->addItem(ToQ(row));
+    if (list->count())
+        list->setCurrentRow(std::clamp(select, 0, list->count() - 1));
+}
+
+// The records and their operations, the log file and the button row below.
+void BuildBreakList(QWidget* t)
+{
+    QVBoxLayout* top = layout::DialogLayout(t, "Breakpoints");
+    AddListWithButtons(t, top, CbrkLst::IdList,
+                       {{CbrkLst::IdAdd, "&Add..."},
+                        {CbrkLst::IdEdit, "&Edit..."},
+                        {CbrkLst::IdDelete, "&Delete"},
+                        {CbrkLst::IdDeleteAll, "Delete a&ll"},
+                        {CbrkLst::IdEnable, "E&nable"},
+                        {CbrkLst::IdEnableAll, "Enable all"},
+                        {CbrkLst::IdDisable, "D&isable"},
+                        {CbrkLst::IdDisableAll, "Disable all"}});
     auto* form = new QFormLayout;
     layout::Row(form, "Log &file:", layout::ComboBox(t, CbrkLst::IdLogFile));
     top->addLayout(form);
@@ -111,21 +135,12 @@ void BuildRange(QWidget* t)
 void BuildCodeBreakList(QWidget* t)
 {
     QVBoxLayout* top = layout::DialogLayout(t, "Code Breakpoints");
-    auto* row = new QHBoxLayout;
-    QListWidget* list = layout::ListBox(t, UbrkList::IdList);
-    list->setMinimumWidth(380);
-    row->addWidget(list, 1);
-    const layout::ButtonDef buttons[] = {{UbrkList::IdSet, "&Set..."},
-                                         {UbrkList::IdClear, "&Clear..."},
-                                         {UbrkList::IdClearSelected, "Clear s&elected"},
-                                         {UbrkList::IdClearAll, "Clear &all"},
-                                         {UbrkList::IdSetAt, "Set a&t..."}};
-    auto* column = new QVBoxLayout;
-    for (const layout::ButtonDef& b : buttons)
-        column->addWidget(layout::Button(t, b.id, b.caption));
-    column->addStretch();
-    row->addLayout(column);
-    top->addLayout(row, 1);
+    AddListWithButtons(t, top, UbrkList::IdList,
+                       {{UbrkList::IdSet, "&Set..."},
+                        {UbrkList::IdClear, "&Clear..."},
+                        {UbrkList::IdClearSelected, "Clear s&elected"},
+                        {UbrkList::IdClearAll, "Clear &all"},
+                        {UbrkList::IdSetAt, "Set a&t..."}});
     top->addLayout(layout::ButtonRow(t, {{1, "OK"}, {9, "&Help"}}));
 }
 
@@ -175,14 +190,10 @@ void CbrkLst::SetupWindow()
 
 void CbrkLst::Fill(int select)
 {
-    if (QListWidget* list = List()) {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        for (uint32_t i = 0; CplxBreakPoint* record = Record(i); ++i)
-            list->addItem(ToQ(record->Text()));
-        if (list->count())
-            list->setCurrentRow(std::clamp(select, 0, list->count() - 1));
-    }
+    std::vector<std::string> rows;
+    for (uint32_t i = 0; CplxBreakPoint* record = Record(i); ++i)
+        rows.push_back(record->Text());
+    FillRows(List(), rows, select);
     const bool any = list_.items.count != 0;
     for (uint32_t id : {IdEdit, IdDelete, IdDeleteAll, IdEnable, IdEnableAll, IdDisable, IdDisableAll})
         EnableItem(id, any);
@@ -382,14 +393,10 @@ void UbrkList::SetupWindow()
 void UbrkList::Fill(int select)
 {
     const auto& ranges = UncondBreakPoints().Ranges();
-    if (QListWidget* list = List()) {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        for (const auto& [low, high] : ranges)
-            list->addItem(ToQ(CodeBreakRanges::RangeText(low, high, space_)));
-        if (list->count())
-            list->setCurrentRow(std::clamp(select, 0, list->count() - 1));
-    }
+    std::vector<std::string> rows;
+    for (const auto& [low, high] : ranges)
+        rows.push_back(CodeBreakRanges::RangeText(low, high, space_));
+    FillRows(List(), rows, select);
     const bool any = !ranges.empty();
     for (uint32_t id : {IdClear, IdClearSelected, IdClearAll})
         EnableItem(id, any);

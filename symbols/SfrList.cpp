@@ -585,10 +585,22 @@ void BuildSfrList(SymbolTable& table)
     table.RebuildSfrView();
 }
 
+void RegisterNames(std::vector<std::string>& out)
+{
+    SymbolTable& table = ::GlobalSymbols();
+    table.FindFirst(std::string()); // sorts when needed
+    for (size_t i = 0; i < table.Count(); ++i) {
+        const SSymbol* s = table.At(i);
+        if (s->kind == KindSfr || s->kind == KindSfrBit || s->kind == KindDebugReg)
+            out.push_back(s->name);
+    }
+}
+
 void InstallSfrServices()
 {
     Neighbour::SymbolHooks().buildSfrList = [](SymbolTable* table) {
         if (table)
             BuildSfrList(*table);
     };
+    Neighbour::SymbolHooks().registerNames = &RegisterNames;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class INIStream;
 struct RegisterRecord;
@@ -59,5 +60,8 @@ public:
 void BuildSfrList(SymbolTable& table);
 // Loads one description file (its includes first) into the global table.
 void LoadSfrFile(const char* name);
-// Start-up hands BuildSfrList to device selection.
+// The names of the registers, register bits and virtual registers of the table, in its order:
+// the choices of the main window's register prompt.
+void RegisterNames(std::vector<std::string>& out);
+// Start-up hands BuildSfrList to device selection and the register names to the main window.
 void InstallSfrServices();

@@ -30,11 +30,17 @@ void CopyBounded(char* out, const std::string& text, size_t size)
 
 } // namespace
 
-PromptBox::PromptBox(char* out, const char* title, const char* prompt, uint16_t historyId, const char* initialText)
-    : SDialog(kPromptTemplate), out(out), title(title ? title : ""), prompt(prompt ? prompt : "")
+PromptBox::PromptBox(char* out, const char* title, const char* prompt, uint16_t historyId, const char* initialText,
+                     uint32_t templateId, const std::vector<std::string>* choices)
+    : SDialog(templateId), out(out), title(title ? title : ""), prompt(prompt ? prompt : "")
 {
     helpContext = historyId;
     combo_ = std::make_unique<HComboBox>(this, IdCombo, kPromptBufferSize, initialText, historyId);
+    if (choices) {
+        for (const std::string& text : *choices)
+            listData.AddString(text.c_str(), false);
+        return;
+    }
     const InputHistory& store = TheInputHistory();
     for (uint32_t n = 0; const char* text = store.GetText(historyId, n); ++n)
         listData.AddString(text, n == 0);
@@ -107,6 +113,15 @@ bool PromptStringById(char* out, uint16_t titleId, uint16_t promptId, uint16_t h
     const std::string title = LoadResString(titleId);
     const std::string prompt = LoadResString(promptId);
     return PromptString(out, title.c_str(), prompt.c_str(), historyId, initialText, reserved);
+}
+
+bool PromptChoiceById(char* out, uint16_t titleId, uint16_t promptId, uint32_t templateId, uint16_t historyId,
+                      const std::vector<std::string>& choices)
+{
+    const std::string title = LoadResString(titleId);
+    const std::string prompt = LoadResString(promptId);
+    PromptBox box(out, title.c_str(), prompt.c_str(), historyId, nullptr, templateId, &choices);
+    return box.Execute() == IDOK;
 }
 
 bool PromptValue(const char* title, const char* prompt, void* result, const uint8_t* addressSpace, uint32_t flags,

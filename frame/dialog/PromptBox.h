@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class HComboBox;
 class QListWidget;
@@ -19,8 +20,10 @@ class PromptBox : public SDialog {
 public:
     enum : uint32_t { IdPrompt = 20633, IdCombo = 20503, IdHistory = 21248 };
 
-    // out holds kPromptBufferSize bytes; the help context is the history id.
-    PromptBox(char* out, const char* title, const char* prompt, uint16_t historyId, const char* initialText);
+    // out holds kPromptBufferSize bytes; the help context is the history id. With choices, the
+    // list beside the combo box offers them in place of the history, on the template given.
+    PromptBox(char* out, const char* title, const char* prompt, uint16_t historyId, const char* initialText,
+              uint32_t templateId = kPromptTemplate, const std::vector<std::string>* choices = nullptr);
     ~PromptBox() override;
 
     void SetupWindow() override;
@@ -47,6 +50,9 @@ bool PromptString(char* out, const char* title, const char* prompt, uint16_t his
 // Title and prompt by string id.
 bool PromptStringById(char* out, uint16_t titleId, uint16_t promptId, uint16_t historyId, const char* initialText,
                       uint32_t reserved = 0);
+// Title and prompt by string id, on a prompt template whose list offers the choices.
+bool PromptChoiceById(char* out, uint16_t titleId, uint16_t promptId, uint32_t templateId, uint16_t historyId,
+                      const std::vector<std::string>& choices);
 // Asks until the text evaluates as an address in *addressSpace (a null space checks no range)
 // and stores it as a u32; with flags bit 0x2000 the text itself goes into result (256 bytes).
 bool PromptValue(const char* title, const char* prompt, void* result, const uint8_t* addressSpace, uint32_t flags,

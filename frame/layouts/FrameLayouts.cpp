@@ -1,4 +1,4 @@
-// The frame's own dialog templates: the prompt box and the file list.
+// The frame's own dialog templates: the prompt boxes and the file list.
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"
 
@@ -11,17 +11,29 @@
 
 namespace {
 
-// 20499: the prompt box: the prompt's group around the history combo box, the history list.
-void BuildPromptBox(QWidget* target)
+// The prompt's group around the history combo box, and the list below it under its caption.
+void BuildPromptLayout(QWidget* target, const char* listCaption)
 {
     QVBoxLayout* top = layout::DialogLayout(target, "Prompt");
     QGroupBox* prompt = layout::Group(target, 20633, "");
     layout::GroupLayout(prompt)->addWidget(layout::ComboBox(prompt, 20503));
     top->addWidget(prompt);
-    QGroupBox* history = layout::Group(target, 0, "&History");
-    layout::GroupLayout(history)->addWidget(layout::ListBox(history, 21248));
-    top->addWidget(history, 1);
+    QGroupBox* list = layout::Group(target, 0, listCaption);
+    layout::GroupLayout(list)->addWidget(layout::ListBox(list, 21248));
+    top->addWidget(list, 1);
     top->addLayout(layout::ButtonRow(target));
+}
+
+// 20499: the prompt box with the history list.
+void BuildPromptBox(QWidget* target)
+{
+    BuildPromptLayout(target, "&History");
+}
+
+// 20579: the register prompt, with the registers to choose from in its list.
+void BuildRegisterPrompt(QWidget* target)
+{
+    BuildPromptLayout(target, "&Registers");
 }
 
 // 22079: the file list with the name box below it.
@@ -42,5 +54,6 @@ void BuildFileList(QWidget* target)
 void RegisterFrameDialogLayouts()
 {
     RegisterDialogLayout(20499, BuildPromptBox);
+    RegisterDialogLayout(20579, BuildRegisterPrompt);
     RegisterDialogLayout(22079, BuildFileList);
 }

@@ -7,6 +7,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
+#include "frame/dialog/PromptBox.h"
 #include "frame/window/ActiveWindows.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/CommandIds.h"
@@ -20,6 +21,8 @@
 #include "frame/main/UserPrograms.h"
 #include "frame/main/UtilityOps.h"
 #include "frame/window/WindowArrangement.h"
+#include "frame/window/WindowKinds.h"
+#include "frame/window/WindowList.h"
 #include "platform/Directories.h"
 #include "platform/help/HelpService.h"
 #include "platform/process/ChildProcess.h"
@@ -54,6 +57,35 @@ bool Open(const std::string& target)
         return g_opener(argv);
     ChildProcess child;
     return child.Start(argv[0], {argv.begin() + 1, argv.end()}, {}, {}, false) == ChildProcess::Failure::None;
+}
+
+// Adds the text as a watch in a Watches window, opened when none is visible.
+void AddWatchExpression(const char* text)
+{
+    constexpr uint32_t kWatchesKind = 2;
+    if (!text || !*text)
+        return;
+    const WindowKindDescr* watches = GetWindowKindDescr(kWatchesKind);
+    if (!watches || !watches->create) {
+        DoMessage("m", 5041u);
+        return;
+    }
+    bool shown = false;
+    for (PWindow* pane : ListedPanes())
+        shown = shown || (pane->WindowKind() == kWatchesKind && pane->isVisible());
+    if (!shown)
+        watches->create();
+    Neighbour::AddWatchText(text, 1);
+}
+
+// Command 20580: a register chosen or typed in the register prompt becomes a watch.
+void AddRegisterWatch()
+{
+    constexpr uint16_t kTitle = 5227, kPrompt = 5228, kHistory = 14337;
+    constexpr uint32_t kTemplate = 20579;
+    char name[kPromptBufferSize] = "";
+    if (PromptChoiceById(name, kTitle, kPrompt, kTemplate, kHistory, Neighbour::RegisterNames()))
+        AddWatchExpression(name);
 }
 
 } // namespace
@@ -105,7 +137,7 @@ bool MainWindowCommand(ApWindow& frame, uint32_t id)
         else
             frame.AddWatchForActive();
         return true;
-    case CM_SFRWATCH: Neighbour::AddWatchWithPrompt(); return true;
+    case CM_SFRWATCH: AddRegisterWatch(); return true;
     case CM_CALCULATOR: Neighbour::RunCalculator(); return true;
     case CM_REDRAWALL: frame.RefreshWindows(true); return true;
     case CM_DISPLAYOPTIONS: CmDisplayOptions(&frame); return true;

@@ -192,6 +192,13 @@ void AddWatchText(const char* expression, uint16_t value)
     CallOrReport(g_symbols.addWatchText, "The Watches window", expression, value, 0x40);
 }
 
+std::vector<std::string> RegisterNames()
+{
+    std::vector<std::string> names;
+    CallHook(g_symbols.registerNames, names);
+    return names;
+}
+
 // ---- Text editor ----
 
 EditorServices& EditorHooks() { return g_editor; }

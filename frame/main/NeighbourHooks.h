@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SContainer;
 struct DRIVER;
@@ -85,6 +86,8 @@ struct SymbolServices {
     void (*runCalculator)() = nullptr;     // command 20697
     void (*createWatchWindow)() = nullptr; // create function of kind 2, command 22071
     void (*addWatchText)(const char* expression, uint16_t value, uint32_t flags) = nullptr;
+    // The names of the registers that the register lists put into the symbol table.
+    void (*registerNames)(std::vector<std::string>& out) = nullptr;
 };
 SymbolServices& SymbolHooks();
 
@@ -105,6 +108,8 @@ void RunCalculator();
 void CreateWatchWindow();
 // The Watches window's add-watch-text operation (record {text, value, 0x40}).
 void AddWatchText(const char* expression, uint16_t value);
+// None without the symbol services.
+std::vector<std::string> RegisterNames();
 
 // ---- text editor ---------------------------------------------------------------
 

@@ -190,6 +190,7 @@ std::vector<HookRow> HookTable()
         {"symbols.runCalculator", [&] { return y.runCalculator != nullptr; }},
         {"symbols.createWatchWindow", [&] { return y.createWatchWindow != nullptr; }},
         {"symbols.addWatchText", [&] { return y.addWatchText != nullptr; }},
+        {"symbols.registerNames", [&] { return y.registerNames != nullptr; }},
         {"symbols.targetMemory", [] { return GetTargetMemory() != nullptr; }},
         {"symbols.addressValidator", [] {
              // Past the last address of buffer 0's first sub-level.

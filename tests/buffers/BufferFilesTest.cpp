@@ -390,13 +390,7 @@ TEST_F(BufferFiles, AForcedBufferAndAnotherLoadAndSaveInTheirOwnUnits)
     WriteFile(image, "\x01\x02\x03\x04");
     for (bool forcedLast : {false, true}) {
         SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
-        if (forcedLast) {
-            words.SetArea(words.area);
-            forced.SetArea(forced.area);
-        } else {
-            forced.SetArea(forced.area);
-            words.SetArea(words.area);
-        }
+        BindInOrder(forcedLast, forced, words);
         EXPECT_EQ(chip_->GetLastAddress(0), 0x1FFFFu);
         EXPECT_EQ(chip_->GetLastAddress(4), 0xFFFFu);
         ASSERT_TRUE(LoadProgramFile(image, kFormatBinary, 0, 0x10));

@@ -11,7 +11,8 @@ TEST(StringTable, EveryIdOnceAndInItsRange)
     std::set<uint32_t> seen;
     for (const ResText& r : ProgramStrings()) {
         EXPECT_TRUE(seen.insert(r.id).second) << "string id " << r.id << " twice";
-        EXPECT_TRUE((r.id >= 5000 && r.id <= 7019) || (r.id >= 10002 && r.id <= 10516)) << r.id;
+        // Messages, button captions, and the Program window's line after a load.
+        EXPECT_TRUE((r.id >= 5000 && r.id <= 7019) || (r.id >= 10002 && r.id <= 10516) || r.id == 21936) << r.id;
         EXPECT_GT(std::strlen(r.text), 0u) << r.id;
     }
     std::set<uint32_t> rc;

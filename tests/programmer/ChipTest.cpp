@@ -249,13 +249,7 @@ TEST_F(ChipTest, AForcedBufferAndAnotherCountTheirOwnUnitsWhicheverWasBoundLast)
     FillOnLoad = 1;
     for (bool forcedLast : {false, true}) {
         SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
-        if (forcedLast) {
-            words.SetArea(words.area);
-            forced.SetArea(forced.area);
-        } else {
-            forced.SetArea(forced.area);
-            words.SetArea(words.area);
-        }
+        BindInOrder(forcedLast, forced, words);
         EXPECT_EQ(chip_->GetLastAddress(0), 0xFFu);
         EXPECT_EQ(chip_->GetUnitSize(0), 1);
         EXPECT_EQ(chip_->GetLastAddress(4), 0x7Fu);

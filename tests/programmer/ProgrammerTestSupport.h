@@ -31,6 +31,16 @@ inline std::unique_ptr<AREA> MakeArea(uint32_t nameId, uint32_t units, BuffUnit 
     return a;
 }
 
+// Binds a sub-level forced to bytes and another of the same area again, in the order given: the
+// last binding leaves its unit and size in the area's shared cells.
+inline void BindInOrder(bool forcedLast, SubLevel& forced, SubLevel& other)
+{
+    SubLevel& first = forcedLast ? other : forced;
+    SubLevel& last = forcedLast ? forced : other;
+    first.SetArea(first.area);
+    last.SetArea(last.area);
+}
+
 inline void LoadTextsOnce()
 {
     static bool loaded = [] {

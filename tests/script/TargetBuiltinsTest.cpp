@@ -394,13 +394,7 @@ TEST_F(TargetBuiltins, AForcedBufferAndAnotherCountTheirOwnUnits)
     forced.forceByte = 1;
     for (bool forcedLast : {false, true}) {
         SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
-        if (forcedLast) {
-            words.SetArea(words.area);
-            forced.SetArea(forced.area);
-        } else {
-            forced.SetArea(forced.area);
-            words.SetArea(words.area);
-        }
+        BindInOrder(forcedLast, forced, words);
         ExpectCase({"", "1F F 77 7700 BEEF", ""},
                    Outcome("void main() { SetByte(0x1F, 1, 0x77); SetWord(0xF, 5, 0xBEEF);\n"
                            " printf(\"%lX %lX %X %X %X\", MaxAddr(1), MaxAddr(5), GetByte(0x1F, 1), GetWord(0x1E, 1),\n"

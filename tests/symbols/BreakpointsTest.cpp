@@ -5,7 +5,6 @@
 
 #include "SymbolTestSupport.h"
 #include "common/INIStream.h"
-#include "common/Message.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/PromptBox.h"
 #include "frame/main/NeighbourHooks.h"
@@ -13,6 +12,7 @@
 #include "symbols/BaseTypes.h"
 #include "symbols/DebugTables.h"
 #include "symbols/EvalHook.h"
+#include "tests/frame/dialog/DialogTestSupport.h"
 #include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QCheckBox>
@@ -28,21 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string>& Shown()
-{
-    static std::vector<std::string> v;
-    return v;
-}
-
-int Record(const char* flags, FmtArgs args)
-{
-    std::string text = flags ? flags : "";
-    for (const FmtArg& a : args)
-        text += "|" + (a.kind == FmtArg::Text ? std::string(a.s) : std::to_string(a.u));
-    Shown().push_back(text);
-    return 1;
-}
 
 // A chip with two named spaces and code breakpoints that it records.
 class BreakChip : public Chip {
@@ -71,9 +56,6 @@ protected:
     void SetUp() override
     {
         SymbolFixture::SetUp();
-        previousHandler = GetMessageHandler();
-        SetMessageHandler(&Record);
-        Shown().clear();
         previousChip = TheChip();
         SetTheChip(&chip);
         InstallExpressionEvaluator();
@@ -90,7 +72,6 @@ protected:
         ::ClearSymbolInfo(true);
         Neighbour::SetExpressionEvaluator(nullptr);
         SetTheChip(previousChip);
-        SetMessageHandler(previousHandler);
         SymbolFixture::TearDown();
     }
     static std::vector<std::string> Rows(QListWidget* list)
@@ -110,7 +91,7 @@ protected:
 
     BreakChip chip;
     Chip* previousChip = nullptr;
-    MessageHandler previousHandler = nullptr;
+    MessageRecorder messages;
 };
 
 // Counts its switches and sees the state they were made in.
@@ -258,7 +239,7 @@ TEST_F(BreakpointsTest, TheDataBreakpointListAddsEditsSwitchesAndDeletesThroughI
     EXPECT_EQ(added, std::vector<std::string>{"Enabled, D:00010H, 2 Byte(s), Write"});
     EXPECT_EQ(disabled, std::vector<std::string>{"Disabled, D:00010H, 2 Byte(s), Write"});
     EXPECT_EQ(afterAll, added);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"m|5114"});
+    EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{5114});
     ASSERT_EQ(DataBreakPoints().items.count, 1u);
     EXPECT_EQ(DataBreakAt(0)->AddrSpace, 1);
     // An empty log-file field stores the standard name.
@@ -309,7 +290,7 @@ TEST_F(BreakpointsTest, TheDataBreakpointListEditsDeletesAndNamesItsLogFile)
     EXPECT_EQ(afterDelete[0], "Enabled, C:00000H, 1 Byte(s), Read");
     EXPECT_TRUE(emptyButtons);
     EXPECT_EQ(DataBreakPoints().items.count, 0u);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"m|5112"});
+    EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{5112});
     EXPECT_EQ(DataBreakPoints().logFile, "/tmp/zenta hits.log");
 }
 
@@ -426,7 +407,7 @@ TEST_F(BreakpointsTest, FunctionEntriesGetBreakpointsByTheirSourceFile)
     EXPECT_EQ(files, (std::vector<std::string>{"main.c", "ввод.c", "empty.c"}));
     EXPECT_EQ(inFile, 2u);
     EXPECT_EQ(inAll, 3u);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"m|6536"});
+    EXPECT_EQ(messages.Ids(), std::vector<uint32_t>{6536});
     // In the table's (name) order: loop, read_key, start.
     EXPECT_EQ(chip.calls, (std::vector<std::string>{"set 32", "set 16", "set 32", "set 24", "set 16"}));
     std::vector<std::pair<uint32_t, uint32_t>> ranges = UncondBreakPoints().Ranges();

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ protected:
         button->click();
     }
 
+    // Each row of each expression is what the row's cast of it gives.
+    static void ExpectRowsAreTheCasts(std::initializer_list<const char*> expressions, uint16_t flags)
+    {
+        const char* casts[5] = {"unsigned long", "unsigned long", "unsigned long", "float", "unsigned char"};
+        const uint16_t formats[5] = {FormatDecimal, FormatHex, FormatBinary, FormatBinary, FormatChar};
+        for (const char* e : expressions) {
+            for (int row = 0; row < 5; ++row) {
+                std::string cast = std::string("(") + casts[row] + ")(" + e + ")";
+                char expected[128];
+                FormatSymbolValue(sizeof expected, formats[row], flags, cast.c_str(), expected);
+                EXPECT_EQ(CalculatorRowText(row, e, flags), expected) << cast << " flags " << flags;
+            }
+        }
+    }
+
     std::unique_ptr<DlgCalc> dialog;
 };
 
@@ -95,20 +111,10 @@ TEST_F(DlgCalcTest, TypedExpressionsShowFiveRowsByTheCheckBoxes)
 TEST_F(DlgCalcTest, EachRowIsTheCastOfTheExpression)
 {
     mem.spaces[0].bytes[0x10] = 0x9C;
-    const uint16_t flagSets[] = {kFmtValue | kFmtNoTypes, kFmtValue | kFmtNoTypes | kFmtSigned | kFmtZeroPad};
-    const char* casts[5] = {"unsigned long", "unsigned long", "unsigned long", "float", "unsigned char"};
-    const uint16_t formats[5] = {FormatDecimal, FormatHex, FormatBinary, FormatBinary, FormatChar};
-    for (const char* e : {"65", "-1", "-40000", "0x12345678", "1.75", "-3.5", "*(char*)0x10", "*(uchar*)0x10",
-                          "'a'", "100000/3", "1+", "(float)7/2"}) {
-        for (uint16_t flags : flagSets) {
-            for (int row = 0; row < 5; ++row) {
-                std::string cast = std::string("(") + casts[row] + ")(" + e + ")";
-                char expected[128];
-                FormatSymbolValue(sizeof expected, formats[row], flags, cast.c_str(), expected);
-                EXPECT_EQ(CalculatorRowText(row, e, flags), expected) << cast << " flags " << flags;
-            }
-        }
-    }
+    for (uint16_t flags : {kFmtValue | kFmtNoTypes, kFmtValue | kFmtNoTypes | kFmtSigned | kFmtZeroPad})
+        ExpectRowsAreTheCasts({"65", "-1", "-40000", "0x12345678", "1.75", "-3.5", "*(char*)0x10", "*(uchar*)0x10",
+                               "'a'", "100000/3", "1+", "(float)7/2"},
+                              static_cast<uint16_t>(flags));
 }
 
 // Pointers convert as their value taken as unsigned int, and arrays, structures and functions
@@ -123,17 +129,8 @@ TEST_F(DlgCalcTest, PointersAndArraysShowWhatTheRowsCastsGive)
     mem.spaces[0].bytes[0x31] = 0x12;
     GlobalSymbols().SortSymbols();
 
-    const char* casts[5] = {"unsigned long", "unsigned long", "unsigned long", "float", "unsigned char"};
-    const uint16_t formats[5] = {FormatDecimal, FormatHex, FormatBinary, FormatBinary, FormatChar};
-    for (const char* e : {"(char*)0x12345", "(int*)0x10 + 2", "p", "&buf[1]", "buf", "&p", "*&buf"}) {
-        for (int row = 0; row < 5; ++row) {
-            std::string cast = std::string("(") + casts[row] + ")(" + e + ")";
-            char expected[128];
-            FormatSymbolValue(sizeof expected, formats[row], kFmtValue | kFmtNoTypes | kFmtZeroPad, cast.c_str(),
-                              expected);
-            EXPECT_EQ(CalculatorRowText(row, e, kFmtValue | kFmtNoTypes | kFmtZeroPad), expected) << cast;
-        }
-    }
+    ExpectRowsAreTheCasts({"(char*)0x12345", "(int*)0x10 + 2", "p", "&buf[1]", "buf", "&p", "*&buf"},
+                          kFmtValue | kFmtNoTypes | kFmtZeroPad);
 
     Type("(char*)0x12345");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"9029", "0x00002345", "00000000000000000010001101000101b", "9029",
@@ -178,17 +175,8 @@ TEST_F(DlgCalcTest, RegistersBitsFieldsAndReversedRegistersAreReadThroughTheirSy
     EXPECT_EQ(CalculatorRowText(1, "RW", kFmtValue | kFmtNoTypes), "0x1234");
     EXPECT_EQ(CalculatorRowText(1, "(RW)", kFmtValue | kFmtNoTypes), "0x1234");
 
-    const char* casts[5] = {"unsigned long", "unsigned long", "unsigned long", "float", "unsigned char"};
-    const uint16_t formats[5] = {FormatDecimal, FormatHex, FormatBinary, FormatBinary, FormatChar};
-    for (const char* e : {"CY", "RS", "PSW", "RW", "(CY)", "RS*3", "RW+1", "CY+RS"}) {
-        for (int row = 0; row < 5; ++row) {
-            std::string cast = std::string("(") + casts[row] + ")(" + e + ")";
-            char expected[128];
-            FormatSymbolValue(sizeof expected, formats[row], kFmtValue | kFmtNoTypes | kFmtZeroPad, cast.c_str(),
-                              expected);
-            EXPECT_EQ(CalculatorRowText(row, e, kFmtValue | kFmtNoTypes | kFmtZeroPad), expected) << cast;
-        }
-    }
+    ExpectRowsAreTheCasts({"CY", "RS", "PSW", "RW", "(CY)", "RS*3", "RW+1", "CY+RS"},
+                          kFmtValue | kFmtNoTypes | kFmtZeroPad);
 
     // The dialog shows the same; an assignment to a bit shows what the register then holds.
     Type("CY");

@@ -122,13 +122,7 @@ TEST_F(DumpWindowTest, AForcedBufferAndAnotherShowAndEditTheirOwnUnits)
     forced.forceByte = 1;
     for (bool forcedLast : {false, true}) {
         SCOPED_TRACE(forcedLast ? "the forced buffer bound last" : "the word buffer bound last");
-        if (forcedLast) {
-            words.SetArea(words.area);
-            forced.SetArea(forced.area);
-        } else {
-            forced.SetArea(forced.area);
-            words.SetArea(words.area);
-        }
+        BindInOrder(forcedLast, forced, words);
         Put(1, 0, {'A', 'B', 'C', 'D'});
         Put(5, 0, {'A', 'B', 'C', 'D'});
 
@@ -348,29 +342,40 @@ TEST_F(DumpWindowTest, TheFrameShowsTheDumpIcon)
     EXPECT_NE(DumpWindowIcon().toImage(), ProgramIcon().toImage());
 }
 
+namespace {
+
+// A picture 40 logical pixels wide and one cell high at the device pixel ratio, on white: the
+// bytes drawn by DumpCells into cells of cw pixels from x 2, or, to compare, the characters
+// drawn one a cell by Qt's own text drawing.
+QImage CellRow(qreal ratio, int cw, int ch, bool cells, const std::string& bytes, const std::u16string& characters)
+{
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(16);
+    QImage image(static_cast<int>(40 * ratio), static_cast<int>(ch * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackground(Qt::white);
+    if (cells) {
+        DumpCells().Draw(p, 2, 0, 40, cw, ch, {bytes});
+    } else {
+        for (size_t i = 0; i < characters.size(); ++i)
+            p.drawText(QPoint(2 + static_cast<int>(i) * cw, QFontMetrics(p.font()).ascent()),
+                       QString(QChar(characters[i])));
+    }
+    return image;
+}
+
+} // namespace
+
 TEST(DumpCells, GlyphsWiderThanTheirCellsAndPicturesWithMoreDevicePixels)
 {
     QFont font("DejaVu Sans Mono");
     font.setPixelSize(16);
     const int cw = 4, ch = 20;
-    auto paint = [&](qreal ratio, bool cells) {
-        QImage image(static_cast<int>(40 * ratio), static_cast<int>(ch * ratio), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.setBackground(Qt::white);
-        const std::string text = "W  W";
-        if (cells) {
-            DumpCells().Draw(p, 2, 0, 40, cw, ch, {text});
-        } else {
-            for (size_t i = 0; i < text.size(); ++i)
-                p.drawText(QPoint(2 + static_cast<int>(i) * cw, QFontMetrics(p.font()).ascent()),
-                           QString(QChar(text[i])));
-        }
-        return image;
-    };
+    auto paint = [&](qreal ratio, bool cells) { return CellRow(ratio, cw, ch, cells, "W  W", u"W  W"); };
     // The ink that leaves a cell reaches the blank cells beside it as the text drawing puts it.
     const QImage drawn = paint(1, true);
     EXPECT_EQ(drawn, paint(1, false));
@@ -401,27 +406,7 @@ TEST(DumpCells, GlyphsWiderThanTheirCellsAndPicturesWithMoreDevicePixels)
 // text drawn directly into pictures with more device pixels.
 TEST(DumpCells, ControlBytesTakeTheirFormsInBothWaysOfDrawing)
 {
-    QFont font("DejaVu Sans Mono");
-    font.setPixelSize(16);
-    const int cw = 10, ch = 20;
-    for (qreal ratio : {1.0, 2.0}) {
-        auto paint = [&](bool cells) {
-            QImage image(static_cast<int>(40 * ratio), static_cast<int>(ch * ratio), QImage::Format_RGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            QPainter p(&image);
-            p.setFont(font);
-            p.setPen(Qt::black);
-            p.setBackground(Qt::white);
-            if (cells) {
-                DumpCells().Draw(p, 2, 0, 40, cw, ch, {"\x13\x7F"});
-            } else {
-                const int baseline = QFontMetrics(p.font()).ascent();
-                p.drawText(QPoint(2, baseline), QString(QChar(0x203C)));
-                p.drawText(QPoint(2 + cw, baseline), QString(QChar(0x2302)));
-            }
-            return image;
-        };
-        EXPECT_EQ(paint(true), paint(false)) << ratio;
-    }
+    for (qreal ratio : {1.0, 2.0})
+        EXPECT_EQ(CellRow(ratio, 10, 20, true, "\x13\x7F", u""), CellRow(ratio, 10, 20, false, "", u"\u203C\u2302"))
+            << ratio;
 }
