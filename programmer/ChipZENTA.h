@@ -69,8 +69,8 @@ private:
 SubLevel* GetSubLevel(Chip* chip, uint16_t id);
 // The factory the main window calls: makes the one chip and sets the global pointer.
 Chip* CreateChipZENTA();
-// Set by Stop; the chip's driver host answers a progress step with it. Cleared when a driver
-// operation of the chip starts.
+// Set by Stop while a driver operation runs; the chip's driver host answers a progress step
+// with it. Cleared when the next driver operation starts (ChipDriverHost::OperationStarts).
 bool ChipStopRequested();
 void ClearChipStop();
 // The help file base name: "ZENTA" or "ZENTA_R".

@@ -7,6 +7,7 @@
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/ChipConfig.h"
+#include "programmer/ChipZENTA.h"
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
@@ -266,6 +267,10 @@ void ProgramEngine::RunItem(FunItem* item)
     SaveAllUnits();
     RunFunItem(access, item, &error, &data);
     RestoreAllUnits();
+    // The chip's own Stop (a script's Stop(), the termination task) ended the call: the run ends
+    // with it, whether or not the driver met a progress step after it.
+    if (ChipStopRequested())
+        stop = 1;
     const ZML::ModuleHandle module = Selection().driverModule;
     ReportHardwareError(TheChip(), &error);
     // Error action 3 selected the device again: the function items of this run, and the
