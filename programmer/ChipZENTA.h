@@ -75,5 +75,6 @@ bool ChipStopRequested();
 void ClearChipStop();
 // The help file base name: "ZENTA" or "ZENTA_R".
 const std::string& ChipHelpFileBase();
-// The termination task of the main window: a running driver operation is stopped.
+// The termination task of the main window: a running driver operation is stopped, and a
+// programming run is stopped as the operator's Stop stops it.
 void TermStopChip();

@@ -21,6 +21,7 @@ namespace {
 ProgramEngine* g_engine = nullptr;
 bool g_running = false;
 bool g_busy = false;
+bool g_heldForClose = false;
 
 struct FlagScope {
     bool& flag;
@@ -100,6 +101,12 @@ bool ProgramEngine::RunFunction(FunItem* item)
     // A run inside a run (Enter reaching a nested message loop) would share the one worker.
     if (g_running)
         return false;
+    // The program closes once the run it stopped has ended: a script going on to its next chip
+    // would keep it open for ever.
+    if (g_heldForClose) {
+        stop = 1;
+        return false;
+    }
     view_.FocusFunctionTree();
     if (!Validate())
         return false;
@@ -283,6 +290,12 @@ void ProgramEngine::RunItem(FunItem* item)
     }
 }
 
+void ProgramEngine::RequestStop()
+{
+    stop = 1;
+    view_.RequestPaneStop();
+}
+
 void ProgramEngine::DriverTest()
 {
     Chip* chip = TheChip();
@@ -336,6 +349,24 @@ void StopProgramRun()
 {
     if (g_engine)
         g_engine->SetStop();
+}
+
+void StopRunForClose()
+{
+    if (g_running && g_engine)
+        g_engine->RequestStop();
+}
+
+void HoldRunsForClose(bool held)
+{
+    g_heldForClose = held;
+    if (held)
+        StopRunForClose();
+}
+
+bool RunsHeldForClose()
+{
+    return g_heldForClose;
 }
 
 uint32_t& DriverTestErrors()

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,7 +163,23 @@ void ProgramWindow::EvSetFocus()
 
 bool ProgramWindow::CanClose()
 {
-    return !ProgramRunning();
+    if (!ProgramRunning())
+        return true;
+    StopRunForClose();
+    closeAfterRun_ = true;
+    return false;
+}
+
+void ProgramWindow::CloseAfterRun()
+{
+    // A run started meanwhile (a script's next one): its end closes the window.
+    if (!closeAfterRun_ || ProgramRunning())
+        return;
+    closeAfterRun_ = false;
+    if (BaseWindow32* frame = Frame32())
+        frame->close();
+    else
+        close();
 }
 
 void ProgramWindow::SetSheetEnabled(bool enabled)
@@ -176,6 +193,9 @@ void ProgramWindow::SetSheetEnabled(bool enabled)
         PlaceStopButton();
         stop_->raise();
         stop_->setFocus();
+    } else if (closeAfterRun_) {
+        // Closed during the run: once the run has returned from the page, the window goes.
+        QTimer::singleShot(0, this, [this] { CloseAfterRun(); });
     }
 }
 

@@ -38,7 +38,8 @@ public:
     bool EvCommand(uint32_t id, bool fromAccelerator = false) override;
     // The focus goes on to the active page.
     void EvSetFocus() override;
-    // The run's engine lives in the Program page: the window stays until the run has ended.
+    // The run's engine lives in the Program page: a close during a run stops the run as the
+    // operator's Stop does and closes the window once the run has ended.
     bool CanClose() override;
     // No local toolbar; a refresh without full redraw leaves the pages as they are.
     void ToggleToolbar() override {}
@@ -60,9 +61,11 @@ protected:
 
 private:
     void PlaceStopButton();
+    void CloseAfterRun();
 
     DlgProgram* sheet_ = nullptr;
     QPushButton* stop_ = nullptr;
+    bool closeAfterRun_ = false;
 };
 
 // The open Program window, or null.

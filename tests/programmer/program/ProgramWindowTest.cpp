@@ -590,7 +590,7 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
 {
     Open("AMD^AM27C256");
     struct Seen {
-        bool commands = true, menu = true, caption = false, closed = true, stopShown = false;
+        bool commands = true, menu = true, caption = false, stopShown = false;
     } seen;
     ProgramWindow& w = *TheProgramWindow();
     // Esc and Enter both stop a run.
@@ -609,7 +609,6 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
             seen.commands = any;
             seen.menu = MenuBarClickAllowed(5);
             seen.caption = MenuBarClickAllowed(2);
-            seen.closed = TheProgramWindow()->close();
             seen.stopShown = TheProgramWindow()->StopButton()->isVisible();
             QTest::keyClick(TheProgramWindow()->StopButton(), key);
             return TheProgramWindow()->Pane();
@@ -620,7 +619,6 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
         EXPECT_FALSE(seen.commands) << "every command greys while a function runs";
         EXPECT_FALSE(seen.menu);
         EXPECT_TRUE(seen.caption);
-        EXPECT_FALSE(seen.closed) << "the window holding the run stays open";
         EXPECT_TRUE(seen.stopShown);
         EXPECT_EQ(w.ProgramTab()->engine.stop, 1);
         EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
@@ -760,26 +758,6 @@ TEST_F(ProgramDesktop, TheFrameComesBackWhereItWasSaved)
     w->EvSetFocus();
     ASSERT_NE(w->focusWidget(), nullptr);
     EXPECT_TRUE(w->ProgramTab()->isAncestorOf(w->focusWidget())) << "the focus goes on to the Program page";
-}
-
-TEST_F(ProgramDesktop, TheFrameHoldingARunStaysOpen)
-{
-    Select("AMD^AM27C256");
-    ProgramWindow* w = OpenProgramWindow();
-    ASSERT_NE(w->Frame32(), nullptr);
-    bool closed = true;
-    // Look from inside the run: the driver's first progress line.
-    TheChipDriverHost().pane = [&closed]() -> DriverPane* {
-        closed = TheProgramWindow()->Frame32()->close();
-        TheProgramWindow()->CmStop();
-        return TheProgramWindow()->Pane();
-    };
-    ASSERT_TRUE(w->ProgramTab()->SelectFunction(First(FunVerify)));
-    w->ProgramTab()->CmRun();
-    EXPECT_FALSE(closed);
-    ASSERT_EQ(TheProgramWindow(), w);
-    TheChipDriverHost().pane = nullptr;
-    EXPECT_TRUE(w->Frame32()->close()) << "after the run the frame closes";
 }
 
 } // namespace
