@@ -5,6 +5,8 @@
 #include "common/Format.h"
 #include "frame/window/PWindow.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <string>
 
@@ -45,7 +47,10 @@ public:
     void ToggleToolbar() override {}
     void Invalidate(bool) override {}
     void SetSheetEnabled(bool enabled);
-    // The frame's client area takes the sheet's size.
+    // At every size change: the frame (or the window standing alone) takes the size whose client
+    // area is exactly the sheet's, a frame that grew is kept inside the main window's client
+    // area, and the Stop button moves to the Run button's place.
+    void SizeChanged(QPainter& dc) override;
     void FitFrameToSheet();
 
     ProgramWindowTab* Page(int index) const;
@@ -61,10 +66,14 @@ protected:
 
 private:
     void PlaceStopButton();
+    void KeepFrameInClientArea();
     void CloseAfterRun();
 
     DlgProgram* sheet_ = nullptr;
     QPushButton* stop_ = nullptr;
+    // The sheet's client rectangle, in the window's client coordinates.
+    QRect sheetRect_;
+    bool fitting_ = false;
     bool closeAfterRun_ = false;
 };
 
