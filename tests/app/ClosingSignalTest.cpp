@@ -108,10 +108,12 @@ TEST_F(ClosingSignal, TwiceDuringAnAutoProgrammingTheRunStopsAndTheProgramEnds)
     const fs::path chip = scratch_.Path() / "SIM" / "Spansion_S29GL512P_Code.bin";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(chip) && fs::file_size(chip) == 0x4000000; }));
     kill(pid_, SIGTERM);
+    // The second signal once the first was taken (two at once would reach the program as one).
+    const std::string note = "the program ends when the programming run has ended";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(scratch_.Path() / "stderr.txt").find(note) != std::string::npos; }))
+        << ReadAll(scratch_.Path() / "stderr.txt");
     kill(pid_, SIGTERM);
     EXPECT_EQ(Wait(), 0);
-    const std::string said = ReadAll(scratch_.Path() / "stderr.txt");
-    EXPECT_NE(said.find("the program ends when the programming run has ended"), std::string::npos) << said;
     ExpectSessionAndHistories();
     // Erased whole, and programmed no further than the image: every byte past it is blank.
     const std::string bytes = ReadAll(chip);
