@@ -59,11 +59,12 @@ bool RunGoesOn()
     return g_hooks.chipIsRunning && g_hooks.chipIsRunning();
 }
 
-// Set for the lifetime of a scope.
+// Set for the lifetime of a scope; a nested scope leaves it set.
 struct ScopedFlag {
     bool& flag;
-    explicit ScopedFlag(bool& f) : flag(f) { flag = true; }
-    ~ScopedFlag() { flag = false; }
+    bool was;
+    explicit ScopedFlag(bool& f) : flag(f), was(f) { flag = true; }
+    ~ScopedFlag() { flag = was; }
     ScopedFlag(const ScopedFlag&) = delete;
     ScopedFlag& operator=(const ScopedFlag&) = delete;
 };
