@@ -121,24 +121,25 @@ TEST_F(ClosingSignal, TwiceDuringAnAutoProgrammingTheRunStopsAndTheProgramEnds)
     EXPECT_EQ(bytes.find_first_not_of('\xFF', 16), std::string::npos);
 }
 
-// A script waits in scanf's prompt: the signal ends the prompt by its Cancel answer, and the
-// program ends.
+// A script waits in scanf's prompt: SIGTERM or SIGINT (Ctrl+C) ends the prompt by its Cancel
+// answer, and the program ends.
 TEST_F(ClosingSignal, WithAScanfPromptOpenThePromptIsCancelledAndTheProgramEnds)
 {
     std::ofstream("START.CMD") << "int main()\n{\n    int v[1];\n    scanf(\"%d\", v);\n    return 0;\n}\n";
-    Start({"/M1", "/G"});
-    // The trace log names every dialog as it opens: the prompt box is the only one.
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& entry : fs::directory_iterator(scratch_.Path()))
-            if (entry.path().extension() == ".log" &&
-                ReadAll(entry.path()).find("Dialog:  \"Prompt\"") != std::string::npos)
-                return true;
-        return false;
-    }));
-    kill(pid_, SIGTERM);
-    EXPECT_EQ(Wait(), 0);
-    ExpectSessionAndHistories();
-    EXPECT_NE(ReadAll(scratch_.Path() / "ZENTA.log").find("Dialog selection: Cancel"), std::string::npos);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        for (const char* written : {"ZENTA.SES", "ZP48.HST", "ZENTA.log"})
+            fs::remove(scratch_.Path() / written);
+        Start({"/M1", "/G"});
+        // The trace log names every dialog as it opens: the prompt box is the only one.
+        ASSERT_TRUE(WaitFor([&] {
+            return ReadAll(scratch_.Path() / "ZENTA.log").find("Dialog:  \"Prompt\"") != std::string::npos;
+        }));
+        kill(pid_, signal);
+        EXPECT_EQ(Wait(), 0);
+        ExpectSessionAndHistories();
+        EXPECT_NE(ReadAll(scratch_.Path() / "ZENTA.log").find("Dialog selection: Cancel"), std::string::npos);
+    }
 }
 
 } // namespace

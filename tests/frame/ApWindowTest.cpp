@@ -132,6 +132,14 @@ protected:
         window->SetupWindow();
         g_log.clear();
     }
+    // The chip runs while chipRuns is true; the frame's hold on runs is logged.
+    void SetupFrameDuringARun()
+    {
+        FrameHooks().chipIsRunning = [this] { return chipRuns; };
+        FrameHooks().holdRunsForClose = [](bool held) { Log(held ? "runs held" : "runs let go"); };
+        SetupFrame();
+    }
+    bool chipRuns = true;
 
     std::unique_ptr<Application> app;
     ApWindow* window = nullptr;
@@ -324,10 +332,7 @@ TEST_F(ApWindowTest, ANormalExitCleansTheFrameUp)
 // any close: the tasks run, and the next idle pass quits.
 TEST_F(ApWindowTest, ACloseDuringARunWaitsForItsEnd)
 {
-    bool running = true;
-    FrameHooks().chipIsRunning = [&running] { return running; };
-    FrameHooks().holdRunsForClose = [](bool held) { Log(held ? "runs held" : "runs let go"); };
-    SetupFrame();
+    SetupFrameDuringARun();
     RegisterTermSubTask(&TaskA);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(g_log, (std::vector<std::string>{"save session", "runs held"}));
@@ -345,7 +350,7 @@ TEST_F(ApWindowTest, ACloseDuringARunWaitsForItsEnd)
     EXPECT_FALSE(app->QuitPosted());
     EXPECT_FALSE(window->FrameClosed());
     g_log.clear();
-    running = false;
+    chipRuns = false;
     PumpFor(150);
     EXPECT_EQ(g_log, (std::vector<std::string>{"task A"}));
     EXPECT_FALSE(Frame().closeAfterRun);
@@ -358,15 +363,12 @@ TEST_F(ApWindowTest, ACloseDuringARunWaitsForItsEnd)
 // start again, and a later close is a close of its own.
 TEST_F(ApWindowTest, ACloseThatWaitedForARunIsGivenUpWhenAWindowRefuses)
 {
-    bool running = true;
-    FrameHooks().chipIsRunning = [&running] { return running; };
-    FrameHooks().holdRunsForClose = [](bool held) { Log(held ? "runs held" : "runs let go"); };
-    SetupFrame();
+    SetupFrameDuringARun();
     auto* child = new StubbornChild;
     window->Client()->addSubWindow(child)->show();
     EXPECT_FALSE(window->close());
     g_log.clear();
-    running = false;
+    chipRuns = false;
     PumpFor(150);
     EXPECT_EQ(g_log, (std::vector<std::string>{"child asked", "runs let go"}));
     EXPECT_FALSE(Frame().closeAfterRun);
