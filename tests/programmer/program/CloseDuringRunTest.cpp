@@ -22,35 +22,6 @@ namespace {
 int g_termTasksRun = 0;
 void CountTermTask() { ++g_termTasksRun; }
 
-// The window's pane, with the request given when the driver asks for the n-th time.
-class RequestingPane : public DriverPane {
-public:
-    explicit RequestingPane(MessageWindow& real) : real_(real) {}
-    void Print(std::string_view text, std::optional<uint32_t> color) override { real_.Print(text, color); }
-    void ProgressStart(std::string_view caption) override
-    {
-        ++started;
-        real_.ProgressStart(caption);
-    }
-    void ProgressShow(uint32_t percent) override { real_.ProgressShow(percent); }
-    void ProgressDone(std::string_view elapsed) override { real_.ProgressDone(elapsed); }
-    void ProgressFail(std::string_view text, std::string_view elapsed) override { real_.ProgressFail(text, elapsed); }
-    bool StopRequested() const override
-    {
-        if (++asked == at && request)
-            request();
-        return real_.StopRequested();
-    }
-
-    std::function<void()> request;
-    int at = -1;
-    int started = 0;
-    mutable int asked = 0;
-
-private:
-    MessageWindow& real_;
-};
-
 class CloseDuringRun : public ChipProgramWindowFixture {
 protected:
     void SetUp() override
@@ -113,16 +84,15 @@ TEST_F(CloseDuringRun, TheRunStopsAndTheProgramClosesWhenItHasEnded)
         RegisterTermSubTask(&CountTermTask);
         Select("AMD^AM27C256");
         ProgramWindow& w = *OpenProgramWindow();
-        RequestingPane pane(*w.Pane());
-        TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
-        // The second repetition's tenth step.
-        pane.at = 64 + 10;
         bool stoppedInTheRun = false, closedInTheRun = false;
-        pane.request = [&] {
+        ActingPane pane(*w.Pane(), [&] {
             c.request();
             stoppedInTheRun = w.ProgramTab()->engine.stop == 1;
             closedInTheRun = !MainWindow() || MainWindow()->FrameClosed();
-        };
+        });
+        TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
+        // The second repetition's tenth step.
+        pane.at = 64 + 10;
         ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(FunBlankCheck)));
         w.ProgramTab()->Repetitions()->setEditText("5");
         testing::internal::CaptureStderr();
@@ -159,11 +129,10 @@ TEST_F(CloseDuringRun, TheProgramWindowClosesWhenItsRunHasEnded)
     Select("AMD^AM27C256");
     ProgramWindow& w = *OpenProgramWindow();
     ASSERT_NE(w.Frame32(), nullptr);
-    RequestingPane pane(*w.Pane());
+    bool closed = true;
+    ActingPane pane(*w.Pane(), [&] { closed = TheProgramWindow()->Frame32()->close(); });
     TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
     pane.at = 64 + 10;
-    bool closed = true;
-    pane.request = [&] { closed = TheProgramWindow()->Frame32()->close(); };
     ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(FunBlankCheck)));
     w.ProgramTab()->Repetitions()->setEditText("5");
     w.ProgramTab()->CmRun();

@@ -18,29 +18,6 @@
 
 namespace {
 
-// The window's own pane, with the operator's Stop given when the driver asks for the n-th time.
-class StoppingPane : public DriverPane {
-public:
-    explicit StoppingPane(MessageWindow& real) : real_(real) {}
-    void Print(std::string_view text, std::optional<uint32_t> color) override { real_.Print(text, color); }
-    void ProgressStart(std::string_view caption) override { real_.ProgressStart(caption); }
-    void ProgressShow(uint32_t percent) override { real_.ProgressShow(percent); }
-    void ProgressDone(std::string_view elapsed) override { real_.ProgressDone(elapsed); }
-    void ProgressFail(std::string_view text, std::string_view elapsed) override { real_.ProgressFail(text, elapsed); }
-    bool StopRequested() const override
-    {
-        if (++asked == stopAt)
-            TheProgramWindow()->CmStop();
-        return real_.StopRequested();
-    }
-
-    int stopAt = -1;
-    mutable int asked = 0;
-
-private:
-    MessageWindow& real_;
-};
-
 // Every leaf function of the tree, depth first.
 void Leaves(FunItem* item, std::vector<FunItem*>& out)
 {
@@ -70,7 +47,7 @@ TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
     for (const char* device : {"AMD^AM27C256", "Atmel^AT89C51", "Lattice^GAL16V8", "Holtek^HT48R05A-1"}) {
         SCOPED_TRACE(device);
         ProgramWindow& w = Open(device);
-        StoppingPane pane(*w.Pane());
+        ActingPane pane(*w.Pane(), [] { TheProgramWindow()->CmStop(); });
         TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
         std::vector<FunItem*> functions;
         Leaves(FirstFunItem(), functions);
@@ -78,7 +55,7 @@ TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
         for (FunItem* function : functions) {
             SCOPED_TRACE(FunctionDescription(function));
             auto run = [&](int stopAt) {
-                pane.stopAt = stopAt;
+                pane.at = stopAt;
                 pane.asked = 0;
                 ASSERT_TRUE(w.ProgramTab()->SelectFunction(function));
                 w.ProgramTab()->Repetitions()->setEditText("1");
@@ -116,34 +93,6 @@ TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
     EXPECT_GT(stops, 0);
 }
 
-namespace {
-
-// The window's own pane; the chip's Stop (what a script's Stop() calls) is given when the driver
-// asks for the n-th time, and the driver meets it at its next step.
-class ChipStoppingPane : public DriverPane {
-public:
-    explicit ChipStoppingPane(MessageWindow& real) : real_(real) {}
-    void Print(std::string_view text, std::optional<uint32_t> color) override { real_.Print(text, color); }
-    void ProgressStart(std::string_view caption) override { real_.ProgressStart(caption); }
-    void ProgressShow(uint32_t percent) override { real_.ProgressShow(percent); }
-    void ProgressDone(std::string_view elapsed) override { real_.ProgressDone(elapsed); }
-    void ProgressFail(std::string_view text, std::string_view elapsed) override { real_.ProgressFail(text, elapsed); }
-    bool StopRequested() const override
-    {
-        if (++asked == stopAt)
-            TheChip()->Stop();
-        return real_.StopRequested();
-    }
-
-    int stopAt = -1;
-    mutable int asked = 0;
-
-private:
-    MessageWindow& real_;
-};
-
-} // namespace
-
 // The chip's own Stop ends the run it was given in, as the operator's Stop does, and stops
 // nothing after it: the next run programs the chip whole, on the flash devices too.
 TEST_F(StopEveryStep, TheChipsStopEndsItsRunAndTheNextRunProgramsTheChip)
@@ -152,7 +101,8 @@ TEST_F(StopEveryStep, TheChipsStopEndsItsRunAndTheNextRunProgramsTheChip)
                                "Spansion^S29GL512P", "Generic^NOR32X1M"}) {
         SCOPED_TRACE(device);
         ProgramWindow& w = Open(device);
-        ChipStoppingPane pane(*w.Pane());
+        // The chip's Stop, as a script's Stop() gives it: the driver meets it at its next step.
+        ActingPane pane(*w.Pane(), [] { TheChip()->Stop(); });
         TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
         SubLevel& level = Level();
         // Bits, bytes, words and double words that programming must change, each inside the
@@ -164,7 +114,7 @@ TEST_F(StopEveryStep, TheChipsStopEndsItsRunAndTheNextRunProgramsTheChip)
         level.memory->Write(image.data(), bytes, 0);
         level.chipEnd = std::min(level.chipEnd, level.unit == UnitBit ? bytes * 8 - 1 : bytes / UnitBytes(level.unit) - 1);
         auto run = [&](FunType kind, int stopAt) {
-            pane.stopAt = stopAt;
+            pane.at = stopAt;
             pane.asked = 0;
             ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(kind)));
             w.ProgramTab()->Repetitions()->setEditText("3");
