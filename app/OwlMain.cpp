@@ -39,10 +39,11 @@ int OwlMain(int argc, char** argv)
 
     {
         Application application("");
-        // A termination signal closes the program as the close box does.
+        // A termination signal closes the program as the close box does; during a programming
+        // run the close waits for the run, which it stops.
         InstallCloseRequestSignals([] {
             if (ApWindow* window = MainWindow())
-                window->close();
+                window->CloseBySignal();
         });
         application.Run();
     }

@@ -111,6 +111,7 @@ void RegisterAll()
     hooks.sortWindowKinds = &FinishWindowKinds;
     hooks.sortColorSets = &SortColorSets;
     hooks.cancelDialogs = &CancelActiveDialogs;
+    hooks.endModalDialogs = &EndModalDialogs;
     hooks.forgetDialogs = [] { ActiveDialogs().clear(); };
     hooks.applyColors = &ListedWindowsColorsChanged;
     InstallMainMenu();

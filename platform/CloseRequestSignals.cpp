@@ -2,6 +2,7 @@
 #include "platform/CloseRequestSignals.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,11 +15,13 @@ QSocketNotifier* g_notifier = nullptr; // lives for the process
 
 extern "C" void OnCloseSignal(int)
 {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    // Only async-signal-safe calls here; errno belongs to the code the signal interrupted. A full
+    // pipe already holds a request.
+    const int saved = errno;
     char byte = 1;
     ssize_t ignored = write(g_pipe[1], &byte, 1);
     (void)ignored;
+    errno = saved;
 }
 
 } // namespace
@@ -44,6 +47,7 @@ void InstallCloseRequestSignals(std::function<void()> onRequest)
     }
     struct sigaction sa {};
     sa.sa_handler = &OnCloseSignal;
+    sa.sa_flags = SA_RESTART; // the calls a signal interrupts go on
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);

@@ -3,7 +3,9 @@
 
 #include <functional>
 
-// After this, the first SIGTERM or SIGINT calls onRequest on the user-interface thread (through
-// a self-pipe, never inside the signal handler) and puts the default action back, so a second
-// signal ends a program whose close was refused. Needs a Qt event loop to be delivered.
+// After this, every SIGTERM or SIGINT calls onRequest on the user-interface thread (through a
+// self-pipe, never inside the signal handler). The handler stays: a second signal while the close
+// is pending is a second request, which onRequest may ignore; it never ends the program by the
+// default action, which would skip the exit routines (SIGKILL still ends it). Needs a Qt event
+// loop to be delivered.
 void InstallCloseRequestSignals(std::function<void()> onRequest);

@@ -79,6 +79,11 @@ void ChipDriverHost::EndProgram()
     ::EndProgram();
 }
 
+void ChipDriverHost::OperationStarts()
+{
+    ClearChipStop();
+}
+
 ChipDriverHost& TheChipDriverHost()
 {
     static ChipDriverHost host;

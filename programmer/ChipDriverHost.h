@@ -19,6 +19,8 @@ public:
     std::string BitResourceLibrary() override;
     void SetRunStopFlag() override;
     void EndProgram() override;
+    // The chip's Stop asked for during an earlier operation ends with it.
+    void OperationStarts() override;
     // The operator's option BeepOnOpError.
     bool BeepOnOpError() override;
 

@@ -37,6 +37,13 @@ void InstallChipFrameHooks()
             chip->OnRunStateChanged();
     };
     frame.chipPC = [] { return TheChip() ? TheChip()->GetPC() : 0u; };
+    // A close during a run: the termination task's stop at once (the chip's operation and the
+    // run), and no further run until the close is carried out or given up.
+    frame.holdRunsForClose = [](bool held) {
+        HoldRunsForClose(held);
+        if (held)
+            TermStopChip();
+    };
     SetDriverHost(&TheChipDriverHost());
     InstallDrvMsgDlg();
     InstallChooseCommP();

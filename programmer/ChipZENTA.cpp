@@ -11,6 +11,7 @@
 #include "programmer/DeviceSelection.h"
 #include "programmer/ProgrammerSelection.h"
 #include "programmer/driver/DriverThread.h"
+#include "programmer/program/ProgramEngine.h"
 #include "platform/Directories.h"
 
 #include <atomic>
@@ -160,4 +161,7 @@ void TermStopChip()
 {
     if (Chip* chip = TheChip(); chip && chip->IsRunning())
         chip->Stop();
+    // Between two driver calls of a run no operation runs: the run itself is stopped, so that no
+    // further function or repetition starts.
+    StopRunForClose();
 }

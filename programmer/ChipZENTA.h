@@ -69,11 +69,12 @@ private:
 SubLevel* GetSubLevel(Chip* chip, uint16_t id);
 // The factory the main window calls: makes the one chip and sets the global pointer.
 Chip* CreateChipZENTA();
-// Set by Stop; the chip's driver host answers a progress step with it. Cleared when a driver
-// operation of the chip starts.
+// Set by Stop while a driver operation runs; the chip's driver host answers a progress step
+// with it. Cleared when the next driver operation starts (ChipDriverHost::OperationStarts).
 bool ChipStopRequested();
 void ClearChipStop();
 // The help file base name: "ZENTA" or "ZENTA_R".
 const std::string& ChipHelpFileBase();
-// The termination task of the main window: a running driver operation is stopped.
+// The termination task of the main window: a running driver operation is stopped, and a
+// programming run is stopped as the operator's Stop stops it.
 void TermStopChip();

@@ -131,6 +131,18 @@ bool DrvMsgDlg::EvSysCommand(uint32_t command)
     return command != SC_CLOSE && SDialog::EvSysCommand(command);
 }
 
+void DrvMsgDlg::EndForClose()
+{
+    if (IsAnswered() || !Button(0))
+        return;
+    // Nobody may be there to answer: what was asked, and the answer given, go to standard error.
+    const QByteArray line = (ToQ(caption_) + QStringLiteral(": ") + ToQ(messageText_) + QStringLiteral(": answered \"") +
+                             Button(0)->text() + QStringLiteral("\" for the closing signal\n"))
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    Find(FirstButtonId, BN_CLICKED);
+}
+
 int DrvMsgDlg::Execute()
 {
     if (!TemplateFound())

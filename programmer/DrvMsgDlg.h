@@ -31,6 +31,9 @@ public:
     void CmCancel() override;
     // The close box does nothing either.
     bool EvSysCommand(uint32_t command) override;
+    // A closing signal presses the default button (index 0, the answer of Enter and of a run
+    // without a display): the driver gets an answer and the run, stopped by the close, ends.
+    void EndForClose() override;
     // Buttons 20907-20914 answer 0-7.
     bool Find(uint32_t id, uint32_t notifyCode) override;
     bool CanClose() override { return IsAnswered(); }

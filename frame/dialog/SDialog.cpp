@@ -43,6 +43,14 @@ void CancelActiveDialogs()
         (*it)->CmCancel();
 }
 
+void EndModalDialogs()
+{
+    std::vector<SDialog*> open = ActiveDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->isVisible() && ((*it)->isModal() || (*it)->testAttribute(Qt::WA_ShowModal)))
+            (*it)->EndForClose();
+}
+
 uint32_t ControlHelpContext(uint32_t dialogContext, uint32_t controlId)
 {
     if (controlId == 1 || controlId == 2 || controlId == 9)

@@ -38,6 +38,9 @@ public:
     virtual void CleanupWindow();
     virtual void CmOk();
     virtual void CmCancel();
+    // A closing signal ends the dialog while it runs modally: by its Cancel answer, which a
+    // dialog without one ignores.
+    virtual void EndForClose() { CmCancel(); }
     // Asked by CmOk after the items were stored; false keeps the dialog open.
     virtual bool CanClose() { return true; }
     // False drops the command (SC_CLOSE while mayClose is 0).
@@ -89,6 +92,9 @@ std::vector<SDialog*>& ActiveDialogs();
 
 // Cancels every open dialog, newest first (the program's termination).
 void CancelActiveDialogs();
+// Ends every dialog that runs modally, newest first (EndForClose): a closing signal. Dialogs
+// that are no modal loop, such as the pages of a window, stay.
+void EndModalDialogs();
 
 // The help context of a control's pop-up help: id + 100000 for OK, Cancel and Help, else
 // the dialog's context in the high word and the control id in the low word.

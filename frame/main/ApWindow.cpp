@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -51,6 +52,22 @@ uint64_t TickCount()
 {
     return static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
 }
+
+// A programming run or another driver operation goes on.
+bool RunGoesOn()
+{
+    return g_hooks.chipIsRunning && g_hooks.chipIsRunning();
+}
+
+// Set for the lifetime of a scope; a nested scope leaves it set.
+struct ScopedFlag {
+    bool& flag;
+    bool was;
+    explicit ScopedFlag(bool& f) : flag(f), was(f) { flag = true; }
+    ~ScopedFlag() { flag = was; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+};
 
 // A file of that name exists, found as the path service finds every file.
 bool FileExists(const std::string& name)
@@ -329,12 +346,70 @@ void ApWindow::CloseWindow(int result)
             }
         }
     }
-    // Every request asks the windows again: one that refused (the Program window during a run)
-    // may refuse again. A terminating program closes all the same.
-    if (!CloseChildren() && !g_frame.terminating)
+    // A programming run holds the Program window and the chip: the run is stopped as the
+    // operator's Stop stops it, and the close is carried out once it has ended. A terminating
+    // program does not wait.
+    if (!g_frame.terminating && RunGoesOn()) {
+        CloseAfterRun();
         return;
+    }
+    ScopedFlag underWay(inCloseWindow_);
+    // Every request asks the windows again: one that refused may refuse again. A terminating
+    // program closes all the same.
+    if (!CloseChildren() && !g_frame.terminating) {
+        g_frame.closeBySignal = false;
+        return;
+    }
     if (CanClose())
         DestroyFrame();
+}
+
+void ApWindow::CloseAfterRun()
+{
+    // The run goes on to its end meanwhile, and the windows keep showing it.
+    g_frame.closing = false;
+    CallHook(g_hooks.holdRunsForClose, true);
+    if (g_frame.closeAfterRun)
+        return;
+    g_frame.closeAfterRun = true;
+    if (g_frame.closeBySignal)
+        std::fprintf(stderr, "%s: closing signal received: the program ends when the programming run has ended\n",
+                     CurrentProgramName());
+    if (!runEndPoll_) {
+        // Polled rather than told: the run may end inside any message loop, a script's included.
+        runEndPoll_ = new QTimer(this);
+        runEndPoll_->setInterval(50);
+        connect(runEndPoll_, &QTimer::timeout, this, [this] { RunEndedCheck(); });
+    }
+    runEndPoll_->start();
+}
+
+void ApWindow::RunEndedCheck()
+{
+    if (RunGoesOn() && !frameClosed_)
+        return;
+    runEndPoll_->stop();
+    if (!g_frame.closeAfterRun)
+        return;
+    g_frame.closeAfterRun = false;
+    CloseWindow(0);
+    // A window refused (the operator answered Cancel to a question of its own): the program
+    // goes on, and runs may start again.
+    if (!frameClosed_ && !g_frame.exitRequest && !g_frame.closeAfterRun)
+        CallHook(g_hooks.holdRunsForClose, false);
+}
+
+void ApWindow::CloseBySignal()
+{
+    // The first signal's close is waiting for the run or under way: a second signal (GNU timeout
+    // sends two) neither asks again nor ends the program in the middle of its close.
+    if (g_frame.closeAfterRun || inCloseWindow_ || frameClosed_ || g_frame.exitRequest)
+        return;
+    g_frame.closeBySignal = true;
+    // A prompt left open would keep a script (and with it the program) waiting for an operator
+    // who is not there.
+    CallHook(g_hooks.endModalDialogs);
+    close();
 }
 
 namespace {

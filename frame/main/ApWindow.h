@@ -10,6 +10,7 @@
 
 class QMdiArea;
 class QMenu;
+class QTimer;
 class QAction;
 class QVBoxLayout;
 class ApWindow;
@@ -24,6 +25,8 @@ struct FrameState {
     bool closing = false;         // close received: EvRunned and ShowRunningState stand still
     bool startupComplete = false; // set right after the session load: the session is saved at close
     bool closedOnce = false;      // the first CloseWindow saved the files
+    bool closeAfterRun = false;   // a close waits for the programming run it stopped to end
+    bool closeBySignal = false;   // the close was asked for by SIGTERM or SIGINT
     bool frameDestroyed = false;
     bool startPending = true;     // START.CMD not yet run
     bool statusTickSet = false;
@@ -60,6 +63,11 @@ struct ApWindowHooks {
     std::function<void()> barsIdle;                        // the frame's bars: their buttons' enablers
     // Close.
     std::function<bool()> childrenCanClose;
+    // A close during a programming run: true stops the run as the operator's Stop does and
+    // lets no run start; false (the close given up) lets runs start again.
+    std::function<void(bool)> holdRunsForClose;
+    // A closing signal: every modal dialog ends, by its Cancel answer where it has one.
+    std::function<void()> endModalDialogs;
     std::function<void()> saveSessionFile;
     std::function<bool()> autosaveOn;
     std::function<void()> toggleAutosave;
@@ -127,6 +135,9 @@ public:
 
     void Terminate();
     void CmExit();
+    // SIGTERM or SIGINT: the close box's close, with every modal dialog ended first. A second
+    // signal while that close is pending or under way changes nothing.
+    void CloseBySignal();
     void SetTitleText(std::string_view text);
     void RefreshWindows(bool fullRedraw);
     void EvRunned(uint16_t reason);
@@ -154,6 +165,9 @@ protected:
 private:
     bool CloseChildren();
     void DestroyFrame();
+    // The close waits until no programming run or driver operation goes on.
+    void CloseAfterRun();
+    void RunEndedCheck();
     void BuildDefaultMenu();
     void RunStartScript();
 
@@ -163,6 +177,8 @@ private:
     bool inCloseEvent_ = false;
     bool allowClose_ = false;
     bool frameClosed_ = false;
+    bool inCloseWindow_ = false;
+    QTimer* runEndPoll_ = nullptr;
 };
 
 // Called inside long loops: pumps waiting events, runs one idle pass, refreshes the control bar.

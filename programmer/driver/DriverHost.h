@@ -53,6 +53,8 @@ public:
     virtual std::string BitResourceLibrary() = 0;
     // Ends the program (a fatal driver failure).
     virtual void EndProgram() = 0;
+    // A driver operation is about to start: a stop asked for during an earlier one is over.
+    virtual void OperationStarts() {}
 };
 
 // No window: lines and progress go nowhere, the dialog answers its first button, texts come from

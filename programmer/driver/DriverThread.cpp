@@ -168,6 +168,7 @@ bool RunDriverThread(DriverBufferAccess* buffers, DriverThreadProcType proc, voi
         DoMessage("m", 6748u);
         return false;
     }
+    GetDriverHost().OperationStarts();
     DriverFifo* requests = DRIVER::WriteFifo();
     DriverFifo* replies = DRIVER::ReadFifo();
     requests->Clear();

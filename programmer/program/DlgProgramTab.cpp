@@ -290,6 +290,11 @@ void DlgProgramTab::ClearPaneStop()
     pane_->ClearStop();
 }
 
+void DlgProgramTab::RequestPaneStop()
+{
+    pane_->RequestStop();
+}
+
 void DlgProgramTab::BeginRun()
 {
     busy_ = std::make_unique<MSControl>(LoadResString(6603), 255u, 65535u, false, false, 21664);

@@ -56,6 +56,7 @@ public:
     bool ValidateAddressesPage() override;
     void ShowPage(int index) override;
     void ClearPaneStop() override;
+    void RequestPaneStop() override;
     void BeginRun() override;
     void EndRun() override;
     void AfterRun() override;

@@ -7,6 +7,7 @@
 #include "programmer/Buffer.h"
 #include "programmer/Chip.h"
 #include "programmer/ChipConfig.h"
+#include "programmer/ChipZENTA.h"
 #include "programmer/Device.h"
 #include "programmer/DeviceSelection.h"
 #include "programmer/KernelData.h"
@@ -20,6 +21,7 @@ namespace {
 ProgramEngine* g_engine = nullptr;
 bool g_running = false;
 bool g_busy = false;
+bool g_heldForClose = false;
 
 struct FlagScope {
     bool& flag;
@@ -99,6 +101,12 @@ bool ProgramEngine::RunFunction(FunItem* item)
     // A run inside a run (Enter reaching a nested message loop) would share the one worker.
     if (g_running)
         return false;
+    // The program closes once the run it stopped has ended: a script going on to its next chip
+    // would keep it open for ever.
+    if (g_heldForClose) {
+        stop = 1;
+        return false;
+    }
     view_.FocusFunctionTree();
     if (!Validate())
         return false;
@@ -266,6 +274,10 @@ void ProgramEngine::RunItem(FunItem* item)
     SaveAllUnits();
     RunFunItem(access, item, &error, &data);
     RestoreAllUnits();
+    // The chip's own Stop (a script's Stop(), the termination task) ended the call: the run ends
+    // with it, whether or not the driver met a progress step after it.
+    if (ChipStopRequested())
+        stop = 1;
     const ZML::ModuleHandle module = Selection().driverModule;
     ReportHardwareError(TheChip(), &error);
     // Error action 3 selected the device again: the function items of this run, and the
@@ -276,6 +288,12 @@ void ProgramEngine::RunItem(FunItem* item)
         stop = 1;
         view_.RepaintTab();
     }
+}
+
+void ProgramEngine::RequestStop()
+{
+    stop = 1;
+    view_.RequestPaneStop();
 }
 
 void ProgramEngine::DriverTest()
@@ -331,6 +349,24 @@ void StopProgramRun()
 {
     if (g_engine)
         g_engine->SetStop();
+}
+
+void StopRunForClose()
+{
+    if (g_running && g_engine)
+        g_engine->RequestStop();
+}
+
+void HoldRunsForClose(bool held)
+{
+    g_heldForClose = held;
+    if (held)
+        StopRunForClose();
+}
+
+bool RunsHeldForClose()
+{
+    return g_heldForClose;
 }
 
 uint32_t& DriverTestErrors()

@@ -29,8 +29,9 @@ public:
     virtual void ShowPage(int /*index*/) {}
     // The three pages' controls into their variables.
     virtual void StorePages() {}
-    // The message pane's Stop is cleared when a run starts.
+    // The message pane's Stop is cleared when a run starts, and set as the operator's Stop sets it.
     virtual void ClearPaneStop() {}
+    virtual void RequestPaneStop() {}
     // Busy scope, one idle pass, the sheet disabled, Stop in place of Run; and back.
     virtual void BeginRun() {}
     virtual void EndRun() {}
@@ -69,6 +70,9 @@ public:
     void DriverTest();
     // The Stop of the driver's error action and of a failed step.
     void SetStop() { stop = 1; }
+    // The operator's Stop, given from outside the window (a close request): the running function
+    // ends at its next progress step, and no further function or repetition starts.
+    void RequestStop();
     // The pages show the variables again (after the ranges were reset from outside).
     void RefreshPages() { view_.RefreshPages(); }
 
@@ -102,5 +106,12 @@ bool ProgramBusy();
 bool ProgrammingActive();
 // The driver error action "stop" and a failed step end the running sequence.
 void StopProgramRun();
+// A close request during a run: the run is stopped as the operator's Stop stops it (nothing
+// when none runs).
+void StopRunForClose();
+// While a close waits for the run to end, no run starts (one asked for fails at once, with the
+// stop flag set); false again when the close was given up.
+void HoldRunsForClose(bool held);
+bool RunsHeldForClose();
 // Names that the driver test found missing.
 uint32_t& DriverTestErrors();

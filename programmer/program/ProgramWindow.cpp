@@ -22,13 +22,17 @@
 #include "programmer/program/ProgramEngine.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,8 +61,15 @@ ProgramWindow::ProgramWindow(const WindowKindDescr* descr, QWidget* parent) : PW
     layout->addWidget(sheet_);
     stop_ = ProgramTab()->StopButton();
     stop_->setEnabled(false);
-    // The Stop button follows the Run button, whose place it takes during a run.
-    ProgramTab()->RunButton()->installEventFilter(this);
+    // The Stop button follows the Run button, whose place it takes during a run. Hidden, Run
+    // keeps its place, so that the buttons beside it do not move under Stop.
+    QPushButton* run = ProgramTab()->RunButton();
+    QSizePolicy policy = run->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    run->setSizePolicy(policy);
+    run->installEventFilter(this);
+    // Every size change of the window, and every change of what the sheet needs, fits the frame.
+    viewport()->installEventFilter(this);
     DeviceChanged();
 }
 
@@ -66,6 +77,8 @@ ProgramWindow::~ProgramWindow()
 {
     if (g_window == this)
         g_window = nullptr;
+    // The sheet goes with the children: what the viewport reports meanwhile finds no sheet.
+    sheet_ = nullptr;
 }
 
 void ProgramWindow::SetupWindow()
@@ -162,7 +175,23 @@ void ProgramWindow::EvSetFocus()
 
 bool ProgramWindow::CanClose()
 {
-    return !ProgramRunning();
+    if (!ProgramRunning())
+        return true;
+    StopRunForClose();
+    closeAfterRun_ = true;
+    return false;
+}
+
+void ProgramWindow::CloseAfterRun()
+{
+    // A run started meanwhile (a script's next one): its end closes the window.
+    if (!closeAfterRun_ || ProgramRunning())
+        return;
+    closeAfterRun_ = false;
+    if (BaseWindow32* frame = Frame32())
+        frame->close();
+    else
+        close();
 }
 
 void ProgramWindow::SetSheetEnabled(bool enabled)
@@ -176,34 +205,77 @@ void ProgramWindow::SetSheetEnabled(bool enabled)
         PlaceStopButton();
         stop_->raise();
         stop_->setFocus();
+    } else if (closeAfterRun_) {
+        // Closed during the run: once the run has returned from the page, the window goes.
+        QTimer::singleShot(0, this, [this] { CloseAfterRun(); });
     }
 }
 
 void ProgramWindow::PlaceStopButton()
 {
-    if (stop_->parentWidget() != this)
+    if (!sheet_ || stop_->parentWidget() != this)
         return;
     QPushButton* run = ProgramTab()->RunButton();
     stop_->resize(run->size());
     stop_->move(run->mapTo(this, QPoint(0, 0)));
 }
 
+void ProgramWindow::SizeChanged(QPainter& dc)
+{
+    PWindow::SizeChanged(dc);
+    FitFrameToSheet();
+}
+
 void ProgramWindow::FitFrameToSheet()
 {
-    const QSize grow = (sheet_->sizeHint() - viewport()->size()).expandedTo(QSize(0, 0));
-    if (BaseWindow32* frame = Frame32()) {
-        frame->resize(frame->size() + grow);
+    // The frame's own resize comes back here through the viewport.
+    if (fitting_ || !sheet_)
+        return;
+    fitting_ = true;
+    sheetRect_ = QRect(QPoint(0, 0), sheet_->sizeHint());
+    // What the client area lacks or has too much; a window not laid out yet (a desktop read
+    // before the main window shows) is fitted again by the size change that laying it out brings.
+    const QSize change = sheetRect_.size() - viewport()->size();
+    if (!change.isNull()) {
+        QWidget* top = Frame32() ? static_cast<QWidget*>(Frame32()) : this;
         // No sizing border: the frame keeps the sheet's size.
-        frame->setFixedSize(frame->size());
-    } else {
-        resize(size() + grow);
+        top->setMinimumSize(0, 0);
+        top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        top->resize(top->size() + change);
+        top->setFixedSize(top->size());
+        if (change.width() > 0 || change.height() > 0)
+            KeepFrameInClientArea();
     }
+    PlaceStopButton();
+    fitting_ = false;
+}
+
+void ProgramWindow::KeepFrameInClientArea()
+{
+    BaseWindow32* frame = Frame32();
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    // A desktop being read places its frames itself once the main window shows.
+    if (!area || DesktopLoading || !area->isVisible() || (frame->windowState() & Qt::WindowMaximized))
+        return;
+    const QRect client = area->viewport()->rect();
+    QRect g = frame->geometry();
+    // Moved, never made smaller: the sheet would be cut. A frame wider than the area keeps its
+    // left edge at the area's.
+    g.moveLeft(std::max(client.left(), std::min(g.left(), client.right() + 1 - g.width())));
+    g.moveTop(std::max(client.top(), std::min(g.top(), client.bottom() + 1 - g.height())));
+    if (g.topLeft() != frame->pos())
+        frame->move(g.topLeft());
 }
 
 bool ProgramWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ProgramTab()->RunButton() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        PlaceStopButton();
+    const QEvent::Type type = event->type();
+    if (sheet_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::LayoutRequest)) {
+        if (watched == viewport() && type != QEvent::Move)
+            FitFrameToSheet();
+        else if (watched == ProgramTab()->RunButton() && type != QEvent::LayoutRequest)
+            PlaceStopButton();
+    }
     return PWindow::eventFilter(watched, event);
 }
 

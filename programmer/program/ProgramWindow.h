@@ -5,6 +5,8 @@
 #include "common/Format.h"
 #include "frame/window/PWindow.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <string>
 
@@ -38,13 +40,17 @@ public:
     bool EvCommand(uint32_t id, bool fromAccelerator = false) override;
     // The focus goes on to the active page.
     void EvSetFocus() override;
-    // The run's engine lives in the Program page: the window stays until the run has ended.
+    // The run's engine lives in the Program page: a close during a run stops the run as the
+    // operator's Stop does and closes the window once the run has ended.
     bool CanClose() override;
     // No local toolbar; a refresh without full redraw leaves the pages as they are.
     void ToggleToolbar() override {}
     void Invalidate(bool) override {}
     void SetSheetEnabled(bool enabled);
-    // The frame's client area takes the sheet's size.
+    // At every size change: the frame (or the window standing alone) takes the size whose client
+    // area is exactly the sheet's, a frame that grew is kept inside the main window's client
+    // area, and the Stop button moves to the Run button's place.
+    void SizeChanged(QPainter& dc) override;
     void FitFrameToSheet();
 
     ProgramWindowTab* Page(int index) const;
@@ -60,9 +66,15 @@ protected:
 
 private:
     void PlaceStopButton();
+    void KeepFrameInClientArea();
+    void CloseAfterRun();
 
     DlgProgram* sheet_ = nullptr;
     QPushButton* stop_ = nullptr;
+    // The sheet's client rectangle, in the window's client coordinates.
+    QRect sheetRect_;
+    bool fitting_ = false;
+    bool closeAfterRun_ = false;
 };
 
 // The open Program window, or null.

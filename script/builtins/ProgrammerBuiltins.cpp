@@ -49,6 +49,7 @@ enum : uint16_t {
     kMsgFixedOption = 6411,     // "This programming option cannot be changed"
     kMsgOptionTooLong = 6412,   // "Programming option string is too long.\nMax. length is %u."
     kMsgOperationRunning = 6890, // "%s(): not possible while a programmer operation is running"
+    kMsgNegativeCount = 6760,    // "Number of repetitions cannot be negative: %d"
 };
 
 constexpr size_t kMaxDeviceText = 511;
@@ -246,10 +247,16 @@ uint32_t ExecFunction(StackFrame& frame)
     const uint16_t bufferId = static_cast<uint16_t>(ArgWord(1));
     if (!::CheckScriptAddress(bufferId, 0) || !CheckStringArg(0, frame))
         return 0;
+    // The count is an int: -1 would otherwise run 65,535 repetitions.
+    const int16_t requested = static_cast<int16_t>(ArgWord(2));
+    if (requested < 0) {
+        RaiseBuiltinError(kMsgNegativeCount, static_cast<int>(requested));
+        return 0;
+    }
     // Refused like a failed run: a production loop reading 0 would count a chip as programmed.
     if (!DriverOperationAllowed("ExecFunction"))
         return 1;
-    uint32_t count = static_cast<uint16_t>(ArgWord(2));
+    uint32_t count = static_cast<uint32_t>(requested);
     if (count == 0)
         count = 1;
     const std::string path(StringArg(0, frame));

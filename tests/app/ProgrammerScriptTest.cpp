@@ -181,6 +181,9 @@ TEST(ProgrammerScript, ErrorsOfTheBindingsStopTheScriptWithTheirMessage)
     const Case cases[] = {
         {"ExecFunction(\"No such function\", 0, 1)", "ExecFunction():  Invalid programming function or menu name:\n'No such function'"},
         {"ExecFunction(\"Program\", 4, 1)", "ExecFunction():  Invalid address space"},
+        // An int count: -1 would be 65,535 repetitions, -32768 the 32,768 of its bits.
+        {"ExecFunction(\"Verify\", 0, -1)", "ExecFunction():  Number of repetitions cannot be negative: -1"},
+        {"ExecFunction(\"Verify\", 0, -32768)", "ExecFunction():  Number of repetitions cannot be negative: -32768"},
         {"SetProgOption(\"No such option\", \"1\")", "SetProgOption():  Invalid programming option name"},
         {"SetProgOption(\"Verify mode\", \"Sometimes\")", "SetProgOption():  Invalid programming option name"},
         {"SetProgOption(\"Device ID\", \"1\")", "SetProgOption():  This programming option cannot be changed"},

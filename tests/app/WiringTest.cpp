@@ -118,6 +118,8 @@ std::vector<HookRow> HookTable()
         {"frame.windowsIdle", [&] { return Set(f.windowsIdle); }},
         {"frame.barsIdle", [&] { return Set(f.barsIdle); }},
         {"frame.childrenCanClose", [&] { return Set(f.childrenCanClose); }},
+        {"frame.holdRunsForClose", [&] { return Set(f.holdRunsForClose); }},
+        {"frame.endModalDialogs", [&] { return Set(f.endModalDialogs); }},
         {"frame.saveSessionFile", [&] { return Set(f.saveSessionFile); }},
         {"frame.autosaveOn", [&] { return Set(f.autosaveOn); }},
         {"frame.toggleAutosave", [&] { return Set(f.toggleAutosave); }},

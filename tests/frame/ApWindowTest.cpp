@@ -1,5 +1,7 @@
 #include "common/FrameOptions.h"
 #include "common/Message.h"
+#include "frame/dialog/PromptBox.h"
+#include "frame/dialog/SDialog.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/Application.h"
 #include "frame/window/BaseWindow32.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QMdiArea>
@@ -76,6 +79,16 @@ void ProcessEventsFor(int ms)
     loop.exec();
 }
 
+// Events go through for a while without an event loop of their own: a quit posted meanwhile must
+// not end every later loop of the test program.
+void PumpFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 class ApWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -119,6 +132,14 @@ protected:
         window->SetupWindow();
         g_log.clear();
     }
+    // The chip runs while chipRuns is true; the frame's hold on runs is logged.
+    void SetupFrameDuringARun()
+    {
+        FrameHooks().chipIsRunning = [this] { return chipRuns; };
+        FrameHooks().holdRunsForClose = [](bool held) { Log(held ? "runs held" : "runs let go"); };
+        SetupFrame();
+    }
+    bool chipRuns = true;
 
     std::unique_ptr<Application> app;
     ApWindow* window = nullptr;
@@ -306,20 +327,78 @@ TEST_F(ApWindowTest, ANormalExitCleansTheFrameUp)
     EXPECT_TRUE(window->FrameClosed());
 }
 
-TEST_F(ApWindowTest, TheExitRequestWaitsWhileTheChipRuns)
+// A close asked for while the chip runs waits for the run, which it stops, and lets no run
+// start; the windows keep showing the run meanwhile. Once the run has ended the close goes on as
+// any close: the tasks run, and the next idle pass quits.
+TEST_F(ApWindowTest, ACloseDuringARunWaitsForItsEnd)
 {
-    bool running = true;
-    FrameHooks().chipIsRunning = [&running] { return running; };
-    SetupFrame();
+    SetupFrameDuringARun();
     RegisterTermSubTask(&TaskA);
     EXPECT_FALSE(window->close());
-    ASSERT_TRUE(Frame().exitRequest);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"save session", "runs held"}));
+    EXPECT_TRUE(Frame().closeAfterRun);
+    EXPECT_FALSE(Frame().exitRequest) << "the tasks wait for the run as well";
+    EXPECT_FALSE(Frame().closing) << "the run's windows go on showing it";
+    // Asked again (a second close, a second signal): nothing is saved twice, nothing more runs.
+    g_log.clear();
+    window->CmExit();
+    window->CloseBySignal();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"runs held"}));
     // The pump inside a driver operation runs idle passes: no quit there.
+    PumpFor(150);
     app->IdlePass(0);
     EXPECT_FALSE(app->QuitPosted());
-    running = false;
+    EXPECT_FALSE(window->FrameClosed());
+    g_log.clear();
+    chipRuns = false;
+    PumpFor(150);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"task A"}));
+    EXPECT_FALSE(Frame().closeAfterRun);
     app->IdlePass(0);
     EXPECT_TRUE(app->QuitPosted());
+    EXPECT_TRUE(window->FrameClosed());
+}
+
+// A window that refuses once the run has ended gives the close up: the program goes on, runs may
+// start again, and a later close is a close of its own.
+TEST_F(ApWindowTest, ACloseThatWaitedForARunIsGivenUpWhenAWindowRefuses)
+{
+    SetupFrameDuringARun();
+    auto* child = new StubbornChild;
+    window->Client()->addSubWindow(child)->show();
+    EXPECT_FALSE(window->close());
+    g_log.clear();
+    chipRuns = false;
+    PumpFor(150);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child asked", "runs let go"}));
+    EXPECT_FALSE(Frame().closeAfterRun);
+    EXPECT_FALSE(window->FrameClosed());
+    g_log.clear();
+    child->refuse = false;
+    window->close();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"child asked"}));
+    EXPECT_TRUE(window->FrameClosed());
+}
+
+// A closing signal ends a modal prompt by its Cancel answer before the close goes on (here a
+// window refuses it, so the program stays); a dialog that is no modal loop stays open.
+TEST_F(ApWindowTest, AClosingSignalCancelsAModalPrompt)
+{
+    FrameHooks().endModalDialogs = &EndModalDialogs;
+    FrameHooks().showQueuedMessages = nullptr;
+    SetupFrame();
+    window->show();
+    auto* child = new StubbornChild;
+    window->Client()->addSubWindow(child)->show();
+    SDialog pages(kPromptTemplate);
+    pages.show();
+    ASSERT_TRUE(pages.IsSetUp());
+    char out[kPromptBufferSize] = "kept";
+    QTimer::singleShot(50, window, [this] { window->CloseBySignal(); });
+    EXPECT_FALSE(PromptString(out, "START: scanf()", "Enter a value:", 21369, "12"));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"save session", "child asked"})) << "the close went on";
+    EXPECT_TRUE(pages.isVisible());
+    EXPECT_FALSE(window->FrameClosed());
 }
 
 TEST_F(ApWindowTest, TermSubTasksRegisteredTwiceAndUnregistered)

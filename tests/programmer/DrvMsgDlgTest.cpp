@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +93,21 @@ TEST(DrvMsgDlg, OnlyAButtonAnswers)
     QTest::mouseClick(second.Button(2), Qt::LeftButton);
     EXPECT_EQ(second.result, 2);
     EXPECT_FALSE(second.isVisible());
+}
+
+// A closing signal ends the modal dialog with its default button, the answer of Enter, and says
+// so on standard error: the driver is answered and the run the close stopped can end.
+TEST(DrvMsgDlg, AClosingSignalPressesTheDefaultButton)
+{
+    DrvMsgDlg dialog(nullptr, "Driver", "Insert the device.");
+    dialog.captions = {"Retry", "Ignore", "Abort"};
+    QTimer::singleShot(50, [] { EndModalDialogs(); });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog.exec(), IDOK);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialog.result, 0);
+    EXPECT_NE(said.find("Driver: Insert the device.: answered \"Retry\" for the closing signal"), std::string::npos)
+        << said;
 }
 
 TEST(DrvMsgDlg, WithoutADisplayTheFirstButtonAnswers)

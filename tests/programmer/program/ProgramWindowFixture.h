@@ -10,6 +10,7 @@
 #include "frame/window/WindowKinds.h"
 #include "programmer/ChipFrameHooks.h"
 #include "programmer/driver/DriverHost.h"
+#include "programmer/program/MessageWindow.h"
 #include "programmer/program/ProgramCommands.h"
 #include "programmer/program/ProgramWindow.h"
 
@@ -17,6 +18,36 @@
 
 #include <functional>
 #include <memory>
+
+// The window's own pane, with an action (the operator's Stop, the chip's, a close request) taken
+// when the driver asks for the n-th time whether to stop; counts the progress lines started.
+class ActingPane : public DriverPane {
+public:
+    ActingPane(MessageWindow& real, std::function<void()> action) : real_(real), action_(std::move(action)) {}
+    void Print(std::string_view text, std::optional<uint32_t> color) override { real_.Print(text, color); }
+    void ProgressStart(std::string_view caption) override
+    {
+        ++started;
+        real_.ProgressStart(caption);
+    }
+    void ProgressShow(uint32_t percent) override { real_.ProgressShow(percent); }
+    void ProgressDone(std::string_view elapsed) override { real_.ProgressDone(elapsed); }
+    void ProgressFail(std::string_view text, std::string_view elapsed) override { real_.ProgressFail(text, elapsed); }
+    bool StopRequested() const override
+    {
+        if (++asked == at && action_)
+            action_();
+        return real_.StopRequested();
+    }
+
+    int at = -1;
+    int started = 0;
+    mutable int asked = 0;
+
+private:
+    MessageWindow& real_;
+    std::function<void()> action_;
+};
 
 class ProgramWindowFixture : public ProgramFixture {
 protected:

@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -590,7 +592,7 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
 {
     Open("AMD^AM27C256");
     struct Seen {
-        bool commands = true, menu = true, caption = false, closed = true, stopShown = false;
+        bool commands = true, menu = true, caption = false, stopShown = false;
     } seen;
     ProgramWindow& w = *TheProgramWindow();
     // Esc and Enter both stop a run.
@@ -609,7 +611,6 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
             seen.commands = any;
             seen.menu = MenuBarClickAllowed(5);
             seen.caption = MenuBarClickAllowed(2);
-            seen.closed = TheProgramWindow()->close();
             seen.stopShown = TheProgramWindow()->StopButton()->isVisible();
             QTest::keyClick(TheProgramWindow()->StopButton(), key);
             return TheProgramWindow()->Pane();
@@ -620,7 +621,6 @@ TEST_F(Window, StopAndTheMenuGuardDuringARun)
         EXPECT_FALSE(seen.commands) << "every command greys while a function runs";
         EXPECT_FALSE(seen.menu);
         EXPECT_TRUE(seen.caption);
-        EXPECT_FALSE(seen.closed) << "the window holding the run stays open";
         EXPECT_TRUE(seen.stopShown);
         EXPECT_EQ(w.ProgramTab()->engine.stop, 1);
         EXPECT_EQ(PaneRows().back().find("  Terminated by user"), PaneRows().back().find("  Terminated"));
@@ -762,24 +762,100 @@ TEST_F(ProgramDesktop, TheFrameComesBackWhereItWasSaved)
     EXPECT_TRUE(w->ProgramTab()->isAncestorOf(w->focusWidget())) << "the focus goes on to the Program page";
 }
 
-TEST_F(ProgramDesktop, TheFrameHoldingARunStaysOpen)
+// Opened beside another window, the frame grows to its sheet and is then kept inside the main
+// window's client area, its client area exactly the sheet's.
+TEST_F(ProgramDesktop, TheGrownFrameStaysInsideTheMainWindow)
+{
+    Select("AMD^AM27C256");
+    QMdiArea* area = desktop_.MainWindow()->Client();
+    // A window in the top left corner: the new frame is placed beside it at its first, small size.
+    QMdiSubWindow* other = area->addSubWindow(new QWidget);
+    other->setGeometry(0, 0, 420, 320);
+    other->show();
+    ProgramWindow* w = OpenProgramWindow();
+    ASSERT_NE(w->Frame32(), nullptr);
+    const QRect client = area->viewport()->rect();
+    ASSERT_GE(client.width(), w->Frame32()->width()) << "the main window holds the frame";
+    ASSERT_GE(client.height(), w->Frame32()->height());
+    EXPECT_TRUE(client.contains(w->Frame32()->geometry()))
+        << w->Frame32()->geometry().x() << "," << w->Frame32()->geometry().y() << " " << w->Frame32()->width() << "x"
+        << w->Frame32()->height() << " in " << client.width() << "x" << client.height();
+    EXPECT_EQ(w->viewport()->size(), w->Sheet()->sizeHint()) << "the client area is the sheet's";
+}
+
+// At start-up the desktop is read before the main window shows: the frame comes back where it
+// was, with its client area the sheet's and nothing of the pages cut.
+TEST_F(ProgramDesktop, AFrameReadBeforeTheMainWindowShowsTakesTheSheetsSize)
 {
     Select("AMD^AM27C256");
     ProgramWindow* w = OpenProgramWindow();
     ASSERT_NE(w->Frame32(), nullptr);
-    bool closed = true;
-    // Look from inside the run: the driver's first progress line.
-    TheChipDriverHost().pane = [&closed]() -> DriverPane* {
-        closed = TheProgramWindow()->Frame32()->close();
-        TheProgramWindow()->CmStop();
-        return TheProgramWindow()->Pane();
+    const QSize sheet = w->Sheet()->sizeHint();
+    w->Frame32()->move(37, 23);
+    const std::string desk = (temp_ / "desk.dsk").string();
+    {
+        INIStream ini(desk);
+        ini.section = "Window0";
+        ASSERT_TRUE(w->Frame32()->SaveState(ini));
+    }
+    desktop_.Close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(TheProgramWindow(), nullptr);
+
+    // A new main window, not shown yet, reads the desktop.
+    ResetFrameStateForTests();
+    auto app = std::make_unique<Application>();
+    app->InitMainWindow();
+    app->MainWindow()->resize(1000, 800);
+    DesktopLoading = true;
+    GetWindowKindDescr(ProgramWindowKind)->create();
+    w = TheProgramWindow();
+    ASSERT_NE(w, nullptr);
+    {
+        INIStream ini(desk);
+        ini.section = "Window0";
+        ASSERT_TRUE(w->Frame32()->LoadState(ini, false));
+    }
+    DesktopLoading = false;
+    app->MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+    QApplication::processEvents();
+    EXPECT_EQ(w->Frame32()->pos(), QPoint(37, 23));
+    EXPECT_EQ(w->viewport()->size(), sheet) << w->viewport()->width() << "x" << w->viewport()->height();
+    app.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// During a run the Stop button stands where Run stood, and the buttons beside Run stay where
+// they were: Stop covers none of them.
+TEST_F(ProgramDesktop, DuringARunStopTakesRunsPlaceAndCoversNoOtherButton)
+{
+    Select("AMD^AM27C256");
+    ProgramWindow* w = OpenProgramWindow();
+    DlgProgramTab* tab = w->ProgramTab();
+    auto* view = qobject_cast<QPushButton*>(tab->Item(DlgProgramTab::IdView));
+    ASSERT_NE(view, nullptr);
+    const QRect viewBefore(view->mapTo(w, QPoint(0, 0)), view->size());
+    QRect stop, run, viewDuring;
+    bool shown = false;
+    TheChipDriverHost().pane = [&]() -> DriverPane* {
+        // What the operator sees once the page has laid itself out for the run.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        shown = w->StopButton()->isVisible();
+        stop = w->StopButton()->geometry();
+        run = QRect(tab->RunButton()->mapTo(w, QPoint(0, 0)), tab->RunButton()->size());
+        viewDuring = QRect(view->mapTo(w, QPoint(0, 0)), view->size());
+        w->CmStop();
+        return w->Pane();
     };
-    ASSERT_TRUE(w->ProgramTab()->SelectFunction(First(FunVerify)));
-    w->ProgramTab()->CmRun();
-    EXPECT_FALSE(closed);
-    ASSERT_EQ(TheProgramWindow(), w);
+    ASSERT_TRUE(tab->SelectFunction(First(FunVerify)));
+    tab->CmRun();
     TheChipDriverHost().pane = nullptr;
-    EXPECT_TRUE(w->Frame32()->close()) << "after the run the frame closes";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stop.topLeft(), run.topLeft());
+    EXPECT_EQ(viewDuring, viewBefore) << "View stays where it was";
+    EXPECT_FALSE(stop.intersects(viewDuring)) << "Stop covers View";
 }
 
 } // namespace

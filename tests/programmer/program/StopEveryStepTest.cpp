@@ -12,33 +12,11 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
 namespace {
-
-// The window's own pane, with the operator's Stop given when the driver asks for the n-th time.
-class StoppingPane : public DriverPane {
-public:
-    explicit StoppingPane(MessageWindow& real) : real_(real) {}
-    void Print(std::string_view text, std::optional<uint32_t> color) override { real_.Print(text, color); }
-    void ProgressStart(std::string_view caption) override { real_.ProgressStart(caption); }
-    void ProgressShow(uint32_t percent) override { real_.ProgressShow(percent); }
-    void ProgressDone(std::string_view elapsed) override { real_.ProgressDone(elapsed); }
-    void ProgressFail(std::string_view text, std::string_view elapsed) override { real_.ProgressFail(text, elapsed); }
-    bool StopRequested() const override
-    {
-        if (++asked == stopAt)
-            TheProgramWindow()->CmStop();
-        return real_.StopRequested();
-    }
-
-    int stopAt = -1;
-    mutable int asked = 0;
-
-private:
-    MessageWindow& real_;
-};
 
 // Every leaf function of the tree, depth first.
 void Leaves(FunItem* item, std::vector<FunItem*>& out)
@@ -53,6 +31,14 @@ void Leaves(FunItem* item, std::vector<FunItem*>& out)
 
 class StopEveryStep : public ProgramWindowFixture {};
 
+// The pane's last row that holds text.
+std::string LastRow(const MessageWindow& pane)
+{
+    const std::vector<std::string>& rows = pane.RowTexts();
+    auto last = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& row) { return !row.empty(); });
+    return last == rows.rend() ? std::string() : *last;
+}
+
 } // namespace
 
 TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
@@ -61,7 +47,7 @@ TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
     for (const char* device : {"AMD^AM27C256", "Atmel^AT89C51", "Lattice^GAL16V8", "Holtek^HT48R05A-1"}) {
         SCOPED_TRACE(device);
         ProgramWindow& w = Open(device);
-        StoppingPane pane(*w.Pane());
+        ActingPane pane(*w.Pane(), [] { TheProgramWindow()->CmStop(); });
         TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
         std::vector<FunItem*> functions;
         Leaves(FirstFunItem(), functions);
@@ -69,7 +55,7 @@ TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
         for (FunItem* function : functions) {
             SCOPED_TRACE(FunctionDescription(function));
             auto run = [&](int stopAt) {
-                pane.stopAt = stopAt;
+                pane.at = stopAt;
                 pane.asked = 0;
                 ASSERT_TRUE(w.ProgramTab()->SelectFunction(function));
                 w.ProgramTab()->Repetitions()->setEditText("1");
@@ -105,4 +91,45 @@ TEST_F(StopEveryStep, TheRunEndsIdleAndTheWindowRunsAgain)
         TheChipDriverHost().pane = [this] { return &pane_; };
     }
     EXPECT_GT(stops, 0);
+}
+
+// The chip's own Stop ends the run it was given in, as the operator's Stop does, and stops
+// nothing after it: the next run programs the chip whole, on the flash devices too.
+TEST_F(StopEveryStep, TheChipsStopEndsItsRunAndTheNextRunProgramsTheChip)
+{
+    for (const char* device : {"AMD^AM27C256", "Atmel^AT89C51", "Lattice^GAL16V8", "Holtek^HT48R05A-1",
+                               "Spansion^S29GL512P", "Generic^NOR32X1M"}) {
+        SCOPED_TRACE(device);
+        ProgramWindow& w = Open(device);
+        // The chip's Stop, as a script's Stop() gives it: the driver meets it at its next step.
+        ActingPane pane(*w.Pane(), [] { TheChip()->Stop(); });
+        TheChipDriverHost().pane = [&pane]() -> DriverPane* { return &pane; };
+        SubLevel& level = Level();
+        // Bits, bytes, words and double words that programming must change, each inside the
+        // narrowest cell (14-bit words); a large flash is programmed in its first 256 KB.
+        const uint32_t bytes = std::min<uint32_t>(level.size, 0x40000);
+        std::vector<uint8_t> image(bytes);
+        for (uint32_t i = 0; i < bytes; ++i)
+            image[i] = static_cast<uint8_t>((i * 7 + 3) & 0x3F);
+        level.memory->Write(image.data(), bytes, 0);
+        level.chipEnd = std::min(level.chipEnd, level.unit == UnitBit ? bytes * 8 - 1 : bytes / UnitBytes(level.unit) - 1);
+        auto run = [&](FunType kind, int stopAt) {
+            pane.at = stopAt;
+            pane.asked = 0;
+            ASSERT_TRUE(w.ProgramTab()->SelectFunction(First(kind)));
+            w.ProgramTab()->Repetitions()->setEditText("3");
+            w.ProgramTab()->CmRun();
+        };
+        run(FunProgram, 2);
+        EXPECT_EQ(w.ProgramTab()->engine.stop, 1) << "the chip's Stop ends the run";
+        EXPECT_EQ(pane.asked, 2) << "the driver meets the Stop at its next step, and no repetition follows";
+        EXPECT_NE(LastRow(*w.Pane()).find("Terminated by user"), std::string::npos);
+        EXPECT_FALSE(ProgramRunning());
+        EXPECT_FALSE(DriverWorkerRunning());
+        run(FunProgram, -1);
+        EXPECT_EQ(w.ProgramTab()->engine.stop, 0) << "the next run is not stopped";
+        run(FunVerify, -1);
+        EXPECT_EQ(w.ProgramTab()->engine.stop, 0) << "the chip holds the buffer";
+        TheChipDriverHost().pane = [this] { return &pane_; };
+    }
 }
