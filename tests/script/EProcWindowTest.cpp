@@ -16,6 +16,8 @@
 #include "platform/help/HelpService.h"
 #include "script/ScriptVariables.h"
 #include "symbols/SSymbol.h"
+#include "symbols/WatchWindow.h"
+#include "script/windows/UserWindow.h"
 
 #include <QPointer>
 #include <QTest>
@@ -380,6 +382,85 @@ TEST_F(EProcWindowTest, ReferencesNameTheLocalsTheScriptSeesWhereItStands)
         EXPECT_EQ(Value("#PAUSED#g"), "2") << call;
         ScriptFixture::TerminateAllCommandFilesForTests();
     }
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs that the operator did not start (a user window's click resumes the script) end quietly:
+// the source window, its right pane and the Watches show the values they left all the same.
+TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
+{
+    RegisterWatchWindow();
+    InstallWatchWindow();
+    AutoWatchPane = 1;
+    Run("int counter;\n"
+        "void main()\n"
+        "{\n"
+        "    unsigned long h;\n"
+        "    h = OpenUserWindow(\"CLICKS\");\n"
+        "    Debug();\n"
+        "    counter = 7;\n"
+        "    counter = 0;\n"
+        "    while (counter < 2) {\n"
+        "        WaitWindowEvent(h);\n"
+        "        if (LastEvent(h) == 2)\n"
+        "            counter = counter + 1;\n"
+        "    }\n"
+        "}\n",
+        "CLICKS");
+    EProcWindow* window = LastWindowOf<EProcWindow>();
+    auto* user = LastWindowOf<UserWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(user, nullptr);
+    Neighbour::AddWatchText("#CLICKS#counter", 2);
+    auto* watches = LastWindowOf<WatchWindow>();
+    ASSERT_NE(watches, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   0 signed int ");
+    // The operator steps over "counter = 7;", then runs the script on: it waits for the window's
+    // events.
+    for (int i = 0; i < 4 && CurrentLine(window) != 8; ++i)
+        window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_EQ(CurrentLine(window), 8u);
+    QApplication::processEvents();
+    EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   7 signed int ");
+    window->EvCommand(CM_SRC_RUN, false);
+    ASSERT_EQ(StateOf("CLICKS"), ScriptState::Waiting) << fixture.Errors();
+    QApplication::processEvents();
+    EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   0 signed int ");
+    auto* sourcePaints = new PaintCounter(window->viewport());
+    auto* panePaints = new PaintCounter(window->RightPane()->viewport());
+
+    struct Click {
+        const char* watch; // the Watches line afterwards
+        const char* state;
+    } const clicks[] = {
+        {"#CLICKS#counter   1 signed int ", "the script waits again"},
+        {"#CLICKS#counter   ??", "the script has ended"},
+    };
+    for (const Click& click : clicks) {
+        sourcePaints->paints = panePaints->paints = 0;
+        QTest::mouseClick(user->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        EXPECT_EQ(watches->LineText(0), click.watch) << click.state;
+        EXPECT_GT(sourcePaints->paints, 0) << click.state;
+        EXPECT_GT(panePaints->paints, 0) << click.state;
+    }
+    EXPECT_EQ(FindCommandFile("CLICKS"), nullptr);
     EXPECT_EQ(fixture.Errors(), "");
 }
 
