@@ -19,6 +19,11 @@
 #include "symbols/WatchWindow.h"
 #include "script/windows/UserWindow.h"
 
+#include "frame/dialog/SDialog.h"
+#include "frame/dialog/HComboBox.h"
+#include "frame/dialog/PromptBox.h"
+
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -462,6 +467,59 @@ TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
     }
     EXPECT_EQ(FindCommandFile("CLICKS"), nullptr);
     EXPECT_EQ(fixture.Errors(), "");
+}
+
+// Modify in the Watches writes the script's variable as an assignment of the script would, local
+// or global, converted to its type; what cannot be written says why and changes nothing.
+TEST_F(EProcWindowTest, ModifyInTheWatchesWritesTheScriptsVariable)
+{
+    RegisterWatchWindow();
+    InstallWatchWindow();
+    Run("int total;\n"
+        "unsigned char small;\n"
+        "float ratio;\n"
+        "int list[3];\n"
+        "void show(int local)\n"
+        "{\n"
+        "    Debug();\n"
+        "    printf(\"%d %d %u %d %d|\", total, local, small, (int)(ratio * 10), list[0]);\n"
+        "}\n"
+        "void main() { total = 1; small = 2; ratio = 0.5; show(4); }\n",
+        "MOD");
+    EProcWindow* source = LastWindowOf<EProcWindow>();
+    ASSERT_NE(source, nullptr);
+    struct Modify {
+        const char* watch;
+        const char* typed;
+        const char* error; // the message shown, "" when the value is written
+    } const modifies[] = {
+        {"#MOD#total", "7*3", ""},
+        {"#MOD#local", "5", ""},
+        {"#MOD#small", "300", ""}, // an unsigned char keeps 300's low byte
+        {"#MOD#ratio", "2.5", ""},
+        {"#MOD#list", "9", "Scalar type expected|"},
+        {"#MOD#nosuch", "9", "Undefined symbol|"},
+        {"#MOD#total", "1+", "Missing operand|"},
+    };
+    for (const Modify& m : modifies) {
+        Neighbour::AddWatchText(m.watch, 2);
+        auto* watches = LastWindowOf<WatchWindow>();
+        ASSERT_NE(watches, nullptr);
+        watches->grid.CurItem = 0;
+        Messages().clear();
+        // The operator types the value into the real prompt.
+        QTimer::singleShot(0, [&m] {
+            auto* prompt = ActiveDialogs().empty() ? nullptr : dynamic_cast<PromptBox*>(ActiveDialogs().back());
+            ASSERT_NE(prompt, nullptr);
+            prompt->Combo()->Combo()->setEditText(m.typed);
+            prompt->CmOk();
+        });
+        watches->EvCommand(CM_WATCH_MODIFY, false);
+        EXPECT_EQ(ScriptFixture::Errors(), m.error) << m.watch << " = " << m.typed;
+    }
+    source->EvCommand(CM_SRC_RUN, false);
+    EXPECT_EQ(fixture.Output(), "21 5 44 25 0|");
+    EXPECT_EQ(FindCommandFile("MOD"), nullptr);
 }
 
 TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
