@@ -2,6 +2,7 @@
 // each row calls built-ins with valid arguments through the real compiler and interpreter, takes
 // every window handle it needs from WindowHandles, and checks what the call visibly did.
 #include "AppTestSupport.h"
+#include "tests/frame/PaintEventCounter.h"
 
 #include "common/CodePage.h"
 #include "editor/EditorWindow.h"
@@ -45,21 +46,6 @@ W* LastWindowOf()
             found = w;
     return found;
 }
-
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The pixels of the picture's box that differ from the colour at its bottom right corner, which
 // no row draws on.
@@ -165,7 +151,7 @@ std::vector<Row> Rows()
              // Drawn off-screen only: nothing reaches the screen until UpdateWindow.
              UserWindow* w = LastWindowOf<UserWindow>();
              QApplication::processEvents();
-             auto* counter = new PaintCounter(w->viewport());
+             auto* counter = new PaintEventCounter(w->viewport());
              scene.Run("h = WindowHandles[NumWindows - 1]; FillRect(h, 0, 0, 20, 20);");
              QApplication::processEvents();
              EXPECT_GT(Inked(w->Picture(), QRect(0, 0, 20, 20)), 0);

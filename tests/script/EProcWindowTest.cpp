@@ -2,6 +2,7 @@
 // and run by the real interpreter: stepping, breakpoints, run to the caret, a new position, the
 // right pane's values and the messages of refused commands.
 #include "ScriptWindowFixture.h"
+#include "tests/frame/PaintEventCounter.h"
 
 #include "common/INIStream.h"
 #include "editor/EditorOptions.h"
@@ -390,21 +391,6 @@ TEST_F(EProcWindowTest, ReferencesNameTheLocalsTheScriptSeesWhereItStands)
     EXPECT_EQ(fixture.Errors(), "");
 }
 
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Runs that the operator did not start (a user window's click resumes the script) end quietly:
 // the source window, its right pane and the Watches show the values they left all the same.
 TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
@@ -447,8 +433,8 @@ TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
     ASSERT_EQ(StateOf("CLICKS"), ScriptState::Waiting) << fixture.Errors();
     QApplication::processEvents();
     EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   0 signed int ");
-    auto* sourcePaints = new PaintCounter(window->viewport());
-    auto* panePaints = new PaintCounter(window->RightPane()->viewport());
+    auto* sourcePaints = new PaintEventCounter(window->viewport());
+    auto* panePaints = new PaintEventCounter(window->RightPane()->viewport());
 
     struct Click {
         const char* watch; // the Watches line afterwards
