@@ -35,6 +35,15 @@ void RunEnded()
         PollWaitingScripts();
 }
 
+// Tells the windows that a run ended, on every way out of it (ended, stopped, waiting, gone).
+struct RunFinishedNotice {
+    ~RunFinishedNotice()
+    {
+        if (g_windows.runFinished)
+            g_windows.runFinished();
+    }
+};
+
 } // namespace
 
 ScriptWindowHooks& ScriptWindows()
@@ -46,6 +55,7 @@ bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
 {
     if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
         return true;
+    RunFinishedNotice finished;
     ContextGuard context;
     StepGuard guard;
     bool refreshPending = !(flags & kRunQuiet);

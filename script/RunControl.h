@@ -56,6 +56,8 @@ struct ScriptWindowHooks {
     void (*pump)() = nullptr;
     // Called at the end of a run that was not quiet or that stopped (the main window's EvRunned).
     void (*runEnded)() = nullptr;
+    // Called at the end of every run, however it ended: the views of script variables redraw.
+    void (*runFinished)() = nullptr;
 };
 ScriptWindowHooks& ScriptWindows();
 

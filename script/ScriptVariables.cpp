@@ -1,6 +1,11 @@
+// Script variables for the rest of the program: described, read, named by "#script#variable"
+// references (the source window and the Watches) and written through them.
 #include "script/ScriptVariables.h"
 
 #include "script/CommandFile.h"
+#include "symbols/BaseTypes.h"
+#include "symbols/EvalMessages.h"
+#include "symbols/Evaluator.h"
 #include "symbols/SSymbol.h"
 
 bool DescribeScriptVariable(ScriptVariableDescriptor& descriptor, const std::string& name, const std::string& scriptText)
@@ -48,6 +53,8 @@ bool IsScriptString(const std::string& text)
 }
 
 namespace {
+
+constexpr uint16_t kMsgReadOnlySymbol = 5289; // "Attempt to modify a read-only symbol"
 
 // The named script as symbol lookups see it from its own position: its locals first, for as long
 // as the lookup lasts; the interpreter's own context comes back afterwards.
@@ -119,4 +126,30 @@ bool FindScriptVariableForReference(const std::string& script, const std::string
     // A scalar lives in its value word, whose low bytes hold the narrower types.
     info.variable = info.array ? static_cast<void*>(symbol->Data()) : static_cast<void*>(&symbol->value);
     return info.variable != nullptr;
+}
+
+uint16_t AssignReferencedVariable(const std::string& reference, const char* value)
+{
+    const size_t second = reference.size() > 1 && reference[0] == '#' ? reference.find('#', 1) : std::string::npos;
+    CFSymbol* symbol = second == std::string::npos
+                           ? nullptr
+                           : FindReferencedVariable(reference.substr(1, second - 1), reference.substr(second + 1));
+    if (!symbol)
+        return ErrUndefinedSymbol;
+    if (symbol->cls != pro::SC_SCALAR)
+        return ErrScalarExpected;
+    if (symbol->readOnly)
+        return kMsgReadOnlySymbol;
+    // The whole text in parentheses under the cast, as the shell's own assignments do: the
+    // conversion applies to its value, not to its first operand.
+    const char* typeName = symbol->type >= pro::BT_UCHAR && symbol->type <= pro::BT_LDOUBLE
+                               ? BaseTypeLongName(symbol->type)
+                               : nullptr;
+    const std::string text = typeName ? std::string("(") + typeName + ")(" + (value ? value : "") + ")"
+                                      : std::string(value ? value : "");
+    const ExprValue* result = EvaluateExpression(text.c_str(), '\0');
+    if (result->error)
+        return result->error;
+    symbol->Set(0, NormalizeValue(symbol->type, static_cast<uint32_t>(result->value)));
+    return 0;
 }

@@ -30,3 +30,8 @@ struct ScriptVariableInfo;
 // The finder behind "#script#variable" references (FindReferencedVariable). False when there is
 // no such script or variable.
 bool FindScriptVariableForReference(const std::string& script, const std::string& variable, ScriptVariableInfo& info);
+// The Watches window's Modify of a "#script#variable" watch: the value text is evaluated, converted
+// to the variable's type and stored as an assignment of the script would store it. 0, or the id
+// of the message that says why nothing was stored (no such variable, an array, a read-only one,
+// or the evaluator's error).
+uint16_t AssignReferencedVariable(const std::string& reference, const char* value);

@@ -75,6 +75,14 @@ const PaneAccelerator kWatchKeys[] = {
 // causes does not change it again.
 bool g_widthChangedLastPaint = false;
 
+ScriptVariableAssigner g_scriptAssigner = nullptr;
+
+// "#script#variable": a script's variable, which the evaluator does not assign.
+bool IsScriptReference(const std::string& expression)
+{
+    return expression.size() > 2 && expression[0] == '#' && expression.find('#', 1) != std::string::npos;
+}
+
 uint16_t CheckedFormat(uint32_t format)
 {
     return format > 3 ? 1 : static_cast<uint16_t>(format);
@@ -165,7 +173,7 @@ void WatchWindow::ModifyWatch(const char* initialText)
     if (!promptValue || !promptValue(answer, prompt.c_str(), initialText ? initialText : ""))
         return;
     answer[sizeof answer - 1] = '\0';
-    uint16_t error = AssignSymbolValue(answer, w->expression.c_str());
+    const uint16_t error = AssignWatchValue(answer, w->expression);
     if (error) {
         ErrorMsg(error);
         return;
@@ -500,6 +508,18 @@ void PromptAndAddWatch()
 }
 
 } // namespace
+
+void SetScriptVariableAssigner(ScriptVariableAssigner assigner)
+{
+    g_scriptAssigner = assigner;
+}
+
+uint16_t AssignWatchValue(const char* value, const std::string& expression)
+{
+    if (g_scriptAssigner && IsScriptReference(expression))
+        return g_scriptAssigner(expression, value);
+    return AssignSymbolValue(value, expression.c_str());
+}
 
 void CreateWatchWindow()
 {

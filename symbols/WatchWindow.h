@@ -108,6 +108,14 @@ private:
     uint8_t enabled_, layout_, descriptions_;
 };
 
+// Modify of a watch that names a script's variable ("#script#variable"): writes the typed value
+// into the variable, 0 or the id of the message that says why not. The script engine installs it;
+// without it such a watch is assigned through the evaluator like any other.
+using ScriptVariableAssigner = uint16_t (*)(const std::string& reference, const char* value);
+void SetScriptVariableAssigner(ScriptVariableAssigner assigner);
+// Modify's assignment of the value text through a watch's expression: 0 or a message id.
+uint16_t AssignWatchValue(const char* value, const std::string& expression);
+
 // Create function of window kind 2 and command 22071 "&Watches".
 void CreateWatchWindow();
 // Window kind 2, its colour set and option; the symbol hooks of the watches.

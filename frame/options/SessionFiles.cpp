@@ -311,7 +311,9 @@ void WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&,
     std::string& buffer = Buffer(kind);
     if (buffer.empty())
         buffer = DefaultPath(kKinds[kind].extension);
-    INIStream file(ResolvePath(buffer));
+    // The file takes the program's name and finds its path itself: a name resolved here already
+    // would be converted to the file system's UTF-8 a second time when the file is new.
+    INIStream file(buffer);
     writer(frame, file);
 }
 
@@ -550,7 +552,7 @@ void SaveSessionFile(ApWindow& /*frame*/)
         g_names.desktop = DefaultPath(".DSK");
     if (g_names.options.empty())
         g_names.options = DefaultPath(".OPT");
-    INIStream file(ResolvePath(g_names.session));
+    INIStream file(g_names.session);
     file.section = "Session";
     file << INIPut("DesktopFile", g_names.desktop) << INIPut("OptionsFile", g_names.options)
          << INIPut("LastProgram", Neighbour::LastProgram) << INIPut("LastProgramFormat", LoadFormat)

@@ -24,6 +24,7 @@
 #include "script/CompilePath.h"
 #include "script/RunControl.h"
 #include "script/windows/ProcRightPane.h"
+#include "symbols/WatchWindow.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -85,6 +86,17 @@ std::vector<EProcWindow*> SourceWindows()
         if (auto* window = dynamic_cast<EProcWindow*>(pane))
             found.push_back(window);
     return found;
+}
+
+// The views of script variables (the source windows with their right panes, and the Watches)
+// show the values a run left.
+void InvalidateScriptViews()
+{
+    if (!QCoreApplication::instance())
+        return;
+    for (PWindow* pane : ListedPanes())
+        if (dynamic_cast<EProcWindow*>(pane) || pane->WindowKind() == WatchWindowKind)
+            pane->Invalidate(false);
 }
 
 void BringToTop(PWindow& pane)
@@ -314,6 +326,7 @@ bool EProcWindow::Find(uint32_t id)
             if (CommandFile* script = Script())
                 CommandFile::Terminate(script);
             ShowCurrentLine();
+            InvalidateScriptViews();
         }
         return true;
     case CM_SRC_RUN:
@@ -616,4 +629,7 @@ void InstallEProcWindows()
         for (EProcWindow* window : SourceWindows())
             window->Invalidate(false);
     };
+    // Whichever way a run ends (quietly, stopped, waiting, or ending its script), the values
+    // shown are redrawn; nothing else of a non-quiet run's end happens.
+    hooks.runFinished = &InvalidateScriptViews;
 }

@@ -11,6 +11,7 @@
 #include "script/windows/StreamWindow.h"
 #include "script/windows/UserWindow.h"
 #include "symbols/SSymbol.h"
+#include "symbols/WatchWindow.h"
 
 void RegisterScriptWindowKinds()
 {
@@ -23,6 +24,7 @@ void InstallScriptWindows()
 {
     Neighbour::ScriptHooks().openScriptFiles = &OpenScriptFilesDialog;
     SetScriptVariableFinder(&FindScriptVariableForReference);
+    SetScriptVariableAssigner(&AssignReferencedVariable);
     InstallEProcWindows();
     // Compile and run-time errors mark their line in the file's editor window.
     ScriptWindows().showEditorLine = [](const char* path, uint16_t line) { ShowEditorLine(path ? path : "", line); };

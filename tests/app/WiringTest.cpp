@@ -41,6 +41,7 @@
 #include "common/ErrorHandler.h"
 #include "symbols/SSymbol.h"
 #include "symbols/TargetMemory.h"
+#include "symbols/WatchWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,18 @@ struct HookRow {
     std::function<bool()> installed;
     const char* pending = nullptr; // the work that installs it; null: it is built and must be installed
 };
+
+// The variable of a script that the check loads and leaves waiting, through its reference; -1
+// when the reference finds nothing.
+int WiredScriptVariable()
+{
+    if (!FindCommandFile("WIRED")) {
+        std::ofstream("WIRED.CMD") << "int wired;\nvoid main() { wired = 7; WaitExprTrue(\"0\"); }\n";
+        RunCommandFile("WIRED", "", "", 0);
+    }
+    const SSScriptFileSymbol reference("WIRED", "wired");
+    return reference.variable ? *static_cast<const int16_t*>(reference.variable) : -1;
+}
 
 template <class F>
 bool Set(const F& f)
@@ -234,8 +247,12 @@ std::vector<HookRow> HookTable()
         // Compile and run-time errors mark their line in an editor window.
         {"script.showEditorLine", [] { return ScriptWindows().showEditorLine != nullptr; }},
         {"script.openScriptFiles", [&] { return c.openScriptFiles != nullptr; }},
-        // "#script#variable" references find the variables of loaded scripts.
-        {"symbols.scriptVariableFinder", [] { return SSScriptFileSymbol("[System]", "InsertTest").variable != nullptr; }},
+        // "#script#variable" references find the variables of loaded scripts, and the Watches
+        // write them.
+        {"symbols.scriptVariableFinder", [] { return WiredScriptVariable() == 7; }},
+        {"symbols.scriptVariableAssigner", [] { return AssignWatchValue("9", "#WIRED#wired") == 0 && WiredScriptVariable() == 9; }},
+        // Every end of a run redraws the views of script variables.
+        {"script.runFinished", [] { return ScriptWindows().runFinished != nullptr; }},
         // The fault report names the last data file loaded.
         {"common.lastDataFileSource", [] {
              const std::string before = LastDataFileName();

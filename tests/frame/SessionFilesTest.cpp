@@ -1,3 +1,4 @@
+#include "common/CodePage.h"
 #include "frame/options/SessionFiles.h"
 
 #include "FrameTestSupport.h"
@@ -186,6 +187,21 @@ TEST_F(SessionFilesTest, SessionFileIsWrittenInKeyOrderAndReadBack)
     // The named desktop and options files are missing: each is reported once.
     EXPECT_EQ(g_messages, (std::vector<uint32_t>{5296, 5296}));
     EXPECT_EQ(frame->desktopLoads, 0);
+}
+
+// The program holds names in code page 1251; a new file is created under the name's UTF-8 form.
+TEST_F(SessionFilesTest, NewFilesWithCyrillicNamesTakeTheirUtf8Names)
+{
+    auto cp = [](const char* utf8) { return Utf16ToCp1251(QString::fromUtf8(utf8).toStdU16String()); };
+    ConfigNames().session = cp("сеанс.SES");
+    ConfigNames().desktop = cp("стол.DSK");
+    ConfigNames().options = cp("настройки.OPT");
+    SaveSessionFile(*frame);
+    SaveDesktopFile(*frame);
+    SaveOptionsFile(*frame);
+    for (const char* name : {"сеанс.SES", "стол.DSK", "настройки.OPT"})
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_NE(ReadText(dir / "сеанс.SES").find("DesktopFile=" + cp("стол.DSK") + "\n"), std::string::npos);
 }
 
 TEST_F(SessionFilesTest, FirstStartReadsQuietlyAndWritesUnderTheProgrammerName)

@@ -2,6 +2,7 @@
 // and run by the real interpreter: stepping, breakpoints, run to the caret, a new position, the
 // right pane's values and the messages of refused commands.
 #include "ScriptWindowFixture.h"
+#include "tests/frame/PaintEventCounter.h"
 
 #include "common/INIStream.h"
 #include "editor/EditorOptions.h"
@@ -16,7 +17,14 @@
 #include "platform/help/HelpService.h"
 #include "script/ScriptVariables.h"
 #include "symbols/SSymbol.h"
+#include "symbols/WatchWindow.h"
+#include "script/windows/UserWindow.h"
 
+#include "frame/dialog/SDialog.h"
+#include "frame/dialog/HComboBox.h"
+#include "frame/dialog/PromptBox.h"
+
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -381,6 +389,123 @@ TEST_F(EProcWindowTest, ReferencesNameTheLocalsTheScriptSeesWhereItStands)
         ScriptFixture::TerminateAllCommandFilesForTests();
     }
     EXPECT_EQ(fixture.Errors(), "");
+}
+
+// Runs that the operator did not start (a user window's click resumes the script) end quietly:
+// the source window, its right pane and the Watches show the values they left all the same.
+TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
+{
+    RegisterWatchWindow();
+    InstallWatchWindow();
+    AutoWatchPane = 1;
+    Run("int counter;\n"
+        "void main()\n"
+        "{\n"
+        "    unsigned long h;\n"
+        "    h = OpenUserWindow(\"CLICKS\");\n"
+        "    Debug();\n"
+        "    counter = 7;\n"
+        "    counter = 0;\n"
+        "    while (counter < 2) {\n"
+        "        WaitWindowEvent(h);\n"
+        "        if (LastEvent(h) == 2)\n"
+        "            counter = counter + 1;\n"
+        "    }\n"
+        "}\n",
+        "CLICKS");
+    EProcWindow* window = LastWindowOf<EProcWindow>();
+    auto* user = LastWindowOf<UserWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(user, nullptr);
+    Neighbour::AddWatchText("#CLICKS#counter", 2);
+    auto* watches = LastWindowOf<WatchWindow>();
+    ASSERT_NE(watches, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   0 signed int ");
+    // The operator steps over "counter = 7;", then runs the script on: it waits for the window's
+    // events.
+    for (int i = 0; i < 4 && CurrentLine(window) != 8; ++i)
+        window->EvCommand(CM_SRC_STEP, false);
+    ASSERT_EQ(CurrentLine(window), 8u);
+    QApplication::processEvents();
+    EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   7 signed int ");
+    window->EvCommand(CM_SRC_RUN, false);
+    ASSERT_EQ(StateOf("CLICKS"), ScriptState::Waiting) << fixture.Errors();
+    QApplication::processEvents();
+    EXPECT_EQ(watches->LineText(0), "#CLICKS#counter   0 signed int ");
+    auto* sourcePaints = new PaintEventCounter(window->viewport());
+    auto* panePaints = new PaintEventCounter(window->RightPane()->viewport());
+
+    struct Click {
+        const char* watch; // the Watches line afterwards
+        const char* state;
+    } const clicks[] = {
+        {"#CLICKS#counter   1 signed int ", "the script waits again"},
+        {"#CLICKS#counter   ??", "the script has ended"},
+    };
+    for (const Click& click : clicks) {
+        sourcePaints->paints = panePaints->paints = 0;
+        QTest::mouseClick(user->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        EXPECT_EQ(watches->LineText(0), click.watch) << click.state;
+        EXPECT_GT(sourcePaints->paints, 0) << click.state;
+        EXPECT_GT(panePaints->paints, 0) << click.state;
+    }
+    EXPECT_EQ(FindCommandFile("CLICKS"), nullptr);
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+// Modify in the Watches writes the script's variable as an assignment of the script would, local
+// or global, converted to its type; what cannot be written says why and changes nothing.
+TEST_F(EProcWindowTest, ModifyInTheWatchesWritesTheScriptsVariable)
+{
+    RegisterWatchWindow();
+    InstallWatchWindow();
+    Run("int total;\n"
+        "unsigned char small;\n"
+        "float ratio;\n"
+        "int list[3];\n"
+        "void show(int local)\n"
+        "{\n"
+        "    Debug();\n"
+        "    printf(\"%d %d %u %d %d|\", total, local, small, (int)(ratio * 10), list[0]);\n"
+        "}\n"
+        "void main() { total = 1; small = 2; ratio = 0.5; show(4); }\n",
+        "MOD");
+    EProcWindow* source = LastWindowOf<EProcWindow>();
+    ASSERT_NE(source, nullptr);
+    struct Modify {
+        const char* watch;
+        const char* typed;
+        const char* error; // the message shown, "" when the value is written
+    } const modifies[] = {
+        {"#MOD#total", "7*3", ""},
+        {"#MOD#local", "5", ""},
+        {"#MOD#small", "300", ""}, // an unsigned char keeps 300's low byte
+        {"#MOD#ratio", "2.5", ""},
+        {"#MOD#list", "9", "Scalar type expected|"},
+        {"#MOD#nosuch", "9", "Undefined symbol|"},
+        {"#MOD#total", "1+", "Missing operand|"},
+    };
+    for (const Modify& m : modifies) {
+        Neighbour::AddWatchText(m.watch, 2);
+        auto* watches = LastWindowOf<WatchWindow>();
+        ASSERT_NE(watches, nullptr);
+        watches->grid.CurItem = 0;
+        Messages().clear();
+        // The operator types the value into the real prompt.
+        QTimer::singleShot(0, [&m] {
+            auto* prompt = ActiveDialogs().empty() ? nullptr : dynamic_cast<PromptBox*>(ActiveDialogs().back());
+            ASSERT_NE(prompt, nullptr);
+            prompt->Combo()->Combo()->setEditText(m.typed);
+            prompt->CmOk();
+        });
+        watches->EvCommand(CM_WATCH_MODIFY, false);
+        EXPECT_EQ(ScriptFixture::Errors(), m.error) << m.watch << " = " << m.typed;
+    }
+    source->EvCommand(CM_SRC_RUN, false);
+    EXPECT_EQ(fixture.Output(), "21 5 44 25 0|");
+    EXPECT_EQ(FindCommandFile("MOD"), nullptr);
 }
 
 TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
