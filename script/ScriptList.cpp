@@ -2,6 +2,7 @@
 // the streams that scripts opened.
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
+#include "script/pcode/Pcode.h"
 
 #include "common/Message.h"
 #include "common/Paths.h"
@@ -54,9 +55,10 @@ SystemCommandFile::SystemCommandFile()
     id = NextScriptId();
     active = 1;
     name = "[System]";
-    ownCode = {0x04}; // RETURN: every built-in call returns at once after its handler
+    ownCode = {pro::OP_RETURN}; // every built-in call returns at once after its handler
     code = ownCode.data();
-    codeLimit = 1;
+    codeLimit = CodeSize();
+    codeEndsClosed = true;
     codeOwnerId = id;
     pc = 0;
     sources.push_back({"[System]", 0, 0});
