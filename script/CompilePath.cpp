@@ -213,7 +213,7 @@ void CmdfError(const char* text)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return;
     unsigned long line = std::stoul(pieces[2]);
-    if (line <= 0xFFFF && ScriptWindows().showEditorLine)
+    if (line <= UINT16_MAX && ScriptWindows().showEditorLine)
         ScriptWindows().showEditorLine(pieces[1].c_str(), static_cast<uint16_t>(line));
 }
 
@@ -222,7 +222,53 @@ extern "C" void CmdfErrorCallback(const char* text)
     CmdfError(text);
 }
 
+namespace {
+
+// The restart a script asked for itself, waiting for its run to unwind.
+struct OwnRestart {
+    bool pending = false;
+    uint16_t scriptId = 0;
+    std::string path, includes, defines;
+    uint16_t attach = 0;
+};
+OwnRestart g_ownRestart;
+
+// Finds, compiles when needed, and loads a command file as RunCommandFile does; the script ready
+// to run (active), or null after the message.
+CommandFile* LoadCommandFile(const std::string& path, const std::string& includes, const std::string& defines);
+
+} // namespace
+
 void RunCommandFile(const std::string& path, const std::string& includes, const std::string& defines, uint16_t attach)
+{
+    CommandFile* loaded = LoadCommandFile(path, includes, defines);
+    if (!loaded)
+        return;
+    if (attach == 1 && ScriptWindows().attachToSourceWindow)
+        ScriptWindows().attachToSourceWindow(loaded);
+    else
+        CommandFile::Run(loaded, kRunQuiet, 0);
+}
+
+CommandFile* TakeOwnRestart(uint16_t endedId)
+{
+    if (!g_ownRestart.pending || g_ownRestart.scriptId != endedId)
+        return nullptr;
+    OwnRestart restart = std::move(g_ownRestart);
+    g_ownRestart = OwnRestart{};
+    CommandFile* loaded = LoadCommandFile(restart.path, restart.includes, restart.defines);
+    if (!loaded)
+        return nullptr;
+    if (restart.attach == 1 && ScriptWindows().attachToSourceWindow) {
+        ScriptWindows().attachToSourceWindow(loaded);
+        return nullptr;
+    }
+    return loaded;
+}
+
+namespace {
+
+CommandFile* LoadCommandFile(const std::string& path, const std::string& includes, const std::string& defines)
 {
     PathParts parts = SplitPath(path);
     if (parts.ext.empty())
@@ -231,14 +277,14 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
     std::string name = Upper(parts.base);
     if (FindCommandFile(name)) {
         DoMessage("mh", 5292, 5174, name);
-        return;
+        return nullptr;
     }
     if (!FileStamp(cmdPath).found) {
         bool bare = parts.dir.empty() && !(path.size() && path[0] == '\\');
         std::string inProgramDir = ProgramDir() + parts.base + (parts.ext[0] == '.' ? "" : ".") + parts.ext;
         if (!bare || !FileStamp(inProgramDir).found) {
             DoMessage("mh", 5275, 5177, path);
-            return;
+            return nullptr;
         }
         cmdPath = inProgramDir;
         parts = SplitPath(cmdPath);
@@ -249,13 +295,13 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
 
     if (!ProUpToDate(cmdPath, proPath, composed, includes)) {
         if (!LoadScriptCompiler())
-            return;
+            return nullptr;
         if (g_compiler.language)
             g_compiler.language(Language);
         if (TraceFlag())
             DebugLog("  Compiling script: \"%s\", includes: \"%s\", defines: \"%s\"\n", cmdPath, includes, composed);
         if (g_compiler.compile(&CmdfErrorCallback, composed.c_str(), includes.c_str(), cmdPath.c_str()) != 0)
-            return;
+            return nullptr;
     }
 
     EnsureScriptTermination();
@@ -263,16 +309,14 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
     script->defines = defines;
     script->includes = includes;
     CommandFile* loaded = CommandFile::LoadPro(std::move(script), proPath);
-    if (!loaded || !loaded->active)
-        return;
-    if (attach == 1 && ScriptWindows().attachToSourceWindow)
-        ScriptWindows().attachToSourceWindow(loaded);
-    else
-        CommandFile::Run(loaded, kRunQuiet, 0);
+    return loaded && loaded->active ? loaded : nullptr;
 }
 
-void RestartCommandFile(CommandFile* script)
+} // namespace
+
+void RestartCommandFile(CommandFile* script, bool itself)
 {
+    const uint16_t id = script->id;
     ScriptState state = script->state;
     std::string path = script->sources.empty() ? std::string() : script->sources.front().path;
     std::string defines = script->defines;
@@ -282,6 +326,11 @@ void RestartCommandFile(CommandFile* script)
     if (!CommandFile::Terminate(script)) {
         script->state = state;
         ScheduleWaitPoll();
+        return;
+    }
+    if (itself) {
+        // Nothing of the ended script runs after this call: its run unwinds and hands over.
+        g_ownRestart = OwnRestart{true, id, path, includes, defines, uint16_t(shown ? 1 : 0)};
         return;
     }
     RunCommandFile(path, includes, defines, shown ? 1 : 0);
