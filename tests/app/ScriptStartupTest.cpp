@@ -15,6 +15,7 @@
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"
 #include "script/RunControl.h"
+#include "script/windows/EProcWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -188,6 +189,10 @@ TEST(ScriptStartup, AnEndlessScriptPumpsTheRealWindowAtEveryPump)
         const MSControl* busy = InnermostBusyScope();
         indicatorShown = indicatorShown || (busy && busy->text == "Running" && RunningIndicatorShown());
         if (!attached) {
+            // The operator's source window on START.CMD, which the running script then shows.
+            ::OpenEProcWindow();
+            if (auto* window = dynamic_cast<EProcWindow*>(FindWindowByKind(16, true)))
+                window->LoadFile(true, (std::filesystem::current_path() / "START.CMD").string());
             ScriptWindows().attachToSourceWindow(script);
             attached = true;
             return;
