@@ -206,6 +206,14 @@ TEST_F(ScriptControl, AScriptRestartingItselfHandsOverInTheRunLoop)
     EXPECT_EQ(FindCommandFile("AGAIN"), nullptr);
     EXPECT_FALSE(g_scriptsToCollect);
     EXPECT_EQ(StateOf("COUNTER"), ScriptState::Waiting);
+
+    // Every restart loads a script with a new id: ids go round and never give one held by a
+    // loaded script again.
+    const uint16_t counterId = FindCommandFile("COUNTER")->id;
+    for (uint32_t i = 0; i <= 2u * UINT16_MAX; ++i) {
+        const uint16_t id = NextScriptId();
+        ASSERT_TRUE(id != SystemScript()->id && id != counterId && id != kOutermostFrame) << id;
+    }
 }
 
 } // namespace
