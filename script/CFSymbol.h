@@ -56,7 +56,7 @@ public:
 };
 
 // Copies one element of `size` bytes; the sizes of the base types as copies of fixed length.
-inline void CopyElement(void* to, const void* from, uint32_t size)
+[[gnu::always_inline]] inline void CopyElement(void* to, const void* from, uint32_t size)
 {
     switch (size) {
     case 1: std::memcpy(to, from, 1); break;
@@ -68,7 +68,7 @@ inline void CopyElement(void* to, const void* from, uint32_t size)
 
 // An element of up to four bytes read as a value: loaded at its own width, so that no narrow
 // store into a wider local has to be read back through memory.
-inline uint32_t LoadElement(const void* from, uint32_t size)
+[[gnu::always_inline]] inline uint32_t LoadElement(const void* from, uint32_t size)
 {
     switch (size) {
     case 1: {

@@ -14,10 +14,13 @@
 
 class CommandFile;
 
+// The return owner of a script's outermost frame: returning from it ends the script.
+constexpr uint16_t kOutermostFrame = 0xFFFF;
+
 // One scope of a script: a function's (parent kNoScope, with its symbols) or a block's.
 class CScope {
 public:
-    uint16_t parent = 0xFFFF;
+    uint16_t parent = pro::kNoScope;
     uint16_t flags = 0;
     uint16_t start = 0;
     uint16_t end = 0; // inclusive
@@ -68,7 +71,7 @@ struct OperandInStack {
     uint16_t type = 0;  // base type; for a literal the index of its init-data block
     uint32_t value = 0;
     CFSymbol* symbol = nullptr;
-    uint16_t index = 0xFFFF;          // element index; 0xFFFF: the whole array, or a scalar
+    uint16_t index = pro::kNoIndex;   // element index; kNoIndex: the whole array, or a scalar
     CommandFile* literalOwner = nullptr; // the script whose init data a literal indexes
 };
 
@@ -90,12 +93,14 @@ public:
     {
         if (top_ == end_) {
             OperandInStack copy = operand; // the operand may be one of the stack's own
-            Reserve(size() < 16 ? 32 : 2 * size());
+            Grow();
             *top_++ = copy;
             return;
         }
         *top_++ = operand;
     }
+    // Room for more operands than there are.
+    void Grow() { Reserve(size() < 16 ? 32 : 2 * size()); }
     void pop_back() { --top_; }
     void clear() { top_ = base_; }
     // Shrinks, or grows with default operands.
@@ -139,8 +144,8 @@ public:
     CScope* scope = nullptr;
     CommandFile* context = nullptr; // the script whose code made the call
     CommandFile* running = nullptr; // the script whose call stack holds the frame
-    uint16_t returnOwnerId = 0xFFFF; // 0xFFFF: the outermost frame
-    uint16_t returnPosition = 0xFFFF;
+    uint16_t returnOwnerId = kOutermostFrame;
+    uint16_t returnPosition = pro::kNoPosition;
     uint16_t frameScriptId = 0; // the script that owns the scope
     const uint8_t* savedCode = nullptr;
     uint16_t savedCodeSize = 0;
@@ -184,7 +189,7 @@ public:
     // after it (a JUMP, JUMP_END, RETURN or SWITCH), so from every instruction that does, the
     // next one starts inside the code.
     bool codeEndsClosed = false;
-    uint16_t pc = 0xFFFF;
+    uint16_t pc = pro::kNoPosition;
     uint16_t markOwnerId = 0;
     uint16_t markPosition = 0;
     std::string name;
@@ -208,8 +213,8 @@ public:
     };
     std::vector<ExternalLink> externalLinks;
     WaitPredicate waitPredicate = nullptr;
-    uint16_t initEntry = 0xFFFF;
-    uint16_t mainEntry = 0xFFFF;
+    uint16_t initEntry = pro::kNoPosition;
+    uint16_t mainEntry = pro::kNoPosition;
     std::string defines;
     std::string includes;
     // Wait parameters of the waiting built-ins.

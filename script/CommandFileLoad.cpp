@@ -125,10 +125,10 @@ std::string Verify(CommandFile& s)
             uint16_t n = Word16(at + 1);
             if (n % pro::kSwitchEntrySize)
                 return "switch table length " + std::to_string(n) + " at " + Hex4(pc);
-            if (pc + 3 + n > size)
+            if (pc + pro::kLength<pro::OP_SWITCH> + n > size)
                 return "switch table at " + Hex4(pc) + " cut off by the end of the code";
             for (uint16_t e = 0; e < n; e += pro::kSwitchEntrySize)
-                targets.push_back({uint16_t(pc), Word16(at + 3 + e)});
+                targets.push_back({uint16_t(pc), Word16(at + pro::kLength<pro::OP_SWITCH> + e)});
             length += n;
             break;
         }
@@ -280,7 +280,7 @@ CommandFile* CommandFile::LoadPro(std::unique_ptr<CommandFile> owned, const std:
         frame->context = s;
         frame->running = s;
         frame->frameScriptId = id;
-        frame->returnOwnerId = 0xFFFF;
+        frame->returnOwnerId = kOutermostFrame;
         s->callStack.push_back(std::move(frame));
         s->pc = s->initEntry;
         if (!Run(s, kRunQuiet, 0) || !FindCommandFileById(id))
@@ -307,8 +307,8 @@ CommandFile* CommandFile::LoadPro(std::unique_ptr<CommandFile> owned, const std:
         frame->context = s;
         frame->running = s;
         frame->frameScriptId = id;
-        frame->returnOwnerId = 0xFFFF;
-        frame->returnPosition = 0xFFFF;
+        frame->returnOwnerId = kOutermostFrame;
+        frame->returnPosition = pro::kNoPosition;
         for (auto& scope : s->scopes) {
             if (scope->start == s->mainEntry) {
                 frame->scope = scope.get();

@@ -213,7 +213,7 @@ void CmdfError(const char* text)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return;
     unsigned long line = std::stoul(pieces[2]);
-    if (line <= 0xFFFF && ScriptWindows().showEditorLine)
+    if (line <= UINT16_MAX && ScriptWindows().showEditorLine)
         ScriptWindows().showEditorLine(pieces[1].c_str(), static_cast<uint16_t>(line));
 }
 
@@ -237,7 +237,7 @@ bool CompileCommandFile(const std::string& cmdPath, const std::string& includes,
     return g_compiler.compile(&CmdfErrorCallback, composed.c_str(), includes.c_str(), cmdPath.c_str()) == 0;
 }
 
-CommandFile* LoadCommandFile(const std::string& proPath, const std::string& includes, const std::string& defines)
+CommandFile* LoadProFile(const std::string& proPath, const std::string& includes, const std::string& defines)
 {
     auto script = std::make_unique<CommandFile>();
     script->defines = defines;
@@ -245,9 +245,51 @@ CommandFile* LoadCommandFile(const std::string& proPath, const std::string& incl
     return CommandFile::LoadPro(std::move(script), proPath);
 }
 
+// The restart a script asked for itself, waiting for its run to unwind.
+struct OwnRestart {
+    bool pending = false;
+    uint16_t scriptId = 0;
+    std::string path, includes, defines;
+    uint16_t attach = 0;
+};
+OwnRestart g_ownRestart;
+
+// Finds, compiles when needed, and loads a command file as RunCommandFile does; the script ready
+// to run (active), or null after the message.
+CommandFile* LoadCommandFile(const std::string& path, const std::string& includes, const std::string& defines);
+
 } // namespace
 
 void RunCommandFile(const std::string& path, const std::string& includes, const std::string& defines, uint16_t attach)
+{
+    CommandFile* loaded = LoadCommandFile(path, includes, defines);
+    if (!loaded)
+        return;
+    if (attach == 1 && ScriptWindows().attachToSourceWindow)
+        ScriptWindows().attachToSourceWindow(loaded);
+    else
+        CommandFile::Run(loaded, kRunQuiet, 0);
+}
+
+CommandFile* TakeOwnRestart(uint16_t endedId)
+{
+    if (!g_ownRestart.pending || g_ownRestart.scriptId != endedId)
+        return nullptr;
+    OwnRestart restart = std::move(g_ownRestart);
+    g_ownRestart = OwnRestart{};
+    CommandFile* loaded = LoadCommandFile(restart.path, restart.includes, restart.defines);
+    if (!loaded)
+        return nullptr;
+    if (restart.attach == 1 && ScriptWindows().attachToSourceWindow) {
+        ScriptWindows().attachToSourceWindow(loaded);
+        return nullptr;
+    }
+    return loaded;
+}
+
+namespace {
+
+CommandFile* LoadCommandFile(const std::string& path, const std::string& includes, const std::string& defines)
 {
     PathParts parts = SplitPath(path);
     if (parts.ext.empty())
@@ -256,14 +298,14 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
     std::string name = Upper(parts.base);
     if (FindCommandFile(name)) {
         DoMessage("mh", 5292, 5174, name);
-        return;
+        return nullptr;
     }
     if (!FileStamp(cmdPath).found) {
         bool bare = parts.dir.empty() && !(path.size() && path[0] == '\\');
         std::string inProgramDir = ProgramDir() + parts.base + (parts.ext[0] == '.' ? "" : ".") + parts.ext;
         if (!bare || !FileStamp(inProgramDir).found) {
             DoMessage("mh", 5275, 5177, path);
-            return;
+            return nullptr;
         }
         cmdPath = inProgramDir;
         parts = SplitPath(cmdPath);
@@ -274,28 +316,26 @@ void RunCommandFile(const std::string& path, const std::string& includes, const 
 
     const bool reused = ProUpToDate(cmdPath, proPath, composed, includes);
     if (!reused && !CompileCommandFile(cmdPath, includes, composed))
-        return;
+        return nullptr;
 
     EnsureScriptTermination();
-    CommandFile* loaded = LoadCommandFile(proPath, includes, defines);
+    CommandFile* loaded = LoadProFile(proPath, includes, defines);
     // A pseudo-code file that is up to date by its times but that the loader finds damaged would
     // be refused at every start: compiled once more from its source, and loaded again. A clash
     // of public symbols or a failing initialisation would come back with a new compile.
     if (!loaded && reused && !CommandFile::LastLoadProblem().empty() && FileStamp(cmdPath).found) {
         if (!CompileCommandFile(cmdPath, includes, composed))
-            return;
-        loaded = LoadCommandFile(proPath, includes, defines);
+            return nullptr;
+        loaded = LoadProFile(proPath, includes, defines);
     }
-    if (!loaded || !loaded->active)
-        return;
-    if (attach == 1 && ScriptWindows().attachToSourceWindow)
-        ScriptWindows().attachToSourceWindow(loaded);
-    else
-        CommandFile::Run(loaded, kRunQuiet, 0);
+    return loaded && loaded->active ? loaded : nullptr;
 }
 
-void RestartCommandFile(CommandFile* script)
+} // namespace
+
+void RestartCommandFile(CommandFile* script, bool itself)
 {
+    const uint16_t id = script->id;
     ScriptState state = script->state;
     std::string path = script->sources.empty() ? std::string() : script->sources.front().path;
     std::string defines = script->defines;
@@ -305,6 +345,11 @@ void RestartCommandFile(CommandFile* script)
     if (!CommandFile::Terminate(script)) {
         script->state = state;
         ScheduleWaitPoll();
+        return;
+    }
+    if (itself) {
+        // Nothing of the ended script runs after this call: its run unwinds and hands over.
+        g_ownRestart = OwnRestart{true, id, path, includes, defines, uint16_t(shown ? 1 : 0)};
         return;
     }
     RunCommandFile(path, includes, defines, shown ? 1 : 0);

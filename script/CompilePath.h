@@ -13,7 +13,14 @@ extern char ScriptIncludeDirs[1041];
 extern char ScriptDefines[257];
 
 void RunCommandFile(const std::string& path, const std::string& includes, const std::string& defines, uint16_t attach);
-void RestartCommandFile(CommandFile* script);
+// Ends a loaded script and runs its command file again. A script that restarts itself (from a
+// built-in of its own run) is ended at once and its new run is handed over when the old run has
+// unwound (TakeOwnRestart), so that a script restarting itself again and again runs in constant
+// stack and memory; any other restart runs the new script inside the call.
+void RestartCommandFile(CommandFile* script, bool itself = false);
+// The restart that the script with this id asked for itself, if any: its command file loaded
+// again, and the new script answered when it is to run on (it is not shown in a source window).
+CommandFile* TakeOwnRestart(uint16_t endedId);
 // Loads CCOMP32.DLL from the program directory on first use; true when "COMPILE" is there.
 bool LoadScriptCompiler();
 void ReleaseScriptCompiler();

@@ -50,11 +50,15 @@ private:
     bool nested_;
 };
 
-// Applies the operator on top of the top frame's operator stack. Answers true when the pc was
-// set by the operator (a call), false when APPLY is to advance it.
-bool ApplyOperator(CommandFile* script);
 // RETURN from the top frame.
 void ReturnFromFrame(CommandFile* script);
+// The call of APPLY (the call on top of the operator stack, pc at the APPLY): makes the callee's
+// frame and, for a built-in, runs its handler. Answers true when the call was made (the pc set
+// to the callee's start), false when it was refused with its message.
+bool CallFunction(CommandFile* script, StackFrame& caller);
+// The assignment of a right value to the left operand, with every case the step loop does not
+// take in place (see AssignInPlace).
+void AssignOperand(OperandInStack& l, const OperandInStack& r);
 // Loads the element an indexed array operand stands for (with the bounds test).
 void LoadOperandValue(OperandInStack& operand);
 // The script whose code executes now, also kept as the current script for symbol lookups.
@@ -83,6 +87,7 @@ constexpr uint32_t kPumpEvery = 400;
 // or breakpoint, was destroyed, or waits.
 enum class RunStop : uint8_t { Pump, Ended, Stopped, Destroyed, Waiting };
 // A run's steps up to the next pump (the caller holds a StepGuard); `counter` counts the steps.
+// The same handlers as CommandFile::Step run them (CommandFileStep.cpp).
 RunStop RunSteps(CommandFile* script, uint32_t& counter);
 
 // The usual arithmetic conversions of two operands of the integer types (1-8) as
@@ -136,19 +141,6 @@ inline uint32_t Word32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-
-// Plain steps (PlainSteps.cpp): the common instructions run one after the other while nothing
-// makes a step end differently; on return the complete path goes on at script->pc. The answer
-// is true when a step was ended there that the complete path has still to close with its tests
-// (a call: the script stands where the APPLY left it), false when it goes on with an instruction.
-bool RunPlainSteps(CommandFile* script, CommandFile* owner, uint32_t& counter);
-
-// The APPLY of a call for the plain steps (the call on top of the operator stack, pc at the
-// APPLY). A built-in that leaves the script running on as before is returned from at once, as
-// the next step's RETURN would: the answer is then true, the script back in the caller's code
-// after the APPLY with the result in place. Otherwise false, with the script as the APPLY's step
-// leaves it (in the callee, or after a refused call), for the complete path to end that step.
-bool CallFromPlainSteps(CommandFile* script, CommandFile* owner);
 
 // Deepest call stack a script may build before a call is refused.
 constexpr size_t kMaxCallDepth = 4096;

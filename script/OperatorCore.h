@@ -64,17 +64,25 @@ inline uint32_t NarrowToType(uint16_t type, uint32_t value)
     return value;
 }
 
-// A scalar's store: a plain symbol that may be written takes the value in place.
+// A scalar's store in place: a symbol known to be plain that may be written takes the value.
+// False where the symbol's own Set has to store it (and report what it refuses).
+[[gnu::always_inline]] inline bool StoreInPlace(CFSymbol& symbol, uint32_t value)
+{
+    if (!KnownPlain(symbol) || symbol.readOnly || symbol.cls == SC_ARRAY)
+        return false;
+    symbol.value = value;
+    return true;
+}
+// A scalar's or an element's store through the symbol.
 inline void StoreValue(CFSymbol& symbol, uint16_t index, uint32_t value)
 {
-    if (IsPlainSymbol(symbol) && !symbol.readOnly && symbol.cls != SC_ARRAY)
-        symbol.value = value;
-    else
+    IsPlainSymbol(symbol); // found out once, for StoreInPlace
+    if (!StoreInPlace(symbol, value))
         symbol.Set(index, value);
 }
 
 // An element's load, read from a plain symbol's storage as CFSymbol::GetElement does.
-inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
+[[gnu::always_inline]] inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
 {
     if (!IsPlainSymbol(symbol))
         return symbol.GetElement(index);
@@ -84,6 +92,50 @@ inline uint32_t ElementOf(CFSymbol& symbol, uint16_t index)
     if (symbol.data && offset + size <= symbol.dataBytes && size <= 4)
         result = LoadElement(symbol.data + offset, size);
     return result;
+}
+
+// An element's store in place: an element inside the storage of an array known to be plain takes
+// the value, as CFSymbol::SetElement stores it. False where SetElement has to (and report what it
+// refuses).
+[[gnu::always_inline]] inline bool StoreElementInPlace(CFSymbol& symbol, uint16_t index, uint32_t value)
+{
+    if (!KnownPlain(symbol))
+        return false;
+    const uint32_t size = GetBaseTypeSize(symbol.type);
+    if (!symbol.data || uint64_t(size) * index + size > symbol.dataBytes)
+        return false;
+    CopyElement(symbol.data + size * index, &value, size);
+    return true;
+}
+
+// The value of an indexed element in place: an index inside an array known to be plain reads
+// the element. False where the complete load has to (a bounds test that reports, a symbol of
+// its own class, or the index that stands for the whole array).
+[[gnu::always_inline]] inline bool LoadElementInPlace(OperandInStack& o)
+{
+    CFSymbol& symbol = *o.symbol;
+    if (!KnownPlain(symbol) || o.index == pro::kNoIndex || symbol.count == 0 || o.index > symbol.count - 1)
+        return false;
+    o.value = ElementOf(symbol, o.index);
+    o.type = symbol.type;
+    return true;
+}
+
+// An assignment in place: a plain scalar that may be written, or an element of a plain array
+// inside its storage, takes the right value, and so does the left operand. False where the
+// complete assignment (AssignOperand) has to.
+[[gnu::always_inline]] inline bool AssignInPlace(OperandInStack& l, const OperandInStack& r)
+{
+    if (!l.symbol)
+        return false;
+    if (l.kind == SC_SCALAR) {
+        if (!StoreInPlace(*l.symbol, r.value))
+            return false;
+    } else if (l.kind != SC_ARRAY || r.kind == pro::kOperandLiteral || !StoreElementInPlace(*l.symbol, l.index, r.value)) {
+        return false;
+    }
+    l.value = r.value;
+    return true;
 }
 
 // == of two values of one type: a 16-bit type compares its low 16 bits (what lies above them is
@@ -260,6 +312,113 @@ static_assert(OPR_OR_ASSIGN - OPR_MUL_ASSIGN + 1 == sizeof kCompoundOf);
 constexpr bool GivesNewValue(uint8_t code)
 {
     return code == OPR_PRE_INC || code == OPR_PRE_DEC;
+}
+
+// Mask of the bits that ! and ~ work on.
+inline uint32_t TestMask(uint16_t type)
+{
+    if (type <= BT_CHAR)
+        return 0xFF;
+    if (Is16(type))
+        return 0xFFFF;
+    return 0xFFFFFFFFu;
+}
+
+// The unary operators that change the value alone: !, ~, unary - and +, and the empty operation.
+[[gnu::always_inline]] inline void Unary(uint8_t code, OperandInStack& o)
+{
+    const uint32_t v = o.value;
+    switch (code) {
+    case OPR_NOT: {
+        const uint32_t mask = TestMask(o.type);
+        o.value = (v & ~mask) | ((v & mask) == 0 ? 1u : 0u);
+        break;
+    }
+    case OPR_COMPLEMENT:
+        o.value = v ^ TestMask(o.type);
+        break;
+    case OPR_NEGATE:
+        switch (o.type) {
+        case BT_UCHAR:
+        case BT_CHAR:
+            o.value = (v & 0xFFFFFF00u) | ((0u - v) & 0xFF);
+            o.type = BT_CHAR;
+            break;
+        case BT_USHORT:
+        case BT_SHORT:
+        case BT_UINT:
+        case BT_INT:
+            o.value = Low16(v, 0u - v);
+            if (o.type == BT_USHORT || o.type == BT_UINT)
+                o.type = BT_INT;
+            break;
+        case BT_ULONG:
+        case BT_LONG:
+            o.value = 0u - v;
+            o.type = BT_LONG;
+            break;
+        case BT_FLOAT:
+            o.value = v ^ 0x80000000u;
+            break;
+        default:
+            break;
+        }
+        break;
+    default: // + and the empty operation
+        break;
+    }
+}
+
+// sizeof: an array's bytes, a literal's, or the size of the operand's type; an int value.
+inline void SizeOf(OperandInStack& o)
+{
+    uint32_t size;
+    if (o.kind == SC_ARRAY && o.symbol)
+        size = uint32_t(o.symbol->GetCount()) * GetBaseTypeSize(o.symbol->type);
+    else if (o.kind == pro::kOperandLiteral && o.literalOwner && o.type < o.literalOwner->initData.size())
+        size = uint32_t(o.literalOwner->initData[o.type].count) * GetBaseTypeSize(o.literalOwner->initData[o.type].type);
+    else
+        size = GetBaseTypeSize(o.type);
+    o = OperandInStack{};
+    o.kind = pro::kOperandValue;
+    o.type = BT_INT;
+    o.value = size;
+}
+
+// Mode 2 through the conversion table.
+[[gnu::cold, gnu::noinline]] inline void ConvertPairThroughTable(OperandInStack& l, OperandInStack& r)
+{
+    OperandPair pair;
+    pair.leftType = l.type;
+    pair.left = l.value;
+    pair.rightType = r.type;
+    pair.right = r.value;
+    ConvertOperandPair(pair);
+    l.type = pair.leftType;
+    l.value = uint32_t(pair.left);
+    r.type = pair.rightType;
+    r.value = uint32_t(pair.right);
+}
+
+// Mode 2 for every pair: the common cases at once, the rest through the conversion table.
+[[gnu::always_inline]] inline void ConvertPair(OperandInStack& l, OperandInStack& r)
+{
+    if (!ConvertPairQuick(l, r))
+        ConvertPairThroughTable(l, r);
+}
+
+// What the operator's mode (the table's column) makes of its operands before its handler runs.
+template <uint8_t mode>
+[[gnu::always_inline]] inline void PrepareOperands(OperandInStack* l, OperandInStack& r)
+{
+    if constexpr (mode == 1)
+        r.value = NormalizeValue(r.type, r.value);
+    else if constexpr (mode == 2)
+        ConvertPair(*l, r);
+    else if constexpr (mode == 3) {
+        if (r.kind != pro::kOperandLiteral)
+            ConvertToLeft(*l, r);
+    }
 }
 
 } // namespace script_ops

@@ -1,9 +1,10 @@
-// APPLY: the operator handlers with their exact per-type semantics, the call with its argument
-// binding, RETURN, and the symbol lookups of the interpreter.
+// What APPLY and RETURN call out to: the complete assignment and element load, the call with its
+// argument binding, RETURN, and the symbol lookups of the interpreter.
 #include "script/Interpreter.h"
 #include "script/OperatorCore.h"
 #include "script/RunControl.h"
 
+#include "script/pcode/Pcode.h"
 #include "script/pcode/ProFormat.h"
 #include "symbols/ArithTables.h"
 
@@ -19,103 +20,13 @@ namespace {
 
 using namespace script_ops;
 
-struct OperatorRow {
-    uint8_t mode;
-    bool unary;
-};
-
-constexpr OperatorRow kOperators[] = {
-#define PCODE_OPERATOR(name, code, mode, unary, plain) {mode, unary},
-#include "script/pcode/Opcodes.inc"
-};
-static_assert(sizeof kOperators / sizeof kOperators[0] == kOperatorCount);
-
-// Mask of the bits that ! and ~ work on.
-uint32_t TestMask(uint16_t type)
-{
-    if (type <= BT_CHAR)
-        return 0xFF;
-    if (Is16(type))
-        return 0xFFFF;
-    return 0xFFFFFFFFu;
-}
-
-[[gnu::always_inline]] inline void Assign(OperandInStack& l, const OperandInStack& r)
-{
-    if (l.kind == SC_SCALAR && l.symbol) {
-        StoreValue(*l.symbol, 0, r.value);
-        l.value = r.value;
-    } else if (l.kind == SC_ARRAY && l.symbol) {
-        if (r.kind == pro::kOperandLiteral) {
-            CommandFile* owner = r.literalOwner;
-            if (!owner || r.type >= owner->initData.size())
-                return;
-            const InitString& block = owner->initData[r.type];
-            uint32_t bytes = uint32_t(GetBaseTypeSize(block.type)) * block.count;
-            if (bytes > block.data.size())
-                bytes = static_cast<uint32_t>(block.data.size());
-            // SetBlock keeps the copy inside the array's storage.
-            l.symbol->SetBlock(static_cast<uint16_t>(bytes > 0xFFFF ? 0xFFFF : bytes), block.data.data());
-        } else {
-            l.symbol->SetElement(&r.value, l.index);
-            l.value = r.value;
-        }
-    } else {
-        ReportScriptMessage(5284, unsigned(l.kind));
-    }
-}
-
-[[gnu::always_inline]] inline void IncDec(uint8_t code, OperandInStack& o)
-{
-    if (!o.symbol || (o.kind != SC_SCALAR && o.kind != SC_ARRAY)) {
-        ReportScriptMessage(5284, unsigned(o.kind));
-        return;
-    }
-    uint32_t old = o.value; // narrowed by the row's mode
-    uint32_t fresh = Stepped(code, o.type, old);
-    StoreValue(*o.symbol, o.kind == SC_ARRAY ? o.index : 0, fresh);
-    o.value = GivesNewValue(code) ? fresh : old;
-}
-
-void Negate(OperandInStack& o)
-{
-    uint32_t v = o.value;
-    switch (o.type) {
-    case BT_UCHAR:
-    case BT_CHAR:
-        o.value = (v & 0xFFFFFF00u) | ((0u - v) & 0xFF);
-        o.type = BT_CHAR;
-        break;
-    case BT_USHORT:
-    case BT_SHORT:
-    case BT_UINT:
-    case BT_INT:
-        o.value = Low16(v, 0u - v);
-        if (o.type == BT_USHORT || o.type == BT_UINT)
-            o.type = BT_INT;
-        break;
-    case BT_ULONG:
-    case BT_LONG:
-        o.value = 0u - v;
-        o.type = BT_LONG;
-        break;
-    case BT_FLOAT:
-        o.value = v ^ 0x80000000u;
-        break;
-    default:
-        break;
-    }
-}
-
-bool Call(CommandFile* script, StackFrame& caller);
-
 // The value an operand stands for: a scalar's, or an indexed element's (with the bounds test).
 [[gnu::always_inline]] inline void LoadValue(OperandInStack& o)
 {
     if (o.kind == SC_SCALAR && o.symbol) {
         o.value = ValueOf(*o.symbol);
         o.type = o.symbol->type;
-    } else if (o.kind == SC_ARRAY && o.symbol && o.index != 0xFFFF) {
+    } else if (o.kind == SC_ARRAY && o.symbol && o.index != pro::kNoIndex) {
         uint16_t count = CountOf(*o.symbol);
         if (count == 0) {
             ReportScriptMessage(6802, o.symbol->name);
@@ -138,132 +49,29 @@ void LoadOperandValue(OperandInStack& o)
     LoadValue(o);
 }
 
-bool ApplyOperator(CommandFile* script)
+void AssignOperand(OperandInStack& l, const OperandInStack& r)
 {
-    StackFrame* frame = script->callStack.back().get();
-    if (frame->operators.empty()) {
-        ReportScriptMessage(6805);
-        return false;
-    }
-    const uint8_t code = frame->operators.back();
-    if (code >= kOperatorCount) {
-        ReportScriptMessage(5282, unsigned(code));
-        return false;
-    }
-    const OperatorRow row = kOperators[code];
-    auto& operands = frame->operands;
-    if (operands.size() < (row.unary ? 1u : 2u)) {
-        ReportScriptMessage(6805);
-        return false;
-    }
-    OperandInStack& r = operands.back();
-    OperandInStack* l = row.unary ? nullptr : &operands[operands.size() - 2];
-
-    switch (row.mode) {
-    case 1:
-        r.value = NormalizeValue(r.type, r.value);
-        break;
-    case 2: {
-        if (ConvertPairQuick(*l, r))
-            break;
-        OperandPair pair;
-        pair.leftType = l->type;
-        pair.left = l->value;
-        pair.rightType = r.type;
-        pair.right = r.value;
-        ConvertOperandPair(pair);
-        l->type = pair.leftType;
-        l->value = uint32_t(pair.left);
-        r.type = pair.rightType;
-        r.value = uint32_t(pair.right);
-        break;
-    }
-    case 3:
-        if (r.kind != pro::kOperandLiteral)
-            ConvertToLeft(*l, r);
-        break;
-    default:
-        break;
-    }
-
-    const size_t frames = script->callStack.size();
-    const uint16_t id = script->id;
-    bool jumped = false;
-    switch (code) {
-    case OPR_CALL:
-        jumped = Call(script, *frame);
-        break;
-    case OPR_INDEX:
-        if (l->kind != SC_ARRAY || !l->symbol) {
-            ReportScriptMessage(5284, unsigned(l->kind));
-            break;
-        }
-        l->index = static_cast<uint16_t>(r.value);
-        LoadValue(*l);
-        break;
-    case OPR_NOT: {
-        uint32_t mask = TestMask(r.type);
-        r.value = (r.value & ~mask) | ((r.value & mask) == 0 ? 1u : 0u);
-        break;
-    }
-    case OPR_COMPLEMENT:
-        r.value ^= TestMask(r.type);
-        break;
-    case OPR_NEGATE:
-        Negate(r);
-        break;
-    case OPR_PLUS:
-    case OPR_NOP:
-        break;
-    case OPR_PRE_INC:
-    case OPR_PRE_DEC:
-    case OPR_POST_INC:
-    case OPR_POST_DEC:
-        IncDec(code, r);
-        break;
-    case OPR_CAST:
-        CastOperands(*l, r);
-        break;
-    case OPR_SIZEOF: {
-        uint32_t size;
-        if (r.kind == SC_ARRAY && r.symbol)
-            size = uint32_t(r.symbol->GetCount()) * GetBaseTypeSize(r.symbol->type);
-        else if (r.kind == pro::kOperandLiteral && r.literalOwner && r.type < r.literalOwner->initData.size())
-            size = uint32_t(r.literalOwner->initData[r.type].count) * GetBaseTypeSize(r.literalOwner->initData[r.type].type);
-        else
-            size = GetBaseTypeSize(r.type);
-        r = OperandInStack{};
-        r.kind = pro::kOperandValue;
-        r.type = BT_INT;
-        r.value = size;
-        break;
-    }
-    case OPR_ASSIGN:
-        Assign(*l, r);
-        break;
-    default:
-        if (code >= OPR_MUL && code <= OPR_LOGICAL_OR) {
-            Binary(code, *l, r);
-        } else if (code >= OPR_MUL_ASSIGN && code <= OPR_OR_ASSIGN) {
-            // The variable keeps what its type holds, as after a plain assignment.
-            r.value = CompoundResult(code, *l, r);
-            Assign(*l, r);
+    if (l.kind == SC_SCALAR && l.symbol) {
+        StoreValue(*l.symbol, 0, r.value);
+        l.value = r.value;
+    } else if (l.kind == SC_ARRAY && l.symbol) {
+        if (r.kind == pro::kOperandLiteral) {
+            CommandFile* owner = r.literalOwner;
+            if (!owner || r.type >= owner->initData.size())
+                return;
+            const InitString& block = owner->initData[r.type];
+            uint32_t bytes = uint32_t(GetBaseTypeSize(block.type)) * block.count;
+            if (bytes > block.data.size())
+                bytes = static_cast<uint32_t>(block.data.size());
+            // SetBlock keeps the copy inside the array's storage.
+            l.symbol->SetBlock(static_cast<uint16_t>(bytes > UINT16_MAX ? UINT16_MAX : bytes), block.data.data());
         } else {
-            ReportScriptMessage(5282, unsigned(code));
+            l.symbol->SetElement(&r.value, l.index);
+            l.value = r.value;
         }
-        break;
+    } else {
+        ReportScriptMessage(5284, unsigned(l.kind));
     }
-
-    if (script->destroyed || script->id != id)
-        return jumped;
-    if (script->callStack.size() == frames && !script->callStack.empty()) {
-        StackFrame& top = *script->callStack.back();
-        if (!row.unary && !top.operands.empty())
-            top.operands.pop_back();
-        if (!top.operators.empty())
-            top.operators.pop_back();
-    }
-    return jumped;
 }
 
 // ---- Frames -------------------------------------------------------------------------------
@@ -280,7 +88,7 @@ bool IsScalarParameter(const CFSymbol& parameter)
 bool IsValueArgument(const OperandInStack& argument)
 {
     return argument.kind == SC_SCALAR || argument.kind == pro::kOperandValue ||
-           (argument.kind == SC_ARRAY && argument.index != 0xFFFF);
+           (argument.kind == SC_ARRAY && argument.index != pro::kNoIndex);
 }
 
 } // namespace
@@ -382,7 +190,7 @@ void EndLocals(std::vector<std::unique_ptr<CFSymbol>>& locals)
 void StackFrame::BindArgument(const OperandInStack& argument, const CFSymbol& parameter)
 {
     OperandInStack a = argument;
-    if (a.kind == SC_ARRAY && a.index != 0xFFFF)
+    if (a.kind == SC_ARRAY && a.index != pro::kNoIndex)
         a.kind = pro::kOperandValue;
     std::unique_ptr<CFSymbol> local = NextLocal(*this, parameter);
     local->value = a.value;
@@ -493,7 +301,9 @@ void ReleaseFrame(std::unique_ptr<StackFrame> frame)
     g_framePool.push_back(std::move(frame));
 }
 
-bool Call(CommandFile* script, StackFrame& caller)
+} // namespace
+
+bool CallFunction(CommandFile* script, StackFrame& caller)
 {
     InterpreterContext& ctx = Interp();
     auto& operands = caller.operands;
@@ -526,7 +336,7 @@ bool Call(CommandFile* script, StackFrame& caller)
     frame->running = script;
     frame->frameScriptId = scope->scriptId;
     frame->returnOwnerId = script->codeOwnerId;
-    frame->returnPosition = static_cast<uint16_t>(script->pc + 1);
+    frame->returnPosition = static_cast<uint16_t>(script->pc + pro::kLength<pro::OP_APPLY>);
 
     // A scalar argument for a scalar parameter of its own type class, the common case, binds as
     // below: to the parameter's copy, the value converted to its type.
@@ -645,8 +455,6 @@ bool Call(CommandFile* script, StackFrame& caller)
     return true;
 }
 
-} // namespace
-
 void ReturnFromFrame(CommandFile* script)
 {
     if (script->callStack.empty()) {
@@ -654,7 +462,7 @@ void ReturnFromFrame(CommandFile* script)
         return;
     }
     StackFrame& top = *script->callStack.back();
-    if (top.returnOwnerId == 0xFFFF) {
+    if (top.returnOwnerId == kOutermostFrame) {
         script->stopRequest = 1;
         return;
     }
@@ -671,7 +479,7 @@ void ReturnFromFrame(CommandFile* script)
                 if (result.symbol == local.get()) {
                     result.symbol = nullptr;
                     result.kind = pro::kOperandValue;
-                    result.index = 0xFFFF;
+                    result.index = pro::kNoIndex;
                     break;
                 }
             }
@@ -692,40 +500,6 @@ void ReturnFromFrame(CommandFile* script)
         SetCodeOwner(script, frame->returnOwnerId);
     }
     ReleaseFrame(std::move(frame));
-}
-
-bool CallFromPlainSteps(CommandFile* script, CommandFile* owner)
-{
-    StackFrame* caller = script->callStack.back().get();
-    const OperandInStack* const callerBase = caller->operands.Base();
-    const size_t depth = script->callStack.size();
-    const uint16_t id = script->id;
-    // As ApplyOperator applies a call (its row takes no preparation): a refused call takes the
-    // operator off and the APPLY goes on after itself.
-    if (caller->operands.empty()) {
-        ApplyOperator(script);
-        script->pc += 1;
-        return false;
-    }
-    if (!Call(script, *caller)) {
-        if (script->destroyed)
-            return false;
-        if (script->id == id && script->callStack.size() == depth && !script->callStack.back()->operators.empty())
-            script->callStack.back()->operators.pop_back();
-        script->pc += 1;
-        return false;
-    }
-    // The complete path's tests between the APPLY's step and the next: the call was a built-in's
-    // ([System]'s code, whose RETURN comes next), and its handler left the script running on in
-    // the frame it made, with the caller and the code that goes on as they were.
-    if (script->destroyed || owner->destroyed || script->codeOwnerId != 0 || !script->active ||
-        script->stopRequest || script->state != ScriptState::Running || script->lineStep ||
-        !script->breakpoints.empty() || script->callStack.size() != depth + 1 ||
-        script->callStack[depth - 1].get() != caller || caller->operands.Base() != callerBase ||
-        script->pc >= script->codeLimit || script->code[script->pc] != OP_RETURN)
-        return false;
-    ReturnFromFrame(script);
-    return true;
 }
 
 // ---- Lookups ------------------------------------------------------------------------------
@@ -782,7 +556,7 @@ CScope* CommandFile::FunctionScope(CommandFile* script)
         return nullptr;
     uint16_t position = Interp().currentPosition;
     for (auto& scope : script->scopes)
-        if (scope->parent == 0xFFFF && scope->Contains(position))
+        if (scope->parent == pro::kNoScope && scope->Contains(position))
             return scope.get();
     return nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "common/Message.h"
 #include "frame/messages/DoMessage.h"
+#include "script/CompilePath.h"
 #include "script/Interpreter.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,35 @@ constexpr uint32_t kLineStepPass = 10000;
 
 ScriptWindowHooks g_windows;
 
+// Runs and line steps in progress, and whether the running indicator is shown for them.
+int g_runsInProgress = 0;
+bool g_runningShown = false;
+
+// Held by each run and line step: the running indicator goes when the outermost one ends.
+class RunInProgress {
+public:
+    RunInProgress() { ++g_runsInProgress; }
+    ~RunInProgress()
+    {
+        if (--g_runsInProgress == 0 && g_runningShown) {
+            g_runningShown = false;
+            if (g_windows.showRunning)
+                g_windows.showRunning(false);
+        }
+    }
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+};
+
 void Pump()
 {
-    if (g_windows.pump)
-        g_windows.pump();
+    if (!g_windows.pump)
+        return;
+    if (!g_runningShown && g_windows.showRunning) {
+        g_runningShown = true;
+        g_windows.showRunning(true);
+    }
+    g_windows.pump();
 }
 
 void RefreshSourceWindows()
@@ -51,9 +77,35 @@ ScriptWindowHooks& ScriptWindows()
     return g_windows;
 }
 
+namespace {
+
+// One run of CommandFile::Run: the answer is whether the script still exists afterwards.
+bool RunOnce(CommandFile* script, uint16_t flags, uint32_t runTo);
+
+} // namespace
+
 bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
 {
-    if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
+    RunInProgress inProgress;
+    for (bool first = true;; first = false) {
+        const uint16_t id = script->id;
+        if (RunOnce(script, flags, runTo))
+            return first;
+        // A script that restarted itself has ended; its new run goes on here, after the old one
+        // has unwound (its memory given back), as a quiet start.
+        script = TakeOwnRestart(id);
+        if (!script)
+            return false;
+        flags = kRunQuiet;
+        runTo = 0;
+    }
+}
+
+namespace {
+
+bool RunOnce(CommandFile* script, uint16_t flags, uint32_t runTo)
+{
+    if (script->pc == pro::kNoPosition || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
         return true;
     RunFinishedNotice finished;
     ContextGuard context;
@@ -85,7 +137,7 @@ bool CommandFile::Run(CommandFile* script, uint16_t flags, uint32_t runTo)
         ++g_stepCounter;
     }
 finish:
-    if (Terminate(script))
+    if (CommandFile::Terminate(script))
         return false;
     if ((flags & kRunTo) && !runToWasBreakpoint) {
         script->RemoveBreakpoint(runTo);
@@ -94,8 +146,8 @@ finish:
     script->state = ScriptState::Stopped;
     script->lineStep = 0;
     if (stopped || !(flags & kRunQuiet)) {
-        if (script->pc != 0xFFFF && script->active && !OwnerLineStart(script)) {
-            StepLine(script);
+        if (script->pc != pro::kNoPosition && script->active && !OwnerLineStart(script)) {
+            CommandFile::StepLine(script);
             if (script->destroyed)
                 return false;
         }
@@ -104,10 +156,30 @@ finish:
     return !script->destroyed;
 }
 
+} // namespace
+
+namespace {
+
+void StepLineOnce(CommandFile* script);
+
+} // namespace
+
 void CommandFile::StepLine(CommandFile* script)
 {
-    if (script->pc == 0xFFFF || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
+    const uint16_t id = script->id;
+    StepLineOnce(script);
+    // A script that restarted itself during the step has ended: its new run starts now.
+    if (CommandFile* restarted = TakeOwnRestart(id))
+        Run(restarted, kRunQuiet, 0);
+}
+
+namespace {
+
+void StepLineOnce(CommandFile* script)
+{
+    if (script->pc == pro::kNoPosition || script->state == ScriptState::Waiting || script->state == ScriptState::Running)
         return;
+    RunInProgress inProgress;
     ContextGuard context;
     StepGuard guard;
     script->lineStep = 1;
@@ -115,14 +187,14 @@ void CommandFile::StepLine(CommandFile* script)
     bool firstPass = true;
     for (;;) {
         for (uint32_t i = 0; i < kLineStepPass; ++i) {
-            Step(script);
+            CommandFile::Step(script);
             if (script->destroyed)
                 return;
             bool complete = OwnerLineStart(script) || script->state == ScriptState::Stopped ||
                             script->state == ScriptState::Cancelled || script->stopRequest || !script->active ||
-                            script->pc == 0xFFFF;
+                            script->pc == pro::kNoPosition;
             if (complete) {
-                if (Terminate(script))
+                if (CommandFile::Terminate(script))
                     return;
                 script->state = ScriptState::Stopped;
                 script->lineStep = 0;
@@ -143,6 +215,8 @@ void CommandFile::StepLine(CommandFile* script)
             return;
     }
 }
+
+} // namespace
 
 bool CommandFile::Terminate(CommandFile* script)
 {

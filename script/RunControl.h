@@ -54,6 +54,9 @@ struct ScriptWindowHooks {
     void (*refreshSourceWindows)() = nullptr;
     // Pumps waiting messages during a long run (the frame's running-state display).
     void (*pump)() = nullptr;
+    // Shows the frame's running indicator from the first pump of a run until the outermost run
+    // (or line step) has ended.
+    void (*showRunning)(bool shown) = nullptr;
     // Called at the end of a run that was not quiet or that stopped (the main window's EvRunned).
     void (*runEnded)() = nullptr;
     // Called at the end of every run, however it ended: the views of script variables redraw.

@@ -5,6 +5,7 @@
 
 #include "common/OptionKeys.h"
 #include "frame/main/ApWindow.h"
+#include "frame/main/ControlBars.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/main/TermSubTask.h"
 #include "programmer/Chip.h"
@@ -222,6 +223,7 @@ void InitScriptEngine()
     InstallNeighbourServices();
     ScriptWindowHooks& windows = ScriptWindows();
     windows.pump = &ShowRunningState;
+    windows.showRunning = &ShowRunningIndicator;
     windows.runEnded = &ScriptRunEnded;
 }
 

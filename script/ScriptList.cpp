@@ -2,6 +2,7 @@
 // the streams that scripts opened.
 #include "script/CommandFile.h"
 #include "script/RunControl.h"
+#include "script/pcode/Pcode.h"
 
 #include "common/Message.h"
 #include "common/Paths.h"
@@ -54,9 +55,10 @@ SystemCommandFile::SystemCommandFile()
     id = NextScriptId();
     active = 1;
     name = "[System]";
-    ownCode = {0x04}; // RETURN: every built-in call returns at once after its handler
+    ownCode = {pro::OP_RETURN}; // every built-in call returns at once after its handler
     code = ownCode.data();
-    codeLimit = 1;
+    codeLimit = CodeSize();
+    codeEndsClosed = true;
     codeOwnerId = id;
     pc = 0;
     sources.push_back({"[System]", 0, 0});
@@ -140,7 +142,20 @@ SystemCommandFile* SystemScript()
 
 uint16_t NextScriptId()
 {
-    return g_nextId++;
+    // Ids go round: after the last one they are given again, never one that a script in the list
+    // or one waiting to be freed still holds, nor the one that stands for the outermost frame's
+    // caller. A script restarting itself takes a new id at each restart, so this is reached.
+    auto held = [](uint16_t id) {
+        auto holds = [id](const std::unique_ptr<CommandFile>& script) { return script->id == id; };
+        return std::any_of(g_scripts.begin(), g_scripts.end(), holds) ||
+               std::any_of(g_destroyed.begin(), g_destroyed.end(), holds);
+    };
+    for (uint32_t tries = 0; tries <= UINT16_MAX; ++tries) {
+        const uint16_t id = g_nextId++;
+        if (id != kOutermostFrame && !held(id))
+            return id;
+    }
+    return kOutermostFrame; // every id is held: no list holds that many scripts
 }
 
 CommandFile* FindCommandFile(const std::string& wanted)

@@ -1,5 +1,6 @@
 // ApWindow: construction, SetupWindow, the idle pass, the close sequence and Terminate.
 #include "frame/main/ApWindow.h"
+#include "frame/main/ControlBars.h"
 
 #include "common/FrameOptions.h"
 #include "common/LangText.h"
@@ -669,9 +670,16 @@ void ShowRunningState()
     if (g_frame.closing)
         return;
     PumpMessages();
+    // A script run pumps every few hundred steps: its idle passes and button refreshes come at
+    // most once per screen interval, which is as often as anyone can see them change.
+    if (!RunningPassDue())
+        return;
     if (Application* app = Application::Instance())
         app->IdlePass(1);
-    CallHook(g_hooks.refreshControlBar);
+    // The buttons follow their enablers and the bar is painted with the next paint: a repaint at
+    // each pump would hold the script up.
+    if (HControlBar* bar = MainControlBar())
+        bar->Refresh();
 }
 
 void ShowAddressInWindows(uint32_t address)

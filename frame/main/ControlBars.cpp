@@ -30,6 +30,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include <memory>
 
@@ -47,6 +49,9 @@ QPointer<HControlBar> g_mainBar;
 QPointer<HControlBar> g_editBar;
 QPointer<StatusLineWindow> g_status;
 MSControl* g_ready = nullptr; // lives as long as the main window
+MSControl* g_running = nullptr; // the running indicator while it is shown
+// When the last idle pass of the script run that shows the indicator ran.
+std::optional<std::chrono::steady_clock::time_point> g_runningPass;
 
 QColor QColorOf(uint32_t c)
 {
@@ -202,6 +207,12 @@ void HControlBar::Update()
     EnableButtons();
     Invalidate(false);
     repaint();
+}
+
+void HControlBar::Refresh()
+{
+    EnableButtons();
+    update();
 }
 
 void HControlBar::EnableButtons()
@@ -434,10 +445,41 @@ void CreateMainControlBar(ApWindow& frame)
     delete g_ready;
     g_ready = new MSControl("Ready ", RGB(0, 128, 0), RGB(255, 255, 255), false, false, 21664);
     QObject::connect(&frame, &QObject::destroyed, [] {
+        delete g_running;
+        g_running = nullptr;
         delete g_ready;
         g_ready = nullptr;
     });
     frame.setWindowIcon(QIcon(ProgramIcon()));
+}
+
+void ShowRunningIndicator(bool shown)
+{
+    if (shown == (g_running != nullptr))
+        return;
+    if (shown) {
+        g_runningPass.reset();
+        g_running = new MSControl("Running", RGB(128, 0, 0), RGB(255, 255, 255), false, false, 21664);
+    } else {
+        delete g_running;
+        g_running = nullptr;
+    }
+}
+
+bool RunningIndicatorShown()
+{
+    return g_running != nullptr;
+}
+
+bool RunningPassDue()
+{
+    if (!g_running)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (g_runningPass && now - *g_runningPass < std::chrono::milliseconds(kRunningPassIntervalMs))
+        return false;
+    g_runningPass = now;
+    return true;
 }
 
 void RebuildBars(ApWindow& frame)

@@ -31,7 +31,11 @@ public:
     // The first button (not a separator) with this face bitmap and no standard image.
     void RemoveGadget(uint16_t bitmap);
     void Invalidate(bool erase);
+    // Enables the buttons and repaints the bar at once (the busy-text scopes: their text shows
+    // while the work runs).
     void Update();
+    // Enables the buttons and has the bar repainted with the next paint (a script run's pumps).
+    void Refresh();
     // Each button enabled as its command's enabler says: the frame's for the main and editor
     // bars (the same that the menu and the keys ask), the pane's own for a local bar.
     void EnableButtons();
@@ -115,6 +119,14 @@ void RebuildControlBars(ApWindow& frame, bool recreateLocal, bool recreateMain);
 HControlBar* MainControlBar();
 HControlBar* EditorControlBar();
 StatusLineWindow* StatusLineWidget();
+
+// The busy box of the main control bar says "Running" while shown (a script run that pumps).
+void ShowRunningIndicator(bool shown);
+bool RunningIndicatorShown();
+// Whether a pump's idle pass and button refresh are due: always, but during a script run (while
+// the running indicator shows) at most once per screen interval, the first pump's at once.
+bool RunningPassDue();
+constexpr int kRunningPassIntervalMs = 50;
 
 // Installs the control-bar factory, the local toolbar factory and the bar hooks.
 void InstallControlBars();

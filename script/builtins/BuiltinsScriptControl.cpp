@@ -208,7 +208,8 @@ uint32_t ExecScript(StackFrame& frame)
     const uint16_t mode = static_cast<uint16_t>(ArgWord(4));
     if (CommandFile* loaded = FindCommandFile(ScriptNameOf(path))) {
         if (mode == 1) {
-            RestartCommandFile(loaded);
+            // A script restarting itself ends here; its new run follows when this one has unwound.
+            RestartCommandFile(loaded, loaded == frame.running);
             return 0;
         }
         if (mode == 2)

@@ -65,6 +65,21 @@ constexpr uint8_t OpcodeLength(uint8_t code)
         return 0;
     }
 }
+// The length of an instruction named in code: `pc += kLength<OP_PUSH>`.
+template <Opcode op>
+inline constexpr uint8_t kLength = OpcodeLength(op);
+
+// ORDER OPCODE: the instruction codes run from 0 without a gap too, so that a jump table of the
+// interpreter lists one target per code in table order and one more for every other byte.
+constexpr bool OpcodesRunWithoutGap()
+{
+    uint8_t next = 0;
+    bool ok = true;
+#define OPCODE(name, code, len, endsStep) ok = ok && code == next++;
+#include "script/pcode/Opcodes.inc"
+    return ok;
+}
+static_assert(OpcodesRunWithoutGap(), "instruction codes run from 0 without a gap");
 
 constexpr bool OpcodeEndsStep(uint8_t code)
 {

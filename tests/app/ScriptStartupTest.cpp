@@ -5,18 +5,28 @@
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
 #include "frame/main/ApWindow.h"
+#include "frame/main/ControlBars.h"
+#include "frame/messages/BusyScope.h"
+#include "frame/window/PWindow.h"
+#include "frame/window/WindowKinds.h"
 #include "frame/messages/ConsoleList.h"
 #include "frame/main/NeighbourHooks.h"
 #include "platform/StartupValues.h"
 #include "script/CommandFile.h"
 #include "script/CompilePath.h"
+#include "script/RunControl.h"
+#include "script/windows/EProcWindow.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -135,6 +145,78 @@ TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram
     EXPECT_EQ(OwlMain(2, argv.data()), 0);
     EXPECT_TRUE(scriptWasRunning);
     EXPECT_EQ(FindCommandFile("START"), nullptr);
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+}
+
+// A script's pumps in the real main window: the running indicator shows from the first pump, the
+// source window's Stop button follows its enabler at each pump, and a close request waits no
+// longer than the next pump.
+TEST(ScriptStartup, AnEndlessScriptPumpsTheRealWindowAtEveryPump)
+{
+    StartFresh();
+    StartupHooks().installInternalErrorHandler = nullptr;
+    ResetCommandLineForTests();
+    RegisterCmdLineOptions();
+    ResetFrameStateForTests();
+    StartDirectory start("void main() { long n; for (;;) n++; }\n");
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    bool indicatorShown = false, stopEnabled = false, attached = false;
+    std::optional<Clock::time_point> closeRequested, closeServed;
+    // Sees the close request arrive at the main window.
+    struct CloseWatch : QObject {
+        std::optional<Clock::time_point>* served = nullptr;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close && !*served)
+                *served = Clock::now();
+            return false;
+        }
+    } watch;
+    watch.served = &closeServed;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CommandFile* script = FindCommandFile("START");
+        if (!script || script->state != ScriptState::Running) {
+            if (Clock::now() > deadline && MainWindow()) {
+                poll.stop();
+                MainWindow()->close();
+            }
+            return;
+        }
+        const MSControl* busy = InnermostBusyScope();
+        indicatorShown = indicatorShown || (busy && busy->text == "Running" && RunningIndicatorShown());
+        if (!attached) {
+            // The operator's source window on START.CMD, which the running script then shows.
+            ::OpenEProcWindow();
+            if (auto* window = dynamic_cast<EProcWindow*>(FindWindowByKind(16, true)))
+                window->LoadFile(true, (std::filesystem::current_path() / "START.CMD").string());
+            ScriptWindows().attachToSourceWindow(script);
+            attached = true;
+            return;
+        }
+        auto* pane = dynamic_cast<PWindow*>(FindWindowByKind(16, true));
+        auto* bar = pane ? dynamic_cast<HControlBar*>(pane->localToolbar) : nullptr;
+        QToolButton* stop = bar ? bar->Button(21135) : nullptr;
+        stopEnabled = stop && stop->isEnabled();
+        if ((!indicatorShown || !stopEnabled) && Clock::now() < deadline)
+            return;
+        poll.stop();
+        MainWindow()->installEventFilter(&watch);
+        closeRequested = Clock::now();
+        QCoreApplication::postEvent(MainWindow(), new QCloseEvent);
+    });
+    poll.start(20);
+    std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
+    EXPECT_EQ(OwlMain(2, argv.data()), 0);
+    EXPECT_TRUE(indicatorShown);
+    EXPECT_TRUE(stopEnabled);
+    ASSERT_TRUE(closeRequested && closeServed);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*closeServed - *closeRequested).count(), 100);
+    EXPECT_EQ(FindCommandFile("START"), nullptr);
+    EXPECT_FALSE(RunningIndicatorShown());
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();

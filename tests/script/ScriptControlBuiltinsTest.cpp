@@ -168,4 +168,52 @@ TEST_F(ScriptControl, ScriptsStartRestartAndEndOtherScripts)
                Outcome("void main() { char p[260]; int i; for (i = 0; i < 260; i++) p[i] = 'x';\n GetScriptFileName(\"P5\", p); }", "P5"));
 }
 
+TEST_F(ScriptControl, AScriptRestartingItselfHandsOverInTheRunLoop)
+{
+    // The restarts are counted by a public of another loaded script, which waits meanwhile.
+    Write("COUNTER.CMD", "public long restarts; void main() { WaitExprTrue(\"0\"); }");
+    RunCommandFile((fixture.Dir() / "COUNTER").string(), "", "", 0);
+    ASSERT_EQ(StateOf("COUNTER"), ScriptState::Waiting);
+    constexpr long kRestarts = 3000;
+    Write("AGAIN.CMD", "extern long restarts;\n"
+                       "void main()\n"
+                       "{\n"
+                       "    restarts++;\n"
+                       "    if (restarts == 1 || restarts == " + std::to_string(kRestarts) + ")\n"
+                       "        printf(\"%ld \", restarts);\n"
+                       "    if (restarts < " + std::to_string(kRestarts) + ")\n"
+                       "        ExecScript(\"AGAIN\", \"\", \"\", 0, 1);\n"
+                       "    printf(\"never \");\n"
+                       "}\n");
+    // Where each print of a run stands: how deep the steps are nested and how many scripts the
+    // list holds, loaded or waiting to be freed.
+    static std::vector<std::pair<int, size_t>> seen;
+    seen.clear();
+    static MessageHandler shown = nullptr;
+    shown = GetMessageHandler();
+    SetMessageHandler([](const char* flags, FmtArgs args) {
+        seen.push_back({Interp().stepDepth, LoadedScripts().size()});
+        return shown(flags, args);
+    });
+    RunCommandFile((fixture.Dir() / "AGAIN").string(), "", "", 0);
+    SetMessageHandler(shown);
+
+    // Nothing of a script runs after its own restart; the last run ends as any run does.
+    EXPECT_EQ(ScriptFixture::Output(), "1 " + std::to_string(kRestarts) + " never ");
+    EXPECT_EQ(ScriptFixture::Errors(), "");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1], seen[0]) << "stack depth and scripts held at the first and the last restart";
+    EXPECT_EQ(FindCommandFile("AGAIN"), nullptr);
+    EXPECT_FALSE(g_scriptsToCollect);
+    EXPECT_EQ(StateOf("COUNTER"), ScriptState::Waiting);
+
+    // Every restart loads a script with a new id: ids go round and never give one held by a
+    // loaded script again.
+    const uint16_t counterId = FindCommandFile("COUNTER")->id;
+    for (uint32_t i = 0; i <= 2u * UINT16_MAX; ++i) {
+        const uint16_t id = NextScriptId();
+        ASSERT_TRUE(id != SystemScript()->id && id != counterId && id != kOutermostFrame) << id;
+    }
+}
+
 } // namespace

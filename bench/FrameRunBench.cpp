@@ -1,0 +1,207 @@
+// A script loop run by the program as a user starts it (zenta -M1 with a START.CMD, offscreen:
+// the real main window with its pump at every 400 steps) against the same loop run by the
+// engine alone with no pump, and against the same loop in Lua 5.4, in one run.
+#include "LuaProcess.h"
+#include "ScriptOutput.h"
+#include "common/Message.h"
+#include "platform/Directories.h"
+#include "script/CommandFile.h"
+#include "script/RunControl.h"
+#include "script/ScriptEngine.h"
+#include "script/builtins/Builtins.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The loop of a production script's checksum or patch pass, as a user writes it.
+std::string LoopScript(long iterations)
+{
+    return "void main()\n"
+           "{\n"
+           "    long i, s;\n"
+           "    unsigned long f;\n"
+           "    s = 0;\n"
+           "    for (i = 0; i < " +
+           std::to_string(iterations) +
+           "; i++)\n"
+           "        s = s + i;\n"
+           "    f = fopen(\"result.txt\", \"w\");\n"
+           "    fprintf(f, \"%ld\\n\", s);\n"
+           "    fclose(f);\n"
+           "    ExitProgram();\n"
+           "}\n";
+}
+
+const char* const kLuaLoop = "local function work(n)\n"
+                             "  local s = 0\n"
+                             "  for i = 0, n - 1 do s = s + i end\n"
+                             "  return s\n"
+                             "end\n";
+
+constexpr long kIterations = 300000;
+
+std::filesystem::path WorkDir()
+{
+    static std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("zenta-framebench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("zenta-framebench-" + std::to_string(getpid())), ignored);
+        });
+        InitScriptEngine();
+        RegisterBuiltins();
+        SetMessageHandler(&PrintedCapture);
+        ScriptWindows().pump = nullptr;
+        ScriptWindows().showRunning = nullptr;
+        ScriptWindows().runEnded = nullptr;
+        return d;
+    }();
+    return dir;
+}
+
+// Runs the program in a directory of its own whose START.CMD holds the source: the seconds from
+// its start to its end, or none when it failed or did not write its result.
+std::optional<double> RunProgram(const std::string& source)
+{
+    const auto dir = WorkDir() / "start";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "START.CMD") << source;
+    const std::string program = ProgramDir() + "zenta";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    const int devNull = open("/dev/null", O_WRONLY);
+    posix_spawn_file_actions_adddup2(&actions, devNull, 2);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char demo[] = "-M1";
+    char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(devNull);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!std::filesystem::exists(dir / "result.txt"))
+        return std::nullopt;
+    return seconds;
+}
+
+// The loop's share of the program's run: its run with the loop less its run with an empty loop,
+// each the best of a few runs (the start-up's cost varies with the machine's load).
+std::optional<double> LoopInProgram(long iterations)
+{
+    double full = 1e9, empty = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const std::optional<double> withLoop = RunProgram(LoopScript(iterations));
+        const std::optional<double> without = RunProgram(LoopScript(0));
+        if (!withLoop || !without)
+            return std::nullopt;
+        full = std::min(full, *withLoop);
+        empty = std::min(empty, *without);
+    }
+    return std::max(full - empty, 0.0);
+}
+
+// The same loop in the engine alone: compiled, loaded and run to its end with no pump.
+std::optional<double> LoopInEngine(long iterations)
+{
+    const auto dir = WorkDir();
+    // Without ExitProgram, which would end the benchmark.
+    std::string source = LoopScript(iterations);
+    source.replace(source.find("    ExitProgram();\n"), 19, "");
+    std::ofstream(dir / "LOOP.CMD") << source;
+    static void* library = dlopen((ProgramDir() + "CCOMP32.DLL").c_str(), RTLD_NOW);
+    using Entry = uint16_t (*)(void (*)(const char*), const char*, const char*, const char*);
+    auto compile = library ? reinterpret_cast<Entry>(dlsym(library, "COMPILE")) : nullptr;
+    if (!compile || compile([](const char*) {}, "__ZENTA;__WIN32__", "", (dir / "LOOP.CMD").c_str()) != 0)
+        return std::nullopt;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    CommandFile* script = CommandFile::LoadPro(std::make_unique<CommandFile>(), (dir / "LOOP.PRO").string());
+    const auto start = std::chrono::steady_clock::now();
+    if (script)
+        CommandFile::Run(script, kRunQuiet, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::current_path(old);
+    if (!script)
+        return std::nullopt;
+    return seconds;
+}
+
+void BM_LoopInProgram(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::optional<double> seconds = LoopInProgram(kIterations);
+        if (!seconds) {
+            state.SkipWithError("the program did not run the script to its end");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        state.counters["ns_per_iteration"] = *seconds * 1e9 / kIterations;
+    }
+}
+
+void BM_LoopInEngine(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::optional<double> seconds = LoopInEngine(kIterations);
+        if (!seconds) {
+            state.SkipWithError("the compiler library is missing or refused the script");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        state.counters["ns_per_iteration"] = *seconds * 1e9 / kIterations;
+    }
+}
+
+// Lua 5.4 warm: the loop run once, then timed on its second run in the same process.
+void BM_LoopInLua(benchmark::State& state)
+{
+    const auto path = WorkDir() / "loop.lua";
+    std::ofstream(path) << kLuaLoop << "local n = " << kIterations
+                        << "\nlocal r = work(n)\nlocal t = os.clock()\nr = work(n)\n"
+                           "io.write(string.format('%.9f %d', os.clock() - t, r))\n";
+    for (auto _ : state) {
+        const std::optional<LuaOutput> out = RunLuaProgram(path.string());
+        if (!out) {
+            state.SkipWithError("lua5.4 did not run");
+            return;
+        }
+        state.SetIterationTime(out->seconds);
+        state.counters["ns_per_iteration"] = out->seconds * 1e9 / kIterations;
+    }
+}
+
+BENCHMARK(BM_LoopInProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoopInEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoopInLua)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
