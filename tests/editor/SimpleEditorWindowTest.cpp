@@ -71,7 +71,8 @@ protected:
 // and restored it has the size of a new window.
 TEST_F(SimpleEditorWindowTest, ANewWindowOverAMaximisedOneComesUpMaximised)
 {
-    AutoWatchPane = 0;
+    // Each window has its word pane, as the option gives it by default.
+    AutoWatchPane = 1;
     EditorWindow* first = OpenFileInEditor(File("первый.txt"), 0);
     ASSERT_NE(first, nullptr);
     const QSize normal = first->Frame32()->size();
@@ -105,6 +106,47 @@ TEST_F(SimpleEditorWindowTest, ANewWindowOverAMaximisedOneComesUpMaximised)
         frame->showMaximized();
         QApplication::processEvents();
     }
+}
+
+// With AutoWatchPane on a new or opened window has its word pane, where "Right pane on" puts
+// it; the command takes it away and the next window opens without one.
+TEST_F(SimpleEditorWindowTest, AutoWatchPaneGivesANewWindowItsWordPane)
+{
+    AutoWatchPane = 1;
+    struct Row {
+        const char* name;
+        std::function<EditorWindow*()> open;
+    };
+    const Row rows[] = {
+        {"new file", [] { return NewEditorFileWindow(); }},
+        {"opened file", [&] { return OpenFileInEditor(File("слова.c"), 0); }},
+    };
+    for (const Row& row : rows) {
+        EditorWindow* window = row.open();
+        ASSERT_NE(window, nullptr) << row.name;
+        QApplication::processEvents();
+        EditorRightPane* pane = window->RightPane();
+        ASSERT_NE(pane, nullptr) << row.name;
+        BaseWindow32* frame = window->Frame32();
+        EXPECT_EQ(pane->Frame32(), frame) << row.name;
+        EXPECT_EQ(frame->panes.count, 2u) << row.name;
+        EXPECT_TRUE(pane->isVisible()) << row.name;
+        // To the right of the text, the narrower of the two.
+        const QRect text = window->PaneFrame()->geometry(), words = pane->PaneFrame()->geometry();
+        EXPECT_GE(words.left(), text.right()) << row.name;
+        EXPECT_LT(words.width(), text.width()) << row.name;
+        EXPECT_EQ(words.top(), text.top()) << row.name;
+    }
+    EditorWindow* last = LastSimpleEditorWindow();
+    ASSERT_NE(last, nullptr);
+    last->EvCommand(22165, false);
+    QApplication::processEvents();
+    EXPECT_EQ(last->RightPane(), nullptr);
+    EXPECT_EQ(AutoWatchPane, 0);
+    EditorWindow* plain = NewEditorFileWindow();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->RightPane(), nullptr);
+    EXPECT_EQ(plain->Frame32()->panes.count, 1u);
 }
 
 } // namespace
