@@ -294,7 +294,9 @@ void EditorDocument::CmPasteFromClipboard()
     const UndoItem* mark = undo.empty() ? nullptr : undo.back().get();
     if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         DeleteBlock(true);
-        GroupWithNext();
+        // A block past the text's end goes without a record: nothing to join to the paste.
+        if (!undo.empty() && undo.back().get() != mark)
+            GroupWithNext();
     }
     switch (PasteBlock(buffer)) {
     case PasteResult::Pasted:

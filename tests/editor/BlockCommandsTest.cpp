@@ -336,6 +336,24 @@ TEST_F(BlockWindowTest, ALoadKeepsTheLinesUpToTheCapacityAndNamesTheFile)
     EXPECT_NE(presenter.Boxes()[0].text.find("Number of lines (3)"), std::string::npos);
 }
 
+// A block that lies past the text's end (a desktop may bring one back) goes without a record:
+// the paste that replaces it is undone alone, the typing before it stays.
+TEST(PasteUndo, APasteOverABlockPastTheTextsEndIsUndoneAlone)
+{
+    CapacityHost host;
+    EditorDocument doc(&host);
+    SetText(doc, {"ab", "cd"}, 0, 2);
+    doc.InsertText("x");
+    doc.View().SetBlock(BlockState{BlockStream, 5, 6, 0, 1});
+    BlockBuffer clip;
+    clip.lines = {"Y"};
+    ASSERT_TRUE(clip.WriteClipboard(host, true));
+    doc.CmPasteFromClipboard();
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"abxY", "cd"}));
+    doc.CmUndo();
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"abx", "cd"}));
+}
+
 // ---- The line length ---------------------------------------------------------------------------
 
 std::string LineTooLong()
