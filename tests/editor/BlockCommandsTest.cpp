@@ -72,6 +72,16 @@ protected:
     }
 };
 
+// The program's messages reach the presenter, as they do once the program runs, for one test.
+class ProgramMessages {
+public:
+    ProgramMessages() : kept_(GetMessageHandler()) { SetMessageHandler(&MessageService); }
+    ~ProgramMessages() { SetMessageHandler(kept_); }
+
+private:
+    MessageHandler kept_;
+};
+
 TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)
 {
     PersistentBlocks = 1;
@@ -312,13 +322,7 @@ TEST(LineCapacity, AppendingToAFullClipboardKeepsTheLinesThatWentIn)
 TEST_F(BlockWindowTest, ALoadKeepsTheLinesUpToTheCapacityAndNamesTheFile)
 {
     SmallCapacity capacity(3);
-    // The program's messages reach the presenter, as they do once the program runs.
-    const MessageHandler kept = GetMessageHandler();
-    SetMessageHandler(&MessageService);
-    struct Restore {
-        MessageHandler handler;
-        ~Restore() { SetMessageHandler(handler); }
-    } restore{kept};
+    ProgramMessages messages;
     EditorWindow* pane = Open("а\nб\nв\nг\nд\n", "длинный.txt");
     EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
     ASSERT_EQ(presenter.Boxes().size(), 1u);
@@ -456,12 +460,7 @@ TEST(PasteLineLength, CopyingOrMovingABlockNoLineCanTakeChangesNothing)
 // Through the window and the system clipboard: 32,700 characters at the end of a line.
 TEST_F(BlockWindowTest, APasteTooLongForTheLineIsRefusedWithTheMessageOnce)
 {
-    const MessageHandler kept = GetMessageHandler();
-    SetMessageHandler(&MessageService);
-    struct Restore {
-        MessageHandler handler;
-        ~Restore() { SetMessageHandler(handler); }
-    } restore{kept};
+    ProgramMessages messages;
     EditorWindow* pane = Open("строка\nвторая\n");
     pane->Perform([&] { pane->doc.GotoLineEnd(); });
     QGuiApplication::clipboard()->setText(QString(32700, QLatin1Char('x')));

@@ -3,30 +3,20 @@
 // pasted through the clipboard (a paste too long for its line among them), a search and a
 // replace in the window, a replace over many files, printing to a PDF and saving. Any read past
 // a line or a block, or any leak, is reported by the sanitizers and fails the run.
+#include "tests/editor/EditorWindowFixture.h"
+#include "tests/editor/CSyntaxDictionary.h"
 #include "editor/DlgReplace.h"
 #include "editor/DlgSearch.h"
-#include "editor/EditorOptions.h"
-#include "editor/FileHistory.h"
 #include "editor/MultiFileSearch.h"
-#include "editor/SimpleEditorWindow.h"
-#include "editor/SyntaxDictionary.h"
-#include "common/FrameOptions.h"
 #include "common/Message.h"
-#include "frame/main/ApWindow.h"
-#include "frame/main/UtilityOps.h"
 #include "frame/messages/DoMessage.h"
 #include "frame/options/InputHistory.h"
-#include "frame/window/BaseWindow32.h"
 #include "frame/window/QtText.h"
-#include "frame/window/WindowKinds.h"
-#include "frame/window/WindowList.h"
-#include "platform/RecordingPresenter.h"
 #include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,13 +26,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-Dictionary* g_dictionary = nullptr;
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -81,82 +68,50 @@ void Paint(EditorWindow* pane)
     ASSERT_TRUE(pane->PaintOffscreen(pane->viewport()->rect()));
 }
 
-class EditorSessionTest : public testing::Test {
+class EditorSessionTest : public EditorWindowFixture {
 protected:
+    EditorSessionTest() : EditorWindowFixture("zenta-editor-session") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
+        EditorWindowFixture::SetUp();
         ClearMultiFileResults();
-        root = fs::temp_directory_path() / ("zenta-editor-session-" + std::to_string(getpid()));
-        dir = root / "проект";
-        fs::remove_all(root);
-        fs::create_directories(dir);
-        SyntaxHl = 1;
-        std::ofstream(root / "SYNTAX.DIC", std::ios::binary) << "[Keywords for C]\nCaseSensitive=1\nW1=return\nW2=if\n"
-                                                                "[Types for C]\nW1=int\nW2=char\n"
-                                                                "[Library functions for C]\nW1=printf\n";
-        ResetSyntaxDictionaries();
-        InstallSyntaxDictionaries();
-        dictionary = std::make_unique<Dictionary>(0, (root / "SYNTAX.DIC").string());
-        g_dictionary = dictionary.get();
-        SetSyntaxDictionaryLoader([](uint16_t dialect) { return dialect == 0 ? g_dictionary : nullptr; });
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
-        keptClient = Frame().client;
-        Frame().client = area.get();
+        project = dir / "проект";
+        fs::create_directories(project);
+        dictionary = std::make_unique<CSyntaxDictionary>(dir);
+        FramesJoinTheArea();
         SetMessageHandler(&MessageService);
     }
 
     void TearDown() override
     {
         SetMessageHandler(nullptr);
-        for (PWindow* pane : ListedPanes())
-            if (auto* editor = dynamic_cast<EditorWindow*>(pane)) {
-                editor->doc.ForgetChanges();
-                if (BaseWindow32* frame = editor->Frame32())
-                    frame->CloseAgreed();
-            }
-        QApplication::processEvents();
-        Frame().client = keptClient;
-        area.reset();
-        SetSyntaxDictionaryLoader(nullptr);
-        g_dictionary = nullptr;
-        ResetSyntaxDictionaries();
-        fs::remove_all(root);
-        FilePositionHistory().records.clear();
+        EditorWindowFixture::TearDown();
+        dictionary.reset();
         ClearMultiFileResults();
         TheInputHistory().Clear();
-        ResetEditorOptions();
     }
 
-    fs::path root, dir;
-    std::unique_ptr<Dictionary> dictionary;
-    std::unique_ptr<QMdiArea> area;
-    QMdiArea* keptClient = nullptr;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
+    fs::path project;
+    std::unique_ptr<CSyntaxDictionary> dictionary;
 };
 
 TEST_F(EditorSessionTest, TypingPastingSearchingReplacingAndPrintingRunClean)
 {
     // Files of a small project: C sources, a header, a Makefile.
     for (int i = 0; i < 30; ++i) {
-        std::ofstream file(dir / ("модуль" + std::to_string(i) + ".c"), std::ios::binary);
+        std::ofstream file(project / ("модуль" + std::to_string(i) + ".c"), std::ios::binary);
         file << "/* модуль " << i << " */\nint counter" << i << " = " << i << ";\n";
         for (int k = 0; k < 20; ++k)
             file << "    if (counter" << i << " > " << k << ") return printf(\"счёт %d\", " << k << ");\n";
     }
-    std::ofstream(dir / "Makefile", std::ios::binary) << "all:\n\tcc -o main main.c\n";
-    const std::string mainPath = (dir / "main.c").string();
+    std::ofstream(project / "Makefile", std::ios::binary) << "all:\n\tcc -o main main.c\n";
+    const std::string mainPath = (project / "main.c").string();
     std::ofstream(mainPath, std::ios::binary) << "int main(void)\n{\n    return 0;\n}\n";
 
     EditorWindow* pane = OpenFileInEditor(FromQ(QString::fromStdString(mainPath)), 0);
     ASSERT_NE(pane, nullptr);
-    ASSERT_EQ(pane->SyntaxClass(), g_dictionary);
+    ASSERT_EQ(pane->SyntaxClass(), dictionary->Get());
     ASSERT_NE(pane->RightPane(), nullptr);
     pane->setFocus();
 
@@ -228,17 +183,17 @@ TEST_F(EditorSessionTest, TypingPastingSearchingReplacingAndPrintingRunClean)
     Paint(pane);
 
     // Printing the text, then its block only, to PDF files named in the program's code page.
-    const std::string whole = FromQ(QString::fromStdString((root / "печать.pdf").string()));
+    const std::string whole = FromQ(QString::fromStdString((dir / "печать.pdf").string()));
     presenter.AnswerFile(whole);
     Keys(pane, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_GT(fs::file_size(root / "печать.pdf"), 0u);
+    EXPECT_GT(fs::file_size(dir / "печать.pdf"), 0u);
     Keys(pane, Qt::Key_Home, Qt::ControlModifier);
     Keys(pane, Qt::Key_Down, Qt::ShiftModifier, 3);
-    const std::string part = FromQ(QString::fromStdString((root / "часть.pdf").string()));
+    const std::string part = FromQ(QString::fromStdString((dir / "часть.pdf").string()));
     presenter.AnswerFile(part);
     presenter.Answer(1);
     Keys(pane, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_GT(fs::file_size(root / "часть.pdf"), 0u);
+    EXPECT_GT(fs::file_size(dir / "часть.pdf"), 0u);
 
     // A replace over every source of the project.
     AnswerModals({[&](SDialog* d) {
@@ -247,7 +202,7 @@ TEST_F(EditorSessionTest, TypingPastingSearchingReplacingAndPrintingRunClean)
         Click(d, DlgSearch::IdMultiFile);
         Click(d, DlgSearch::IdUseWildcards);
         SetText(d, DlgSearch::IdWildcards, "*.c");
-        SetText(d, DlgSearch::IdStartPath, dir.string());
+        SetText(d, DlgSearch::IdStartPath, project.string());
         Click(d, DlgReplace::IdChangeAll);
     }});
     presenter.Clear();
@@ -256,11 +211,11 @@ TEST_F(EditorSessionTest, TypingPastingSearchingReplacingAndPrintingRunClean)
     ASSERT_FALSE(presenter.Boxes().empty());
     EXPECT_EQ(presenter.Boxes().back().text, "630 occurences were found,\n630 replaces were made\nin 30 files\n");
     for (int i = 0; i < 30; ++i) {
-        const std::string text = ReadBytes(dir / ("модуль" + std::to_string(i) + ".c"));
+        const std::string text = ReadBytes(project / ("модуль" + std::to_string(i) + ".c"));
         EXPECT_EQ(text.find("counter"), std::string::npos) << i;
         EXPECT_NE(text.find("count" + std::to_string(i) + " = "), std::string::npos) << i;
     }
-    EXPECT_EQ(ReadBytes(dir / "Makefile"), "all:\n\tcc -o main main.c\n");
+    EXPECT_EQ(ReadBytes(project / "Makefile"), "all:\n\tcc -o main main.c\n");
 
     // Saved, the text is the file; the window closes without a question.
     MultiFileSearch = 0;

@@ -1,14 +1,8 @@
 // The main window's operations that create editor windows, in a real MDI area: a new or opened
 // window in a maximised area, and the word pane that AutoWatchPane gives a new window.
-#include "editor/EditorOptions.h"
+#include "tests/editor/EditorWindowFixture.h"
 #include "editor/EditorRightPane.h"
-#include "editor/FileHistory.h"
-#include "editor/SimpleEditorWindow.h"
-#include "frame/main/ApWindow.h"
-#include "frame/window/BaseWindow32.h"
 #include "frame/window/PFrameWindow.h"
-#include "frame/window/WindowKinds.h"
-#include "platform/RecordingPresenter.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -18,40 +12,19 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <memory>
-#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class SimpleEditorWindowTest : public testing::Test {
+class SimpleEditorWindowTest : public EditorWindowFixture {
 protected:
+    SimpleEditorWindowTest() : EditorWindowFixture("zenta-simple-editor") {}
+
     void SetUp() override
     {
-        ResetEditorOptions();
-        if (!GetWindowKindDescr(SimpleEditorKind))
-            RegisterEditorWindowKind();
-        FilePositionHistory().records.clear();
-        dir = fs::temp_directory_path() / ("zenta-simple-editor-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        area = std::make_unique<QMdiArea>();
-        area->resize(900, 700);
-        area->show();
-        keptClient = Frame().client;
-        // New frames join the main window's MDI area, as in the running program.
-        Frame().client = area.get();
-    }
-
-    void TearDown() override
-    {
-        Frame().client = keptClient;
-        area.reset();
-        QApplication::processEvents();
-        fs::remove_all(dir);
-        FilePositionHistory().records.clear();
-        ResetEditorOptions();
+        EditorWindowFixture::SetUp();
+        FramesJoinTheArea();
     }
 
     std::string File(const char* name)
@@ -60,11 +33,12 @@ protected:
         return (dir / name).string();
     }
 
-    fs::path dir;
-    std::unique_ptr<QMdiArea> area;
-    QMdiArea* keptClient = nullptr;
-    RecordingPresenter presenter;
-    ScopedPresenter scope{&presenter};
+    // The two ways to a new window: a new text, and a file opened.
+    std::vector<std::pair<const char*, std::function<EditorWindow*()>>> NewAndOpened(const char* name)
+    {
+        return {{"new file", [] { return NewEditorFileWindow(); }},
+                {"opened file", [this, name] { return OpenFileInEditor(File(name), 0); }}};
+    }
 };
 
 // Over a maximised editor window a new or opened one comes up maximised over the whole area,
@@ -78,31 +52,23 @@ TEST_F(SimpleEditorWindowTest, ANewWindowOverAMaximisedOneComesUpMaximised)
     const QSize normal = first->Frame32()->size();
     first->Frame32()->showMaximized();
     QApplication::processEvents();
-    struct Row {
-        const char* name;
-        std::function<EditorWindow*()> open;
-    };
-    const Row rows[] = {
-        {"new file", [] { return NewEditorFileWindow(); }},
-        {"opened file", [&] { return OpenFileInEditor(File("второй.txt"), 0); }},
-    };
-    for (const Row& row : rows) {
-        EditorWindow* window = row.open();
-        ASSERT_NE(window, nullptr) << row.name;
+    for (const auto& [name, open] : NewAndOpened("второй.txt")) {
+        EditorWindow* window = open();
+        ASSERT_NE(window, nullptr) << name;
         QApplication::processEvents();
         BaseWindow32* frame = window->Frame32();
-        EXPECT_TRUE(frame->QMdiSubWindow::isMaximized()) << row.name;
-        EXPECT_EQ(frame->geometry(), area->viewport()->rect()) << row.name;
-        EXPECT_EQ(area->currentSubWindow(), frame) << row.name;
+        EXPECT_TRUE(frame->QMdiSubWindow::isMaximized()) << name;
+        EXPECT_EQ(frame->geometry(), area->viewport()->rect()) << name;
+        EXPECT_EQ(area->currentSubWindow(), frame) << name;
         // The window it covers is a normal one behind it, of its own size.
         for (QMdiSubWindow* other : area->subWindowList())
             if (other != frame) {
-                EXPECT_FALSE(other->isMaximized()) << row.name;
-                EXPECT_EQ(other->size(), normal) << row.name;
+                EXPECT_FALSE(other->isMaximized()) << name;
+                EXPECT_EQ(other->size(), normal) << name;
             }
         frame->showNormal();
         QApplication::processEvents();
-        EXPECT_EQ(frame->size(), normal) << row.name;
+        EXPECT_EQ(frame->size(), normal) << name;
         frame->showMaximized();
         QApplication::processEvents();
     }
@@ -113,29 +79,21 @@ TEST_F(SimpleEditorWindowTest, ANewWindowOverAMaximisedOneComesUpMaximised)
 TEST_F(SimpleEditorWindowTest, AutoWatchPaneGivesANewWindowItsWordPane)
 {
     AutoWatchPane = 1;
-    struct Row {
-        const char* name;
-        std::function<EditorWindow*()> open;
-    };
-    const Row rows[] = {
-        {"new file", [] { return NewEditorFileWindow(); }},
-        {"opened file", [&] { return OpenFileInEditor(File("слова.c"), 0); }},
-    };
-    for (const Row& row : rows) {
-        EditorWindow* window = row.open();
-        ASSERT_NE(window, nullptr) << row.name;
+    for (const auto& [name, open] : NewAndOpened("слова.c")) {
+        EditorWindow* window = open();
+        ASSERT_NE(window, nullptr) << name;
         QApplication::processEvents();
         EditorRightPane* pane = window->RightPane();
-        ASSERT_NE(pane, nullptr) << row.name;
+        ASSERT_NE(pane, nullptr) << name;
         BaseWindow32* frame = window->Frame32();
-        EXPECT_EQ(pane->Frame32(), frame) << row.name;
-        EXPECT_EQ(frame->panes.count, 2u) << row.name;
-        EXPECT_TRUE(pane->isVisible()) << row.name;
+        EXPECT_EQ(pane->Frame32(), frame) << name;
+        EXPECT_EQ(frame->panes.count, 2u) << name;
+        EXPECT_TRUE(pane->isVisible()) << name;
         // To the right of the text, the narrower of the two.
         const QRect text = window->PaneFrame()->geometry(), words = pane->PaneFrame()->geometry();
-        EXPECT_GE(words.left(), text.right()) << row.name;
-        EXPECT_LT(words.width(), text.width()) << row.name;
-        EXPECT_EQ(words.top(), text.top()) << row.name;
+        EXPECT_GE(words.left(), text.right()) << name;
+        EXPECT_LT(words.width(), text.width()) << name;
+        EXPECT_EQ(words.top(), text.top()) << name;
     }
     EditorWindow* last = LastSimpleEditorWindow();
     ASSERT_NE(last, nullptr);
