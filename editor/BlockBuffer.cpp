@@ -95,20 +95,19 @@ ClipboardDescriptor BlockBuffer::Describe() const
 std::string BlockBuffer::PlainText() const
 {
     std::string out;
-    for (const std::string& line : lines) {
-        out += line;
-        out += "\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += '\n';
+        out += lines[i];
     }
-    out.push_back('\0');
+    if (kind == BlockLines)
+        out += '\n';
     return out;
 }
 
 bool BlockBuffer::WriteClipboard(EditorHost& host, bool clearFirst) const
 {
-    // The NUL that ends the block does not travel as text.
-    std::string text = PlainText();
-    text.pop_back();
-    if (host.SetClipboard(text, Describe().Bytes(), clearFirst))
+    if (host.SetClipboard(PlainText(), Describe().Bytes(), clearFirst))
         return true;
     host.Message(LoadResString(6432), false);
     return false;
@@ -146,8 +145,21 @@ BlockBuffer BlockBuffer::FromClipboard(std::string_view text, std::string_view p
     if (pending || buffer.lines.empty())
         buffer.lines.push_back(Expand(current, tabSize));
     buffer.kind = 3;
-    const std::string computed = buffer.Describe().Bytes();
-    if (privateForm.size() >= 14 && privateForm.substr(0, 10) == std::string_view(computed).substr(0, 10)) {
+    if (privateForm.size() < 14)
+        return buffer;
+    const auto matches = [&] {
+        return privateForm.substr(0, 10) == std::string_view(buffer.Describe().Bytes()).substr(0, 10);
+    };
+    bool own = matches();
+    // A block that ends at the start of a line ends its text with that line break: the
+    // descriptor counts the empty line after it.
+    if (!own && !pending) {
+        buffer.lines.emplace_back();
+        own = matches();
+        if (!own)
+            buffer.lines.pop_back();
+    }
+    if (own) {
         const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(privateForm[k])); };
         const uint32_t stored = b(10) | b(11) << 8 | b(12) << 16 | b(13) << 24;
         if (stored >= 1 && stored <= 3)

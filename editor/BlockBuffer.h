@@ -15,7 +15,7 @@ extern const char* const EditorClipboardFormat;
 
 // 14 bytes, little-endian.
 struct ClipboardDescriptor {
-    uint32_t total = 0;  // byte size of the plain text: each line with CR LF, then a NUL
+    uint32_t total = 0;  // 1 + each line's length + 2 (the size of the text with CR LF line ends)
     uint16_t lines = 0;  // line count modulo 65,536
     uint16_t check = 0;  // sum of the first byte of each line modulo 65,536
     uint16_t widest = 0; // longest line + 2, modulo 65,536
@@ -33,10 +33,13 @@ public:
     // From the clipboard: an empty buffer means nothing to paste.
     static BlockBuffer ReadClipboard(EditorHost& host, uint32_t tabSize);
     // The clipboard's text as lines, and the kind its descriptor names when it still matches.
+    // The editor's own block that ends at a line start reads back with its last, empty line.
     static BlockBuffer FromClipboard(std::string_view text, std::string_view privateForm, uint32_t tabSize);
 
     ClipboardDescriptor Describe() const;
-    // Every line followed by CR LF, then one NUL.
+    // The text other programs get, with this system's line ends: a lines block is whole lines,
+    // each ended by LF; a stream or column block is its characters, LF between its lines, so a
+    // block within one line pastes into a terminal or another program without a line break.
     std::string PlainText() const;
     // Reports "Clipboard operation failed" when the host cannot take it.
     bool WriteClipboard(EditorHost& host, bool clearFirst) const;

@@ -94,14 +94,15 @@ void EditorDocument::CmBlockOff()
     Status("Block turned off.");
 }
 
-bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
+EditorDocument::PasteResult EditorDocument::PasteBlock(const BlockBuffer& buffer)
 {
     Batch batch(*this);
     if (buffer.lines.empty() || buffer.kind < BlockLines || buffer.kind > BlockStream)
-        return false;
+        return PasteResult::Refused;
     const uint32_t column = CaretColumn(), line = std::min(CaretLine(), LineCount() - 1);
     const auto count = static_cast<uint32_t>(buffer.lines.size());
     const uint32_t kind = buffer.kind;
+    const uint32_t textLines = LineCount();
     UndoAddLines* linesRecord = nullptr;
     UndoPutColBlock* columnRecord = nullptr;
     UndoPutStreamBlock* streamRecord = nullptr;
@@ -127,6 +128,8 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     }
     std::string aside;
     bool setAside = false;
+    // A line too long for its part keeps its text; the rest of the paste goes on.
+    bool tooLong = false, anyIn = false;
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t at = line + j;
         const std::string& text = buffer.lines[j];
@@ -136,20 +139,29 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
             NotifyLinesInserted(at, 1);
         }
         if (placed && kind == BlockColumn) {
-            lines[at].InsertAt(column, text);
-            NotifyLineChanged(at);
+            if (lines[at].InsertAt(column, text)) {
+                anyIn = true;
+                NotifyLineChanged(at);
+            } else {
+                tooLong = true;
+                columnRecord->passedOver.push_back(at);
+            }
         } else if (placed && kind == BlockStream && j == 0) {
             if (count > 1 && column <= lines[at].Length()) {
                 aside = lines[at].text.substr(column);
                 lines[at].text.resize(column);
                 setAside = true;
             }
-            lines[at].InsertAt(column, text);
+            if (lines[at].InsertAt(column, text))
+                anyIn = true;
+            else
+                tooLong = true;
             NotifyLineChanged(at);
         } else if (placed) {
             placed = InsertLineWithin(lines, at,
                                       EditorLine(kind == BlockStream && j == count - 1 && setAside ? text + aside : text));
             if (placed) {
+                anyIn = true;
                 NotifyLinesInserted(at, 1);
                 ShiftBookmarks(at, true);
             }
@@ -159,6 +171,8 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
         // The text is full: the lines pasted so far stay, the block and the caret as they were.
         // The record covers what went in, and the part of the caret's line set aside joins the
         // last pasted line, so that nothing is lost and Undo still restores the text.
+        if (tooLong)
+            LineTooLong();
         ReportTooManyLines(*host_, LineCount());
         if (linesRecord)
             linesRecord->count = j;
@@ -172,7 +186,19 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
             const uint32_t end = static_cast<uint32_t>(buffer.lines[j - 1].size()) + (j == 1 ? column : 0);
             streamRecord->pasted = BlockState{BlockStream, line, at - 1, column, end};
         }
-        return false;
+        return PasteResult::Cut;
+    }
+    if (tooLong)
+        LineTooLong();
+    if (!anyIn) {
+        // Nothing went in: the lines appended for the paste go again, and so does its record.
+        while (LineCount() > std::max<uint32_t>(textLines, 1)) {
+            lines.Remove(LineCount() - 1);
+            NotifyLinesRemoved(LineCount(), 1);
+        }
+        undo.pop_back();
+        TellModified();
+        return PasteResult::Refused;
     }
     view_.block.BlockStat = kind;
     view_.block.BlockExtending = 0;
@@ -196,7 +222,7 @@ bool EditorDocument::PasteBlock(const BlockBuffer& buffer)
     }
     keepBlock_ = false;
     view_.Tell();
-    return true;
+    return PasteResult::Pasted;
 }
 
 void EditorDocument::CmCopyBlock()
@@ -206,7 +232,7 @@ void EditorDocument::CmCopyBlock()
     view_.block.BlockExtending = 0;
     if (view_.block.BlockStat == BlockNone)
         return;
-    if (PasteBlock(BlockBuffer(*this)))
+    if (PasteBlock(BlockBuffer(*this)) == PasteResult::Pasted)
         Status("Block copied.");
 }
 
@@ -217,6 +243,7 @@ void EditorDocument::CmMoveBlock()
     view_.block.BlockExtending = 0;
     if (view_.block.BlockStat == BlockNone)
         return;
+    const UndoItem* mark = undo.empty() ? nullptr : undo.back().get();
     AddUndo(std::make_unique<UndoItem>(UndoSnapshotKind, *this));
     GroupWithNext();
     const BlockState b = view_.block;
@@ -241,11 +268,19 @@ void EditorDocument::CmMoveBlock()
     view_.left = left0;
     view_.caretX = caretX0;
     view_.caretY = caretY0;
-    if (PasteBlock(buffer)) {
+    switch (PasteBlock(buffer)) {
+    case PasteResult::Pasted:
         keepBlock_ = true;
         GotoLine(view_.block.BlockLine1);
         keepBlock_ = false;
         Status("Block moved.");
+        break;
+    case PasteResult::Refused:
+        // The block could go nowhere: it stays where it was, and the move leaves no record.
+        TakeBack(mark);
+        break;
+    case PasteResult::Cut:
+        break;
     }
 }
 
@@ -256,12 +291,23 @@ void EditorDocument::CmPasteFromClipboard()
     const BlockBuffer buffer = BlockBuffer::ReadClipboard(*host_, TabSize);
     if (buffer.lines.empty())
         return;
+    const UndoItem* mark = undo.empty() ? nullptr : undo.back().get();
     if (view_.block.BlockStat != BlockNone && !PersistentBlocks) {
         DeleteBlock(true);
-        GroupWithNext();
+        // A block past the text's end goes without a record: nothing to join to the paste.
+        if (!undo.empty() && undo.back().get() != mark)
+            GroupWithNext();
     }
-    if (!PasteBlock(buffer))
+    switch (PasteBlock(buffer)) {
+    case PasteResult::Pasted:
+        break;
+    case PasteResult::Refused:
+        // Nothing went in: the block the paste was to replace comes back, the caret with it.
+        TakeBack(mark);
         return;
+    case PasteResult::Cut:
+        return;
+    }
     if (!PersistentBlocks) {
         GroupWithNext();
         CmBlockOff();

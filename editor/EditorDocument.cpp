@@ -425,8 +425,13 @@ bool EditorDocument::CheckLineLength(size_t newLength)
 {
     if (LineLengthAllowed(newLength))
         return true;
-    host_->Message(LoadResString(6388), false);
+    LineTooLong();
     return false;
+}
+
+void EditorDocument::LineTooLong()
+{
+    host_->Message(LoadResString(6388), false);
 }
 
 void EditorDocument::InsertText(std::string_view t)
@@ -1027,6 +1032,14 @@ void EditorDocument::CmUndo()
         Status("Undo buffer empty.");
         return;
     }
+    UndoLastGroup();
+    Status("Operation undone.");
+}
+
+void EditorDocument::UndoLastGroup()
+{
+    if (undo.empty())
+        return;
     do {
         UndoPtr record = std::move(undo.back());
         undo.pop_back();
@@ -1048,7 +1061,16 @@ void EditorDocument::CmUndo()
         view_.caretY = lines.Count() - 1 - view_.top;
     view_.Tell();
     TellModified();
-    Status("Operation undone.");
+}
+
+void EditorDocument::TakeBack(const UndoItem* mark)
+{
+    if (undo.empty() || undo.back().get() == mark)
+        return;
+    // The command's records make one group from the first after the mark on; the mark's own
+    // group ended before them.
+    undo.back()->group = 0;
+    UndoLastGroup();
 }
 
 bool EditorDocument::IsModified() const

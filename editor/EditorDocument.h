@@ -137,7 +137,11 @@ public:
     void EndBlockExtension();
     void CmBlockOff();
     // Inserts a copied block at the caret, with undo; the inserted text becomes the block.
-    bool PasteBlock(const BlockBuffer& buffer);
+    // Pasted: the whole block went in, but for the parts that lines too long refused (told
+    // once). Cut: the text was full, the lines so far stay (told). Refused: nothing went in
+    // (told): the text, the block, the caret and the undo list are as they were.
+    enum class PasteResult { Pasted, Cut, Refused };
+    PasteResult PasteBlock(const BlockBuffer& buffer);
     void CmCopyBlock();
     void CmMoveBlock();
     // Through the host's clipboard.
@@ -207,9 +211,16 @@ private:
     void BlockOffIfNotPersistent();
     void DeleteBlockLines(uint32_t first, uint32_t count, bool record);
     bool CheckLineLength(size_t newLength);
-    bool InsertInto(EditorLine& line, uint32_t column, std::string_view text);
+    // "Line length exceeds editor capacity".
+    void LineTooLong();
     void RemoveLastCursorRecord();
     void DropOldestUndo();
+    // Reverses the newest group of records, as Undo does, without a status.
+    void UndoLastGroup();
+    // Takes back the command's own records from the newest one to the first after mark (the
+    // newest record before the command; null for none), for a command that changed nothing
+    // in the end.
+    void TakeBack(const UndoItem* mark);
     friend struct UndoCharRemove;
     friend struct UndoWordRemove;
     friend struct UndoInsertText;

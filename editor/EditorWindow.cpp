@@ -51,6 +51,12 @@
 
 namespace {
 
+// What the status line says when the text cannot take what came: a read-only text, a typed
+// character or a clipboard text the code page lacks.
+const char* const kReadOnlyStatus = "Read-only: the file holds characters the editor cannot hold, and nothing in it may change.";
+const char* const kNotTypedStatus = "Not typed: the editor cannot hold that character.";
+const char* const kNotPastedStatus = "Not pasted: the clipboard holds characters the editor cannot hold.";
+
 // The editor's own clipboard form, under the name the other platform gave registered formats.
 const char* const kPrivateMime = "application/x-qt-windows-mime;value=\"Malvik IDE clipboard format\"";
 
@@ -274,8 +280,11 @@ void EditorWindow::LoadFile(bool report, const std::string& name)
         if (text.splitLines)
             Message(Format(LoadResString(6820), text.splitLines, FullPath(name), MaxLineLength), true);
         Status(Format("File loaded: %u lines, %lu bytes", count, static_cast<unsigned long>(bytes)));
-        if (readOnly_)
+        if (readOnly_) {
             DoMessage("m", 6910u, FullPath(name));
+            // The status line keeps saying it once the message is gone; the caption says it too.
+            Status(kReadOnlyStatus);
+        }
     }
     SetFileName(name);
     if (const GlobalBookMark* mark = FilePositionHistory().Find(fullFileName_))
@@ -416,6 +425,8 @@ std::string EditorWindow::BuildCaption() const
     }
     caption += Format(" (%u,%u)%s", doc.FullLineNumber(std::min(doc.CaretLine(), doc.LineCount() ? doc.LineCount() - 1 : 0)) + 1,
                       doc.CaretColumn() + 1, doc.condensed ? " [C]" : "");
+    if (readOnly_)
+        caption += " [read-only]";
     return caption;
 }
 
@@ -693,8 +704,14 @@ bool EditorWindow::RefusedAsReadOnly()
 {
     if (!readOnly_)
         return false;
-    QApplication::beep();
+    Status(kReadOnlyStatus);
     return true;
+}
+
+void EditorWindow::CharacterNotHeld()
+{
+    if (!RefusedAsReadOnly())
+        Status(kNotTypedStatus);
 }
 
 bool EditorWindow::Find(uint32_t id)
@@ -771,7 +788,8 @@ bool EditorWindow::FindEnabler(uint32_t id, bool& enabled)
     case 20478:
     case 20479: enabled = doc.View().Block().BlockStat != BlockNone; return true;
     case 21799: enabled = doc.UndoCount() != 0; return true;
-    case 21464: enabled = !readOnly_; return true;
+    // Offered in a read-only text too, so that the refusal is told.
+    case 21464: enabled = true; return true;
     case 20611:
     case 21796:
     case 21797: enabled = true; return true;
@@ -863,7 +881,7 @@ bool EditorWindow::GetClipboard(std::string& text, std::string& privateForm)
     // The text holds one byte a character of the code page: a character it lacks would come
     // in as bytes of its own, so such a text is not pasted at all.
     if (HoldsForeignCharacters(text)) {
-        QApplication::beep();
+        Status(kNotPastedStatus);
         return false;
     }
     const QByteArray own = data->data(kPrivateMime);

@@ -74,6 +74,8 @@ public:
     bool PreProcessMsg(uint32_t virtualKey, Qt::KeyboardModifiers modifiers) override;
     bool KeyDown(uint32_t key, uint32_t flags) override;
     bool EvChar(uint8_t character, uint32_t repeat) override;
+    // Not typed: the status line says why.
+    void CharacterNotHeld() override;
     bool LButtonDown(uint32_t keys, const QPoint& point) override;
     bool LButtonUp(uint32_t keys, const QPoint& point) override;
     void EvMouseMove(uint32_t modifierKeys, const QPoint& point) override;
@@ -183,7 +185,7 @@ private:
     void CopyToClipboard(bool cut);
     // The text column and the row of a click, rounded to the nearer cell edge.
     void CaretToPoint(const QPoint& point);
-    // A read-only text refuses the command with a beep.
+    // A read-only text refuses the command, and the status line says why.
     bool RefusedAsReadOnly();
     std::filesystem::file_time_type DiskTime(bool& exists) const;
     // One step of the scroll that a drag beyond the text's edge started; it ends when the

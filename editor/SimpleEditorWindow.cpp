@@ -64,6 +64,10 @@ void CreateSimpleEditorWindow()
     frame->SplitPane(pane, nullptr, SplitNone, 50);
     if (!g_hidden)
         frame->Display(true);
+    // The option decides whether a new window has its word pane: beside the text, where the
+    // pane's own command puts it.
+    if (AutoWatchPane)
+        pane->ShowRightPane(true);
 }
 
 SimpleEditorWindow* LastSimpleEditorWindow()

@@ -4,6 +4,8 @@
 #include "editor/BlockBuffer.h"
 #include "editor/EditorDocument.h"
 
+#include <algorithm>
+
 UndoItem::UndoItem(UndoKind k, const EditorDocument& doc)
     : top(doc.View().Top())
     , left(doc.View().Left())
@@ -241,6 +243,8 @@ void UndoPutColBlock::Undo(EditorDocument& doc)
     // filled a short line up to the column go next: in insert mode by the lengths noted, in
     // overwrite mode with the kept characters, which go back with each line's old length.
     for (uint32_t i = 0; i < count && line + i < doc.lines.Count(); ++i) {
+        if (std::find(passedOver.begin(), passedOver.end(), line + i) != passedOver.end())
+            continue;
         doc.lines[line + i].DeleteAt(width, column);
         doc.NotifyLineChanged(line + i);
     }

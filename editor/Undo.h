@@ -107,6 +107,8 @@ struct UndoPutColBlock : UndoArray {
     uint32_t line, column, count, width;
     uint32_t textLines; // the text's line count before the paste
     ShortLines shortLines;
+    // Lines too long to take their part: the paste left them as they were.
+    std::vector<uint32_t> passedOver;
 };
 
 // A stream block pasted at the caret: reversed by deleting the pasted range, kept apart from

@@ -106,6 +106,7 @@ void BaseWindow32::SplitPane(PWindow* pane, PFrameWindow* reference, uint32_t di
 
 void BaseWindow32::Display(bool resize)
 {
+    const bool shownBefore = isVisible();
     SetupWindow();
     // Panes set up before the frame is shown: their sizes in characters give the frame's size.
     std::vector<PWindow*> all;
@@ -114,6 +115,13 @@ void BaseWindow32::Display(bool resize)
             all.push_back(pf->Client());
     for (PWindow* pane : all)
         pane->SetupWindow();
+    // A pane's set-up gives it the focus, which makes this frame the active one: over a maximised
+    // frame the MDI area shows it maximised then, before it has a size of its own. It takes its
+    // size as a normal frame first, so that restoring it later gives that size, and is maximised
+    // again once shown.
+    const bool maximised = !shownBefore && (windowState() & Qt::WindowMaximized);
+    if (maximised)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     if (resize) {
         for (PWindow* pane : panes)
             pane->SetSizeInChars(pane->widthInChars, pane->heightInChars);
@@ -121,6 +129,8 @@ void BaseWindow32::Display(bool resize)
     }
     displayed = 1;
     show();
+    if (maximised)
+        showMaximized();
     for (PWindow* pane : panes)
         pane->UpdateFontMetrics();
     if (!DesktopLoading) {

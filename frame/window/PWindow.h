@@ -144,6 +144,9 @@ public:
     virtual bool KeyUp(uint32_t /*key*/, uint32_t /*flags*/) { return false; }
     // A typed character (code page 1251) after its key went down; false: not taken.
     virtual bool EvChar(uint8_t /*character*/, uint32_t /*repeat*/) { return false; }
+    // A typed character that code page 1251 lacks, which no pane can take: a beep, unless the
+    // pane tells more.
+    virtual void CharacterNotHeld();
     // The characters (code page 1251) that the desktop's layout gave the key being handled.
     const std::string& KeyCharacters() const { return keyCharacters_; }
     virtual void UpdateLocalMenu(QMenu& /*popup*/) {}

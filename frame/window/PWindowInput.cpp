@@ -159,7 +159,8 @@ void PWindow::keyPressEvent(QKeyEvent* event)
         // A character the code page lacks arrives escaped; a pane would take the escape's
         // bytes for characters of their own, so the character is refused whole.
         if (const size_t escaped = NameEscapeLength(typed, i)) {
-            QApplication::beep();
+            if (self)
+                CharacterNotHeld();
             i += escaped - 1;
             continue;
         }
@@ -174,6 +175,11 @@ void PWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void PWindow::CharacterNotHeld()
+{
+    QApplication::beep();
 }
 
 void PWindow::keyReleaseEvent(QKeyEvent* event)

@@ -9,6 +9,7 @@
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
 #include "frame/messages/DoMessage.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/window/QtText.h"
 #include "frame/window/WindowKinds.h"
@@ -69,6 +70,16 @@ protected:
         QTest::sendKeyEvent(QTest::Press, window, key, QString(), modifiers);
         QTest::sendKeyEvent(QTest::Release, window, key, QString(), modifiers);
     }
+};
+
+// The program's messages reach the presenter, as they do once the program runs, for one test.
+class ProgramMessages {
+public:
+    ProgramMessages() : kept_(GetMessageHandler()) { SetMessageHandler(&MessageService); }
+    ~ProgramMessages() { SetMessageHandler(kept_); }
+
+private:
+    MessageHandler kept_;
 };
 
 TEST_F(BlockWindowTest, AltCtrlInsCopiesAndAltShiftInsMovesTheBlockToTheCaret)
@@ -172,7 +183,7 @@ TEST(PasteUndo, EveryBlockKindPastedInEitherModeIsUndoneToTheTextCaretAndBlockBe
             BlockBuffer buffer;
             buffer.kind = row.kind;
             buffer.lines = CpLines(row.block);
-            ASSERT_TRUE(doc.PasteBlock(buffer)) << name;
+            ASSERT_EQ(doc.PasteBlock(buffer), EditorDocument::PasteResult::Pasted) << name;
             pasted[insert ? 0 : 1] = Texts(doc);
             EXPECT_EQ(doc.View().Block().BlockStat, row.kind) << name;
 
@@ -275,7 +286,7 @@ TEST(LineCapacity, AFullTextRefusesLinesWithTheMessageAndKeepsWhatWentIn)
             BlockBuffer buffer;
             buffer.kind = row.kind;
             buffer.lines = CpLines(row.block);
-            EXPECT_FALSE(doc.PasteBlock(buffer)) << row.name;
+            EXPECT_EQ(doc.PasteBlock(buffer), EditorDocument::PasteResult::Cut) << row.name;
         }
         EXPECT_EQ(host.messages, std::vector<std::string>{TooMany(doc.LineCount())}) << row.name;
         EXPECT_EQ(Texts(doc), CpLines(row.after)) << row.name;
@@ -311,13 +322,7 @@ TEST(LineCapacity, AppendingToAFullClipboardKeepsTheLinesThatWentIn)
 TEST_F(BlockWindowTest, ALoadKeepsTheLinesUpToTheCapacityAndNamesTheFile)
 {
     SmallCapacity capacity(3);
-    // The program's messages reach the presenter, as they do once the program runs.
-    const MessageHandler kept = GetMessageHandler();
-    SetMessageHandler(&MessageService);
-    struct Restore {
-        MessageHandler handler;
-        ~Restore() { SetMessageHandler(handler); }
-    } restore{kept};
+    ProgramMessages messages;
     EditorWindow* pane = Open("а\nб\nв\nг\nд\n", "длинный.txt");
     EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
     ASSERT_EQ(presenter.Boxes().size(), 1u);
@@ -333,6 +338,142 @@ TEST_F(BlockWindowTest, ALoadKeepsTheLinesUpToTheCapacityAndNamesTheFile)
     EXPECT_EQ(Texts(pane->doc), CpLines({"а", "б", "в"}));
     ASSERT_EQ(presenter.Boxes().size(), 1u);
     EXPECT_NE(presenter.Boxes()[0].text.find("Number of lines (3)"), std::string::npos);
+}
+
+// A block that lies past the text's end (a desktop may bring one back) goes without a record:
+// the paste that replaces it is undone alone, the typing before it stays.
+TEST(PasteUndo, APasteOverABlockPastTheTextsEndIsUndoneAlone)
+{
+    CapacityHost host;
+    EditorDocument doc(&host);
+    SetText(doc, {"ab", "cd"}, 0, 2);
+    doc.InsertText("x");
+    doc.View().SetBlock(BlockState{BlockStream, 5, 6, 0, 1});
+    BlockBuffer clip;
+    clip.lines = {"Y"};
+    ASSERT_TRUE(clip.WriteClipboard(host, true));
+    doc.CmPasteFromClipboard();
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"abxY", "cd"}));
+    doc.CmUndo();
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{"abx", "cd"}));
+}
+
+// ---- The line length ---------------------------------------------------------------------------
+
+std::string LineTooLong()
+{
+    return "Line length exceeds editor capacity";
+}
+
+// A paste that a line cannot hold: the lines that can take it do, the others stay as they were;
+// the message comes once for the paste. When nothing went in, the paste leaves no trace: the
+// text, the block, the caret and the undo list are as before.
+TEST(PasteLineLength, LinesThatCannotHoldTheirPartKeepTheirTextAndThePasteSaysSoOnce)
+{
+    const std::string longLine(MaxLineLength - 1, 'L');
+    struct Row {
+        const char* name;
+        bool insert;
+        bool persistent;                  // PersistentBlocks: the block stays, else the paste replaces it
+        uint32_t kind;
+        std::vector<std::string> block;
+        std::vector<std::string> before;
+        uint32_t line, column;
+        std::vector<std::string> after;   // empty: nothing went in
+    };
+    const std::string x32700(32700, 'x');
+    const Row rows[] = {
+        {"stream at a line's end", true, true, BlockStream, {x32700}, {"abc", "def"}, 0, 3, {}},
+        {"stream mid-line", true, true, BlockStream, {x32700}, {"abcdef", "ghi"}, 0, 2, {}},
+        {"stream, overwrite mode", false, true, BlockStream, {x32700}, {"abcdef"}, 0, 2, {}},
+        {"stream replacing the block", true, false, BlockStream, {x32700}, {"abcdef", "ghi"}, 0, 2, {}},
+        {"column, every line full", true, true, BlockColumn, {"XY", "ZW"}, {longLine, longLine}, 0, 10, {}},
+        {"column, one line full", true, true, BlockColumn, {"XY", "ZW", "UV"}, {"abc", longLine, "d"}, 0, 1,
+         {"aXYbc", longLine, "dUV"}},
+        {"column, one line full, overwrite mode", false, true, BlockColumn, {"XY", "ZW"}, {longLine, "abc"}, 0, 1,
+         {longLine, "aZWbc"}},
+        {"stream whose first line cannot go in", true, true, BlockStream, {x32700, "tail"}, {"abcdef", "ghi"}, 0, 2,
+         {"ab", "tailcdef", "ghi"}},
+    };
+    for (const Row& row : rows) {
+        PersistentBlocks = row.persistent;
+        CapacityHost host;
+        EditorDocument doc(&host);
+        SetText(doc, row.before, row.line, row.column);
+        doc.SetInsertMode(row.insert);
+        // A block of the last line, which a paste without persistent blocks replaces.
+        const uint32_t last = static_cast<uint32_t>(row.before.size()) - 1;
+        doc.View().SetBlock(BlockState{BlockStream, last, last, 0, 1});
+        const BlockState blockBefore = doc.View().Block();
+        const std::vector<std::string> textBefore = Texts(doc);
+        BlockBuffer clip;
+        clip.kind = row.kind;
+        clip.lines = row.block;
+        ASSERT_TRUE(clip.WriteClipboard(host, true)) << row.name;
+        host.status.clear();
+        doc.CmPasteFromClipboard();
+        EXPECT_EQ(host.messages, std::vector<std::string>{LineTooLong()}) << row.name;
+        if (row.after.empty()) {
+            EXPECT_EQ(Texts(doc), textBefore) << row.name;
+            EXPECT_EQ(doc.View().Block(), blockBefore) << row.name;
+            EXPECT_EQ(doc.CaretLine(), row.line) << row.name;
+            EXPECT_EQ(doc.CaretColumn(), row.column) << row.name;
+            EXPECT_EQ(doc.UndoCount(), 0u) << row.name;
+            EXPECT_FALSE(doc.IsModified()) << row.name;
+            EXPECT_EQ(host.status, "") << row.name;
+            continue;
+        }
+        EXPECT_EQ(Texts(doc), row.after) << row.name;
+        EXPECT_EQ(host.status, "Block pasted from clipboard.") << row.name;
+        // Undo gives back the text as it was: the lines the paste passed over keep every character.
+        doc.CmUndo();
+        EXPECT_EQ(Texts(doc), textBefore) << row.name;
+        EXPECT_EQ(doc.View().Block(), blockBefore) << row.name;
+    }
+    PersistentBlocks = 0;
+}
+
+TEST(PasteLineLength, CopyingOrMovingABlockNoLineCanTakeChangesNothing)
+{
+    const std::string longLine(MaxLineLength - 1, 'L');
+    for (const bool move : {false, true}) {
+        const char* name = move ? "move" : "copy";
+        CapacityHost host;
+        EditorDocument doc(&host);
+        SetText(doc, {"abcdef", longLine}, 1, 5);
+        doc.View().SetBlock(BlockState{BlockStream, 0, 0, 1, 4});
+        const BlockState blockBefore = doc.View().Block();
+        if (move)
+            doc.CmMoveBlock();
+        else
+            doc.CmCopyBlock();
+        EXPECT_EQ(host.messages, std::vector<std::string>{LineTooLong()}) << name;
+        EXPECT_EQ(Texts(doc), (std::vector<std::string>{"abcdef", longLine})) << name;
+        EXPECT_EQ(doc.View().Block(), blockBefore) << name;
+        EXPECT_EQ(doc.CaretLine(), 1u) << name;
+        EXPECT_EQ(doc.CaretColumn(), 5u) << name;
+        EXPECT_EQ(doc.UndoCount(), 0u) << name;
+        EXPECT_EQ(host.status, "") << name;
+    }
+}
+
+// Through the window and the system clipboard: 32,700 characters at the end of a line.
+TEST_F(BlockWindowTest, APasteTooLongForTheLineIsRefusedWithTheMessageOnce)
+{
+    ProgramMessages messages;
+    EditorWindow* pane = Open("строка\nвторая\n");
+    pane->Perform([&] { pane->doc.GotoLineEnd(); });
+    QGuiApplication::clipboard()->setText(QString(32700, QLatin1Char('x')));
+    EditorStatus("");
+    pane->setFocus();
+    Press(pane, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Texts(pane->doc), CpLines({"строка", "вторая"}));
+    EXPECT_EQ(pane->doc.CaretColumn(), 6u);
+    EXPECT_EQ(pane->doc.View().Block().BlockStat, BlockNone);
+    EXPECT_FALSE(pane->IsModified());
+    ASSERT_EQ(presenter.Boxes().size(), 1u);
+    EXPECT_EQ(presenter.Boxes()[0].text, LineTooLong());
+    EXPECT_STRNE(Neighbour::EditorStatusText, "Block pasted from clipboard.");
 }
 
 } // namespace

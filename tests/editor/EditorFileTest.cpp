@@ -85,6 +85,38 @@ TEST(BlockBuffer, ClipboardTextSplitsIntoLines)
         EXPECT_EQ(BlockBuffer::FromClipboard(c.text, "", 8).lines, c.lines) << c.text;
 }
 
+// Other programs get the block with LF line ends, whole lines ending in one; the editor reads
+// its own block back as it was, a last empty line included.
+TEST(BlockBuffer, TheClipboardTextHasThisSystemsLineEndsAndReadsBackWhole)
+{
+    struct Row {
+        uint32_t kind;
+        std::vector<std::string> lines;
+        std::string text;
+    } rows[] = {
+        {BlockStream, {"ls -la"}, "ls -la"},
+        {BlockStream, {"first", "second"}, "first\nsecond"},
+        {BlockStream, {"to the line's end", ""}, "to the line's end\n"},
+        {BlockStream, {"", ""}, "\n"},
+        {BlockStream, {"a", "", ""}, "a\n\n"},
+        {BlockColumn, {"cde", "   "}, "cde\n   "},
+        {BlockLines, {"\xEF\xE5\xF0\xE2\xE0\xFF"}, "\xEF\xE5\xF0\xE2\xE0\xFF\n"},
+        {BlockLines, {"a", ""}, "a\n\n"},
+        {BlockLines, {""}, "\n"},
+    };
+    for (const Row& row : rows) {
+        BlockBuffer block;
+        block.kind = row.kind;
+        block.lines = row.lines;
+        EXPECT_EQ(block.PlainText(), row.text) << row.text;
+        const BlockBuffer back = BlockBuffer::FromClipboard(block.PlainText(), block.Describe().Bytes(), 8);
+        EXPECT_EQ(back.lines, row.lines) << row.text;
+        EXPECT_EQ(back.kind, row.kind) << row.text;
+        // Another program's text of the same bytes is a stream of the lines it shows.
+        EXPECT_EQ(BlockBuffer::FromClipboard(block.PlainText(), "", 8).kind, BlockStream) << row.text;
+    }
+}
+
 TEST(BlockBuffer, AColumnBlockComesBackAsAColumnBlock)
 {
     EditorDocument doc;
@@ -99,9 +131,7 @@ TEST(BlockBuffer, AColumnBlockComesBackAsAColumnBlock)
     EXPECT_EQ(d.total, 1u + 5u + 5u);
     EXPECT_EQ(d.check, 'c' + ' ');
     EXPECT_EQ(d.Bytes().size(), 14u);
-    std::string text = copy.PlainText();
-    text.pop_back();
-    EXPECT_EQ(BlockBuffer::FromClipboard(text, d.Bytes(), 8).kind, BlockColumn);
+    EXPECT_EQ(BlockBuffer::FromClipboard(copy.PlainText(), d.Bytes(), 8).kind, BlockColumn);
     // Text another program changed no longer matches and pastes as a stream.
     EXPECT_EQ(BlockBuffer::FromClipboard("Xde\r\n   \r\n", d.Bytes(), 8).kind, BlockStream);
 

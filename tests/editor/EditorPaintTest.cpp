@@ -1,6 +1,7 @@
 // What an editor window paints, read back from its picture: syntax colours by class from a
 // small SYNTAX.DIC, the three kinds of block, found text, the write-up hint and bookmark marks.
 #include "tests/editor/EditorWindowFixture.h"
+#include "tests/editor/CSyntaxDictionary.h"
 #include "editor/EditorColors.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-Dictionary* g_dictionary = nullptr;
-
 class EditorPaintTest : public EditorWindowFixture {
 protected:
     EditorPaintTest() : EditorWindowFixture("zenta-editor-paint") {}
@@ -39,24 +38,13 @@ protected:
     {
         EditorWindowFixture::SetUp();
         CrLfAtEOF = 0;
-        SyntaxHl = 1;
-        // The C words of the pictures below, one list each.
-        std::ofstream(dir / "SYNTAX.DIC", std::ios::binary) << "[Keywords for C]\nCaseSensitive=1\nW1=return\n"
-                                                               "[Types for C]\nW1=int\n"
-                                                               "[Library functions for C]\nW1=printf\n";
-        ResetSyntaxDictionaries();
-        InstallSyntaxDictionaries();
-        dictionary = std::make_unique<Dictionary>(0, (dir / "SYNTAX.DIC").string());
-        g_dictionary = dictionary.get();
-        SetSyntaxDictionaryLoader([](uint16_t dialect) { return dialect == 0 ? g_dictionary : nullptr; });
+        dictionary = std::make_unique<CSyntaxDictionary>(dir);
     }
 
     void TearDown() override
     {
         EditorWindowFixture::TearDown();
-        SetSyntaxDictionaryLoader(nullptr);
-        g_dictionary = nullptr;
-        ResetSyntaxDictionaries();
+        dictionary.reset();
     }
 
     EditorWindow* Open(const std::string& name, const std::string& bytes)
@@ -132,14 +120,14 @@ protected:
                static_cast<int>(pane->grid.charWidth * pane->grid.charHeight);
     }
 
-    std::unique_ptr<Dictionary> dictionary;
+    std::unique_ptr<CSyntaxDictionary> dictionary;
 };
 
 TEST_F(EditorPaintTest, ACLineIsColouredByTheClassesOfItsWords)
 {
     // UTF-8 with Cyrillic in the string and the comment: a column is a character.
     EditorWindow* pane = Open("прим.c", "int x = printf(\"Да\"); // Привет\n    return x;\n");
-    ASSERT_EQ(pane->SyntaxClass(), g_dictionary);
+    ASSERT_EQ(pane->SyntaxClass(), dictionary->Get());
     const QImage picture = Picture(pane);
     struct Cell {
         uint32_t column, row;

@@ -6,6 +6,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
+#include "frame/main/ApWindow.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/window/WindowKinds.h"
 #include "platform/RecordingPresenter.h"
@@ -40,6 +41,8 @@ protected:
 
     void TearDown() override
     {
+        if (joined_)
+            Frame().client = keptClient_;
         area.reset();
         QApplication::processEvents();
         std::filesystem::remove_all(dir);
@@ -65,6 +68,15 @@ protected:
         return pane;
     }
 
+    // The frames that the main window's operations create join this test's MDI area, as they
+    // join the main window's in the running program.
+    void FramesJoinTheArea()
+    {
+        keptClient_ = Frame().client;
+        Frame().client = area.get();
+        joined_ = true;
+    }
+
     std::filesystem::path dir;
     std::unique_ptr<QMdiArea> area;
     RecordingPresenter presenter;
@@ -72,4 +84,6 @@ protected:
 
 private:
     std::string folder_;
+    QMdiArea* keptClient_ = nullptr;
+    bool joined_ = false;
 };

@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -338,6 +340,75 @@ TEST_F(EditorWindowTest, FilesKeepTheirEncodingThroughTypingAndSaving)
     presenter.AnswerFile((dir / "new.txt").string());
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(ReadBytes(dir / "new.txt"), zhe + "\n");
+}
+
+// A text the code page cannot hold is read-only, and the window says so: the caption, and the
+// status line at the load and at every action it refuses. Characters the code page lacks are
+// refused in an editable text with a word too; a line at its length limit refuses silently.
+TEST_F(EditorWindowTest, ARefusedCharacterOrActionIsToldOnTheStatusLine)
+{
+    SetMessageHandler(&MessageService);
+    const std::string readOnly =
+        "Read-only: the file holds characters the editor cannot hold, and nothing in it may change.";
+    const auto wide = dir / "wide.txt";
+    const std::string bytes = "caf\xC3\xA9 \xC3\xBC \xE4\xB8\xAD \xF0\x9F\x98\x80\n";
+    WriteBytes(wide, bytes);
+    EditorWindow* pane = Open(wide);
+    ASSERT_TRUE(pane->IsReadOnly());
+    EXPECT_NE(pane->BuildCaption().find("[read-only]"), std::string::npos) << pane->BuildCaption();
+    EXPECT_EQ(std::string(Neighbour::EditorStatusText), readOnly);
+    QGuiApplication::clipboard()->setText("pasted");
+    struct Action {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        {"typing", [&] { TypeText(pane, "x"); }},
+        {"typing a character the code page lacks", [&] { TypeText(pane, QString::fromUtf8("\xC3\xA9")); }},
+        {"Enter", [&] { QTest::keyClick(pane, Qt::Key_Return); }},
+        {"Delete", [&] { QTest::keyClick(pane, Qt::Key_Delete); }},
+        {"Backspace", [&] { QTest::keyClick(pane, Qt::Key_Backspace); }},
+        {"Ctrl+V", [&] { QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier); }},
+        {"Save", [&] { QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier); }},
+        {"Save As", [&] { QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier); }},
+    };
+    for (const Action& action : actions) {
+        EditorStatus("");
+        action.act();
+        EXPECT_EQ(std::string(Neighbour::EditorStatusText), readOnly) << action.name;
+        EXPECT_FALSE(pane->IsModified()) << action.name;
+    }
+    EXPECT_EQ(ReadBytes(wide), bytes);
+    EXPECT_TRUE(presenter.Boxes().size() == 1 && presenter.Boxes()[0].kind == PresentedBox::Message);
+
+    // An editable text: what the code page lacks is not typed or pasted, and the status says so.
+    const auto plain = dir / "plain.txt";
+    WriteBytes(plain, "abc\n");
+    EditorWindow* editable = Open(plain);
+    ASSERT_FALSE(editable->IsReadOnly());
+    EXPECT_EQ(editable->BuildCaption().find("read-only"), std::string::npos);
+    EditorStatus("");
+    TypeText(editable, QString::fromUtf8("\xE4\xB8\xAD"));
+    EXPECT_EQ(std::string(Neighbour::EditorStatusText), "Not typed: the editor cannot hold that character.");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("a\xF0\x9F\x98\x80"));
+    EditorStatus("");
+    QTest::keyClick(editable, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(std::string(Neighbour::EditorStatusText),
+              "Not pasted: the clipboard holds characters the editor cannot hold.");
+    EXPECT_EQ(editable->doc.lines[0].text, "abc");
+    EXPECT_FALSE(editable->IsModified());
+
+    // At the typing limit a character is refused without a word.
+    editable->Perform([&] {
+        editable->doc.lines[0].text = std::string(MaxTypedLength, 'y');
+        editable->doc.GotoLineEnd();
+    });
+    EditorStatus("");
+    const size_t boxes = presenter.Boxes().size();
+    TypeText(editable, "z");
+    EXPECT_EQ(editable->doc.lines[0].Length(), MaxTypedLength);
+    EXPECT_EQ(std::string(Neighbour::EditorStatusText), "");
+    EXPECT_EQ(presenter.Boxes().size(), boxes);
 }
 
 // Dragging with the left button marks a stream block from the press to the release; Shift with

@@ -108,33 +108,54 @@ std::string PdfText(const std::string& pdf)
     return process.readAllStandardOutput().toStdString();
 }
 
-// With no printer the user names a PDF file; the range is asked only while there is a block.
-TEST(EditorPrinting, PrintsToTheNamedPdf)
+// Names the file in the open file dialog, then runs then (if any) on it.
+void AnswerFile(const std::string& name, std::function<void(QWidget*)> then = nullptr)
 {
-    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "this test prints where there is no printer";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("editorprint-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    WhenModal<QFileDialog>([name, then](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(name));
+        static_cast<QDialog*>(dialog)->accept();
+        if (then)
+            then(dialog);
+    });
+}
+
+// Printing where there is no printer, on the real Qt presenter, with the program's conversion of
+// names between Qt and its code page; a folder of its own for the PDF files.
+class EditorPrinting : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "these tests print where there is no printer";
+        std::filesystem::create_directories(dir);
+        SetPresenterTextCodec(&ToQ, &FromQ);
+    }
+    void TearDown() override
+    {
+        SetPresenterTextCodec(nullptr, nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void Text(const std::vector<std::string>& utf8)
+    {
+        EditorLines lines;
+        for (const std::string& line : utf8)
+            lines.Append(FromQ(QString::fromStdString(line)));
+        doc.SetLines(std::move(lines));
+    }
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("editorprint-" + std::to_string(getpid()));
     QtPresenter real;
-    ScopedPresenter qt(&real);
+    ScopedPresenter qt{&real};
     QWidget owner;
     StatusHost host;
-    EditorDocument doc(&host);
-    EditorLines lines;
-    for (const char* line : {"first line of the text", "    second line", "third and last"})
-        lines.Append(line);
-    doc.SetLines(std::move(lines));
+    EditorDocument doc{&host};
+};
 
-    auto answerFile = [](const std::string& name, std::function<void(QWidget*)> then = nullptr) {
-        WhenModal<QFileDialog>([name, then](QFileDialog* dialog) {
-            dialog->selectFile(QString::fromStdString(name));
-            static_cast<QDialog*>(dialog)->accept();
-            if (then)
-                then(dialog);
-        });
-    };
+// With no printer the user names a PDF file; the range is asked only while there is a block.
+TEST_F(EditorPrinting, PrintsToTheNamedPdf)
+{
+    Text({"first line of the text", "    second line", "third and last"});
     const std::string whole = (dir / "whole.pdf").string();
-    answerFile(whole);
+    AnswerFile(whole);
     ASSERT_TRUE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "File printed.");
     const std::string text = PdfText(whole);
@@ -147,7 +168,7 @@ TEST(EditorPrinting, PrintsToTheNamedPdf)
     marked.BlockLine1 = marked.BlockLine2 = 1;
     doc.View().SetBlock(marked);
     const std::string block = (dir / "block.pdf").string();
-    answerFile(block, [](QWidget* fileDialog) {
+    AnswerFile(block, [](QWidget* fileDialog) {
         WhenModal<QDialog>(
             [](QDialog* dialog) {
                 auto* list = dialog->findChild<QListWidget*>();
@@ -160,7 +181,7 @@ TEST(EditorPrinting, PrintsToTheNamedPdf)
     });
     ASSERT_TRUE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "Block printed.");
-    EXPECT_TRUE(fs::exists(block));
+    EXPECT_TRUE(std::filesystem::exists(block));
     const std::string blockText = PdfText(block);
     EXPECT_NE(blockText.find("second line"), std::string::npos) << "[" << blockText << "]";
     EXPECT_EQ(blockText.find("first line"), std::string::npos) << blockText;
@@ -170,51 +191,31 @@ TEST(EditorPrinting, PrintsToTheNamedPdf)
     WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     EXPECT_FALSE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "");
-    fs::remove_all(dir);
 }
 
 // The PDF keeps the name the user chose, in whatever folder; a print that cannot write its file
 // says so through the message path.
-TEST(EditorPrinting, PrintsToAPdfOfAnyNameAndReportsOneItCannotWrite)
+TEST_F(EditorPrinting, PrintsToAPdfOfAnyNameAndReportsOneItCannotWrite)
 {
-    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "this test prints where there is no printer";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("editorprint-" + std::to_string(getpid())) / "Документы";
-    fs::create_directories(dir);
-    // Names cross between Qt and the program as the program converts them.
-    SetPresenterTextCodec(&ToQ, &FromQ);
-    struct Restore {
-        ~Restore() { SetPresenterTextCodec(nullptr, nullptr); }
-    } restore;
-    QtPresenter real;
-    ScopedPresenter qt(&real);
-    QWidget owner;
-    StatusHost host;
-    EditorDocument doc(&host);
-    EditorLines lines;
-    lines.Append(FromQ(QString::fromUtf8("первая строка")));
-    doc.SetLines(std::move(lines));
-
-    const fs::path pdf = dir / "печать.pdf";
-    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(pdf.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    Text({"первая строка"});
+    const std::filesystem::path folder = dir / "Документы";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pdf = folder / "печать.pdf";
+    AnswerFile(pdf.string());
     ASSERT_TRUE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "File printed.");
-    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_NE(QString::fromStdString(PdfText(pdf.string())).indexOf(QString::fromUtf8("первая строка")), -1);
 
     // A folder that is not there: nothing is printed, and the user is told.
     RecordingPresenter recording;
     ScopedPresenter told(&recording);
-    const std::string missing = FromQ(QString::fromStdString((dir / "нет" / "печать.pdf").string()));
+    const std::string missing = FromQ(QString::fromStdString((folder / "нет" / "печать.pdf").string()));
     recording.AnswerFile(missing);
     host.status.clear();
     EXPECT_FALSE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "");
     EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to create file: '" + missing + "'"});
-    fs::remove_all(dir.parent_path());
 }
 
 } // namespace
