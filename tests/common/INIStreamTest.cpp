@@ -123,8 +123,8 @@ TEST_F(INIStreamTest, LongLinesNamesAndKeysStayWhole)
     {
         INIStream ini(path.c_str());
         EXPECT_EQ(Value(ini, section.c_str(), key.c_str()), value);
-        ASSERT_EQ(ini.sections.size(), 1u);
-        EXPECT_EQ(ini.sections[0]->items.size(), 2u);
+        ASSERT_EQ(ini.Sections().size(), 1u);
+        EXPECT_EQ(ini.Sections().front()->Items().size(), 2u);
     }
     EXPECT_EQ(Read(), text);
 }
@@ -397,7 +397,7 @@ TEST_F(INIStreamTest, MacroModeJoinsLinesAndExpandsReferences)
     for (const Case& c : cases)
         EXPECT_EQ(Value(ini, c.section, c.key), c.value) << c.section << "." << c.key;
     ini.section = "S";
-    EXPECT_EQ(ini.sections[0]->items.size(), 7u) << "raw lines are dropped";
+    EXPECT_EQ(ini.Sections().front()->Items().size(), 7u) << "raw lines are dropped";
     std::string p = ini.fileName;
     std::vector<std::string> expected = {
         "File '" + p + "', section '[T]', item 'bad1': cannot find ']'\n",
@@ -436,9 +436,9 @@ TEST_F(INIStreamTest, LookupsFindTheFirstMatchAfterRemovals)
         ini.RemoveSection("S");
         EXPECT_EQ(Value(ini, "S", "a"), "3") << int(macro);
         ini.RemoveSection("S");
-        EXPECT_EQ(ini.FindSection("S"), nullptr);
+        EXPECT_FALSE(ini.FindSection("S"));
         ini.RemoveSectionsPrefixed("");
-        EXPECT_TRUE(ini.sections.empty());
+        EXPECT_TRUE(ini.Sections().empty());
     }
 }
 
