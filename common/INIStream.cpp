@@ -817,12 +817,6 @@ bool INIStream::Flush()
     return true;
 }
 
-size_t INIStream::MemoryBytes() const
-{
-    return text_.Bytes() + sections_.capacity() * sizeof(SectionRecord) + items_.capacity() * sizeof(ItemRecord) +
-           sectionIndex_.Bytes() + itemIndex_.Bytes();
-}
-
 SectionIterator::SectionIterator(const INIStream& stream, const char* prefix) : stream(stream), prefix(prefix ? prefix : "")
 {
     Next();

@@ -228,9 +228,6 @@ public:
     // contents. False (and a message) when the file could not be written.
     bool Flush();
 
-    // Bytes the model holds: text, records and indexes.
-    size_t MemoryBytes() const;
-
     std::vector<std::string> sectionStack;
     uint8_t opened = 0;
     uint8_t macro = 0;
