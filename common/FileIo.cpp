@@ -26,6 +26,27 @@ bool WriteLoop(int fd, const char* data, size_t size, uint64_t offset, bool posi
     return true;
 }
 
+// Reads fd to its end in pieces, from offset on when one is given, handing each piece to take;
+// false with errno when a read failed or take refused.
+template <class Take>
+bool ReadPieces(int fd, const uint64_t* offset, Take&& take)
+{
+    char buffer[65536];
+    uint64_t at = offset ? *offset : 0;
+    for (;;) {
+        ssize_t n = offset ? ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(at)) : ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!take(buffer, static_cast<size_t>(n)))
+            return false;
+        at += static_cast<uint64_t>(n);
+    }
+}
+
 } // namespace
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -40,20 +61,19 @@ bool WriteAllAt(int fd, const char* data, size_t size, uint64_t offset)
 
 bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset)
 {
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::pread(in, buffer, sizeof buffer, static_cast<off_t>(inOffset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!WriteAllAt(out, buffer, static_cast<size_t>(n), outOffset))
-            return false;
-        inOffset += static_cast<uint64_t>(n);
-        outOffset += static_cast<uint64_t>(n);
-    }
+    return ReadPieces(in, &inOffset, [&](const char* data, size_t size) {
+        const bool ok = WriteAllAt(out, data, size, outOffset);
+        outOffset += size;
+        return ok;
+    });
+}
+
+bool ReadAll(int fd, std::string& out)
+{
+    return ReadPieces(fd, nullptr, [&](const char* data, size_t size) {
+        out.append(data, size);
+        return true;
+    });
 }
 
 bool SyncDirectory(const std::string& dir)

@@ -12,5 +12,7 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool WriteAllAt(int fd, const char* data, size_t size, uint64_t offset);
 // Copies from in (at inOffset) to out (at outOffset) until in ends; false with errno.
 bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset);
+// Appends what fd has left to out; false with errno.
+bool ReadAll(int fd, std::string& out);
 // Flushes a directory's entries to the disk.
 bool SyncDirectory(const std::string& dir);

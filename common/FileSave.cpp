@@ -45,21 +45,6 @@ bool WriteAt(int fd, const char* data, size_t size, off_t offset, bool positione
     return positioned ? WriteAllAt(fd, data, size, static_cast<uint64_t>(offset)) : WriteAll(fd, data, size);
 }
 
-bool ReadAll(int fd, std::string& out)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 std::string DirectoryOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
