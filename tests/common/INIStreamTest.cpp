@@ -442,6 +442,50 @@ TEST_F(INIStreamTest, LookupsFindTheFirstMatchAfterRemovals)
     }
 }
 
+// Sections long enough to find their keys through the index behave as short ones: the first of
+// a key is found after removals and additions, whether the section grew long while it was read
+// or later; values keep their place while others change; iteration and writing keep file order.
+TEST_F(INIStreamTest, LongSectionsFindTheFirstOfEachKeyAfterChanges)
+{
+    for (size_t length : {3u, 9u, 40u}) {
+        for (uint8_t macro : {0, 1}) {
+            SCOPED_TRACE(std::to_string(length) + (macro ? " macro" : ""));
+            std::string text = "[L]\n";
+            for (size_t k = 0; k < length; ++k)
+                text += "k" + std::to_string(k % 5) + "=v" + std::to_string(k) + "\n";
+            Write(text + "[M]\nx=1\n");
+            INIStream ini(path.c_str(), macro);
+            const SectionItem section = ini.FindSection("L");
+            ASSERT_TRUE(section);
+            const char* kept = section->FindItem("k1")->GetValue();
+            EXPECT_STREQ(kept, "v1");
+            ini.section = "L";
+            // Removing the first of a key finds the next one of it.
+            ini.RemoveItem("k0");
+            EXPECT_EQ(Value(ini, "L", "k0"), length > 5 ? "v5" : "<missing>");
+            // A longer value of one key leaves the others where they are.
+            for (int round = 0; round < 200; ++round) {
+                ini.section = "L";
+                ini.SetString("k2", std::string(round, 'x').c_str());
+                ini.SetString(("new" + std::to_string(round)).c_str(), "n");
+            }
+            EXPECT_STREQ(kept, "v1");
+            EXPECT_EQ(Value(ini, "L", "k2"), std::string(199, 'x'));
+            EXPECT_EQ(Value(ini, "L", "new199"), "n");
+            EXPECT_EQ(Value(ini, "L", "k4"), length > 4 ? "v4" : "<missing>");
+            EXPECT_EQ(Value(ini, "M", "x"), "1");
+            std::vector<std::string> keys;
+            for (const INIItem item : ini.FindSection("L")->Items())
+                keys.emplace_back(item->Key());
+            ASSERT_EQ(keys.size(), length - 1 + 200);
+            EXPECT_EQ(keys.front(), length > 1 ? "k1" : "new0");
+            EXPECT_EQ(keys.back(), "new199");
+            if (!macro)
+                ini.macro = 1;
+        }
+    }
+}
+
 TEST_F(INIStreamTest, IteratorsWalkPrefixesInFileOrder)
 {
     Write("[Win_1]\na=1\n[Other]\nItem1=x\n; raw\nItem2=y\nthing=z\n[Win_2]\nb=2\n");
