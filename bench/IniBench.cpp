@@ -64,7 +64,7 @@ void BM_IniReadRewrite(benchmark::State& state)
         INIStream ini(file.path.c_str());
         ini.section = "Section_1";
         ini.SetString("Key3", "changed");
-        benchmark::DoNotOptimize(ini.sections.size());
+        benchmark::DoNotOptimize(ini.Sections().size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.text.size()));
 }

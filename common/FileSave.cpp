@@ -1,10 +1,10 @@
 // FileSave: temporary file and rename where that keeps the file as it was, writing in place otherwise.
 #include "common/FileSave.h"
 
+#include "common/FileIo.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -42,37 +42,7 @@ SaveFault CurrentFault()
 
 bool WriteAt(int fd, const char* data, size_t size, off_t offset, bool positioned)
 {
-    if (positioned)
-        return WriteAllAt(fd, data, size, static_cast<uint64_t>(offset));
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, std::string& out)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buffer, static_cast<size_t>(n));
-    }
+    return positioned ? WriteAllAt(fd, data, size, static_cast<uint64_t>(offset)) : WriteAll(fd, data, size);
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -87,16 +57,6 @@ std::string BaseName(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool SyncDirectory(const std::string& dir)
-{
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // The file's name cut so that it and a suffix of up to reserve characters stay within the file

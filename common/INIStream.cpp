@@ -2,19 +2,17 @@
 #include "common/INIStream.h"
 
 #include "common/FileSave.h"
-#include "common/Paths.h"
-
 #include "common/Format.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/Paths.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +28,12 @@ constexpr size_t kBufferChars = 1023;
 constexpr size_t kHeapChars = 4095;
 // An expanded macro value holds at most 16,383 characters.
 constexpr size_t kExpandedChars = 16383;
+// The file is written back in pieces of about this size.
+constexpr size_t kWritePiece = 256 * 1024;
+// An item's value once the item is removed.
+constexpr uint32_t kRemoved = UINT32_MAX - 1;
+// Offset 0 of every stream's text is the empty text: the key of raw lines.
+constexpr uint32_t kEmptyText = 0;
 
 INIDebugSink g_debugSink = nullptr;
 
@@ -59,28 +63,6 @@ std::string_view TrimTrailingBlanks(std::string_view s)
     return s.substr(0, n);
 }
 
-// Lines of a text-mode file: split at LF, a CR just before the LF (or at the end) dropped.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : text(text) {}
-    bool Next(std::string_view& line)
-    {
-        if (pos >= text.size())
-            return false;
-        size_t lf = text.find('\n', pos);
-        size_t end = lf == std::string_view::npos ? text.size() : lf;
-        line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        pos = lf == std::string_view::npos ? text.size() : lf + 1;
-        return true;
-    }
-
-private:
-    std::string_view text;
-    size_t pos = 0;
-};
-
 // A line break inside a name or value would change the file's structure when it is read again.
 std::string_view OneLine(std::string_view text)
 {
@@ -99,25 +81,76 @@ void CopyCut(const char* src, size_t limit, char* dst, size_t size)
     dst[n] = '\0';
 }
 
+uint64_t HashText(std::string_view text)
+{
+    return std::hash<std::string_view>{}(text);
+}
+
+// A key's hash within its section.
+uint64_t HashInSection(uint64_t keyHash, uint32_t section)
+{
+    uint64_t x = keyHash + (static_cast<uint64_t>(section) + 1) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 29);
+}
+
 enum class FileRead { Read, Missing, Unreadable };
 
-// The one place where an INI file is opened for reading.
-FileRead ReadINIFile(const std::string& name, std::string& text, int& error)
+// The one place where an INI file is opened for reading. The whole file goes into one block,
+// with a terminator before its text (the empty text at offset 0) and one after it.
+FileRead ReadINIFile(const std::string& name, std::unique_ptr<char[]>& block, size_t& size, int& error)
 {
     const std::string path = name.empty() ? name : ResolvePath(name);
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) {
+    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = path.empty() ? ENOENT : errno;
         return error == ENOENT || error == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
     }
-    char buffer[16384];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    error = failed ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    return failed ? FileRead::Unreadable : FileRead::Read;
+    struct stat st {};
+    const size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    error = expected + 2 > TextArena::kLimit ? EFBIG : 0;
+    size_t capacity = error ? 0 : expected;
+    size_t length = 0;
+    if (!error)
+        block.reset(new char[capacity + 2]);
+    while (!error) {
+        // Read into the block while it has room; past its end (a file that grew while it was
+        // read, or one whose size is not known beforehand) through a small buffer.
+        char spill[65536];
+        const bool room = length < capacity;
+        ssize_t n = room ? ::read(fd, block.get() + 1 + length, capacity - length) : ::read(fd, spill, sizeof spill);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno ? errno : EIO;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!room) {
+            const size_t grown = capacity + std::max<size_t>(capacity / 2, sizeof spill);
+            if (grown + 2 > TextArena::kLimit) {
+                error = EFBIG;
+                break;
+            }
+            std::unique_ptr<char[]> bigger(new char[grown + 2]);
+            std::memcpy(bigger.get(), block.get(), length + 1);
+            std::memcpy(bigger.get() + 1 + length, spill, static_cast<size_t>(n));
+            block = std::move(bigger);
+            capacity = grown;
+        }
+        length += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (error) {
+        block.reset();
+        return FileRead::Unreadable;
+    }
+    block[0] = '\0';
+    block[1 + length] = '\0';
+    size = length + 2;
+    return FileRead::Read;
 }
 
 } // namespace
@@ -127,88 +160,80 @@ void SetINIDebugSink(INIDebugSink sink)
     g_debugSink = sink;
 }
 
-INIItem::INIItem(std::string_view key, const char* text) : key(key)
+std::string_view INIItem::Key() const
 {
-    SetValue(text);
+    return stream_->Text(stream_->items_[id_].key);
 }
 
-void INIItem::SetValue(const char* text)
+bool INIItem::IsRaw() const
 {
-    hasValue = text != nullptr;
-    value = text ? text : "";
+    return *stream_->Text(stream_->items_[id_].key) == '\0';
 }
 
-void INIItem::SetValue(std::string_view text)
+const char* INIItem::GetValue() const
 {
-    hasValue = true;
-    value = text;
+    const uint32_t value = stream_->items_[id_].value;
+    return value == INIStream::kNone || value == kRemoved ? nullptr : stream_->Text(value);
 }
 
-void INIItem::SetValue(std::string&& text)
+std::string_view SectionItem::Name() const
 {
-    hasValue = true;
-    value = std::move(text);
+    const uint32_t name = stream_->sections_[id_].name;
+    return name == INIStream::kNone ? std::string_view() : stream_->Text(name);
 }
 
-bool INIItem::IsEqual(const BaseObject* other) const
+INIItem SectionItem::FindItem(std::string_view key) const
 {
-    auto* item = dynamic_cast<const INIItem*>(other);
-    return item && key == item->key;
+    const uint32_t id = stream_->FindItemId(id_, key);
+    return id == INIStream::kNone ? INIItem() : INIItem(stream_, id);
 }
 
-bool INIItem::IsGreater(const BaseObject* other) const
+SectionItem::ItemCursor SectionItem::ItemRange::begin() const
 {
-    auto* item = dynamic_cast<const INIItem*>(other);
-    return item && key > item->key;
+    return ItemCursor(stream_, stream_->sections_[section_].first);
 }
 
-bool SectionItem::IsEqual(const BaseObject* other) const
+SectionItem::ItemCursor SectionItem::ItemRange::end() const
 {
-    auto* sec = dynamic_cast<const SectionItem*>(other);
-    return sec && name == sec->name;
+    return ItemCursor(stream_, INIStream::kNone);
 }
 
-bool SectionItem::IsGreater(const BaseObject* other) const
+size_t SectionItem::ItemRange::size() const
 {
-    auto* sec = dynamic_cast<const SectionItem*>(other);
-    return sec && name > sec->name;
+    return stream_->sections_[section_].count;
 }
 
-INIItem* SectionItem::FindItem(std::string_view key) const
+SectionItem::ItemCursor& SectionItem::ItemCursor::operator++()
 {
-    if (!keyIndex.empty()) {
-        auto it = keyIndex.find(key);
-        return it == keyIndex.end() ? nullptr : it->second;
-    }
-    for (const auto& item : items)
-        if (item->Key() == key)
-            return item.get();
-    return nullptr;
+    id_ = stream_->items_[id_].next;
+    return *this;
 }
 
-void SectionItem::Append(std::unique_ptr<INIItem> item, bool indexed)
+INIStream::SectionCursor::SectionCursor(const INIStream* stream, uint32_t id) : stream_(stream), id_(id)
 {
-    if (indexed && !item->IsRaw())
-        keyIndex.emplace(item->Key(), item.get());
-    items.push_back(std::move(item));
+    while (id_ < stream_->sections_.size() && stream_->sections_[id_].name == kNone)
+        ++id_;
 }
 
-void SectionItem::Remove(INIItem* item)
+INIStream::SectionCursor& INIStream::SectionCursor::operator++()
 {
-    auto pos = std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
-    if (pos == items.end())
-        return;
-    auto owned = std::move(*pos);
-    items.erase(pos);
-    auto indexed = keyIndex.find(owned->Key());
-    if (indexed != keyIndex.end() && indexed->second == owned.get()) {
-        keyIndex.erase(indexed);
-        for (const auto& other : items)
-            if (other->Key() == owned->Key()) {
-                keyIndex.emplace(other->Key(), other.get());
-                break;
-            }
-    }
+    *this = SectionCursor(stream_, id_ + 1);
+    return *this;
+}
+
+INIStream::SectionCursor INIStream::SectionRange::begin() const
+{
+    return SectionCursor(stream_, 0);
+}
+
+SectionItem INIStream::SectionRange::front() const
+{
+    return *begin();
+}
+
+INIStream::SectionCursor INIStream::SectionRange::end() const
+{
+    return SectionCursor(stream_, static_cast<uint32_t>(stream_->sections_.size()));
 }
 
 INIGet::INIGet(const char* key, char* dst, size_t size, const char* def)
@@ -229,20 +254,23 @@ INIGet::INIGet(const char* key, uint8_t* dst, const uint8_t* def, uint16_t count
 
 INIStream::INIStream(const char* name, uint8_t macroMode) : macro(macroMode), fileName(name ? name : "")
 {
-    std::string text;
-    switch (ReadINIFile(fileName, text, readError)) {
+    std::unique_ptr<char[]> block;
+    size_t size = 0;
+    switch (ReadINIFile(fileName, block, size, readError)) {
     case FileRead::Read:
         opened = 1;
-        Parse(text);
+        text_.Adopt(std::move(block), size);
+        Parse(text_.At(0), size);
         if (macro)
             ExpandMacros();
-        break;
+        return;
     case FileRead::Missing:
         break;
     case FileRead::Unreadable:
         unreadable = true;
         break;
     }
+    text_.Append({});
 }
 
 INIStream::~INIStream()
@@ -251,56 +279,186 @@ INIStream::~INIStream()
         Flush();
 }
 
-SectionItem* INIStream::AppendSection(std::string_view name)
+uint64_t INIStream::SectionHash(uint32_t id) const
 {
-    sections.push_back(std::make_unique<SectionItem>(name));
-    SectionItem* added = sections.back().get();
-    if (macro)
-        sectionIndex.emplace(added->Name(), added);
-    return added;
+    return HashText(Text(sections_[id].name));
 }
 
-void INIStream::Parse(std::string_view text)
+uint64_t INIStream::ItemHash(uint32_t id) const
 {
-    LineReader lines(text);
-    std::string_view raw;
-    SectionItem* current = nullptr;
-    while (lines.Next(raw)) {
-        std::string_view line = SkipLeadBlanks(raw);
+    return HashInSection(HashText(Text(items_[id].key)), items_[id].section);
+}
+
+uint32_t INIStream::FindSectionId(std::string_view name) const
+{
+    return sectionIndex_.Find(HashText(name), [&](uint32_t id) { return Text(sections_[id].name) == name; });
+}
+
+uint32_t INIStream::FindItemId(uint32_t section, std::string_view key) const
+{
+    if (section == kNone)
+        return kNone;
+    const SectionRecord& s = sections_[section];
+    if (s.count > kIndexedItems && !key.empty())
+        return itemIndex_.Find(HashInSection(HashText(key), section), [&](uint32_t id) {
+            return items_[id].section == section && items_[id].value != kRemoved && Text(items_[id].key) == key;
+        });
+    for (uint32_t id = s.first; id != kNone; id = items_[id].next)
+        if (Text(items_[id].key) == key)
+            return id;
+    return kNone;
+}
+
+SectionItem INIStream::FindSection(std::string_view name) const
+{
+    const uint32_t id = FindSectionId(name);
+    return id == kNone ? SectionItem() : SectionItem(this, id);
+}
+
+uint32_t INIStream::AppendSection(std::string_view name)
+{
+    return AppendSectionNamed(text_.Append(name));
+}
+
+uint32_t INIStream::AppendSectionNamed(uint32_t name)
+{
+    const uint32_t id = static_cast<uint32_t>(sections_.size());
+    sections_.push_back(SectionRecord{name, kNone, kNone, 0});
+    ++liveSections_;
+    // A second section of a name is kept; lookups find the first.
+    const std::string_view text = Text(name);
+    const uint64_t hash = HashText(text);
+    if (sectionIndex_.Find(hash, [&](uint32_t other) { return Text(sections_[other].name) == text; }) == kNone)
+        sectionIndex_.Insert(id, hash, [this](uint32_t other) { return SectionHash(other); });
+    else
+        sameNames_ = true;
+    return id;
+}
+
+void INIStream::AppendItem(uint32_t section, uint32_t key, uint32_t value)
+{
+    const uint32_t id = static_cast<uint32_t>(items_.size());
+    // Only the first item of a key is indexed, and only in a section that is long.
+    const bool indexed = sections_[section].count >= kIndexedItems && *Text(key) != '\0' &&
+                         FindItemId(section, Text(key)) == kNone;
+    items_.push_back(ItemRecord{key, value, kNone, section});
+    SectionRecord& s = sections_[section];
+    (s.last == kNone ? s.first : items_[s.last].next) = id;
+    s.last = id;
+    if (++s.count == kIndexedItems + 1)
+        IndexItems(section);
+    else if (indexed)
+        itemIndex_.Insert(id, ItemHash(id), [this](uint32_t other) { return ItemHash(other); });
+}
+
+void INIStream::IndexItems(uint32_t section)
+{
+    for (uint32_t id = sections_[section].first; id != kNone; id = items_[id].next) {
+        const char* key = Text(items_[id].key);
+        if (*key != '\0' && FindItemId(section, key) == kNone)
+            itemIndex_.Insert(id, ItemHash(id), [this](uint32_t other) { return ItemHash(other); });
+    }
+}
+
+void INIStream::SetValue(uint32_t item, const char* value)
+{
+    uint32_t& slot = items_[item].value;
+    if (!value) {
+        slot = kNone;
+        return;
+    }
+    const size_t length = std::strlen(value);
+    // A value no longer than the old one takes its place.
+    if (slot != kNone && slot != kRemoved) {
+        char* old = text_.At(slot);
+        if (length <= std::strlen(old)) {
+            std::memmove(old, value, length);
+            old[length] = '\0';
+            return;
+        }
+    }
+    slot = text_.Append(std::string_view(value, length));
+}
+
+void INIStream::Parse(char* text, size_t size)
+{
+    // One pass to count the lines and headers, so that the records are made without moving.
+    size_t lines = 0, headers = 0;
+    const char* end = text + size - 1;
+    for (const char* p = text + 1; p < end; ++lines) {
+        const char* q = p;
+        while (q < end && IsLeadBlank(*q))
+            ++q;
+        headers += q < end && *q == '[' ? 1 : 0;
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        p = lf ? lf + 1 : end;
+    }
+    sections_.reserve(headers);
+    items_.reserve(lines - headers);
+    sectionIndex_.Reserve(headers, [this](uint32_t id) { return SectionHash(id); });
+
+    // Names, keys and values are cut out where they stand: a terminator goes where each ends.
+    const size_t last = size - 1;
+    uint32_t current = kNone;
+    size_t pos = 1;
+    // line -> blanks* ( header | item | raw ) CR? LF
+    auto nextLine = [&](size_t& start, size_t& stop) {
+        if (pos >= last)
+            return false;
+        const char* lf = static_cast<const char*>(std::memchr(text + pos, '\n', last - pos));
+        const size_t lineEnd = lf ? static_cast<size_t>(lf - text) : last;
+        start = pos;
+        stop = lineEnd > pos && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+        pos = lf ? lineEnd + 1 : last;
+        return true;
+    };
+    size_t start = 0, stop = 0;
+    while (nextLine(start, stop)) {
+        while (start < stop && IsLeadBlank(text[start]))
+            ++start;
         // header -> "[" name ( "]" anything | end )
-        if (!line.empty() && line[0] == '[') {
-            size_t close = line.find(']', 1);
-            current = AppendSection(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        if (start < stop && text[start] == '[') {
+            const char* close = static_cast<const char*>(std::memchr(text + start + 1, ']', stop - start - 1));
+            text[close ? static_cast<size_t>(close - text) : stop] = '\0';
+            current = AppendSectionNamed(static_cast<uint32_t>(start + 1));
             continue;
         }
-        if (!current)
+        if (current == kNone)
             continue;
-        size_t eq = line.find('=');
-        if (!line.empty() && IsKeyStart(line[0]) && eq != std::string_view::npos) {
+        const char* eq = static_cast<const char*>(std::memchr(text + start, '=', stop - start));
+        if (start < stop && IsKeyStart(text[start]) && eq) {
             // item -> key blanks* "=" blanks* value
-            std::string_view key = TrimTrailingBlanks(line.substr(0, eq));
-            std::string value(SkipLeadBlanks(line.substr(eq + 1)));
-            if (macro && key[0] == '$') {
-                key.remove_prefix(1);
+            size_t keyEnd = static_cast<size_t>(eq - text);
+            size_t value = keyEnd + 1;
+            while (keyEnd > start && IsLeadBlank(text[keyEnd - 1]))
+                --keyEnd;
+            while (value < stop && IsLeadBlank(text[value]))
+                ++value;
+            size_t key = start;
+            uint32_t valueAt = static_cast<uint32_t>(value);
+            if (macro && text[key] == '$') {
+                ++key;
                 // A value ending in a backslash continues on the next line, taken as it stands.
+                std::string joined;
+                std::string_view now(text + value, stop - value);
                 for (;;) {
-                    std::string_view trimmed = TrimTrailingBlanks(value);
-                    if (trimmed.empty() || trimmed.back() != '\\')
+                    std::string_view trimmed = TrimTrailingBlanks(now);
+                    size_t nextStart = 0, nextStop = 0;
+                    if (trimmed.empty() || trimmed.back() != '\\' || !nextLine(nextStart, nextStop))
                         break;
-                    std::string_view next;
-                    if (!lines.Next(next))
-                        break;
-                    value.resize(trimmed.size() - 1);
-                    value.append(next);
+                    joined.assign(trimmed.substr(0, trimmed.size() - 1));
+                    joined.append(text + nextStart, nextStop - nextStart);
+                    now = joined;
                 }
+                if (!joined.empty() || now.data() != text + value)
+                    valueAt = text_.Append(now);
             }
-            auto item = std::make_unique<INIItem>(key, nullptr);
-            item->SetValue(std::move(value));
-            current->Append(std::move(item), macro != 0);
+            text[keyEnd] = '\0';
+            text[stop] = '\0';
+            AppendItem(current, static_cast<uint32_t>(key), valueAt);
         } else if (!macro) {
-            auto item = std::make_unique<INIItem>(std::string_view(), nullptr);
-            item->SetValue(line);
-            current->Append(std::move(item), false);
+            text[stop] = '\0';
+            AppendItem(current, kEmptyText, static_cast<uint32_t>(start));
         }
     }
 }
@@ -312,12 +470,16 @@ void INIStream::ExpandMacros()
         if (g_debugSink)
             g_debugSink(line);
     };
-    for (const auto& sec : sections) {
-        for (const auto& item : sec->items) {
-            const char* value = item->GetValue();
-            if (!value || !std::strstr(value, "@["))
+    for (uint32_t sec = 0; sec < sections_.size(); ++sec) {
+        if (sections_[sec].name == kNone)
+            continue;
+        const std::string_view secName = Text(sections_[sec].name);
+        for (uint32_t item = sections_[sec].first; item != kNone; item = items_[item].next) {
+            const uint32_t valueAt = items_[item].value;
+            if (valueAt == kNone || !std::strstr(Text(valueAt), "@["))
                 continue;
-            std::string_view in(value);
+            const std::string_view itemKey = Text(items_[item].key);
+            std::string_view in(Text(valueAt));
             std::string out;
             bool failed = false;
             size_t pos = 0;
@@ -330,26 +492,27 @@ void INIStream::ExpandMacros()
                 out.append(in.substr(pos, at - pos));
                 std::string_view rest = in.substr(at + 2);
                 if (rest.substr(0, 2) == ".]") {
-                    out.append(sec->Name());
+                    out.append(secName);
                     pos = at + 4;
                     continue;
                 }
                 size_t close = rest.find(']');
                 if (close == std::string_view::npos) {
-                    report(Format("File '%s', section '[%s]', item '%s': cannot find ']'\n", fileName, sec->Name(), item->Key()));
+                    report(Format("File '%s', section '[%s]', item '%s': cannot find ']'\n", fileName, std::string(secName),
+                                  std::string(itemKey)));
                     failed = true;
                     break;
                 }
                 std::string_view sectionName = rest.substr(0, close);
-                SectionItem* selected = sectionName.empty() ? sec.get() : FindSection(sectionName);
-                if (!selected) {
-                    report(Format("File '%s', section '[%s]', item '%s': cannot find section '%s' in file\n", fileName, sec->Name(),
-                                  item->Key(), std::string(sectionName)));
+                const uint32_t selected = sectionName.empty() ? sec : FindSectionId(sectionName);
+                if (selected == kNone) {
+                    report(Format("File '%s', section '[%s]', item '%s': cannot find section '%s' in file\n", fileName,
+                                  std::string(secName), std::string(itemKey), std::string(sectionName)));
                     failed = true;
                     break;
                 }
                 size_t after = at + 2 + close + 1;
-                std::string_view key = item->Key();
+                std::string_view key = itemKey;
                 if (after < in.size() && in[after] == '.') {
                     size_t end = after + 1;
                     while (end < in.size() && IsKeyChar(in[end]))
@@ -357,35 +520,25 @@ void INIStream::ExpandMacros()
                     key = in.substr(after + 1, end - after - 1);
                     after = end;
                 }
-                INIItem* found = selected->FindItem(key);
-                if (!found) {
+                const uint32_t found = FindItemId(selected, key);
+                if (found == kNone) {
                     report(Format("File '%s', section '[%s]', item '%s': cannot find item '%s' in section '%s'\n", fileName,
-                                  sec->Name(), item->Key(), std::string(key), selected->Name()));
+                                  std::string(secName), std::string(itemKey), std::string(key),
+                                  std::string(Text(sections_[selected].name))));
                     failed = true;
                     break;
                 }
-                out.append(found->GetValue() ? found->GetValue() : "");
+                const uint32_t foundValue = items_[found].value;
+                out.append(foundValue == kNone ? "" : Text(foundValue));
                 pos = after;
             }
             if (failed)
                 continue;
             if (out.size() > kExpandedChars)
                 out.resize(kExpandedChars);
-            item->SetValue(std::move(out));
+            items_[item].value = text_.Append(out);
         }
     }
-}
-
-SectionItem* INIStream::FindSection(std::string_view name) const
-{
-    if (!sectionIndex.empty()) {
-        auto it = sectionIndex.find(name);
-        return it == sectionIndex.end() ? nullptr : it->second;
-    }
-    for (const auto& sec : sections)
-        if (sec->Name() == name)
-            return sec.get();
-    return nullptr;
 }
 
 void INIStream::GetString(const char* key, const char* def, char* dst, uint32_t size) const
@@ -397,11 +550,10 @@ void INIStream::GetString(const char* key, const char* def, char* dst, uint32_t 
 
 bool INIStream::GetString(const char* key, const char* def, std::string& dst) const
 {
-    SectionItem* sec = CurrentSection();
-    INIItem* item = sec && key ? sec->FindItem(key) : nullptr;
-    if (item) {
-        const char* value = item->GetValue();
-        dst = value ? value : "";
+    const uint32_t item = key ? FindItemId(CurrentSection(), key) : kNone;
+    if (item != kNone) {
+        const uint32_t value = items_[item].value;
+        dst = value == kNone ? "" : Text(value);
         return true;
     }
     if (!def)
@@ -414,14 +566,15 @@ void INIStream::SetString(const char* key, const char* value)
 {
     if (!key)
         return;
-    SectionItem* sec = CurrentSection();
-    if (!sec)
+    uint32_t sec = CurrentSection();
+    if (sec == kNone)
         sec = AppendSection(section);
-    if (INIItem* item = sec->FindItem(key)) {
-        item->ChangeValue(value);
+    if (const uint32_t item = FindItemId(sec, key); item != kNone) {
+        SetValue(item, value);
         return;
     }
-    sec->Append(std::make_unique<INIItem>(key, value), macro != 0);
+    const uint32_t keyAt = text_.Append(key);
+    AppendItem(sec, keyAt, value ? text_.Append(value) : kNone);
 }
 
 void INIStream::SetNumber(const INIPut& binding)
@@ -434,10 +587,9 @@ void INIStream::SetNumber(const INIPut& binding)
         text = Format("%u", binding.number);
     }
     // A value the user wrote in hexadecimal stays hexadecimal.
-    if (SectionItem* sec = CurrentSection())
-        if (INIItem* item = sec->FindItem(binding.key))
-            if (const char* old = item->GetValue(); old && SkipLeadBlanks(old).substr(0, 2) == "0x")
-                text = Format("0x%lX", binding.number);
+    if (const uint32_t item = binding.key ? FindItemId(CurrentSection(), binding.key) : kNone; item != kNone)
+        if (const uint32_t old = items_[item].value; old != kNone && SkipLeadBlanks(Text(old)).substr(0, 2) == "0x")
+            text = Format("0x%lX", binding.number);
     SetString(binding.key, text.c_str());
 }
 
@@ -546,77 +698,118 @@ void INIStream::PopSection()
     sectionStack.pop_back();
 }
 
-void INIStream::RemoveSection(const char* name)
+void INIStream::RemoveSectionId(uint32_t id, bool findNext)
 {
-    SectionItem* sec = name ? FindSection(name) : nullptr;
-    if (!sec)
-        return;
-    auto pos = std::find_if(sections.begin(), sections.end(), [sec](const auto& p) { return p.get() == sec; });
-    auto owned = std::move(*pos);
-    sections.erase(pos);
-    if (!sectionIndex.empty()) {
-        sectionIndex.erase(owned->Name());
-        for (const auto& other : sections)
-            if (other->Name() == owned->Name()) {
-                sectionIndex.emplace(other->Name(), other.get());
+    sectionIndex_.Erase(id, SectionHash(id), [this](uint32_t other) { return SectionHash(other); });
+    SectionRecord& s = sections_[id];
+    for (uint32_t item = s.first; item != kNone; item = items_[item].next) {
+        if (*Text(items_[item].key) != '\0')
+            itemIndex_.Erase(item, ItemHash(item), [this](uint32_t other) { return ItemHash(other); });
+        items_[item].value = kRemoved;
+    }
+    const std::string name = findNext && sameNames_ ? std::string(Text(s.name)) : std::string();
+    s = SectionRecord{kNone, kNone, kNone, 0};
+    --liveSections_;
+    // A later section of the same name is now the first.
+    if (findNext && sameNames_)
+        for (uint32_t other = id + 1; other < sections_.size(); ++other)
+            if (sections_[other].name != kNone && Text(sections_[other].name) == name) {
+                sectionIndex_.Insert(other, SectionHash(other), [this](uint32_t o) { return SectionHash(o); });
                 break;
             }
-    }
+}
+
+void INIStream::RemoveSection(const char* name)
+{
+    const uint32_t id = name ? FindSectionId(name) : kNone;
+    if (id != kNone)
+        RemoveSectionId(id, true);
 }
 
 void INIStream::RemoveSectionsPrefixed(const char* prefix)
 {
+    // Every section of a name that begins so goes: none is left to be found instead.
     std::string_view p(prefix ? prefix : "");
-    std::vector<std::string> doomed;
-    for (const auto& sec : sections)
-        if (sec->Name().starts_with(p))
-            doomed.push_back(sec->Name());
-    for (const std::string& name : doomed)
-        RemoveSection(name.c_str());
+    for (uint32_t id = 0; id < sections_.size(); ++id)
+        if (sections_[id].name != kNone && std::string_view(Text(sections_[id].name)).starts_with(p))
+            RemoveSectionId(id, false);
 }
 
 void INIStream::RemoveItem(const char* key)
 {
-    SectionItem* sec = CurrentSection();
-    if (!sec || !key)
+    const uint32_t sec = CurrentSection();
+    const uint32_t id = key ? FindItemId(sec, key) : kNone;
+    if (id == kNone)
         return;
-    if (INIItem* item = sec->FindItem(key))
-        sec->Remove(item);
+    SectionRecord& s = sections_[sec];
+    const bool indexed = *key != '\0' && s.count > kIndexedItems;
+    if (*key != '\0')
+        itemIndex_.Erase(id, ItemHash(id), [this](uint32_t other) { return ItemHash(other); });
+    uint32_t before = kNone;
+    for (uint32_t at = s.first; at != id; at = items_[at].next)
+        before = at;
+    (before == kNone ? s.first : items_[before].next) = items_[id].next;
+    if (s.last == id)
+        s.last = before;
+    --s.count;
+    items_[id].value = kRemoved;
+    // The removed item keeps its link onward, so that a walk standing on it goes on.
+    if (indexed)
+        for (uint32_t next = items_[id].next; next != kNone; next = items_[next].next)
+            if (Text(items_[next].key) == std::string_view(key)) {
+                itemIndex_.Insert(next, ItemHash(next), [this](uint32_t other) { return ItemHash(other); });
+                break;
+            }
 }
 
 bool INIStream::Flush()
 {
     if (macro)
         return true;
-    std::string out;
-    bool afterKey = false;
-    for (const auto& sec : sections) {
-        if (sec->items.empty())
-            continue;
-        if (afterKey)
-            out += '\n';
-        out += '[';
-        out += OneLine(sec->Name());
-        out += "]\n";
-        for (const auto& item : sec->items) {
-            const char* value = item->GetValue();
-            if (!item->IsRaw()) {
-                out += OneLine(item->Key());
-                out += '=';
-            }
-            out += OneLine(value ? value : "");
-            out += '\n';
-            afterKey = !item->IsRaw();
-        }
-    }
+    bool any = false;
+    for (const SectionRecord& s : sections_)
+        any = any || (s.name != kNone && s.count > 0);
     // A file that was never read is not created or replaced just to hold nothing.
-    if (out.empty() && !opened)
+    if (!any && !opened)
         return true;
     // A file that exists but could not be read is never replaced: its contents would be lost.
     int error = readError;
-    if (unreadable || !SaveFileContents(fileName, out)) {
-        if (!unreadable)
-            error = errno;
+    bool written = false;
+    if (!unreadable) {
+        FileSave save(fileName);
+        std::string out;
+        out.reserve(kWritePiece + 4096);
+        bool afterKey = false;
+        for (const SectionRecord& s : sections_) {
+            if (s.name == kNone || s.count == 0)
+                continue;
+            if (afterKey)
+                out += '\n';
+            out += '[';
+            out += OneLine(Text(s.name));
+            out += "]\n";
+            for (uint32_t item = s.first; item != kNone; item = items_[item].next) {
+                const ItemRecord& r = items_[item];
+                const bool raw = *Text(r.key) == '\0';
+                if (!raw) {
+                    out += OneLine(Text(r.key));
+                    out += '=';
+                }
+                out += OneLine(r.value == kNone ? "" : Text(r.value));
+                out += '\n';
+                afterKey = !raw;
+                if (out.size() >= kWritePiece) {
+                    save.Write(out);
+                    out.clear();
+                }
+            }
+        }
+        save.Write(out);
+        written = save.IsOpen() && save.Commit();
+        if (!written)
+            error = save.Error() ? save.Error() : errno;
+    }
+    if (!written) {
         errno = error ? error : EIO;
         DoMessage("me", kUnableToCreateFile, fileName);
         return false;
@@ -632,10 +825,13 @@ SectionIterator::SectionIterator(const INIStream& stream, const char* prefix) : 
 void SectionIterator::Next()
 {
     valid = false;
-    while (next < stream.sections.size()) {
-        const SectionItem& sec = *stream.sections[next++];
-        if (sec.Name().starts_with(prefix)) {
-            current = sec.Name();
+    while (next < stream.sections_.size()) {
+        const uint32_t name = stream.sections_[next++].name;
+        if (name == INIStream::kNone)
+            continue;
+        std::string_view text = stream.Text(name);
+        if (text.starts_with(prefix)) {
+            current = text;
             valid = true;
             return;
         }
@@ -643,25 +839,30 @@ void SectionIterator::Next()
 }
 
 ItemIterator::ItemIterator(INIStream& stream, const char* name, const char* prefix)
-    : stream(stream), sectionName(name ? name : ""), prefix(prefix ? prefix : "")
+    : stream(stream), prefix(prefix ? prefix : "")
 {
-    if (!stream.FindSection(sectionName))
+    section = stream.FindSectionId(name ? name : "");
+    if (section == INIStream::kNone)
         return;
-    stream.section = sectionName;
+    stream.section = name;
+    next = stream.sections_[section].first;
     Next();
 }
 
 void ItemIterator::Next()
 {
     valid = false;
-    SectionItem* sec = stream.FindSection(sectionName);
-    if (!sec)
+    if (section == INIStream::kNone || stream.sections_[section].name == INIStream::kNone)
         return;
-    while (next < sec->items.size()) {
-        const INIItem& item = *sec->items[next++];
+    while (next != INIStream::kNone) {
+        const INIStream::ItemRecord& item = stream.items_[next];
+        next = item.next;
+        if (item.value == kRemoved)
+            continue;
         // Raw lines carry the empty key, so only the empty prefix matches them.
-        if (item.Key().starts_with(prefix)) {
-            current = item.Key();
+        std::string_view key = stream.Text(item.key);
+        if (key.starts_with(prefix)) {
+            current = key;
             valid = true;
             return;
         }

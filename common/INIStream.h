@@ -1,62 +1,95 @@
 // INI-style text files held in memory: sections, items, typed bindings, macro mode.
 #pragma once
 
-#include "common/SContainer.h"
+#include "common/IdHashIndex.h"
+#include "common/TextArena.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-// One line of a section: a key with its value, or (empty key) a raw line kept as it stands.
-class INIItem : public BaseObject {
+class INIStream;
+class SectionIterator;
+class ItemIterator;
+
+// One line of a section: a key with its value, or (empty key) a raw line kept as it stands. A
+// view into its stream that acts like a pointer to the item: false when nothing was found. Good
+// while the stream lives; what it shows follows the stream's changes.
+class INIItem {
 public:
-    INIItem(std::string_view key, const char* value);
+    INIItem() = default;
 
-    const std::string& Key() const { return key; }
-    bool IsRaw() const { return key.empty(); }
-    // Null when the item was given no value.
-    const char* GetValue() const { return hasValue ? value.c_str() : nullptr; }
-    void SetValue(const char* text);
-    void SetValue(std::string_view text);
-    void SetValue(std::string&& text);
-    void ChangeValue(const char* text) { SetValue(text); }
+    std::string_view Key() const;
+    bool IsRaw() const;
+    // Null when the item was given no value. Good until the item's value changes.
+    const char* GetValue() const;
 
-    // Keys compare case-sensitively, as strcmp does.
-    bool IsEqual(const BaseObject* other) const override;
-    bool IsGreater(const BaseObject* other) const override;
-
-private:
-    std::string key;
-    std::string value;
-    bool hasValue = false;
-};
-
-class SectionItem : public BaseObject {
-public:
-    explicit SectionItem(std::string_view name) : name(name) {}
-
-    const std::string& Name() const { return name; }
-    // The first item with this key (case-sensitive), or null.
-    INIItem* FindItem(std::string_view key) const;
-
-    bool IsEqual(const BaseObject* other) const override;
-    bool IsGreater(const BaseObject* other) const override;
-
-    // File order. Read freely; change through INIStream, which keeps the macro-mode index.
-    std::vector<std::unique_ptr<INIItem>> items;
+    explicit operator bool() const { return stream_ != nullptr; }
+    const INIItem* operator->() const { return this; }
+    bool operator==(const INIItem& other) const = default;
+    bool operator==(std::nullptr_t) const { return stream_ == nullptr; }
 
 private:
     friend class INIStream;
-    void Append(std::unique_ptr<INIItem> item, bool indexed);
-    void Remove(INIItem* item);
+    friend class SectionItem;
+    INIItem(const INIStream* stream, uint32_t id) : stream_(stream), id_(id) {}
 
-    std::string name;
-    // Macro mode only: the first item of each key, for lookups in large read-only files.
-    std::unordered_map<std::string_view, INIItem*> keyIndex;
+    const INIStream* stream_ = nullptr;
+    uint32_t id_ = 0;
+};
+
+// A section: its name and its items in file order. A view as INIItem is.
+class SectionItem {
+public:
+    SectionItem() = default;
+
+    std::string_view Name() const;
+    // The first item with this key (case-sensitive), or none.
+    INIItem FindItem(std::string_view key) const;
+
+    class ItemCursor;
+    class ItemRange {
+    public:
+        ItemCursor begin() const;
+        ItemCursor end() const;
+        size_t size() const;
+        bool empty() const { return size() == 0; }
+
+    private:
+        friend class SectionItem;
+        ItemRange(const INIStream* stream, uint32_t section) : stream_(stream), section_(section) {}
+        const INIStream* stream_;
+        uint32_t section_;
+    };
+    // The items in file order.
+    ItemRange Items() const { return ItemRange(stream_, id_); }
+
+    explicit operator bool() const { return stream_ != nullptr; }
+    const SectionItem* operator->() const { return this; }
+    bool operator==(const SectionItem& other) const = default;
+    bool operator==(std::nullptr_t) const { return stream_ == nullptr; }
+
+private:
+    friend class INIStream;
+    SectionItem(const INIStream* stream, uint32_t id) : stream_(stream), id_(id) {}
+
+    const INIStream* stream_ = nullptr;
+    uint32_t id_ = 0;
+};
+
+class SectionItem::ItemCursor {
+public:
+    INIItem operator*() const { return INIItem(stream_, id_); }
+    ItemCursor& operator++();
+    bool operator==(const ItemCursor& other) const { return id_ == other.id_; }
+
+private:
+    friend class SectionItem::ItemRange;
+    ItemCursor(const INIStream* stream, uint32_t id) : stream_(stream), id_(id) {}
+    const INIStream* stream_;
+    uint32_t id_;
 };
 
 // A reading binding: key, destination, default. Built on the stack and handed to operator>>.
@@ -141,7 +174,10 @@ void SetINIDebugSink(INIDebugSink sink);
 
 // A whole INI file in memory. Read in the constructor; unless macro, written back by the
 // destructor, keeping comment and blank lines in place.
-
+//
+// The file's text is kept as it was read, one block, its names and values cut out in place;
+// sections and items are small records of offsets into it, and names and keys are found through
+// hash indexes. So a file costs little more than its own size.
 class INIStream {
 public:
     INIStream(const char* fileName, uint8_t macro = 0);
@@ -164,19 +200,35 @@ public:
     void PushSection();
     void PopSection();
     void RemoveSection(const char* name);
+    // Every section when the prefix is empty.
     void RemoveSectionsPrefixed(const char* prefix);
     void RemoveItem(const char* key);
 
-    // The first section with that name (case-sensitive), or null.
-    SectionItem* FindSection(std::string_view name) const;
+    // The first section with that name (case-sensitive), or none.
+    SectionItem FindSection(std::string_view name) const;
+
+    class SectionCursor;
+    class SectionRange {
+    public:
+        SectionCursor begin() const;
+        SectionCursor end() const;
+        size_t size() const { return stream_->liveSections_; }
+        bool empty() const { return size() == 0; }
+        SectionItem front() const;
+
+    private:
+        friend class INIStream;
+        explicit SectionRange(const INIStream* stream) : stream_(stream) {}
+        const INIStream* stream_;
+    };
+    // The sections in file order.
+    SectionRange Sections() const { return SectionRange(this); }
 
     // Writes the file back through the program's save (FileSave): a failed write keeps the old
     // contents. False (and a message) when the file could not be written.
     bool Flush();
 
     std::vector<std::string> sectionStack;
-    // File order. Read freely; change through the operations above, which keep the index.
-    std::vector<std::unique_ptr<SectionItem>> sections;
     uint8_t opened = 0;
     uint8_t macro = 0;
     uint32_t numberMode = 1; // 1 decimal, 2 hexadecimal
@@ -185,16 +237,71 @@ public:
     std::string section = "Undefined";
 
 private:
-    void Parse(std::string_view text);
-    void ExpandMacros();
-    SectionItem* AppendSection(std::string_view name);
-    SectionItem* CurrentSection() const { return FindSection(section); }
+    friend class INIItem;
+    friend class SectionItem;
+    friend class SectionItem::ItemRange;
+    friend class SectionItem::ItemCursor;
+    friend class ::SectionIterator;
+    friend class ::ItemIterator;
 
-    // Macro mode: the first section of each name.
-    std::unordered_map<std::string_view, SectionItem*> sectionIndex;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // A section of more items than this finds them through the item index.
+    static constexpr uint32_t kIndexedItems = 8;
+
+    struct SectionRecord {
+        uint32_t name;  // kNone once removed
+        uint32_t first; // items, linked in file order
+        uint32_t last;
+        uint32_t count;
+    };
+    struct ItemRecord {
+        uint32_t key;     // kNone: a raw line
+        uint32_t value;   // kNone: no value
+        uint32_t next;    // the next item of its section
+        uint32_t section; // kNone once removed
+    };
+
+    void Parse(char* text, size_t size);
+    void ExpandMacros();
+    uint32_t AppendSection(std::string_view name);
+    uint32_t AppendSectionNamed(uint32_t name);
+    void AppendItem(uint32_t section, uint32_t key, uint32_t value);
+    void SetValue(uint32_t item, const char* value);
+    uint32_t CurrentSection() const { return FindSectionId(section); }
+    uint32_t FindSectionId(std::string_view name) const;
+    uint32_t FindItemId(uint32_t section, std::string_view key) const;
+    void RemoveSectionId(uint32_t id, bool findNext);
+    void IndexItems(uint32_t section);
+    uint64_t SectionHash(uint32_t id) const;
+    uint64_t ItemHash(uint32_t id) const;
+    const char* Text(uint32_t offset) const { return text_.At(offset); }
+
+    TextArena text_;
+    std::vector<SectionRecord> sections_;
+    std::vector<ItemRecord> items_;
+    // The first section of each name.
+    IdHashIndex sectionIndex_;
+    // The first item of each key, in the sections of many items.
+    IdHashIndex itemIndex_;
+    size_t liveSections_ = 0;
+    // Whether two sections ever had one name: only then does a removal look for the next.
+    bool sameNames_ = false;
     // The file exists but could not be read: never overwrite it.
     bool unreadable = false;
     int readError = 0;
+};
+
+class INIStream::SectionCursor {
+public:
+    SectionItem operator*() const { return SectionItem(stream_, id_); }
+    SectionCursor& operator++();
+    bool operator==(const SectionCursor& other) const { return id_ == other.id_; }
+
+private:
+    friend class INIStream::SectionRange;
+    SectionCursor(const INIStream* stream, uint32_t id);
+    const INIStream* stream_;
+    uint32_t id_;
 };
 
 // Sections whose names begin with a prefix, in file order.
@@ -221,9 +328,9 @@ public:
 
 private:
     INIStream& stream;
-    std::string sectionName;
     std::string prefix;
     std::string current;
-    size_t next = 0;
+    uint32_t section = UINT32_MAX;
+    uint32_t next = UINT32_MAX;
     bool valid = false;
 };

@@ -1,6 +1,8 @@
 // RecoveryCopy: the header of a recovery copy, written and read, and the copy put back.
 #include "common/RecoveryCopy.h"
 
+#include "common/FileIo.h"
+
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -72,43 +74,6 @@ bool RecoveryHeader::Parse(std::string_view text, size_t& length)
 bool RecoveryHeader::SizeFits(uint64_t size) const
 {
     return size == oldSize || size == extent || (size > oldSize && size <= extent);
-}
-
-bool WriteAllAt(int fd, const char* data, size_t size, uint64_t offset)
-{
-    while (size > 0) {
-        ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
-bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset)
-{
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::pread(in, buffer, sizeof buffer, static_cast<off_t>(inOffset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!WriteAllAt(out, buffer, static_cast<size_t>(n), outOffset))
-            return false;
-        inOffset += static_cast<uint64_t>(n);
-        outOffset += static_cast<uint64_t>(n);
-    }
 }
 
 bool PutBack(int copyFd, uint64_t from, const RecoveryHeader& head, int out)

@@ -37,8 +37,3 @@ struct RecoveryHeader {
 // Copies the old contents, from offset from of copyFd on, over the start of out, cuts out to the
 // old length, gives it back the old last-write time and flushes it. False with errno.
 bool PutBack(int copyFd, uint64_t from, const RecoveryHeader& head, int out);
-
-// Writes the whole buffer at offset; false with errno.
-bool WriteAllAt(int fd, const char* data, size_t size, uint64_t offset);
-// Copies from in (at inOffset) to out (at outOffset) until in ends; false with errno.
-bool CopyRange(int in, uint64_t inOffset, int out, uint64_t outOffset);

@@ -1,6 +1,8 @@
 // SaveJournal: entries made whole under names of their own, held by a lock, in a private directory.
 #include "common/SaveJournal.h"
 
+#include "common/FileIo.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,16 +25,6 @@ std::atomic<bool> g_saidNoJournal{false};
 
 // Tries for a name that no entry has; with 128 random bits a second try is already rare.
 constexpr int kNameAttempts = 16;
-
-bool SyncDirectory(const std::string& dir)
-{
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 // Gives the unnamed file at fd the name, unless something has it already (EEXIST).
 bool LinkUnnamed(int fd, const std::string& name)

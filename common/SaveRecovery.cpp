@@ -1,6 +1,7 @@
 // RecoverInterruptedSaves: what the next start mends of saves whose processes are gone.
 #include "common/FileSave.h"
 
+#include "common/FileIo.h"
 #include "common/Message.h"
 
 #include <cerrno>

@@ -30,7 +30,7 @@ void KeyMap::Load(const std::string& fileName)
 {
     items.clear();
     INIStream stream(fileName, 1);
-    for (const std::unique_ptr<SectionItem>& section : stream.sections) {
+    for (const SectionItem section : stream.Sections()) {
         stream.section = section->Name();
         items.push_back(std::make_unique<EditorCommand>(stream));
     }
@@ -39,8 +39,7 @@ void KeyMap::Load(const std::string& fileName)
 bool KeyMap::Save(const std::string& fileName) const
 {
     INIStream stream(fileName);
-    while (!stream.sections.empty())
-        stream.RemoveSection(stream.sections.front()->Name().c_str());
+    stream.RemoveSectionsPrefixed("");
     for (const std::unique_ptr<EditorCommand>& c : items) {
         stream.section = c->name;
         stream << INIPut("Key", c->Key) << INIPut("ControlKeys", c->ControlKeys) << INIPut("Command", c->Command);

@@ -69,7 +69,7 @@ Dictionary::Dictionary(uint16_t id, const std::string& fileName) : dialect(id)
 void Dictionary::ReadSection(INIStream& stream, uint16_t wordClass)
 {
     stream.section = std::string(kListNames[wordClass]) + " for " + kDialectNames[dialect];
-    SectionItem* section = stream.FindSection(stream.section);
+    const SectionItem section = stream.FindSection(stream.section);
     if (!section)
         return;
     // A key the section lacks keeps the value of the section before; a prefix too long is cut.
@@ -78,7 +78,7 @@ void Dictionary::ReadSection(INIStream& stream, uint16_t wordClass)
     // Words are compared as the last CaseSensitive says, so the entries are sorted again.
     std::stable_sort(entries.begin(), entries.end(),
                      [this](const DictEntry& a, const DictEntry& b) { return Compare(a.word, b.word) < 0; });
-    for (const std::unique_ptr<INIItem>& item : section->items) {
+    for (const INIItem item : section->Items()) {
         if (item->IsRaw() || item->Key()[0] != 'W' || !item->GetValue())
             continue;
         std::string_view word = item->GetValue();

@@ -2,6 +2,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "common/Message.h"
+#include "platform/Directories.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,16 @@ const std::string& ScratchDir()
         return d;
     }();
     return *dir;
+}
+
+std::string ProgramDirName(const std::string& path, std::string_view subdir)
+{
+    std::string up;
+    const std::string from = ProgramDir() + std::string(subdir);
+    for (char c : from.substr(1))
+        if (c == '/')
+            up += "../";
+    return up + path.substr(1);
 }
 
 std::string InputFile(const uint8_t* data, size_t size, std::string_view name)

@@ -16,6 +16,9 @@ unsigned LastMessageId();
 // Writes the input into a file of this process's scratch directory, named name, and answers its
 // path. The same name is rewritten by every run.
 std::string InputFile(const uint8_t* data, size_t size, std::string_view name);
+// A name that, put after the program directory and subdir (with its trailing slash), leads to
+// the absolute path: for readers that take names inside the program directory only.
+std::string ProgramDirName(const std::string& path, std::string_view subdir);
 // The scratch directory of this process (made on first use).
 const std::string& ScratchDir();
 

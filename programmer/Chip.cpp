@@ -44,9 +44,9 @@ Chip::Chip()
     cpuDef = std::make_unique<INIStream>(ResolvePath(ProgramDir() + "CPU.DEF"), 1);
     cpuDefFound = cpuDef->opened != 0;
     std::vector<std::string> defines;
-    for (auto& s : cpuDef->sections)
+    for (const SectionItem s : cpuDef->Sections())
         if (s->Name().rfind("Defines", 0) == 0)
-            defines.push_back(s->Name());
+            defines.emplace_back(s->Name());
     for (const std::string& s : defines)
         cpuDef->RemoveSection(s.c_str());
 }

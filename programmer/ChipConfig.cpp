@@ -26,7 +26,7 @@ constexpr const char* kAutoItem = "AutoItem@";
 
 bool HasKey(INIStream& stream, const std::string& section, const char* key)
 {
-    SectionItem* s = stream.FindSection(section);
+    const SectionItem s = stream.FindSection(section);
     return s && s->FindItem(key);
 }
 
@@ -294,11 +294,11 @@ void SaveAutoList()
     if (!g_ops)
         return;
     std::string section = DeviceSectionName();
-    if (SectionItem* s = g_ops->FindSection(section)) {
+    if (const SectionItem s = g_ops->FindSection(section)) {
         std::vector<std::string> keys;
-        for (auto& item : s->items)
+        for (const INIItem item : s->Items())
             if (!item->IsRaw() && (item->Key().empty() || item->Key().compare(0, 9, kAutoItem) == 0))
-                keys.push_back(item->Key());
+                keys.emplace_back(item->Key());
         for (const std::string& key : keys)
             RemoveKey(*g_ops, section, key.c_str());
     }

@@ -121,8 +121,8 @@ namespace {
 void ReadDevFileOnce(INIStream& stream, std::set<std::string>& seen)
 {
     std::vector<std::string> sections;
-    for (auto& s : stream.sections)
-        sections.push_back(s->Name());
+    for (const SectionItem s : stream.Sections())
+        sections.emplace_back(s->Name());
     for (const std::string& name : sections) {
         if (name == "Options" || name == "Power-On Tests" || name == "Files")
             continue;

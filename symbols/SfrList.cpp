@@ -466,8 +466,8 @@ SfrFileFrame OpenSfrFile(std::string path)
     frame.stream = std::make_unique<INIStream>(path, 1);
     frame.path = std::move(path);
     if (frame.stream->opened)
-        if (SectionItem* options = frame.stream->FindSection("Options"))
-            for (const auto& item : options->items)
+        if (const SectionItem options = frame.stream->FindSection("Options"))
+            for (const INIItem item : options->Items())
                 if (!item->IsRaw() && item->Key().rfind("Include", 0) == 0 && item->GetValue())
                     frame.includes.push_back(item->GetValue());
     return frame;
@@ -476,9 +476,9 @@ SfrFileFrame OpenSfrFile(std::string path)
 void AddSfrSections(INIStream& stream)
 {
     std::vector<std::string> names;
-    for (const auto& sec : stream.sections)
+    for (const SectionItem sec : stream.Sections())
         if (sec->Name() != "Options")
-            names.push_back(sec->Name());
+            names.emplace_back(sec->Name());
     SymbolTable& table = ::GlobalSymbols();
     Chip* chip = TheChip();
     for (const std::string& sectionName : names) {
@@ -539,10 +539,10 @@ void LoadSfrFile(const char* baseName)
 namespace {
 
 // The processor's section of CPU.DEF: the selected device's "maker^device", else the chip name.
-SectionItem* ProcessorSection(Chip& chip)
+SectionItem ProcessorSection(Chip& chip)
 {
     if (!chip.cpuDef)
-        return nullptr;
+        return {};
     std::vector<std::string> names;
     const DeviceSelectionState& s = Selection();
     if (s.manufacturerText[0] && s.deviceText[0])
@@ -552,11 +552,11 @@ SectionItem* ProcessorSection(Chip& chip)
     for (const std::string& n : names) {
         if (n.empty())
             continue;
-        for (const auto& sec : chip.cpuDef->sections)
-            if (Upper(sec->Name()) == Upper(n))
-                return sec.get();
+        for (const SectionItem sec : chip.cpuDef->Sections())
+            if (Upper(std::string(sec->Name())) == Upper(n))
+                return sec;
     }
-    return nullptr;
+    return {};
 }
 
 } // namespace
@@ -570,7 +570,7 @@ void BuildSfrList(SymbolTable& table)
         if (const RegisterRecord* builtin = chip->GetBuiltinSfrs())
             for (const RegisterRecord* r = builtin; r->name; ++r)
                 table.Add(std::make_unique<SSSfr>(*r));
-        if (SectionItem* section = ProcessorSection(*chip)) {
+        if (const SectionItem section = ProcessorSection(*chip)) {
             std::string saved = chip->cpuDef->section;
             chip->cpuDef->section = section->Name();
             std::string file;

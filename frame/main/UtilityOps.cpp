@@ -322,8 +322,8 @@ std::string ReadPrefixedItem(INIStream& stream, const char* prefix, const char* 
         const std::string_view key = it.Current();
         if (key.substr(head.size()) != wanted)
             continue;
-        const SectionItem* section = stream.FindSection(stream.section);
-        const INIItem* item = section ? section->FindItem(key) : nullptr;
+        const SectionItem section = stream.FindSection(stream.section);
+        const INIItem item = section ? section->FindItem(key) : INIItem();
         return item && item->GetValue() ? item->GetValue() : "";
     }
     return {};

@@ -32,8 +32,8 @@ bool IsFrameSection(const std::string& name, const char* prefix)
 
 bool ReadHexBytes(INIStream& file, const char* key, uint8_t* bytes, uint16_t count)
 {
-    const SectionItem* section = file.FindSection(file.section);
-    const INIItem* item = section ? section->FindItem(key) : nullptr;
+    const SectionItem section = file.FindSection(file.section);
+    const INIItem item = section ? section->FindItem(key) : INIItem();
     if (!item || !item->GetValue() || std::strlen(item->GetValue()) < 2u * count)
         return false;
     file >> INIGet(key, bytes, nullptr, count);

@@ -153,8 +153,8 @@ void InputHistory::Load(const std::string& fileName)
     if (!stream.opened)
         return;
     std::vector<std::string> names;
-    for (const auto& section : stream.sections)
-        names.push_back(section->Name());
+    for (const SectionItem section : stream.Sections())
+        names.emplace_back(section->Name());
     for (const std::string& name : names) {
         size_t bar = name.find('_');
         // The index after "_" is not read: the file's order decides.
@@ -179,7 +179,7 @@ bool InputHistory::Save(const std::string& fileName) const
     }
     // The old file stays until the new one is whole: INIStream writes beside it and renames.
     INIStream stream(fileName.c_str());
-    stream.sections.clear();
+    stream.RemoveSectionsPrefixed("");
     for (const auto& list : lists) {
         for (size_t i = 0; i < list->entries.size(); ++i) {
             char name[32];

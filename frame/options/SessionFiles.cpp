@@ -239,8 +239,8 @@ struct KeptSection {
 KeptSection TakeSection(INIStream& file, const std::string& name)
 {
     KeptSection kept{name, {}};
-    if (const SectionItem* section = file.FindSection(name))
-        for (const auto& item : section->items)
+    if (const SectionItem section = file.FindSection(name))
+        for (const INIItem item : section->Items())
             if (!item->IsRaw())
                 kept.items.emplace_back(item->Key(), item->GetValue() ? item->GetValue() : "");
     file.RemoveSection(name.c_str());

@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t skip = size > 0 ? 1 : 0;
     const std::string path = fuzz::InputFile(data + skip, size - skip, "INPUT.INI");
     INIStream ini(path, mode & 1);
-    for (const auto& section : ini.sections) {
+    for (const SectionItem section : ini.Sections()) {
         ini.section = section->Name();
-        for (const auto& item : section->items) {
-            const char* key = item->Key().c_str();
+        for (const INIItem item : section->Items()) {
+            const std::string keyText(item->Key());
+            const char* key = keyText.c_str();
             uint8_t b = 0;
             uint16_t w = 0;
             uint32_t d = 0;

@@ -123,8 +123,8 @@ TEST_F(INIStreamTest, LongLinesNamesAndKeysStayWhole)
     {
         INIStream ini(path.c_str());
         EXPECT_EQ(Value(ini, section.c_str(), key.c_str()), value);
-        ASSERT_EQ(ini.sections.size(), 1u);
-        EXPECT_EQ(ini.sections[0]->items.size(), 2u);
+        ASSERT_EQ(ini.Sections().size(), 1u);
+        EXPECT_EQ(ini.Sections().front()->Items().size(), 2u);
     }
     EXPECT_EQ(Read(), text);
 }
@@ -397,7 +397,7 @@ TEST_F(INIStreamTest, MacroModeJoinsLinesAndExpandsReferences)
     for (const Case& c : cases)
         EXPECT_EQ(Value(ini, c.section, c.key), c.value) << c.section << "." << c.key;
     ini.section = "S";
-    EXPECT_EQ(ini.sections[0]->items.size(), 7u) << "raw lines are dropped";
+    EXPECT_EQ(ini.Sections().front()->Items().size(), 7u) << "raw lines are dropped";
     std::string p = ini.fileName;
     std::vector<std::string> expected = {
         "File '" + p + "', section '[T]', item 'bad1': cannot find ']'\n",
@@ -436,9 +436,53 @@ TEST_F(INIStreamTest, LookupsFindTheFirstMatchAfterRemovals)
         ini.RemoveSection("S");
         EXPECT_EQ(Value(ini, "S", "a"), "3") << int(macro);
         ini.RemoveSection("S");
-        EXPECT_EQ(ini.FindSection("S"), nullptr);
+        EXPECT_FALSE(ini.FindSection("S"));
         ini.RemoveSectionsPrefixed("");
-        EXPECT_TRUE(ini.sections.empty());
+        EXPECT_TRUE(ini.Sections().empty());
+    }
+}
+
+// Sections long enough to find their keys through the index behave as short ones: the first of
+// a key is found after removals and additions, whether the section grew long while it was read
+// or later; values keep their place while others change; iteration and writing keep file order.
+TEST_F(INIStreamTest, LongSectionsFindTheFirstOfEachKeyAfterChanges)
+{
+    for (size_t length : {3u, 9u, 40u}) {
+        for (uint8_t macro : {0, 1}) {
+            SCOPED_TRACE(std::to_string(length) + (macro ? " macro" : ""));
+            std::string text = "[L]\n";
+            for (size_t k = 0; k < length; ++k)
+                text += "k" + std::to_string(k % 5) + "=v" + std::to_string(k) + "\n";
+            Write(text + "[M]\nx=1\n");
+            INIStream ini(path.c_str(), macro);
+            const SectionItem section = ini.FindSection("L");
+            ASSERT_TRUE(section);
+            const char* kept = section->FindItem("k1")->GetValue();
+            EXPECT_STREQ(kept, "v1");
+            ini.section = "L";
+            // Removing the first of a key finds the next one of it.
+            ini.RemoveItem("k0");
+            EXPECT_EQ(Value(ini, "L", "k0"), length > 5 ? "v5" : "<missing>");
+            // A longer value of one key leaves the others where they are.
+            for (int round = 0; round < 200; ++round) {
+                ini.section = "L";
+                ini.SetString("k2", std::string(round, 'x').c_str());
+                ini.SetString(("new" + std::to_string(round)).c_str(), "n");
+            }
+            EXPECT_STREQ(kept, "v1");
+            EXPECT_EQ(Value(ini, "L", "k2"), std::string(199, 'x'));
+            EXPECT_EQ(Value(ini, "L", "new199"), "n");
+            EXPECT_EQ(Value(ini, "L", "k4"), length > 4 ? "v4" : "<missing>");
+            EXPECT_EQ(Value(ini, "M", "x"), "1");
+            std::vector<std::string> keys;
+            for (const INIItem item : ini.FindSection("L")->Items())
+                keys.emplace_back(item->Key());
+            ASSERT_EQ(keys.size(), length - 1 + 200);
+            EXPECT_EQ(keys.front(), length > 1 ? "k1" : "new0");
+            EXPECT_EQ(keys.back(), "new199");
+            if (!macro)
+                ini.macro = 1;
+        }
     }
 }
 

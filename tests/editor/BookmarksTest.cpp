@@ -204,27 +204,27 @@ TEST_F(BookmarksTest, TheDesktopFileKeepsTheKeysAndRestoresGlobalBookmarksOnce)
 
     INIStream ini(file);
     // The window's keys, in their order, for the set bookmarks only.
-    const SectionItem* window = ini.FindSection("Window32_0");
-    ASSERT_NE(window, nullptr);
+    const SectionItem window = ini.FindSection("Window32_0");
+    ASSERT_TRUE(window);
     std::vector<std::string> keys;
-    for (const auto& item : window->items)
+    for (const INIItem item : window->Items())
         if (item->Key().rfind("BM", 0) == 0)
-            keys.push_back(item->Key());
+            keys.emplace_back(item->Key());
     EXPECT_EQ(keys, (std::vector<std::string>{"BM0StartV", "BM0StartH", "BM0CaretX", "BM0CaretY", "BM7StartV",
                                               "BM7StartH", "BM7CaretX", "BM7CaretY"}));
     EXPECT_STREQ(window->FindItem("BM7CaretY")->GetValue(), "5");
     // One section per global bookmark, written once however many windows saved.
     for (uint32_t i = 0; i < 3; ++i) {
-        const SectionItem* section = ini.FindSection("GlobalBMark" + std::to_string(i));
-        ASSERT_NE(section, nullptr) << i;
+        const SectionItem section = ini.FindSection("GlobalBMark" + std::to_string(i));
+        ASSERT_TRUE(section) << i;
         std::vector<std::string> names;
-        for (const auto& item : section->items)
+        for (const INIItem item : section->Items())
             if (!item->IsRaw())
-                names.push_back(item->Key());
+                names.emplace_back(item->Key());
         EXPECT_EQ(names, (std::vector<std::string>{"StartV", "StartH", "CaretX", "CaretY", "File"}));
         EXPECT_EQ(section->FindItem("File")->GetValue(), saved[i].path);
     }
-    EXPECT_EQ(ini.FindSection("GlobalBMark3"), nullptr);
+    EXPECT_FALSE(ini.FindSection("GlobalBMark3"));
 
     // Two windows restored from the desktop: their bookmarks come back, the global ones once.
     GlobalBookmarks().clear();

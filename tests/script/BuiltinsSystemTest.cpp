@@ -7,6 +7,7 @@
 #include "../common/Unprivileged.h"
 #include "common/MessagePump.h"
 #include "common/Paths.h"
+#include "script/CompilePath.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -236,8 +237,11 @@ TEST_F(SystemBuiltins, PermissionsRefusedToAnOrdinaryUserGiveEacces)
     fs::create_directory(locked);
     std::ofstream(locked / "keep") << "k";
     fs::permissions(locked, fs::perms(0755));
-    // The user may write the fixture's directory, where the script is compiled.
+    // The user may write the fixture's directory, where the script is compiled. The compiler
+    // library is loaded before the rights are dropped: the program directory may lie where that
+    // user cannot enter (a checkout under a private home).
     ASSERT_TRUE(unprivileged::GiveTo(fixture.Dir().string(), 0777));
+    ASSERT_TRUE(LoadScriptCompiler());
     const int result = unprivileged::Run([&] {
         const std::string out = Run("void main() { printf(\"%d %d \", mkdir(\"locked/sub\"), errno);\n"
                                     " printf(\"%d %d \", creat(\"locked/f\", S_IWRITE), errno);\n"
