@@ -124,7 +124,7 @@ TEST_F(BreakpointsTest, TheContainersAreOneEachWithTheirLogFileAndKeepNothingInA
         INIStream ini(file);
         EXPECT_EQ(DataBreakPoints().Save(&ini), 1u);
         EXPECT_EQ(ConditionalBreakPoints().Save(&ini), 1u);
-        EXPECT_TRUE(ini.sections.empty());
+        EXPECT_TRUE(ini.Sections().empty());
         EXPECT_EQ(DataBreakPoints().Load(&ini), 1u);
         EXPECT_EQ(DataBreakPoints().items.count, 1u);
     }
@@ -168,10 +168,10 @@ TEST_F(BreakpointsTest, ARecordSavesItsSectionWithTheSpaceName)
     ini.section = "Other";
     b.Save(ini, 3);
     EXPECT_EQ(ini.section, "Other");
-    SectionItem* section = ini.FindSection("MemAccBr_3");
-    ASSERT_NE(section, nullptr);
+    SectionItem section = ini.FindSection("MemAccBr_3");
+    ASSERT_TRUE(section);
     std::vector<std::pair<std::string, std::string>> keys;
-    for (const auto& item : section->items)
+    for (const INIItem item : section.Items())
         keys.emplace_back(item->Key(), item->GetValue() ? item->GetValue() : "");
     EXPECT_EQ(keys, (std::vector<std::pair<std::string, std::string>>{
                         {"Write", "1"}, {"Read", "0"}, {"AddrSpace", "Data"}, {"NumBytes", "4"},
