@@ -95,7 +95,11 @@ FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
     QFileDialog dialog(request.owner, PresenterToQt(request.caption), PresenterToQt(request.directory),
                        FilterText(request.filters));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Several files can be chosen only among those that exist.
+    if (!request.save && request.multiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.defaultExtension.empty())
@@ -110,7 +114,12 @@ FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return result;
     result.ok = true;
-    result.fileName = PresenterFromQt(dialog.selectedFiles().front());
+    for (const QString& chosen : dialog.selectedFiles())
+        result.fileNames.push_back(PresenterFromQt(chosen));
+    // Names typed in quotes reach a dialog for one file as well: it takes the first.
+    if (!request.multiSelect || request.save)
+        result.fileNames.resize(1);
+    result.fileName = result.fileNames.front();
     int index = static_cast<int>(names.indexOf(dialog.selectedNameFilter()));
     if (index >= 0)
         result.filterIndex = index;
