@@ -142,11 +142,6 @@ TEST_F(HelpControlTest, ViewAndADoubleClickOpenTheSelectedFilesContents)
 TEST_F(HelpControlTest, HelpKeyBitmapButtonsAndColumnsAreTheDialogBases)
 {
     std::ofstream(dir_ / "attach.cnt") << ":Index T=/help/compiler/C51.HLP\n";
-    RegisterBitmapResource(DlgHelpCtrl::DetachBitmap, [] {
-        QImage image(16, 15, QImage::Format_RGB32);
-        image.fill(QColor(0xC0, 0xC0, 0xC0));
-        return image;
-    });
     DlgHelpCtrl dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -160,6 +155,7 @@ TEST_F(HelpControlTest, HelpKeyBitmapButtonsAndColumnsAreTheDialogBases)
     BButton* detach = dialog.FindBitmapButton(DlgHelpCtrl::IdDetach);
     ASSERT_NE(detach, nullptr);
     EXPECT_EQ(detach->bitmapId, DlgHelpCtrl::DetachBitmap);
+    EXPECT_FALSE(detach->bitmap.isNull());
     EXPECT_EQ(detach->Caption(), "&Detach");
     EXPECT_EQ(qobject_cast<QLabel*>(dialog.Item(DlgHelpCtrl::IdExplanation))->palette().color(QPalette::WindowText),
               QColor(0, 0, 255));
@@ -178,7 +174,6 @@ TEST_F(HelpControlTest, HelpKeyBitmapButtonsAndColumnsAreTheDialogBases)
     EXPECT_TRUE(has(QColor(0, 0, 255))) << "the name column";
     EXPECT_TRUE(has(QColor(0, 128, 0))) << "the directory column";
     dialog.reject();
-    UnregisterBitmapResource(DlgHelpCtrl::DetachBitmap);
 }
 
 TEST_F(HelpControlTest, AFailedWriteKeepsTheDialogOpen)
