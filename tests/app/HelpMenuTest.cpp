@@ -1,7 +1,9 @@
-// The Help menu of the running program: the help system control through the real Qt dialogs.
+// The Help menu of the running program: the programmer's name where the main window names it,
+// and the help system control through the real Qt dialogs.
 #include "AppTestSupport.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/messages/BusyScope.h"
+#include "frame/messages/ConsoleList.h"
 #include "frame/options/HelpControl.h"
 #include "platform/QtPresenter.h"
 #include "platform/help/HelpService.h"
@@ -34,6 +36,32 @@ void ChooseInFileDialog(const QString& typed)
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll->start(20);
+}
+
+// The caption and the Information box name the programmer as its configuration file does; the
+// About item keeps the programmer's short name.
+TEST(HelpMenu, TheMainWindowNamesTheProgrammerByItsConfigurationName)
+{
+    std::string caption, about;
+    std::vector<std::string> information;
+    bool reached = false;
+    RunProgram([&](ApWindow& frame) {
+        reached = true;
+        caption = frame.windowTitle().toStdString();
+        if (QAction* item = frame.FindCommandAction(CM_ABOUT))
+            about = item->text().toStdString();
+        TheConsoleList().Clear();
+        QAction* command = frame.FindCommandAction(CM_INFORMATION);
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        for (size_t i = 0; i < TheConsoleList().Count(); ++i)
+            information.push_back(TheConsoleList()[i].text);
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(caption.rfind("ZP48 Universal Programmer [", 0), 0u) << caption;
+    ASSERT_FALSE(information.empty());
+    EXPECT_EQ(information[0], "ZP48 Universal Programmer version: Undefined");
+    EXPECT_EQ(about, "&About ZP48...");
 }
 
 // Presses Enter's button of every message box that opens while the scope lasts (the help
