@@ -59,7 +59,12 @@ void InstallEditionHooks()
         OpenDeviceOptionsFile();
     };
     edition.deviceOptions = &DeviceOptions;
-    edition.programmerName = [] { return std::string(CurrentProgramName()); };
+    // The name the programmer's configuration file gives it, as device selection shows it; the
+    // product word until a programmer is selected.
+    edition.programmerName = [] {
+        const ProgrammerState& p = Programmer();
+        return p.devStream ? p.programmerName : std::string(CurrentProgramName());
+    };
     edition.deviceManufacturer = [] { return std::string(Selection().manufacturerText); };
     edition.deviceName = [] { return std::string(Selection().deviceText); };
     edition.demonstration = [] { return Programmer().demoMode != 0; };

@@ -66,6 +66,7 @@ FileDialogResult DefaultFileAnswer(const FileDialogRequest& request)
             result.fileName += '/';
     }
     result.fileName += request.fileName;
+    result.fileNames = {result.fileName};
     return result;
 }
 

@@ -63,12 +63,14 @@ struct FileDialogRequest {
     std::string defaultExtension;     // without the dot
     bool mustExist = false;           // open: the file must exist
     bool overwritePrompt = false;     // save: ask before replacing
+    bool multiSelect = false;         // open: several files may be chosen at once
     QWidget* owner = nullptr;
 };
 
 struct FileDialogResult {
     bool ok = false;
-    std::string fileName; // full name as chosen
+    std::string fileName;               // full name as chosen; with several, the first
+    std::vector<std::string> fileNames; // every full name chosen, in the dialog's order
     int filterIndex = 0;
 };
 

@@ -100,7 +100,11 @@ FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
     const QStringList filters = FilterTexts(request.filters);
     dialog.setNameFilters(filters);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Several files can be chosen only among those that exist.
+    if (!request.save && request.multiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode(request.save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.defaultExtension.empty())
@@ -114,7 +118,12 @@ FileDialogResult QtPresenter::FileDialog(const FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return result;
     result.ok = true;
-    result.fileName = PresenterFromQt(dialog.selectedFiles().front());
+    for (const QString& chosen : dialog.selectedFiles())
+        result.fileNames.push_back(PresenterFromQt(chosen));
+    // Names typed in quotes reach a dialog for one file as well: it takes the first.
+    if (!request.multiSelect || request.save)
+        result.fileNames.resize(1);
+    result.fileName = result.fileNames.front();
     // The chosen filter as the dialog names it: its whole text, or the label it showed.
     const QString chosen = dialog.selectedNameFilter();
     for (int i = 0; i < filters.size(); ++i)

@@ -15,6 +15,13 @@ void RecordingPresenter::AnswerFile(std::string fileName)
     script_.push_back(a);
 }
 
+void RecordingPresenter::AnswerFiles(std::vector<std::string> fileNames)
+{
+    ScriptedAnswer a;
+    a.files = std::move(fileNames);
+    script_.push_back(a);
+}
+
 void RecordingPresenter::AnswerCancel()
 {
     ScriptedAnswer a;
@@ -89,6 +96,7 @@ FileDialogResult RecordingPresenter::FileDialog(const FileDialogRequest& request
     box.caption = request.caption;
     box.text = request.fileName;
     box.save = request.save;
+    box.multiSelect = request.multiSelect;
     box.owner = request.owner;
     boxes_.push_back(box);
     ScriptedAnswer a;
@@ -97,8 +105,12 @@ FileDialogResult RecordingPresenter::FileDialog(const FileDialogRequest& request
     FileDialogResult result;
     result.ok = a.ok;
     result.filterIndex = request.filterIndex;
-    if (a.ok)
-        result.fileName = a.text;
+    if (!a.ok)
+        return result;
+    result.fileNames = a.files.empty() ? std::vector<std::string>{a.text} : a.files;
+    if (!request.multiSelect || request.save)
+        result.fileNames.resize(1);
+    result.fileName = result.fileNames.front();
     return result;
 }
 

@@ -16,17 +16,20 @@ struct PresentedBox {
     std::vector<std::string> items;    // lists
     int selected = -1;                 // lists
     bool save = false;                 // file dialogs
+    bool multiSelect = false;          // file dialogs: several files may be chosen
     std::array<uint32_t, 16> customColors{}; // colour dialogs: the custom colours handed over
     QWidget* owner = nullptr;
 };
 
 // One scripted answer, read according to the box that takes it: code for message boxes
 // (IDOK, IDYES, ...) and lists (index, -1 cancels); ok and text for file and directory
-// dialogs; ok and color, ok and font for those dialogs.
+// dialogs (files: the several chosen in a multiple-selection file dialog); ok and color, ok
+// and font for those dialogs.
 struct ScriptedAnswer {
     int code = IDOK;
     bool ok = true;
     std::string text;
+    std::vector<std::string> files;
     uint32_t color = 0;
     std::optional<std::array<uint32_t, 16>> customColors; // colour dialogs: the operator's custom colours
     FontSpec font;
@@ -37,6 +40,8 @@ public:
     // Answers are taken front first; when none is left a box takes its default answer.
     void Answer(int code);
     void AnswerFile(std::string fileName);
+    // Several files chosen at once; a dialog that takes one takes the first.
+    void AnswerFiles(std::vector<std::string> fileNames);
     void AnswerCancel();
     void AnswerColor(uint32_t color);
     void AnswerFont(FontSpec font);

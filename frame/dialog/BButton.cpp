@@ -27,6 +27,9 @@ QImage MapButtonColors(const QImage& source, const QPalette& palette)
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
+            // Only opaque pixels take the button's colours: what a bitmap leaves clear stays clear.
+            if (qAlpha(line[x]) != 0xFF)
+                continue;
             switch (line[x] & 0xFFFFFF) {
             case 0xC0C0C0: line[x] = face; break;
             case 0x000000: line[x] = text; break;
@@ -64,8 +67,29 @@ BButton::BButton(QWidget* parent, uint16_t controlId, uint16_t bitmap)
     button_ = qobject_cast<QPushButton*>(FindControl(parent, controlId));
     if (button_) {
         button_->installEventFilter(this);
-        button_->update();
+        FitCaption();
     }
+}
+
+void BButton::FitCaption()
+{
+    QPushButton* b = button_;
+    if (!b)
+        return;
+    // The template's text may be one letter: the button grows to show its bitmap and the whole
+    // caption beside it, with the margins that Paint leaves.
+    const QFontMetrics fm(PaintFont());
+    const int caption = fm.horizontalAdvance(ToQ(CaptionWithoutMnemonics(Caption())));
+    const int width = 4 + bitmap.width() + caption + 16;
+    const int height = std::max(bitmap.height() + 6, fm.height() + 8);
+    b->setMinimumSize(std::max(b->minimumWidth(), width), std::max(b->minimumHeight(), height));
+    b->update();
+}
+
+QFont BButton::PaintFont() const
+{
+    QFont font = button_ ? button_->font() : QFont();
+    return font.fixedPitch() ? QFont("MS Sans Serif", 8) : font;
 }
 
 std::string BButton::Caption() const
@@ -119,9 +143,7 @@ void BButton::Paint(QPainter& painter)
     painter.drawLine(border.bottomLeft(), border.bottomRight());
     painter.drawLine(border.topRight(), border.bottomRight());
 
-    QFont font = b->font();
-    if (font.fixedPitch())
-        font = QFont("MS Sans Serif", 8);
+    const QFont font = PaintFont();
     painter.setFont(font);
     const std::string caption = Caption();
     const QFontMetrics fm(font);

@@ -1,6 +1,7 @@
 // BButton: a push button drawn with a bitmap and a bilingual caption.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,9 @@ public:
     std::string Caption() const;
     // Where Paint puts the bitmap in a button of that size.
     QRect BitmapRect(const QSize& button, bool pressed) const;
+    // Makes the button at least wide and high enough for its bitmap and its caption; asked again
+    // whenever the caption's source changes.
+    void FitCaption();
     void Paint(QPainter& painter);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +37,9 @@ public:
     uint8_t useWindowCaption = 0;
 
 private:
+    // The dialog's font, or the shared proportional font where that one is of fixed pitch.
+    QFont PaintFont() const;
+
     QPointer<QPushButton> button_;
 };
 

@@ -6,6 +6,7 @@
 #include "frame/window/ActiveWindows.h"
 #include "frame/options/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
+#include "frame/main/ToolbarIcons.h"
 #include "frame/main/UtilityOps.h"
 #include "frame/layouts/DialogLayouts.h"
 #include "resources/RcData.h"
@@ -23,6 +24,12 @@ constexpr uint16_t kResourceTypeNames = 6484;
 std::map<uint32_t, BitmapLoader>& Bitmaps()
 {
     static std::map<uint32_t, BitmapLoader> bitmaps;
+    static bool buttonBitmaps = false;
+    if (!buttonBitmaps) {
+        // Set first: the registrations come back here.
+        buttonBitmaps = true;
+        RegisterButtonBitmaps();
+    }
     return bitmaps;
 }
 

@@ -81,16 +81,19 @@ BButton* SIDialog::FindBitmapButton(uint32_t controlId) const
 
 void SIDialog::UseWindowCaption(uint16_t controlId)
 {
-    if (BButton* button = FindBitmapButton(controlId))
+    if (BButton* button = FindBitmapButton(controlId)) {
         button->useWindowCaption = 1;
-    else
+        button->FitCaption();
+    } else
         windowCaptionIds.push_back(controlId);
 }
 
 void SIDialog::SetButtonCaption(uint16_t controlId, uint16_t textId)
 {
-    if (BButton* button = FindBitmapButton(controlId))
+    if (BButton* button = FindBitmapButton(controlId)) {
         button->textId = textId;
+        button->FitCaption();
+    }
 }
 
 void SIDialog::AddDependency(uint16_t controllingId, uint32_t mode, std::initializer_list<uint16_t> ids)
@@ -145,8 +148,10 @@ void SIDialog::ApplyWindowCaptions()
 {
     // An id whose button never came is dropped.
     for (uint32_t id : windowCaptionIds)
-        if (BButton* button = FindBitmapButton(id))
+        if (BButton* button = FindBitmapButton(id)) {
             button->useWindowCaption = 1;
+            button->FitCaption();
+        }
     windowCaptionIds.clear();
 }
 

@@ -61,3 +61,12 @@ bool BuildDialogLayout(uint32_t templateId, QWidget* target)
     layout::BuddyLabels(target);
     return true;
 }
+
+std::vector<uint32_t> DialogLayoutIds()
+{
+    std::vector<uint32_t> ids;
+    for (const auto& [id, builder] : Registry())
+        if (builder)
+            ids.push_back(id);
+    return ids;
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -32,6 +33,8 @@ uint32_t EnsureDialogLayout(uint32_t templateId, DialogLayoutBuilder builder);
 uint32_t EnsureBilingualDialogLayout(uint32_t templateId, const DialogLayoutBuilder& builder);
 // False (target untouched) when no builder exists for the id.
 bool BuildDialogLayout(uint32_t templateId, QWidget* target);
+// Every template id with a builder, ascending.
+std::vector<uint32_t> DialogLayoutIds();
 
 // The frame's own templates (prompt box, file list); registered before the first lookup.
 void RegisterFrameDialogLayouts();

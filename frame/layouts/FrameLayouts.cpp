@@ -1,4 +1,4 @@
-// The frame's own dialog templates: the prompt boxes and the file list.
+// The frame's own dialog templates: the prompt boxes, the file list and the help system control.
 #include "frame/layouts/DialogLayouts.h"
 #include "frame/layouts/LayoutKit.h"
 
@@ -6,7 +6,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +51,28 @@ void BuildFileList(QWidget* target)
     top->addLayout(layout::ButtonRow(target, {{1, "OK"}, {2, "Cancel"}}));
 }
 
+// 22218: the explanation, the attached files with their buttons at the right, the button row.
+void BuildHelpControl(QWidget* target)
+{
+    QVBoxLayout* top = layout::DialogLayout(target, "Help system control");
+    QLabel* explanation = layout::Static(
+        target, 21099, "Help files attached here share the index of the program's help and take part in its searches.");
+    explanation->setWordWrap(true);
+    top->addWidget(explanation);
+    auto* row = new QHBoxLayout;
+    QGroupBox* files = layout::Group(target, 0, "Attached Help &Files");
+    layout::GroupLayout(files)->addWidget(layout::ListBox(files, 20543));
+    row->addWidget(files, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(layout::Button(target, 507, "&Attach..."));
+    buttons->addWidget(layout::Button(target, 20848, "&Detach"));
+    buttons->addWidget(layout::Button(target, 21442, "&View"));
+    buttons->addStretch();
+    row->addLayout(buttons);
+    top->addLayout(row, 1);
+    top->addLayout(layout::ButtonRow(target));
+}
+
 } // namespace
 
 void RegisterFrameDialogLayouts()
@@ -56,4 +80,5 @@ void RegisterFrameDialogLayouts()
     RegisterDialogLayout(20499, BuildPromptBox);
     RegisterDialogLayout(20579, BuildRegisterPrompt);
     RegisterDialogLayout(22079, BuildFileList);
+    RegisterDialogLayout(22218, BuildHelpControl);
 }

@@ -140,8 +140,6 @@ ApWindowZENTA::ApWindowZENTA()
     RegisterEnablerTable(&ApWindowZENTA::EditionEnabler);
     if (g_hooks.createChip)
         g_hooks.createChip();
-    if (g_hooks.useMainToolbar)
-        g_hooks.useMainToolbar();
     ::Frame().mainMenuId = MENU_ZENTA;
     LoadMainMenu();
     menuBar()->installEventFilter(new MenuBarGuard(this));

@@ -11,11 +11,10 @@
 
 class INIStream;
 
-// What the chip, the driver library, the buffer files and the toolbars give the edition's main
+// What the chip, the driver library and the buffer files give the edition's main
 // window. Each does nothing (or gives an empty text) until installed.
 struct ZentaHooks {
     std::function<void()> createChip;          // ChipZENTA; ends the program when RES.DLL is missing
-    std::function<void()> useMainToolbar;      // points the main toolbar at the main table
     // The selected programmer and device.
     std::function<std::string()> programmerName;
     std::function<std::string()> deviceManufacturer;

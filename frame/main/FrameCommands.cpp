@@ -27,13 +27,23 @@
 #include "platform/help/HelpService.h"
 #include "platform/process/ChildProcess.h"
 
+#include <QCoreApplication>
 #include <QPoint>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
 
 namespace {
 
 const char* const kWebPage = "ZENTA.HTM";
 const char* const kWebAddress[2] = {"www.zenta.example", "www.zenta.example/ru"};
 const char* const kMailAddress[2] = {"support@zenta.example", "support-ru@zenta.example"};
+
+constexpr uint32_t kMsgCannotOpen = 6951;
+// The opener is watched this long: one that waits for the program it started has not failed.
+constexpr int kOpenerPollMs = 50;
+constexpr auto kOpenerWatch = std::chrono::seconds(20);
 
 OpenerHook g_opener;
 
@@ -50,13 +60,47 @@ std::string PercentEncode(std::string_view text)
     return out;
 }
 
-bool Open(const std::string& target)
+void ReportNotOpened(const std::string& target)
+{
+    DoMessage("m", kMsgCannotOpen, target);
+}
+
+// Starts the desktop's opener; false when it cannot be started. Its end is watched while the
+// program goes on: an opener that found no program to open the target ends with a failure.
+bool StartOpener(const std::vector<std::string>& argv, const std::string& target)
+{
+    auto child = std::make_shared<ChildProcess>();
+    if (child->Start(argv[0], {argv.begin() + 1, argv.end()}, {}, {}, false) != ChildProcess::Failure::None)
+        return false;
+    auto* watch = new QTimer(QCoreApplication::instance());
+    watch->setObjectName(QStringLiteral("openerWatch"));
+    const auto started = std::chrono::steady_clock::now();
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, child, target, started] {
+        const ChildProcess::State state = child->Wait(0);
+        if (state == ChildProcess::State::Running && std::chrono::steady_clock::now() - started < kOpenerWatch)
+            return;
+        watch->stop();
+        watch->deleteLater();
+        if (state == ChildProcess::State::Ended && child->ExitCode() != 0)
+            ReportNotOpened(target);
+    });
+    watch->start(kOpenerPollMs);
+    return true;
+}
+
+// Opens the target with the desktop's default program; every failure is reported.
+void Open(const std::string& target)
 {
     const std::vector<std::string> argv{"xdg-open", target};
-    if (g_opener)
-        return g_opener(argv);
-    ChildProcess child;
-    return child.Start(argv[0], {argv.begin() + 1, argv.end()}, {}, {}, false) == ChildProcess::Failure::None;
+    const bool started = g_opener ? g_opener(argv) : StartOpener(argv, target);
+    if (!started)
+        ReportNotOpened(target);
+}
+
+// The addresses follow the language the program shows: 0 English, 1 Russian.
+size_t AddressLanguage()
+{
+    return Language ? 1 : 0;
 }
 
 // Adds the text as a watch in a Watches window, opened when none is visible.
@@ -90,15 +134,10 @@ void AddRegisterWatch()
 
 } // namespace
 
-bool LangDefExists()
-{
-    return FileExists(ProgramDir() + "LANGDEF.INI");
-}
-
 void SetOpener(OpenerHook opener) { g_opener = std::move(opener); }
 
-std::string WebAddress() { return kWebAddress[LangDefExists() ? 1 : 0]; }
-std::string MailAddress() { return kMailAddress[LangDefExists() ? 1 : 0]; }
+std::string WebAddress() { return kWebAddress[AddressLanguage()]; }
+std::string MailAddress() { return kMailAddress[AddressLanguage()]; }
 
 bool MainWindowCommand(ApWindow& frame, uint32_t id)
 {

@@ -1,6 +1,8 @@
 // The program's bitmaps, drawn with simple shapes so that no image files need to ship.
 #include "frame/main/ToolbarIcons.h"
 
+#include "frame/dialog/DialogServices.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,6 +58,11 @@ const std::map<uint16_t, Recipe>& Recipes()
         {21012, {Shape::Copy, QColor(128, 0, 128)}},      {21083, {Shape::Cross, QColor(128, 0, 128)}},
         {21110, {Shape::Find, QColor(0, 0, 0)}},          {21494, {Shape::FindNext, QColor(0, 0, 0)}},
         {21495, {Shape::Replace, QColor(0, 0, 0)}},
+        // The dialogs' bitmap buttons (control id + 10000): Browse, Done, Edit, Add, Delete, View, Start.
+        {10500, {Shape::Folder, QColor(200, 160, 0)}},    {10502, {Shape::Check, QColor(0, 140, 0)}},
+        {10505, {Shape::Pencil, QColor(160, 80, 0)}},     {10507, {Shape::Plus, QColor(0, 128, 0)}},
+        {10508, {Shape::Cross, QColor(160, 0, 0)}},       {10511, {Shape::Glass, QColor(0, 0, 128)}},
+        {10516, {Shape::Play, QColor(0, 140, 0)}},
     };
     return recipes;
 }
@@ -312,4 +319,11 @@ QPixmap ProgramIcon()
         p.drawRect(24, y, 4, 2);
     }
     return pixmap;
+}
+
+void RegisterButtonBitmaps()
+{
+    for (uint16_t id : {10500, 10502, 10505, 10507, 10508, 10511, 10516})
+        if (!HasBitmapResource(id))
+            RegisterBitmapResource(id, [id] { return ToolbarBitmap(id).toImage(); });
 }

@@ -234,6 +234,9 @@ public:
     explicit DlgColors(QWidget* parent) : SDialog(kDlgColors, parent)
     {
         model_.changed = [this] { ColorsChanged(); };
+        // Their bitmaps are the shared ones; their captions say what they do here.
+        UseWindowCaption(kEdit);
+        UseWindowCaption(kRemove);
     }
 
     void SetupWindow() override

@@ -5,16 +5,13 @@
 #include "common/LangText.h"
 #include "common/OptionKeys.h"
 #include "common/Paths.h"
-#include "frame/window/QtText.h"
+#include "frame/dialog/ControlIds.h"
+#include "frame/dialog/DlgItemDescr.h"
+#include "frame/dialog/ODListBox.h"
 #include "platform/Presenter.h"
 #include "platform/help/HelpService.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 std::string HCInitDir;
 
@@ -26,81 +23,75 @@ void RegisterHelpControlOptionKeys()
 namespace {
 
 constexpr unsigned kTitleAttach = 6609;
-constexpr uint32_t kHelpContext = 22218;
-
-QPushButton* Button(QWidget* parent, const char* text, int id)
-{
-    auto* button = new QPushButton(ToQ(text), parent);
-    button->setProperty("controlId", id);
-    return button;
-}
+constexpr uint32_t kExplanationColor = 0xFF0000; // blue, as the system keeps colours
 
 } // namespace
 
-DlgHelpCtrl::DlgHelpCtrl(QWidget* parent) : QDialog(parent), list_(ResolvePath(ProgramDirPath("attach.cnt")))
+DlgHelpCtrl::DlgHelpCtrl(QWidget* parent)
+    : SDialog(Template, parent), list_(ResolvePath(ProgramDirPath("attach.cnt")))
 {
-    setWindowTitle(ToQ(PickLangText("Help system control")));
-    auto* explanation =
-        new QLabel(ToQ("Help files attached here share the index of the program's help and take part in its searches."), this);
-    explanation->setWordWrap(true);
-    explanation->setProperty("controlId", static_cast<int>(IdExplanation));
-    explanation->setStyleSheet("color: #0000FF");
-    listBox_ = new QListWidget(this);
-    listBox_->setProperty("controlId", static_cast<int>(IdList));
-    auto* listLabel = new QLabel(ToQ("Attached Help &Files"), this);
-    listLabel->setBuddy(listBox_);
+    listBox_ = new DIListBoxOD(IdList);
+    SetChildren(new SSChildren{listBox_});
+    AddBitmapButton(IdDetach, DetachBitmap);
+    // The button says what it does here: it attaches files.
+    UseWindowCaption(IdAttach);
+    SetItemColor(IdExplanation, kExplanationColor);
+}
 
-    QPushButton* attach = Button(this, "&Attach...", IdAttach);
-    detach_ = Button(this, "&Detach", IdDetach);
-    view_ = Button(this, "&View", IdView);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Ok)->setProperty("controlId", 1);
-    buttons->button(QDialogButtonBox::Cancel)->setProperty("controlId", 2);
-    buttons->button(QDialogButtonBox::Help)->setProperty("controlId", static_cast<int>(IdHelp));
+QListWidget* DlgHelpCtrl::ListBox() const
+{
+    return qobject_cast<QListWidget*>(Item(IdList));
+}
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(attach);
-    side->addWidget(detach_);
-    side->addWidget(view_);
-    side->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(listBox_, 1);
-    middle->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(explanation);
-    layout->addWidget(listLabel);
-    layout->addLayout(middle);
-    layout->addWidget(buttons);
-
-    connect(attach, &QPushButton::clicked, this, [this] { Attach(); });
-    connect(detach_, &QPushButton::clicked, this, [this] { Detach(); });
-    connect(view_, &QPushButton::clicked, this, [this] { View(); });
-    connect(listBox_, &QListWidget::itemDoubleClicked, this, [this] { View(); });
-    connect(listBox_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            list_.Select(row);
-    });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { CmOk(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] {
-        ShowHelp(ProgramDirPath(Language ? "ZENTA_R.HLP" : "ZENTA.HLP"), HELP_CONTEXT, kHelpContext);
-    });
-
+void DlgHelpCtrl::SetupWindow()
+{
+    SDialog::SetupWindow();
     list_.Load();
     FillList();
 }
 
 void DlgHelpCtrl::FillList()
 {
+    ListBoxData& data = listBox_->data;
+    data.Clear();
     const int selected = list_.Selected();
-    listBox_->blockSignals(true);
-    listBox_->clear();
-    for (const std::string& entry : list_.Entries())
-        listBox_->addItem(ToQ(entry));
-    listBox_->setCurrentRow(selected);
-    listBox_->blockSignals(false);
-    detach_->setEnabled(list_.HasEntries());
-    view_->setEnabled(list_.HasEntries());
+    const std::vector<std::string> entries = list_.Entries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        data.AddString(entries[i], static_cast<int>(i) == selected);
+    if (ODListBox* box = listBox_->List())
+        box->Clear();
+    listBox_->PutData();
+    EnableItem(IdDetach, list_.HasEntries());
+    EnableItem(IdView, list_.HasEntries());
+}
+
+bool DlgHelpCtrl::EvCommand(uint32_t id, QWidget* control, uint32_t notifyCode)
+{
+    if (id == IdList) {
+        if (notifyCode == LBN_SELCHANGE) {
+            if (QListWidget* list = ListBox(); list && list->currentRow() >= 0)
+                list_.Select(list->currentRow());
+            return true;
+        }
+        if (notifyCode == LBN_DBLCLK) {
+            View();
+            return true;
+        }
+    }
+    return SDialog::EvCommand(id, control, notifyCode);
+}
+
+bool DlgHelpCtrl::Find(uint32_t id, uint32_t notifyCode)
+{
+    if (notifyCode == BN_CLICKED) {
+        switch (id) {
+        case IdAttach: Attach(); return true;
+        case IdDetach: Detach(); return true;
+        case IdView: View(); return true;
+        default: break;
+        }
+    }
+    return SDialog::Find(id, notifyCode);
 }
 
 void DlgHelpCtrl::Attach()
@@ -110,11 +101,12 @@ void DlgHelpCtrl::Attach()
     request.directory = HCInitDir;
     request.filters = {{"Help files", "*.hlp"}};
     request.mustExist = true;
+    request.multiSelect = true;
     request.owner = this;
-    FileDialogResult chosen = GetPresenter().FileDialog(request);
-    if (!chosen.ok || chosen.fileName.empty())
+    const FileDialogResult chosen = GetPresenter().FileDialog(request);
+    if (!chosen.ok || chosen.fileNames.empty())
         return;
-    list_.Attach({chosen.fileName}, HCInitDir);
+    list_.Attach(chosen.fileNames, HCInitDir);
     FillList();
 }
 
@@ -133,11 +125,11 @@ void DlgHelpCtrl::View()
 void DlgHelpCtrl::CmOk()
 {
     if (list_.Save())
-        accept();
+        SDialog::CmOk();
 }
 
 void CmHelpControl(QWidget* parent)
 {
     DlgHelpCtrl dialog(parent);
-    dialog.exec();
+    dialog.Execute();
 }

@@ -144,8 +144,9 @@ ChildProcess::State ChildProcess::Wait(int ms)
         if (poll(&p, 1, ms) > 0)
             Drain();
     } else {
-        // Without a pipe, sleep in short steps so that the child's end is seen soon.
-        for (int waited = 0; waited < ms; waited += 10) {
+        // Without a pipe, sleep in short steps so that the child's end is seen soon. The child is
+        // asked once before any sleep: a wait of 0 ms still sees that it has ended.
+        for (int waited = 0;; waited += 10) {
             int status = 0;
             pid_t r = waitpid(pid_, &status, WNOHANG);
             if (r != 0) {
@@ -155,9 +156,10 @@ ChildProcess::State ChildProcess::Wait(int ms)
                 pid_ = -1;
                 return State::Ended;
             }
+            if (waited >= ms)
+                return State::Running;
             usleep(10000);
         }
-        return State::Running;
     }
     int status = 0;
     pid_t r;

@@ -73,7 +73,6 @@ constexpr const char* kTestsOnly = "tests only";
 constexpr const char* kDefaultWhenEmpty = "empty: the default";
 // The test program keeps its own fault handling (FreshProgram.h takes the handler away).
 constexpr const char* kOwnFaultHandling = "the test program's own fault handling";
-constexpr const char* kMainToolbar = "toolbars: the main toolbar on the main window's command table";
 
 struct HookRow {
     const char* name;
@@ -285,7 +284,6 @@ std::vector<HookRow> HookTable()
 std::vector<HookRow> MoreHookRows()
 {
     ApWindowHooks& f = FrameHooks();
-    ZentaHooks& z = ZentaFrameHooks();
     SessionFileHooks& s = SessionHooks();
     OwlMainHooks& o = StartupHooks();
     DialogBusyScopeHooks& d = DialogBusyHooks();
@@ -295,7 +293,6 @@ std::vector<HookRow> MoreHookRows()
     return {
         {"startup.installInternalErrorHandler", [&] { return Set(o.installInternalErrorHandler); }, kOwnFaultHandling},
         {"frame.trace", [&] { return Set(f.trace); }, kTestsOnly},
-        {"edition.useMainToolbar", [&] { return Set(z.useMainToolbar); }, kMainToolbar},
         {"session.rebuildBars", [&] { return Set(s.rebuildBars); }},
         {"session.rebuildControlBars", [&] { return Set(s.rebuildControlBars); }},
         {"dialog.enter", [&] { return Set(d.enter); }},
@@ -572,13 +569,6 @@ bool EmptyByDesign(const char* pending)
            pending == kOwnFaultHandling;
 }
 
-// Pending start-up steps that no operator command reaches: nothing can say "not available" for
-// them until their work installs them.
-bool StartupStepOnly(const std::string& name)
-{
-    return name == "edition.useMainToolbar";
-}
-
 TEST(Wiring, TheSlotReaderFindsMembersOfEveryForm)
 {
     const std::string header = hookslots::StripComments(R"header(
@@ -643,7 +633,7 @@ TEST(Wiring, APendingServiceSaysItIsNotAvailable)
     std::vector<std::string> failures;
     RunProgram([&](ApWindow&) {
         for (const HookRow& row : AllHookRows()) {
-            if (!row.pending || EmptyByDesign(row.pending) || StartupStepOnly(row.name))
+            if (!row.pending || EmptyByDesign(row.pending))
                 continue;
             const auto use = PendingUses().find(row.name);
             if (use == PendingUses().end()) {

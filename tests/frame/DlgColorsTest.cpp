@@ -3,6 +3,8 @@
 #include "FrameTestSupport.h"
 
 #include "common/Message.h"
+#include "frame/dialog/BButton.h"
+#include "frame/dialog/SDialog.h"
 #include "platform/Directories.h"
 #include "platform/RecordingPresenter.h"
 
@@ -161,6 +163,24 @@ TEST_F(DlgColorsTest, DialogOpensAndCancelLeavesColoursAlone)
     EXPECT_EQ(RunDlgColors(nullptr), IDCANCEL);
     EXPECT_TRUE(ran);
     EXPECT_EQ(g_a[0].value, 0x111111u);
+}
+
+// Edit and Remove carry the shared bitmaps of those buttons but keep their own captions.
+TEST_F(DlgColorsTest, EditAndRemoveShowTheirOwnCaptionsBesideTheirBitmaps)
+{
+    RecordingPresenter presenter;
+    ScopedPresenter scoped(&presenter);
+    std::vector<std::string> captions;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<SDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (uint32_t id : {505u, 508u})
+            if (BButton* button = dialog->FindBitmapButton(id))
+                captions.push_back(button->Caption());
+        dialog->reject();
+    });
+    RunDlgColors(nullptr);
+    EXPECT_EQ(captions, (std::vector<std::string>{"&Edit...", "&Remove"}));
 }
 
 TEST_F(DlgColorsTest, EditHandsTheCustomColoursToTheColourDialogAndTakesThemBackAfterOk)

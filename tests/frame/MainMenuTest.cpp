@@ -5,6 +5,7 @@
 #include "common/ProgramName.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/CommandIds.h"
+#include "frame/main/FrameCommands.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/options/SessionFiles.h"
 #include "platform/Directories.h"
@@ -17,9 +18,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,7 @@ protected:
         Neighbour::ResetNeighbourHooks();
         Neighbour::ScriptHooks().runCommandFile = &RecordScript;
         InstallMainMenu();
+        ResetFrameCommandsForTests();
         Language = 0;
         frame = std::make_unique<ApWindow>();
         frame->resize(800, 600);
@@ -83,6 +87,7 @@ protected:
         fs::remove_all(dir);
         ResetFrameStateForTests();
         FrameHooks() = ApWindowHooks();
+        ResetFrameCommandsForTests();
         Language = 0;
     }
 
@@ -194,6 +199,66 @@ TEST_F(MainMenuTest, RussianWebAndMailGoThroughTheOpener)
     MainWindowCommand(*frame, 21878);
     EXPECT_EQ(Language, 0);
     SetCurrentProgramName("ZENTA");
+}
+
+// The web address and the e-mail command report when nothing opens them: when the desktop's
+// opener cannot be started, and when it ends telling that it found no program for the target
+// (xdg-open's status 3). An opener that succeeds reports nothing.
+TEST_F(MainMenuTest, WebAndMailReportWhenNothingOpensThem)
+{
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const char* path = std::getenv("PATH");
+    const std::string keptPath = path ? path : "";
+    struct Row {
+        const char* name;
+        const char* openerStatus; // null: no opener at all
+        bool reported;
+    };
+    const Row rows[] = {{"no opener", nullptr, true}, {"no program for it", "3", true}, {"opened", "0", false}};
+    for (const Row& row : rows) {
+        fs::remove(bin / "xdg-open");
+        if (row.openerStatus) {
+            std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit " << row.openerStatus << "\n";
+            fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        }
+        setenv("PATH", bin.c_str(), 1);
+        for (uint32_t id : {22173u, 22036u}) {
+            g_messages.clear();
+            EXPECT_TRUE(MainWindowCommand(*frame, id));
+            // The opener's end is seen while the program goes on.
+            for (int i = 0; i < 500 && qApp->findChild<QTimer*>(QStringLiteral("openerWatch")); ++i)
+                QTest::qWait(20);
+            EXPECT_EQ(g_messages, row.reported ? std::vector<uint32_t>{6951} : std::vector<uint32_t>{})
+                << row.name << " " << id;
+        }
+        setenv("PATH", keptPath.c_str(), 1);
+    }
+    // An opener installed in its place that cannot start reports the same.
+    SetOpener([](const std::vector<std::string>&) { return false; });
+    g_messages.clear();
+    MainWindowCommand(*frame, 22036);
+    EXPECT_EQ(g_messages, std::vector<uint32_t>{6951});
+}
+
+// The maker's addresses follow the language the program shows, whether LANGDEF.INI ships or not.
+TEST_F(MainMenuTest, TheAddressesFollowTheLanguageShown)
+{
+    for (bool langdef : {false, true}) {
+        if (langdef)
+            std::ofstream(dir / "prog" / "LANGDEF.INI") << "[Russian]\nAllow=0\n";
+        Language = 0;
+        EXPECT_EQ(WebAddress(), "www.zenta.example") << langdef;
+        EXPECT_EQ(MailAddress(), "support@zenta.example") << langdef;
+        BuildMainMenu(*frame, MENU_ZENTA);
+        BuildHelpMenuItems(*frame);
+        ASSERT_NE(frame->FindCommandAction(22173), nullptr);
+        EXPECT_EQ(frame->FindCommandAction(22173)->text().toStdString(), "www.zenta.example");
+        Language = 1;
+        EXPECT_EQ(WebAddress(), "www.zenta.example/ru") << langdef;
+        EXPECT_EQ(MailAddress(), "support-ru@zenta.example") << langdef;
+    }
+    Language = 0;
 }
 
 TEST_F(MainMenuTest, HelpItemsFollowLangdef)

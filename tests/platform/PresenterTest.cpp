@@ -155,3 +155,37 @@ TEST(Presenter, RecordingRecordsEachBoxAndAnswersFromItsScript)
     EXPECT_EQ(p.Lines()[1], "Save: a.bin");
     EXPECT_EQ(p.Lines()[5], "ZENTA Error: Something failed");
 }
+
+// Several files come back only from a dialog that lets the operator choose several; the default
+// answer is the preset name alone.
+TEST(Presenter, SeveralFilesComeBackOnlyWhereSeveralMayBeChosen)
+{
+    FileDialogRequest request;
+    request.caption = "Attach help file(s)";
+    request.directory = "/kit";
+    request.fileName = "справка.hlp";
+    OffscreenPresenter offscreen;
+    testing::internal::CaptureStderr();
+    request.multiSelect = true;
+    const FileDialogResult preset = offscreen.FileDialog(request);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(preset.fileNames, std::vector<std::string>{"/kit/справка.hlp"});
+
+    struct Row {
+        bool multiSelect, save;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> chosen{"/kit/a.hlp", "/kit/справка.hlp", "/kit/B.HLP"};
+    const Row rows[] = {{true, false, chosen}, {false, false, {"/kit/a.hlp"}}, {true, true, {"/kit/a.hlp"}}};
+    for (const Row& row : rows) {
+        RecordingPresenter recording;
+        recording.AnswerFiles(chosen);
+        request.multiSelect = row.multiSelect;
+        request.save = row.save;
+        const FileDialogResult result = recording.FileDialog(request);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.fileNames, row.expected) << row.multiSelect << row.save;
+        EXPECT_EQ(result.fileName, "/kit/a.hlp");
+        EXPECT_EQ(recording.Boxes().at(0).multiSelect, row.multiSelect);
+    }
+}

@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -105,5 +107,57 @@ TEST(QtPresenter, FileDialogFiltersShowTheirLabelsAndMatchTheirPatterns)
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.filterIndex, 2);
     EXPECT_EQ(fs::path(result.fileName).filename(), "Makefile");
+    fs::remove_all(dir);
+}
+
+// The real file dialog: where several files may be chosen, each comes back with its full name,
+// UTF-8 names and the case of their letters kept; elsewhere one name is taken.
+TEST(QtPresenter, AFileDialogForSeveralFilesGivesEveryFileChosen)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zenta_qtfiles_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"a.hlp", "справка.hlp", "B.HLP"})
+        std::ofstream(dir / name) << "help";
+    // Names cross as UTF-8 here; the program's own code-page tables live above this layer.
+    SetPresenterTextCodec([](std::string_view t) { return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())); },
+                          [](const QString& t) { return t.toUtf8().toStdString(); });
+    QtPresenter presenter;
+    FileDialogRequest request;
+    request.caption = "Attach help file(s)";
+    request.directory = dir.string();
+    request.filters = {{"Help files", "*.hlp;*.HLP"}};
+    request.mustExist = true;
+    QAbstractItemView::SelectionMode mode = QAbstractItemView::NoSelection;
+    auto choose = [&mode](const QString& typed) {
+        QTimer::singleShot(50, [typed, &mode] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            // The list of files lets the operator mark several only when several are asked for.
+            if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView")))
+                mode = view->selectionMode();
+            dialog->selectFile(typed);
+            // As OK does: accept() is the dialog's own slot.
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+
+    request.multiSelect = true;
+    choose(QStringLiteral("\"справка.hlp\" \"B.HLP\""));
+    FileDialogResult several = presenter.FileDialog(request);
+    EXPECT_EQ(mode, QAbstractItemView::ExtendedSelection);
+    ASSERT_TRUE(several.ok);
+    std::vector<std::string> names = several.fileNames;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{(dir / "B.HLP").string(), (dir / "справка.hlp").string()}));
+    EXPECT_EQ(several.fileName, several.fileNames.front());
+
+    request.multiSelect = false;
+    choose(QStringLiteral("\"a.hlp\" \"B.HLP\""));
+    FileDialogResult one = presenter.FileDialog(request);
+    EXPECT_EQ(mode, QAbstractItemView::SingleSelection);
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(one.fileNames, std::vector<std::string>{(dir / "a.hlp").string()});
+    SetPresenterTextCodec(nullptr, nullptr);
     fs::remove_all(dir);
 }

@@ -284,6 +284,30 @@ TEST_F(SDialogTest, BitmapButtonsFromResourcesAndTheirCaptions)
     UnregisterBitmapResource(10501);
 }
 
+// A bitmap whose pixels are clear keeps them clear on the button's face, and the button grows
+// from its one-letter template text to show the bitmap and the whole caption.
+TEST_F(SDialogTest, ABitmapButtonShowsItsClearPixelsAndItsWholeCaption)
+{
+    RegisterBitmapResource(10501, [] {
+        QImage image(16, 15, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    });
+    TestDialog dialog;
+    dialog.show();
+    BButton* button = dialog.FindBitmapButton(501);
+    ASSERT_NE(button, nullptr);
+    dialog.SetButtonCaption(501, 5119); // "Empty input string"
+    QApplication::processEvents();
+    QPushButton* b = button->Button();
+    const QRect bitmap = button->BitmapRect(b->size(), false);
+    const QImage shown = b->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(bitmap.center()), b->palette().color(QPalette::Button));
+    EXPECT_GE(b->width(), bitmap.right() + b->fontMetrics().horizontalAdvance("Empty input string"));
+    dialog.reject();
+    UnregisterBitmapResource(10501);
+}
+
 TEST_F(SDialogTest, GroupBoxCaptionsAreColouredAndTheDialogIsCentred)
 {
     TestDialog dialog;

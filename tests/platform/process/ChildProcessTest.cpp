@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -35,6 +37,22 @@ TEST(ChildProcess, OutputLargerThanAPipeIsTakenWhileItRuns)
     EXPECT_EQ(state, ChildProcess::State::Ended);
     EXPECT_EQ(child.Output().size(), 1000000u);
     EXPECT_EQ(child.ExitCode(), 0);
+}
+
+// A wait of no time still tells that a child without a pipe has ended, and with what status:
+// callers that poll without blocking reap what ended.
+TEST(ChildProcess, AWaitOfNoTimeSeesAnEndedChild)
+{
+    ChildProcess child;
+    ASSERT_EQ(child.Start("sh", {"-c", "exit 3"}, "", {}, false), ChildProcess::Failure::None);
+    ChildProcess::State state = ChildProcess::State::Running;
+    for (int i = 0; i < 500 && state == ChildProcess::State::Running; ++i) {
+        state = child.Wait(0);
+        if (state == ChildProcess::State::Running)
+            usleep(10000);
+    }
+    EXPECT_EQ(state, ChildProcess::State::Ended);
+    EXPECT_EQ(child.ExitCode(), 3);
 }
 
 } // namespace
