@@ -32,6 +32,7 @@
 #include "programmer/program/OptionsDlg.h"
 #include "programmer/program/SelectDeviceDlg.h"
 #include "script/windows/CFilesList.h"
+#include "symbols/BreakpointDialogs.h"
 #include "symbols/Breakpoints.h"
 #include "symbols/DlgCalc.h"
 #include "symbols/WatchWindow.h"
