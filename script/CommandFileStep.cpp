@@ -155,9 +155,15 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
     size_t globalCount = 0;
     const uint8_t* code = nullptr;
     uint32_t limit = 0;
-    uint32_t pc = 0;
-    uint32_t stepStart = 0; // where the step began (the current code position)
-    const uint8_t* at = nullptr;
+    // The position as the instruction there while it lies inside the code; null while it lies
+    // outside (a jump past the code, the end of the script), the position then being farPc.
+    const uint8_t* ip = nullptr;
+    uint32_t farPc = 0;
+    // Where the step began (the current code position): its instruction, or null where the
+    // position kept in stepStart holds it (after a call-out, and at a step that began outside
+    // the code).
+    const uint8_t* stepAt = nullptr;
+    uint32_t stepStart = 0;
     // The operator an APPLY works on, taken off its stack (or handed over by the OPERATOR
     // before it); a handler that calls out puts it back first, where the complete state shows it.
     uint8_t op = 0;
@@ -199,12 +205,42 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
             *counter = n;                                                                             \
         return reason;                                                                                \
     } while (false)
-#define ZENTA_DISPATCH() goto* kInstructions[at[0]]
+#define ZENTA_DISPATCH() goto* kInstructions[*ip]
+#define ZENTA_PC() (ip ? uint32_t(ip - code) : farPc)
+    // The position goes past the code (which ends the quiet stretch).
+#define ZENTA_FAR(position)                                                                           \
+    do {                                                                                              \
+        ZENTA_NOT_QUIET();                                                                            \
+        farPc = (position);                                                                           \
+        ip = nullptr;                                                                                 \
+    } while (false)
+    // A jump: to the target inside the code, else past it, where `past` follows (the target
+    // there being jumpTarget).
+#define ZENTA_JUMP_TO(target, past)                                                                   \
+    do {                                                                                              \
+        const uint32_t jumpTarget = (target);                                                         \
+        if (jumpTarget < limit) [[likely]] {                                                          \
+            ip = code + jumpTarget;                                                                   \
+        } else {                                                                                      \
+            ZENTA_FAR(jumpTarget);                                                                    \
+            past;                                                                                     \
+        }                                                                                             \
+    } while (false)
+    // The position after an instruction whose handler called out (which may have moved it).
+#define ZENTA_ADVANCE_AFTER_CALL(length)                                                              \
+    do {                                                                                              \
+        if (ip)                                                                                       \
+            ip += (length);                                                                           \
+        else                                                                                          \
+            farPc += (length);                                                                        \
+    } while (false)
 #define ZENTA_SAVE()                                                                                  \
     do {                                                                                              \
         if (frame)                                                                                    \
             frame->operands.SetTop(sp);                                                               \
-        script->pc = static_cast<uint16_t>(pc);                                                       \
+        script->pc = static_cast<uint16_t>(ZENTA_PC());                                               \
+        if (stepAt)                                                                                   \
+            stepStart = uint32_t(stepAt - code);                                                      \
         ctx.currentPosition = static_cast<uint16_t>(stepStart);                                       \
     } while (false)
 #define ZENTA_LOAD()                                                                                  \
@@ -225,12 +261,14 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
         }                                                                                             \
         code = script->code;                                                                          \
         limit = script->codeLimit;                                                                    \
-        pc = script->pc;                                                                              \
+        farPc = script->pc;                                                                           \
+        ip = farPc < limit ? code + farPc : nullptr;                                                  \
+        stepAt = nullptr;                                                                             \
         ZENTA_COUNT();                                                                                \
         budget = !single && frame && owner && script->active && !script->stopRequest &&               \
                          script->state == ScriptState::Running && !script->lineStep &&                \
                          script->breakpoints.empty() && owner->codeEndsClosed &&                      \
-                         code == owner->ownCode.data() && pc < limit                                  \
+                         code == owner->ownCode.data() && ip                                          \
                      ? pumpAt - n - 1                                                                 \
                      : 0;                                                                             \
         granted = budget;                                                                             \
@@ -250,8 +288,7 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
     do {                                                                                              \
         if (budget != 0) [[likely]] {                                                                 \
             --budget;                                                                                 \
-            stepStart = pc;                                                                           \
-            at = code + pc;                                                                           \
+            stepAt = ip;                                                                              \
             ZENTA_DISPATCH();                                                                         \
         }                                                                                             \
         goto stepEnd;                                                                                 \
@@ -259,10 +296,8 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
     // The instruction went on within its step.
 #define ZENTA_IN_STEP()                                                                               \
     do {                                                                                              \
-        if (budget != 0) [[likely]] {                                                                 \
-            at = code + pc;                                                                           \
+        if (budget != 0) [[likely]]                                                                   \
             ZENTA_DISPATCH();                                                                         \
-        }                                                                                             \
         goto inStep;                                                                                  \
     } while (false)
     // Room for one more operand on the stack.
@@ -293,22 +328,24 @@ step:
 
 stepBegin:
     ZENTA_LOAD();
-    stepStart = pc;
-    ctx.currentPosition = static_cast<uint16_t>(pc);
+    stepStart = farPc;
+    ctx.currentPosition = static_cast<uint16_t>(stepStart);
 
 instruction:
     if (script->destroyed)
         ZENTA_EXIT(RunStop::Destroyed);
-    if (!owner || pc >= limit) {
-        if (pc != kNoPosition)
-            ZENTA_PROTECT(ReportScriptMessage(6804, unsigned(pc)));
+    // An instruction at the end of code that does not end closed went on past it.
+    if (ip && ip >= code + limit)
+        ZENTA_FAR(uint32_t(ip - code));
+    if (!owner || !ip) {
+        if (farPc != kNoPosition)
+            ZENTA_PROTECT(ReportScriptMessage(6804, unsigned(farPc)));
         goto stepEnd;
     }
-    if (!frame && code[pc] != OP_RETURN) {
+    if (!frame && *ip != OP_RETURN) {
         ZENTA_PROTECT(ReportScriptErrorText(0, "Caller stack underflow"));
         goto stepEnd;
     }
-    at = code + pc;
     ZENTA_DISPATCH();
 
     // ---- The instructions, in table order ----
@@ -316,9 +353,9 @@ instruction:
 op_PUSH: {
     // A local or an own global by its index; every other list, and an external whose public
     // is not linked now, through PushedSymbol.
-    if (at[1] == OK_SYMBOL) {
-        const uint8_t selector = at[2];
-        const uint16_t index = Word16(at + 5);
+    if (ip[1] == OK_SYMBOL) {
+        const uint8_t selector = ip[2];
+        const uint16_t index = Word16(ip + 5);
         CFSymbol* symbol = nullptr;
         if (selector == LS_LOCAL && index < localCount) {
             symbol = locals[index].get();
@@ -329,9 +366,9 @@ op_PUSH: {
                 symbol = CurrentExternalLink(owner, index);
         }
         if (!symbol) [[unlikely]] {
-            ZENTA_PROTECT(symbol = PushedSymbol(script, owner, at));
+            ZENTA_PROTECT(symbol = PushedSymbol(script, owner, ip));
             if (!symbol) {
-                pc += kLength<OP_PUSH>;
+                ZENTA_ADVANCE_AFTER_CALL(kLength<OP_PUSH>);
                 ZENTA_STEP_ENDED();
             }
         }
@@ -349,29 +386,30 @@ op_PUSH: {
             ZENTA_PROTECT(value = ValueOf(*symbol));
             ZENTA_ROOM();
             PutOperand(sp++, kind, symbol->type, value, symbol);
+            ZENTA_ADVANCE_AFTER_CALL(kLength<OP_PUSH>);
+            ZENTA_STEP_ENDED();
         }
-    } else if (at[1] == OK_CONSTANT) {
+    } else if (ip[1] == OK_CONSTANT) {
         ZENTA_ROOM();
-        PutOperand(sp++, OK_CONSTANT, at[2], Word32(at + 3), nullptr);
+        PutOperand(sp++, OK_CONSTANT, ip[2], Word32(ip + 3), nullptr);
     } else {
         ZENTA_ROOM();
-        PutOperand(sp, at[1], Word16(at + 2), 0, nullptr);
+        PutOperand(sp, ip[1], Word16(ip + 2), 0, nullptr);
         sp->literalOwner = owner;
         ++sp;
     }
-    pc += kLength<OP_PUSH>;
+    ip += kLength<OP_PUSH>;
     ZENTA_STEP_ENDED();
 }
 
 op_OPERATOR:
-    op = at[1];
-    pc += kLength<OP_OPERATOR>;
+    op = ip[1];
+    ip += kLength<OP_OPERATOR>;
     // The APPLY right after it takes the operator again at once: in a quiet run with no pump
     // between their steps the operator goes to it without the operator stack.
-    if (budget != 0 && code[pc] == OP_APPLY) {
+    if (budget != 0 && *ip == OP_APPLY) {
         --budget;
-        stepStart = pc;
-        at = code + pc;
+        stepAt = ip;
         goto apply;
     }
     frame->operators.push_back(op);
@@ -380,7 +418,7 @@ op_OPERATOR:
 op_APPLY:
     if (frame->operators.empty()) {
         ZENTA_PROTECT(ReportScriptMessage(6805));
-        pc += kLength<OP_APPLY>;
+        ZENTA_ADVANCE_AFTER_CALL(kLength<OP_APPLY>);
         ZENTA_STEP_ENDED();
     }
     op = frame->operators.back();
@@ -391,7 +429,7 @@ apply:
 op_CLEAR:
     sp = base;
     frame->operators.clear();
-    pc += kLength<OP_CLEAR>;
+    ip += kLength<OP_CLEAR>;
     ZENTA_IN_STEP();
 
 op_RETURN:
@@ -399,23 +437,13 @@ op_RETURN:
     ZENTA_STEP_ENDED();
 
 op_JUMP:
-    pc = Word16(at + 1);
     // A target past the code: the end of the script (which ends the step), or the message of
     // the position at the next instruction.
-    if (pc >= limit) {
-        ZENTA_NOT_QUIET();
-        if (pc == kNoPosition)
-            goto stepEnd;
-    }
+    ZENTA_JUMP_TO(Word16(ip + 1), if (jumpTarget == kNoPosition) goto stepEnd);
     ZENTA_IN_STEP();
 
 op_JUMP_END:
-    pc = Word16(at + 1);
-    if (pc >= limit) {
-        ZENTA_NOT_QUIET();
-        if (pc == kNoPosition)
-            script->state = ScriptState::Stopped;
-    }
+    ZENTA_JUMP_TO(Word16(ip + 1), if (jumpTarget == kNoPosition) script->state = ScriptState::Stopped);
     ZENTA_STEP_ENDED();
 
     // The tested operand, narrowed to its type, stays on the stack.
@@ -425,15 +453,11 @@ op_JUMP_END:
             ZENTA_PROTECT(ReportScriptMessage(6805));                                                 \
             ZENTA_STEP_ENDED();                                                                       \
         }                                                                                             \
-        if ((NormalizeValue(sp[-1].type, sp[-1].value) != 0) == (taken)) {                           \
-            pc = Word16(at + 1);                                                                      \
-            if (pc >= limit) {                                                                        \
-                ZENTA_NOT_QUIET();                                                                    \
-                if (pc == kNoPosition)                                                                \
-                    script->state = ScriptState::Stopped;                                             \
-            }                                                                                         \
+        if (NonZeroIn(sp[-1].type, sp[-1].value) == (taken)) {                                        \
+            ZENTA_JUMP_TO(Word16(ip + 1),                                                             \
+                          if (jumpTarget == kNoPosition) script->state = ScriptState::Stopped);       \
         } else {                                                                                      \
-            pc += kLength<OP_JUMP_TRUE>;                                                              \
+            ip += kLength<OP_JUMP_TRUE>;                                                              \
         }                                                                                             \
         ZENTA_STEP_ENDED();                                                                           \
     } while (false)
@@ -446,7 +470,7 @@ op_JUMP_FALSE:
 op_POP:
     if (sp != base)
         --sp;
-    pc += kLength<OP_POP>;
+    ip += kLength<OP_POP>;
     ZENTA_IN_STEP();
 
 op_DUP:
@@ -457,13 +481,13 @@ op_DUP:
     ZENTA_ROOM();
     sp[0] = sp[-1];
     ++sp;
-    pc += kLength<OP_DUP>;
+    ip += kLength<OP_DUP>;
     ZENTA_IN_STEP();
 
 op_MARK:
     script->markOwnerId = script->codeOwnerId;
-    script->markPosition = static_cast<uint16_t>(pc);
-    pc += kLength<OP_MARK>;
+    script->markPosition = static_cast<uint16_t>(ip - code);
+    ip += kLength<OP_MARK>;
     ZENTA_STEP_ENDED();
 
 op_SWITCH:
@@ -472,13 +496,11 @@ op_SWITCH:
         ZENTA_STEP_ENDED();
     }
     --sp;
-    pc = SwitchTarget(*sp, at, pc);
-    if (pc >= limit)
-        ZENTA_NOT_QUIET();
+    ZENTA_JUMP_TO(SwitchTarget(*sp, ip, uint32_t(ip - code)), (void)0);
     ZENTA_STEP_ENDED();
 
 op_unknown:
-    ZENTA_PROTECT(ReportScriptMessage(5288, unsigned(at[0])));
+    ZENTA_PROTECT(ReportScriptMessage(5288, unsigned(*ip)));
     ZENTA_STEP_ENDED();
 
     // ---- The operators of APPLY, in table order ----
@@ -494,7 +516,7 @@ op_unknown:
     do {                                                                                              \
         if (!(unary))                                                                                 \
             --sp;                                                                                     \
-        pc += kLength<OP_APPLY>;                                                                      \
+        ip += kLength<OP_APPLY>;                                                                      \
         ZENTA_STEP_ENDED();                                                                           \
     } while (false)
     // A call-out as the last work of an operator's handler: the operands and the operator come
@@ -551,7 +573,7 @@ op_unknown:
             ZENTA_STEP_ENDED();                                                                       \
         if (script->callStack.size() == frames && frame && !frame->operators.empty())                 \
             frame->operators.pop_back();                                                              \
-        pc += kLength<OP_APPLY>;                                                                      \
+        ZENTA_ADVANCE_AFTER_CALL(kLength<OP_APPLY>);                                                  \
         ZENTA_STEP_ENDED();                                                                           \
     }
 
@@ -582,17 +604,17 @@ op_unknown:
 apply_unknown:
     ZENTA_OPERATOR_ON_STACK();
     ZENTA_PROTECT(ReportScriptMessage(5282, unsigned(op)));
-    pc += kLength<OP_APPLY>;
+    ZENTA_ADVANCE_AFTER_CALL(kLength<OP_APPLY>);
     ZENTA_STEP_ENDED();
 applyShort:
     ZENTA_OPERATOR_ON_STACK();
     ZENTA_PROTECT(ReportScriptMessage(6805));
-    pc += kLength<OP_APPLY>;
+    ZENTA_ADVANCE_AFTER_CALL(kLength<OP_APPLY>);
     ZENTA_STEP_ENDED();
 appliedUnaryChecked:
     if (script->callStack.size() == frames && frame == applyFrame && !frame->operators.empty())
         frame->operators.pop_back();
-    pc += kLength<OP_APPLY>;
+    ZENTA_ADVANCE_AFTER_CALL(kLength<OP_APPLY>);
     ZENTA_STEP_ENDED();
 appliedBinaryChecked:
     if (script->callStack.size() == frames && frame == applyFrame) {
@@ -601,7 +623,7 @@ appliedBinaryChecked:
         if (!frame->operators.empty())
             frame->operators.pop_back();
     }
-    pc += kLength<OP_APPLY>;
+    ZENTA_ADVANCE_AFTER_CALL(kLength<OP_APPLY>);
     ZENTA_STEP_ENDED();
 #undef ZENTA_PROTECT_OPERATOR
 #undef ZENTA_APPLIED
@@ -639,6 +661,10 @@ stepEnd:
 #undef ZENTA_PROTECT
 #undef ZENTA_LOAD
 #undef ZENTA_SAVE
+#undef ZENTA_ADVANCE_AFTER_CALL
+#undef ZENTA_JUMP_TO
+#undef ZENTA_FAR
+#undef ZENTA_PC
 #undef ZENTA_DISPATCH
 #undef ZENTA_EXIT
 #undef ZENTA_NOT_QUIET

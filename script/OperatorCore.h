@@ -314,6 +314,14 @@ constexpr bool GivesNewValue(uint8_t code)
     return code == OPR_PRE_INC || code == OPR_PRE_DEC;
 }
 
+// Whether a value is other than 0 in its type's width (NormalizeValue(type, value) != 0): the
+// test of a conditional jump.
+[[gnu::always_inline]] inline bool NonZeroIn(uint16_t type, uint32_t value)
+{
+    const uint32_t width = type == BT_UCHAR || type == BT_CHAR ? 0xFFu : Is16(type) ? 0xFFFFu : 0xFFFFFFFFu;
+    return (value & width) != 0;
+}
+
 // Mask of the bits that ! and ~ work on.
 inline uint32_t TestMask(uint16_t type)
 {

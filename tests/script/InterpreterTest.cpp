@@ -5,6 +5,7 @@
 #include "script/Interpreter.h"
 #include "symbols/ArithTables.h"
 
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,40 @@ TEST_F(Interpreter, ALiteralLongerThanItsArrayIsCutToTheArray)
     CFSymbol* arr = script->FindFunction("arr");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(arr->data), 4), "abcd");
     EXPECT_EQ(arr->dataBytes, 4u);
+}
+
+// Code whose last instruction goes on (no return or jump at its end): a run and single steps
+// alike reach the position just past the code and report it there.
+TEST_F(Interpreter, CodeThatRunsOffItsEndIsReportedAtThePositionPastIt)
+{
+    for (const bool stepped : {false, true}) {
+        SCOPED_TRACE(stepped ? "single steps" : "a run");
+        ScriptFixture::TerminateAllCommandFilesForTests();
+        Messages().clear();
+        ProBuilder b;
+        b.globals = {{"x", 1, pro::BT_INT, 0, 1, 0xFFFF}};
+        b.Mark(1);
+        const uint16_t jump = b.Here();
+        b.Jump(pro::OP_JUMP, 0);
+        b.FinishMain();
+        const uint16_t last = b.Here();
+        b.Global(0);
+        b.Clear();
+        b.code[jump + 1] = uint8_t(last);
+        b.code[jump + 2] = uint8_t(last >> 8);
+        CommandFile* script = fixture.Load(b);
+        ASSERT_NE(script, nullptr) << fixture.Errors();
+        if (stepped) {
+            for (int step = 0; step < 10 && script->active; ++step)
+                CommandFile::Step(script);
+        } else {
+            CommandFile::Run(script, kRunQuiet, 0);
+        }
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "Code position %04X is outside", unsigned(b.code.size()));
+        EXPECT_NE(fixture.Errors().find(expected), std::string::npos) << fixture.Errors();
+        EXPECT_FALSE(script->active);
+    }
 }
 
 } // namespace
