@@ -112,20 +112,24 @@ std::optional<double> RunProgram(const std::string& source)
     return seconds;
 }
 
-// The loop's share of the program's run: its run with the loop less its run with an empty loop,
-// each the best of a few runs (the start-up's cost varies with the machine's load).
+// The loop's share of the program's run, per iteration: its run with the loop less its run with
+// a tenth of the loop, each the best of a few runs (the start-up's cost varies with the machine's
+// load). The shorter run pumps as well, so the main window's first paint, which comes with the
+// first pump, and the running indicator's first showing fall on both sides.
+constexpr long kBaseIterations = 30000;
+
 std::optional<double> LoopInProgram(long iterations)
 {
-    double full = 1e9, empty = 1e9;
+    double full = 1e9, base = 1e9;
     for (int run = 0; run < 3; ++run) {
         const std::optional<double> withLoop = RunProgram(LoopScript(iterations));
-        const std::optional<double> without = RunProgram(LoopScript(0));
-        if (!withLoop || !without)
+        const std::optional<double> shorter = RunProgram(LoopScript(kBaseIterations));
+        if (!withLoop || !shorter)
             return std::nullopt;
         full = std::min(full, *withLoop);
-        empty = std::min(empty, *without);
+        base = std::min(base, *shorter);
     }
-    return std::max(full - empty, 0.0);
+    return std::max(full - base, 0.0) / double(iterations - kBaseIterations);
 }
 
 // The same loop in the engine alone: compiled, loaded and run to its end with no pump.
@@ -157,13 +161,14 @@ std::optional<double> LoopInEngine(long iterations)
 void BM_LoopInProgram(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::optional<double> seconds = LoopInProgram(kIterations);
-        if (!seconds) {
+        const std::optional<double> perIteration = LoopInProgram(kIterations);
+        if (!perIteration) {
             state.SkipWithError("the program did not run the script to its end");
             return;
         }
-        state.SetIterationTime(*seconds);
-        state.counters["ns_per_iteration"] = *seconds * 1e9 / kIterations;
+        // The time of the whole loop at that cost, beside the engine's.
+        state.SetIterationTime(*perIteration * kIterations);
+        state.counters["ns_per_iteration"] = *perIteration * 1e9;
     }
 }
 
