@@ -4,6 +4,7 @@
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/PromptBox.h"
 #include "frame/main/CommandRouter.h"
+#include "frame/window/BaseWindow32.h"
 #include "frame/window/WindowList.h"
 #include "platform/RecordingPresenter.h"
 #include "symbols/BaseTypes.h"
@@ -11,6 +12,7 @@
 #include "symbols/WatchWindow.h"
 #include "tests/frame/dialog/ModalAnswers.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,8 +47,14 @@ TEST(RegisterWatchWiring, TheRegisterPromptOffersTheRegistersAndWatchesTheChosen
         AddRegister("ACC", KindSfr, 0xE0);
         auto count = std::make_unique<SSymbol>("count");
         ::GlobalSymbols().Add(std::move(count));
+        // The desktop file in the program directory, which start-ups of other tests rewrite, may
+        // bring back a Watches window: the command is to open its own.
         for (PWindow* pane : ListedPanes())
-            ASSERT_NE(pane->WindowKind(), WatchWindowKind);
+            if (pane->WindowKind() == WatchWindowKind && pane->Frame32())
+                pane->Frame32()->close();
+        QApplication::processEvents();
+        for (PWindow* pane : ListedPanes())
+            EXPECT_NE(pane->WindowKind(), WatchWindowKind);
         WhenModalOpens<PromptBox>([&](PromptBox* box) {
             title = box->windowTitle().toStdString();
             prompt = box->GetItemText(PromptBox::IdPrompt);
