@@ -129,10 +129,15 @@ TEST(QtPresenter, AFileDialogForSeveralFilesGivesEveryFileChosen)
     request.filters = {{"Help files", "*.hlp;*.HLP"}};
     request.mustExist = true;
     QAbstractItemView::SelectionMode mode = QAbstractItemView::NoSelection;
+    // Answers the dialog once it shows, however long that takes.
     auto choose = [&mode](const QString& typed) {
-        QTimer::singleShot(50, [typed, &mode] {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [poll, typed, &mode] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
             // The list of files lets the operator mark several only when several are asked for.
             if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView")))
                 mode = view->selectionMode();
@@ -140,6 +145,7 @@ TEST(QtPresenter, AFileDialogForSeveralFilesGivesEveryFileChosen)
             // As OK does: accept() is the dialog's own slot.
             QMetaObject::invokeMethod(dialog, "accept");
         });
+        poll->start(20);
     };
 
     request.multiSelect = true;
