@@ -32,6 +32,7 @@
 #include "programmer/program/OptionsDlg.h"
 #include "programmer/program/SelectDeviceDlg.h"
 #include "script/windows/CFilesList.h"
+#include "symbols/BreakpointDialogs.h"
 #include "symbols/Breakpoints.h"
 #include "symbols/DlgCalc.h"
 #include "symbols/WatchWindow.h"
@@ -60,6 +61,8 @@ void MakeEveryDialogOnce(ApWindow& frame)
     EditorCommand binding(0x41, 2);
     Watch watch("x", 1, 0);
     Buffer buffer("scratch");
+    CplxBreakPoints breaks;
+    MABreakPoint dataBreak;
     std::vector<std::unique_ptr<QWidget>> made;
     made.emplace_back(new DlgKeymap(&frame));
     made.emplace_back(new DlgPressKey(&frame));
@@ -76,6 +79,10 @@ void MakeEveryDialogOnce(ApWindow& frame)
     made.emplace_back(new DlgFileChangedQuest("a.c", &frame));
     made.emplace_back(new DlgCalc(&frame));
     made.emplace_back(new UbrkRange("Range", 0, &frame));
+    made.emplace_back(new UbrkList(0, false, &frame));
+    made.emplace_back(new CbrkLst(breaks, 5316, nullptr, &frame));
+    made.emplace_back(new MbrkDlg(dataBreak, true, &frame));
+    made.emplace_back(new DlgSetAt(&frame));
     made.emplace_back(new ModOpt(watch, &frame));
     made.emplace_back(new BlkOpsDlg(0, BlockOpHost{}, &frame));
     made.emplace_back(new DlgDataFound(0, &frame));

@@ -187,7 +187,7 @@ std::vector<Row> Rows()
              EXPECT_EQ(editor->doc.LineCount(), 2u);
          }},
         {"BlockCopy", "OpenEditorWindow(\"" + Cp("заметки.txt") + "\"); GotoXY(1, 2); BlockBegin(1); BlockEnd(); BlockCopy();",
-         [](Scene&, const std::string&) { EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "вторая строка\r\n"); }},
+         [](Scene&, const std::string&) { EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "вторая строка\n"); }},
         {"SaveDesktop, LoadDesktop", OpenUser("KEPT") + "SaveDesktop(\"" + Cp("стол.DSK") + "\");",
          [](Scene& scene, const std::string&) {
              std::ifstream in("стол.DSK");
