@@ -430,6 +430,10 @@ void INIStream::Parse(char* text, size_t size)
             // item -> key blanks* "=" blanks* value
             size_t keyEnd = static_cast<size_t>(eq - text);
             size_t value = keyEnd + 1;
+            // A key is held as a C string: it ends at a NUL byte, and the blanks before that go as
+            // they would before '=', so that it reads the same once written back.
+            if (const void* nul = std::memchr(text + start, '\0', keyEnd - start))
+                keyEnd = static_cast<size_t>(static_cast<const char*>(nul) - text);
             while (keyEnd > start && IsLeadBlank(text[keyEnd - 1]))
                 --keyEnd;
             while (value < stop && IsLeadBlank(text[value]))

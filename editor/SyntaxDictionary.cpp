@@ -75,9 +75,15 @@ void Dictionary::ReadSection(INIStream& stream, uint16_t wordClass)
     // A key the section lacks keeps the value of the section before; a prefix too long is cut.
     stream.GetString("Prefix", nullptr, prefix, sizeof prefix);
     stream >> INIGet("CaseSensitive", caseSensitive);
-    // Words are compared as the last CaseSensitive says, so the entries are sorted again.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [this](const DictEntry& a, const DictEntry& b) { return Compare(a.word, b.word) < 0; });
+    // Words are compared as the last CaseSensitive says, so the entries are sorted again. Words
+    // that differed only in case and are now one word keep the first class, as a word listed twice does.
+    std::stable_sort(entries.begin(), entries.end(), [this](const DictEntry& a, const DictEntry& b) {
+        const int order = Compare(a.word, b.word);
+        return order < 0 || (order == 0 && a.wordClass < b.wordClass);
+    });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [this](const DictEntry& a, const DictEntry& b) { return Compare(a.word, b.word) == 0; }),
+                  entries.end());
     for (const INIItem item : section->Items()) {
         if (item->IsRaw() || item->Key()[0] != 'W' || !item->GetValue())
             continue;

@@ -30,11 +30,14 @@ bool HasKey(INIStream& stream, const std::string& section, const char* key)
     return s && s->FindItem(key);
 }
 
+// Every copy of the key goes: in a file edited by hand that holds it twice, a later copy would
+// otherwise come back in the removed one's place at the next reading.
 void RemoveKey(INIStream& stream, const std::string& section, const char* key)
 {
     stream.PushSection();
     stream.section = section;
-    stream.RemoveItem(key);
+    while (HasKey(stream, section, key))
+        stream.RemoveItem(key);
     stream.PopSection();
 }
 

@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The idle pass deletes the windows that closed.
     Application::Instance()->IdlePass(0);
     QCoreApplication::processEvents();
+    // Outside an event loop the objects that asked to be deleted later are deleted only on request.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (int k = 0; k < 3; ++k)
         ConfigName(static_cast<ConfigKind>(k)).clear();
     return 0;

@@ -100,6 +100,8 @@ TEST_F(INIStreamTest, ReadAndWriteBackKeepsLinesInTheirPlaces)
         {"later '=' and quotes belong to the value", "[S]\nk=\"a=b\";\\x\n", "[S]\nk=\"a=b\";\\x\n"},
         {"$ and _ start keys", "[S]\n$k=1\n_u=2\n", "[S]\n$k=1\n_u=2\n"},
         {"duplicate sections and keys kept", "[S]\na=1\na=2\n[S]\na=3\n", "[S]\na=1\na=2\n\n[S]\na=3\n"},
+        {"a NUL byte ends a key, and the blanks before it go", std::string("[S]\nk \t\0=1\nj\0x=2\n", 17),
+         "[S]\nk=1\nj=2\n"},
     };
     for (const Case& c : cases) {
         Write(c.input);

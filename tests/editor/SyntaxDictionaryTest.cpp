@@ -96,6 +96,25 @@ TEST_F(SyntaxDictionaryTest, ClassesCaseAndKeysByTable)
     EXPECT_TRUE(Dictionary(kDialectCount, file).Entries().empty());
 }
 
+// Words told apart by case in one list become one word when a later list compares without case:
+// it keeps the first class, and every word listed is found with the class it is listed with.
+TEST_F(SyntaxDictionaryTest, WordsThatBecomeOneWhenCaseStopsCountingKeepTheFirstClass)
+{
+    std::string file = Write("[Keywords for C]\nCaseSensitive=1\nW1=int\nW2=Ünï\n"
+                             "[Types for C]\nW1=INT\nW2=ünï\nW3=long\n"
+                             "[Library functions for C]\nCaseSensitive=0\nW1=LONG\nW2=printf\n");
+    Dictionary c(0, file);
+    for (const char* word : {"int", "INT", "Int"})
+        EXPECT_EQ(Dictionary::ClassOfWord(&c, word, kWordDontRemember), kWordKeyword) << word;
+    EXPECT_EQ(Dictionary::ClassOfWord(&c, "Long", kWordDontRemember), kWordType);
+    // Case is told apart in ASCII only: the UTF-8 letters stay two words.
+    EXPECT_EQ(Dictionary::ClassOfWord(&c, "Ünï", kWordDontRemember), kWordKeyword);
+    EXPECT_EQ(Dictionary::ClassOfWord(&c, "ünï", kWordDontRemember), kWordType);
+    EXPECT_EQ(c.Entries().size(), 5u);
+    for (const DictEntry& e : c.Entries())
+        EXPECT_EQ(Dictionary::ClassOfWord(&c, e.word.c_str(), kWordDontRemember), e.wordClass) << e.word;
+}
+
 TEST_F(SyntaxDictionaryTest, WordsNotFoundAreRememberedWithTheirFlags)
 {
     Dictionary none(0, dir + "/missing.dic");

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -79,6 +80,27 @@ TEST_F(AddressKeys, AMissingKeyKeepsTheCurrentValue)
     EXPECT_EQ(buffer, 7u);
 }
 
+// A file edited by hand that holds a key twice: the first copy is the one read, and storing the
+// default removes both, so the second does not come back at the next reading.
+TEST_F(AddressKeys, StoringTheDefaultRemovesAKeyWrittenTwice)
+{
+    Select("AMD^AM27C256");
+    CloseDeviceOptionsFile();
+    const std::string path = (temp_ / "VELTA.OPS").string();
+    std::ofstream(path, std::ios::binary) << "[" << DeviceSectionName() << "]\n__ChipEA__=0x200\n"
+                                          << "Prüfung=Größe\n__ChipEA__=0x100\n__BufSA__=0x20\n__BufSA__=0x30\n";
+    OpenDeviceOptionsFile(path);
+    uint32_t start = 0, end = 0x7FFF, buffer = 0;
+    LoadAddressRange(start, end, buffer);
+    EXPECT_EQ(end, 0x200u);
+    EXPECT_EQ(buffer, 0x20u);
+    SaveAddressRange(0, 0x7FFF, 0, 0x7FFF);
+    ASSERT_TRUE(CloseDeviceOptionsFile());
+    OpenDeviceOptionsFile(path);
+    EXPECT_EQ(Stored("__ChipEA__"), "<none>");
+    EXPECT_EQ(Stored("__BufSA__"), "<none>");
+    EXPECT_EQ(Stored("Prüfung"), "Größe");
+}
 
 TEST_F(AddressKeys, AFloatOptionRefusesValuesThatAreNotFinite)
 {
