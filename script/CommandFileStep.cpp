@@ -116,6 +116,14 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
     // The literal owner is left as it was: only a literal's is ever read, and a literal sets it.
 }
 
+// gcc keeps each handler's jump to the next instruction apart (no cross-jumping, no global
+// common subexpressions) so that every handler dispatches on its own; clang needs no such hint.
+#if defined(__clang__)
+#define INTERPRETER_CODE_LAYOUT
+#else
+#define INTERPRETER_CODE_LAYOUT [[gnu::optimize("no-crossjumping", "no-gcse")]]
+#endif
+
 // The one body of the machine: with no counter, one step (CommandFile::Step); with the run's
 // counter, a run's steps up to the next pump (RunSteps). The caller holds a StepGuard.
 //
@@ -129,7 +137,7 @@ static_assert(std::endian::native == std::endian::little && std::is_trivially_co
 // step counted, and only a jump tests its target against the code's end. Whatever calls out of
 // the body (a call, a return, a symbol of its own class, a message) gives the registers back to
 // the script first, takes them again afterwards and finds out anew whether the run is quiet.
-[[gnu::optimize("no-crossjumping", "no-gcse")]] RunStop Interpret(CommandFile* script, uint32_t* counter)
+INTERPRETER_CODE_LAYOUT RunStop Interpret(CommandFile* script, uint32_t* counter)
 {
     InterpreterContext& ctx = Interp();
     const bool single = counter == nullptr;

@@ -76,7 +76,7 @@ private:
     uint32_t CurrentPosition(const CommandFile& script) const;
     void RunToCaret();
     // Paints the lines' states and hands the visible lines to the right pane.
-    void MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRow);
+    void MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRow) override;
 
     QStatusBar* messageBar_ = nullptr;
     uint16_t attachedId_ = 0xFFFF;
