@@ -122,10 +122,6 @@ TEST(ScriptStartup, TheEngineIsWiredAndStartCmdRunsOnceTheWindowIsUp)
 TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram)
 {
     StartFresh();
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
     StartDirectory start("void main() { long n; for (;;) n++; }\n");
     // The window's own timer keeps firing while the script loops: it closes the window once the
     // script is seen running (or, should it never be, after 20 s).
@@ -156,10 +152,6 @@ TEST(ScriptStartup, AnEndlessScriptKeepsTheWindowResponsiveAndEndsWithTheProgram
 TEST(ScriptStartup, AnEndlessScriptPumpsTheRealWindowAtEveryPump)
 {
     StartFresh();
-    StartupHooks().installInternalErrorHandler = nullptr;
-    ResetCommandLineForTests();
-    RegisterCmdLineOptions();
-    ResetFrameStateForTests();
     StartDirectory start("void main() { long n; for (;;) n++; }\n");
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
