@@ -1,5 +1,5 @@
 // A script loop run by the program as a user starts it (zenta -M1 with a START.CMD, offscreen:
-// the real main window with its pump at every 400 steps) against the same loop run by the
+// the real main window with its pump) against the same loop run by the
 // engine alone with no pump, and against the same loop in Lua 5.4, in one run.
 #include "LuaProcess.h"
 #include "ScriptOutput.h"
@@ -50,7 +50,9 @@ const char* const kLuaLoop = "local function work(n)\n"
                              "  return s\n"
                              "end\n";
 
-constexpr long kIterations = 300000;
+// Ten times the 300,000 iterations of a user's loop, so that in the program the loop outweighs
+// the variation of its start-up; the cost per iteration is the same loop's.
+constexpr long kIterations = 3000000;
 
 std::filesystem::path WorkDir()
 {
@@ -116,7 +118,7 @@ std::optional<double> RunProgram(const std::string& source)
 // a tenth of the loop, each the best of a few runs (the start-up's cost varies with the machine's
 // load). The shorter run pumps as well, so the main window's first paint, which comes with the
 // first pump, and the running indicator's first showing fall on both sides.
-constexpr long kBaseIterations = 30000;
+constexpr long kBaseIterations = 300000;
 
 std::optional<double> LoopInProgram(long iterations)
 {

@@ -80,7 +80,8 @@ inline bool OwnerLineStart(CommandFile* script)
     return owner && owner->IsLineStart(script->pc);
 }
 
-// A run gives the message pump its turn after this many steps.
+// A run comes to a pump mark after this many steps; its pump serves the queue there when due
+// (script/RunControl.cpp).
 constexpr uint32_t kPumpEvery = 400;
 
 // Why RunSteps returned: the step counter reached a pump, the script ended, stopped at a line

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <ctime>
+#include <optional>
+
 namespace {
 
 uint32_t g_stepCounter = 0;
@@ -46,6 +49,30 @@ void Pump()
     }
     g_windows.pump();
 }
+
+// The pace of one run's pumps. Serving the window system's queue asks the system whether anything
+// waits, a few microseconds even when nothing does: several times what 400 steps take. A run
+// therefore serves it at its first pump mark and then at the first mark after each millisecond, so
+// a loop spends its time in its steps while the windows still answer at once. The time comes from
+// the coarse monotonic clock, read in a few nanoseconds; it moves in the kernel's ticks (1-10 ms),
+// which then set the pace.
+class PumpPace {
+public:
+    bool Due()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        const int64_t ns = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+        if (served_ && ns - *served_ < kIntervalNs)
+            return false;
+        served_ = ns;
+        return true;
+    }
+
+private:
+    static constexpr int64_t kIntervalNs = 1000000;
+    std::optional<int64_t> served_;
+};
 
 void RefreshSourceWindows()
 {
@@ -119,6 +146,7 @@ bool RunOnce(CommandFile* script, uint16_t flags, uint32_t runTo)
     script->state = ScriptState::Running;
     ++g_stepCounter;
     bool stopped = false;
+    PumpPace pace;
     for (;;) {
         switch (RunSteps(script, g_stepCounter)) {
         case RunStop::Pump: break;
@@ -131,9 +159,11 @@ bool RunOnce(CommandFile* script, uint16_t flags, uint32_t runTo)
             RefreshSourceWindows();
             refreshPending = false;
         }
-        Pump();
-        if (script->destroyed)
-            return false;
+        if (pace.Due()) {
+            Pump();
+            if (script->destroyed)
+                return false;
+        }
         ++g_stepCounter;
     }
 finish:
@@ -185,6 +215,7 @@ void StepLineOnce(CommandFile* script)
     script->lineStep = 1;
     script->state = ScriptState::Running;
     bool firstPass = true;
+    PumpPace pace;
     for (;;) {
         for (uint32_t i = 0; i < kLineStepPass; ++i) {
             CommandFile::Step(script);
@@ -210,9 +241,11 @@ void StepLineOnce(CommandFile* script)
         if (firstPass)
             RefreshSourceWindows();
         firstPass = false;
-        Pump();
-        if (script->destroyed)
-            return;
+        if (pace.Due()) {
+            Pump();
+            if (script->destroyed)
+                return;
+        }
     }
 }
 

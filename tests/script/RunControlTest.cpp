@@ -130,6 +130,37 @@ TEST_F(RunControl, AnEndlessLoopKeepsTheEventsFlowingAndEndsOnAStopRequest)
     EXPECT_EQ(FindCommandFileById(id), nullptr);
 }
 
+// A long loop comes to a pump mark every 400 steps; its pump serves the queue at the first mark
+// and then about once a millisecond, not at every mark.
+TEST_F(RunControl, ALoopServesTheQueueAtItsFirstMarkAndThenOnceAMillisecond)
+{
+    ProBuilder b;
+    b.globals = {{"x", 1, 7, 0, 1, 0xFFFF}};
+    uint16_t top = b.Here();
+    b.Mark(1);
+    b.Clear(); b.Global(0); b.Op(pro::OPR_POST_INC); b.Apply();
+    b.Mark(2);
+    b.Clear(); b.Global(0); b.Const(pro::BT_ULONG, 100000); b.Op(pro::OPR_LESS); b.Apply();
+    b.Jump(pro::OP_JUMP_TRUE, top);
+    b.FinishMain();
+    CommandFile* script = fixture.Load(b);
+    ASSERT_NE(script, nullptr);
+    static int pumps;
+    pumps = 0;
+    ScriptWindows().pump = [] {
+        ++pumps;
+        QCoreApplication::processEvents();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(CommandFile::Run(script, kRunQuiet, 0)) << fixture.Errors();
+    const qint64 ms = timer.elapsed();
+    // About 900,000 steps: 2,250 marks.
+    EXPECT_GE(pumps, 1);
+    EXPECT_LE(pumps, ms + 2) << ms << " ms";
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 // The loop runs on the interpreter's plain steps until the pump brings the breakpoint.
 TEST_F(RunControl, ABreakpointSetDuringAPumpStopsAnEndlessLoopAtIt)
 {
