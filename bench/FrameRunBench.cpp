@@ -160,6 +160,19 @@ std::optional<double> LoopInEngine(long iterations)
     return seconds;
 }
 
+// Lua 5.4 warm: the loop run once, then timed on its second run in the same process.
+std::optional<double> LoopInLua(long iterations)
+{
+    const auto path = WorkDir() / "loop.lua";
+    std::ofstream(path) << kLuaLoop << "local n = " << iterations
+                        << "\nlocal r = work(n)\nlocal t = os.clock()\nr = work(n)\n"
+                           "io.write(string.format('%.9f %d', os.clock() - t, r))\n";
+    const std::optional<LuaOutput> out = RunLuaProgram(path.string());
+    if (!out)
+        return std::nullopt;
+    return out->seconds;
+}
+
 void BM_LoopInProgram(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -171,6 +184,13 @@ void BM_LoopInProgram(benchmark::State& state)
         // The time of the whole loop at that cost, beside the engine's.
         state.SetIterationTime(*perIteration * kIterations);
         state.counters["ns_per_iteration"] = *perIteration * 1e9;
+        // The program's cost against the engine's and Lua's, measured beside it in this run.
+        const std::optional<double> engine = LoopInEngine(kIterations);
+        const std::optional<double> lua = LoopInLua(kIterations);
+        if (engine && *engine > 0)
+            state.counters["x_engine"] = *perIteration * kIterations / *engine;
+        if (lua && *lua > 0)
+            state.counters["x_lua"] = *perIteration * kIterations / *lua;
     }
 }
 
@@ -187,21 +207,16 @@ void BM_LoopInEngine(benchmark::State& state)
     }
 }
 
-// Lua 5.4 warm: the loop run once, then timed on its second run in the same process.
 void BM_LoopInLua(benchmark::State& state)
 {
-    const auto path = WorkDir() / "loop.lua";
-    std::ofstream(path) << kLuaLoop << "local n = " << kIterations
-                        << "\nlocal r = work(n)\nlocal t = os.clock()\nr = work(n)\n"
-                           "io.write(string.format('%.9f %d', os.clock() - t, r))\n";
     for (auto _ : state) {
-        const std::optional<LuaOutput> out = RunLuaProgram(path.string());
-        if (!out) {
+        const std::optional<double> seconds = LoopInLua(kIterations);
+        if (!seconds) {
             state.SkipWithError("lua5.4 did not run");
             return;
         }
-        state.SetIterationTime(out->seconds);
-        state.counters["ns_per_iteration"] = out->seconds * 1e9 / kIterations;
+        state.SetIterationTime(*seconds);
+        state.counters["ns_per_iteration"] = *seconds * 1e9 / kIterations;
     }
 }
 
