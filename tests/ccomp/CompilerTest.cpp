@@ -425,22 +425,18 @@ TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)
     std::filesystem::create_directory(sub);
     std::string src = dir.Write("ro/X.CMD", "void main() {}\n");
     chmod(sub.c_str(), 0555);
-    pid_t pid = fork();
-    if (pid == 0) { // as an unprivileged user, so that the directory really refuses the write
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
+    // As an unprivileged user, so that the directory really refuses the write.
+    const int result = unprivileged::Run([&] {
         std::vector<std::string> messages;
         ccomp::CompileRequest req;
         req.source = src;
         req.message = [&](const char* m) { messages.emplace_back(m); };
         int status = ccomp::Compile(req);
         bool ok = status != 0 && messages.size() == 1 && messages[0].rfind("Error: Unable to write '", 0) == 0;
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+        return ok ? 0 : 1;
+    });
     chmod(sub.c_str(), 0755);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sub), std::filesystem::directory_iterator{}), 1);
 }
 

@@ -16,6 +16,7 @@
 #include "frame/window/WindowKinds.h"
 #include "frame/window/WindowList.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/common/Unprivileged.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -339,25 +340,19 @@ TEST_F(MultiFileRunTest, AFileTheUserMayNotWriteStaysWholeAndItsReplacementsAreN
                                           fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     fs::permissions(dir / "locked.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Wildcards("*.txt");
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const int result = unprivileged::Run([&] {
         SetMessageHandler(&CaptureIds);
-        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(10);
         PlainHost host;
         MultiFileTotals totals;
         if (!RunMultiFile(host, Cp("кот"), Cp("пёс"), true, totals))
-            _exit(11);
+            return 11;
         if (totals.replaces != 1 || totals.hits != 2 || totals.files != 2)
-            _exit(12);
+            return 12;
         if (host.messages.size() != 1 || host.messages[0].find("1 replaces were made") == std::string::npos)
-            _exit(13);
-        _exit(std::find(g_ids.begin(), g_ids.end(), 5230u) != g_ids.end() ? 0 : 14);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            return 13;
+        return std::find(g_ids.begin(), g_ids.end(), 5230u) != g_ids.end() ? 0 : 14;
+    });
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(dir / "locked.txt"), "кот\n");
     EXPECT_EQ(ReadBytes(dir / "open.txt"), "пёс\n\n");
 }
