@@ -22,14 +22,16 @@ public:
     virtual ~CFSymbol();
 
     std::string name;
+    // The class, the type and the value lie side by side, as in an operand's head: the
+    // interpreter pushes a symbol with one load.
     uint16_t cls = 1;          // 1 scalar, 2 array, 3 function
     uint16_t type = 0;         // base type; a function's result type
+    uint32_t value = 0;        // scalar value; for an array a word standing for its data
     uint16_t storageClass = 0;
     uint16_t count = 1;
     uint16_t scopeIndex = 0xFFFF;
     uint8_t ownsStorage = 1;
     uint16_t scriptId = 0;
-    uint32_t value = 0;        // scalar value; for an array a word standing for its data
     uint8_t readOnly = 0;
     uint16_t minCount = 0;
     uint8_t* data = nullptr;   // array storage (owned when ownsStorage)

@@ -106,14 +106,31 @@ uint32_t SwitchTarget(const OperandInStack& selector, const uint8_t* at, uint32_
 static_assert(std::endian::native == std::endian::little && std::is_trivially_copyable_v<OperandInStack> &&
               offsetof(OperandInStack, kind) == 0 && offsetof(OperandInStack, type) == 2 &&
               offsetof(OperandInStack, value) == 4);
-[[gnu::always_inline]] inline void PutOperand(OperandInStack* slot, uint8_t kind, uint16_t type, uint32_t value,
-                                              CFSymbol* symbol)
+[[gnu::always_inline]] inline void PutHead(OperandInStack* slot, uint64_t head, CFSymbol* symbol)
 {
-    const uint64_t head = uint64_t(kind) | uint64_t(type) << 16 | uint64_t(value) << 32;
     std::memcpy(static_cast<void*>(slot), &head, 8);
     slot->symbol = symbol;
     slot->index = kNoIndex;
     // The literal owner is left as it was: only a literal's is ever read, and a literal sets it.
+}
+[[gnu::always_inline]] inline void PutOperand(OperandInStack* slot, uint8_t kind, uint16_t type, uint32_t value,
+                                              CFSymbol* symbol)
+{
+    PutHead(slot, uint64_t(kind) | uint64_t(type) << 16 | uint64_t(value) << 32, symbol);
+}
+
+// A symbol's class, type and value laid over an operand's head, read as one word: the class's low
+// byte is the kind, its high byte falls on the padding after it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kSymbolHead = offsetof(CFSymbol, cls);
+static_assert(offsetof(CFSymbol, type) == kSymbolHead + 2 && offsetof(CFSymbol, value) == kSymbolHead + 4);
+#pragma GCC diagnostic pop
+[[gnu::always_inline]] inline uint64_t SymbolHead(const CFSymbol* symbol)
+{
+    uint64_t head;
+    std::memcpy(&head, reinterpret_cast<const unsigned char*>(symbol) + kSymbolHead, 8);
+    return head;
 }
 
 // gcc keeps each handler's jump to the next instruction apart (no cross-jumping, no global
@@ -380,7 +397,8 @@ op_PUSH: {
                 ZENTA_STEP_ENDED();
             }
         }
-        const uint8_t kind = static_cast<uint8_t>(symbol->cls);
+        const uint64_t head = SymbolHead(symbol);
+        const uint8_t kind = static_cast<uint8_t>(head);
         // A scalar's or an array's value is loaded at once; a symbol of its own class (or one
         // not classified yet) answers through its accessor.
         if (kind != SC_SCALAR && kind != SC_ARRAY) [[unlikely]] {
@@ -388,7 +406,7 @@ op_PUSH: {
             PutOperand(sp++, kind, symbol->type, 0, symbol);
         } else if (KnownPlain(*symbol)) [[likely]] {
             ZENTA_ROOM();
-            PutOperand(sp++, kind, symbol->type, symbol->value, symbol);
+            PutHead(sp++, head, symbol);
         } else {
             uint32_t value = 0;
             ZENTA_PROTECT(value = ValueOf(*symbol));
