@@ -10,6 +10,7 @@
 #include "script/ScriptEngine.h"
 #include "script/builtins/Builtins.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
@@ -184,9 +185,15 @@ void BM_LoopInProgram(benchmark::State& state)
         // The time of the whole loop at that cost, beside the engine's.
         state.SetIterationTime(*perIteration * kIterations);
         state.counters["ns_per_iteration"] = *perIteration * 1e9;
-        // The program's cost against the engine's and Lua's, measured beside it in this run.
-        const std::optional<double> engine = LoopInEngine(kIterations);
-        const std::optional<double> lua = LoopInLua(kIterations);
+        // The program's cost against the engine's and Lua's, each the best of a few runs beside
+        // it in this run, as the program's is.
+        std::optional<double> engine, lua;
+        for (int run = 0; run < 3; ++run) {
+            if (const std::optional<double> e = LoopInEngine(kIterations))
+                engine = std::min(engine.value_or(*e), *e);
+            if (const std::optional<double> l = LoopInLua(kIterations))
+                lua = std::min(lua.value_or(*l), *l);
+        }
         if (engine && *engine > 0)
             state.counters["x_engine"] = *perIteration * kIterations / *engine;
         if (lua && *lua > 0)
