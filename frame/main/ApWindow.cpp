@@ -670,7 +670,7 @@ void ShowRunningState()
     if (g_frame.closing)
         return;
     PumpMessages();
-    // A script run pumps about every millisecond: its idle passes and button refreshes come at
+    // A script run pumps every few milliseconds: its idle passes and button refreshes come at
     // most once per screen interval, which is as often as anyone can see them change.
     if (!RunningPassDue())
         return;
