@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,9 +56,23 @@ const char* const kLuaLoop = "local function work(n)\n"
 // the variation of its start-up; the cost per iteration is the same loop's.
 constexpr long kIterations = 3000000;
 
+// Every side runs on the processor the benchmark started on, and so do the programs it starts:
+// the processors of a shared host can differ in speed by half, and a comparison holds on one.
+void StayOnThisProcessor()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
 std::filesystem::path WorkDir()
 {
     static std::filesystem::path dir = [] {
+        StayOnThisProcessor();
         auto d = std::filesystem::temp_directory_path() / ("zenta-framebench-" + std::to_string(getpid()));
         std::filesystem::create_directories(d);
         std::atexit([] {
