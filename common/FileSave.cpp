@@ -3,6 +3,7 @@
 
 #include "common/FileIo.h"
 #include "common/Message.h"
+#include "common/OwnFile.h"
 #include "common/Paths.h"
 
 #include <cerrno>
@@ -147,6 +148,23 @@ void SweepStaleTemporaries(const std::string& target)
     }
 }
 
+// Whether the file found at path, as stat saw it, reads as the program's own file of the kind.
+// Read without blocking and without following a link put there since, and only when it is still
+// the file that stat saw.
+bool HoldsOwnFile(const std::string& path, const struct stat& seen, const FileKind& kind)
+{
+    if (!S_ISREG(seen.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat now {};
+    const bool own = ::fstat(fd, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
+                     IsOwnFile(fd, kind);
+    ::close(fd);
+    return own;
+}
+
 // Said once, before the first save that writes in place without a journal.
 void SayNoJournal(const std::string& target)
 {
@@ -181,7 +199,7 @@ void SetSaveWriteFault(SaveWriteFault fault)
     });
 }
 
-FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode)
+FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode, const FileKind* own)
 {
     const std::string path = name.empty() || kind == Name::Native ? std::string(name) : ResolvePath(name);
     if (path.empty()) {
@@ -211,11 +229,24 @@ FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode)
         Fail(EISDIR);
         return;
     }
+    if (own && !HoldsOwnFile(target_, old, *own)) {
+        foreign_ = true;
+        Fail(EEXIST);
+        return;
+    }
     // What the user may not write is refused, exactly as creating the file would refuse it.
     // Not blocking: a pipe without a reader must not hang the program.
     int writeFd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (writeFd < 0) {
         Fail(errno);
+        return;
+    }
+    // The file judged above is the file written, not one put under its name since.
+    struct stat opened {};
+    if (own && (::fstat(writeFd, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)) {
+        ::close(writeFd);
+        foreign_ = true;
+        Fail(EEXIST);
         return;
     }
     // A device or a pipe takes the bytes as they come, blocking; there is nothing to replace. (A

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+struct FileKind;
+
 // The steps of a save that tests can make fail: each write of new contents, the flush that
 // ends the new file, each flush to the disk (of the file, of the recovery copy, of a directory),
 // the rename (or link) that puts the new file in place, and the creation of an unnamed
@@ -40,8 +42,11 @@ public:
 
     // A link is followed so that it stays a link; a link to nothing creates what it names, and a
     // loop of links is refused (ELOOP). newFileMode is the permission of a file that
-    // does not exist yet (the umask applies); an existing file keeps its own.
-    explicit FileSave(std::string_view name, Name kind = Name::Program, mode_t newFileMode = 0666);
+    // does not exist yet (the umask applies); an existing file keeps its own. With an own kind,
+    // an existing file (where a link leads) is written over only when it reads as the program's
+    // own file of that kind; otherwise the save is refused (EEXIST, Foreign()).
+    explicit FileSave(std::string_view name, Name kind = Name::Program, mode_t newFileMode = 0666,
+                      const FileKind* own = nullptr);
     // A save that was not committed is abandoned.
     ~FileSave();
     FileSave(const FileSave&) = delete;
@@ -50,6 +55,8 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // The errno of the first failure; 0 while none.
     int Error() const { return error_; }
+    // True when the save was refused because the file is not the program's own of its kind.
+    bool Foreign() const { return foreign_; }
     // The file that is being replaced, as the file system names it.
     const std::string& Target() const { return target_; }
     // True when this save writes into the file itself rather than beside it.
@@ -101,6 +108,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool failed_ = false;
+    bool foreign_ = false;
     uint64_t written_ = 0;
     bool haveTimes_ = false;
     timespec times_[2]{};

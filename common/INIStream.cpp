@@ -5,6 +5,7 @@
 #include "common/Format.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/OwnFile.h"
 #include "common/Paths.h"
 
 #include <algorithm>
@@ -779,8 +780,9 @@ bool INIStream::Flush()
     // A file that exists but could not be read is never replaced: its contents would be lost.
     int error = readError;
     bool written = false;
+    bool foreign = false;
     if (!unreadable) {
-        FileSave save(fileName);
+        FileSave save(fileName, FileSave::Name::Program, 0666, kind);
         std::string out;
         out.reserve(kWritePiece + 4096);
         bool afterKey = false;
@@ -812,10 +814,15 @@ bool INIStream::Flush()
         written = save.IsOpen() && save.Commit();
         if (!written)
             error = save.Error() ? save.Error() : errno;
+        foreign = save.Foreign();
     }
     if (!written) {
-        errno = error ? error : EIO;
-        DoMessage("me", kUnableToCreateFile, fileName);
+        if (foreign)
+            SayNotOwnFile(fileName, *kind);
+        else {
+            errno = error ? error : EIO;
+            DoMessage("me", kUnableToCreateFile, fileName);
+        }
         return false;
     }
     return true;

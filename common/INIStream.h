@@ -11,6 +11,7 @@
 #include <vector>
 
 class INIStream;
+struct FileKind;
 class SectionIterator;
 class ItemIterator;
 
@@ -227,6 +228,10 @@ public:
     // Writes the file back through the program's save (FileSave): a failed write keeps the old
     // contents. False (and a message) when the file could not be written.
     bool Flush();
+
+    // When set, an existing file is written over only when it reads as the program's own file of
+    // this kind; otherwise it is left whole and the message says so.
+    const FileKind* kind = nullptr;
 
     std::vector<std::string> sectionStack;
     uint8_t opened = 0;

@@ -1,6 +1,8 @@
 // The trace log file, its header, and the call-trace scopes that write into it.
 #include "common/TraceLog.h"
 
+#include "common/Message.h"
+#include "common/OwnFile.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
 #include "platform/Directories.h"
@@ -22,6 +24,8 @@ namespace {
 FILE* g_log = nullptr;
 int g_logFd = -1;
 bool g_closed = false;
+// The file under the log's name is not a log of ours: logging stays off for the run.
+bool g_refused = false;
 int g_indent = 0;
 
 constexpr size_t kMaxTraceText = 255;
@@ -114,11 +118,24 @@ std::string DebugLogPath()
 
 void OpenDebugLog()
 {
-    if (g_log || g_closed)
+    if (g_log || g_closed || g_refused)
         return;
-    int fd = OpenPathFd(StartupDir() + LogFileName(), O_WRONLY | O_CREAT | O_TRUNC);
+    // Emptied only once it is known to be a log of ours: the start-up directory is anyone's.
+    const std::string name = StartupDir() + LogFileName();
+    int fd = OpenPathFd(name, O_RDWR | O_CREAT | O_NONBLOCK);
     if (fd < 0)
         return;
+    if (!IsOwnFile(fd, TraceLogKind())) {
+        close(fd);
+        // Before the message, which the trace flag copies into this log.
+        g_refused = true;
+        SayNotOwnFile(name, TraceLogKind());
+        return;
+    }
+    if (ftruncate(fd, 0) != 0) {
+        close(fd);
+        return;
+    }
     if (!WriteLogHeader(fd, "Log File"))
         return;
     g_log = fdopen(fd, "w");
@@ -143,6 +160,7 @@ void ResetDebugLog()
 {
     CloseDebugLog();
     g_closed = false;
+    g_refused = false;
     g_indent = 0;
 }
 
@@ -184,6 +202,35 @@ std::string LogHeaderText(std::string_view title)
     while (!stamp.empty() && (stamp.back() == '\n' || stamp.back() == '\r'))
         stamp.pop_back();
     return Format("%s %s       %s", CurrentProgramName(), title, stamp) + "\r\n\r\n";
+}
+
+bool StartsWithLogHeader(std::string_view text, std::string_view title)
+{
+    const std::string_view first = text.substr(0, text.find('\n'));
+    const std::string mark = " " + std::string(title) + "       ";
+    return first.find(mark) != std::string_view::npos;
+}
+
+namespace {
+
+bool IsTraceLogHead(std::string_view head)
+{
+    if (StartsWithLogHeader(head, "Log File"))
+        return true;
+    const size_t start = head.find_first_not_of("\r\n");
+    if (start == std::string_view::npos)
+        return false;
+    const std::string_view line = head.substr(start, head.find('\n', start) - start);
+    return line.starts_with("======= ") && line.find(" internal error: =======") != std::string_view::npos;
+}
+
+const FileKind kTraceLogKind{"trace log", nullptr, &IsTraceLogHead};
+
+} // namespace
+
+const FileKind& TraceLogKind()
+{
+    return kTraceLogKind;
 }
 
 CallTrace::~CallTrace()

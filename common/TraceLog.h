@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+struct FileKind;
+
 inline constexpr const char ProgramVersion[] = "3.00.54";
 
 // Set by the command-line option G; turns call traces on.
@@ -19,8 +21,9 @@ void SetDebugFlag(bool on);
 
 // The start-up directory, the current program name and ".log"; the name is fixed at the first write.
 std::string DebugLogPath();
-// Opens (creating anew) and writes the header when not open; a file that cannot be created leaves
-// logging off until the next write tries again.
+// Opens (emptied, or created) and writes the header when not open; a file that cannot be created
+// leaves logging off until the next write tries again. A file under the log's name that is not a
+// trace log of the program is left whole, said once, and logging stays off.
 void OpenDebugLog();
 // Closes the log; later writes are dropped.
 void CloseDebugLog();
@@ -43,6 +46,11 @@ void DebugLog(std::string_view format, const A&... args)
 bool WriteLogHeader(int fd, std::string_view title);
 // The same header as text, for files written through the save service.
 std::string LogHeaderText(std::string_view title);
+// True when the text's first line is such a header, under any program name.
+bool StartsWithLogHeader(std::string_view text, std::string_view title);
+// What marks an existing trace log as the program's own: its header, or the fault report that
+// the internal-error handler writes where no log was open.
+const FileKind& TraceLogKind();
 
 // An indented, braced trace of nested operations while the trace flag is on.
 class CallTrace {

@@ -4,6 +4,7 @@
 #include "common/FrameOptions.h"
 #include "common/LangText.h"
 #include "common/Message.h"
+#include "common/OwnFile.h"
 #include "common/Paths.h"
 #include "common/TraceLog.h"
 
@@ -27,7 +28,21 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+constexpr const char* kTitle = "log file started --------- ";
+
+bool IsConsoleLogHead(std::string_view head)
+{
+    return StartsWithLogHeader(head, kTitle) || StartsWithLogHeader(head, PickLangText(kTitle));
+}
+
+const FileKind kConsoleLogKind{"console log", nullptr, &IsConsoleLogHead};
+
 } // namespace
+
+const FileKind& ConsoleLogKind()
+{
+    return kConsoleLogKind;
+}
 
 ConsoleLog::~ConsoleLog()
 {
@@ -43,10 +58,21 @@ void ConsoleLog::Close()
 
 bool ConsoleLog::Open()
 {
-    int flags = O_RDWR | O_CREAT | (CLogFileAppend ? O_APPEND : O_TRUNC);
-    fd_ = OpenPathFd(CLogFileName, flags);
-    // WriteLogHeader closes the file itself when the header does not fit.
-    if (fd_ >= 0 && CLogFileAppend && !WriteLogHeader(fd_, PickLangText("log file started --------- ")))
+    // Emptied or added to only once it is known to be a log of ours: its name comes from an
+    // options file, which may have come with the working directory. Opened without waiting: a
+    // device or a pipe under the name is refused, never waited on.
+    fd_ = OpenPathFd(CLogFileName, O_RDWR | O_CREAT | O_NONBLOCK | (CLogFileAppend ? O_APPEND : 0));
+    if (fd_ >= 0 && !IsOwnFile(fd_, ConsoleLogKind())) {
+        Close();
+        CLogFile = 0;
+        SayNotOwnFile(static_cast<const char*>(CLogFileName), ConsoleLogKind());
+        return false;
+    }
+    if (fd_ >= 0 && !CLogFileAppend && ::ftruncate(fd_, 0) != 0)
+        Close();
+    // Emptied or not, the log begins with its header line, which marks it as ours. WriteLogHeader
+    // closes the file itself when the header does not fit.
+    if (fd_ >= 0 && !WriteLogHeader(fd_, PickLangText(kTitle)))
         fd_ = -1;
     if (fd_ >= 0)
         return true;

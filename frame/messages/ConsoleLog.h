@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+struct FileKind;
+
 class ConsoleLog {
 public:
     ConsoleLog() = default;
@@ -10,9 +12,10 @@ public:
     ConsoleLog(const ConsoleLog&) = delete;
     ConsoleLog& operator=(const ConsoleLog&) = delete;
 
-    // With CLogFile on: opens the file named by CLogFileName on first use (appending after a
-    // header line with CLogFileAppend, else emptied) and writes the text and a line end.
-    // A file that cannot be opened switches CLogFile off, then reports it once.
+    // With CLogFile on: opens the file named by CLogFileName on first use (appended to with
+    // CLogFileAppend, else emptied), writes a header line there, and writes the text and a line
+    // end. A file that cannot be opened, or that is not a console log of this program, switches
+    // CLogFile off, then is reported once.
     void Write(std::string_view text);
     bool IsOpen() const { return fd_ >= 0; }
     // Lets the next write open the file again (tests; the program keeps it open to the end).
@@ -25,3 +28,5 @@ private:
 };
 
 ConsoleLog& TheConsoleLog();
+// What marks an existing console log as the program's own: the header line it begins with.
+const FileKind& ConsoleLogKind();

@@ -3,16 +3,50 @@
 
 #include "common/INIStream.h"
 #include "common/Numbers.h"
+#include "common/OwnFile.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 std::array<HistoryItemFactory*, kMaxHistoryFactories> g_factories{};
+
+// "%04X_%u": the list id and the entry's place.
+bool IsHistorySection(std::string_view name)
+{
+    if (name.size() < 6 || name[4] != '_')
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (i != 4 && !(i < 4 ? std::isxdigit(c) : std::isdigit(c)))
+            return false;
+    }
+    return true;
+}
+
+const FileKind kHistoriesKind{"histories", &IsHistorySection};
+
+// A file of no histories goes, when it is the program's own.
+void RemoveHistoriesFile(const std::string& fileName)
+{
+    const std::string path = ResolvePath(fileName);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    const bool own = IsOwnFile(fd, kHistoriesKind);
+    ::close(fd);
+    if (own)
+        std::remove(path.c_str());
+    else
+        SayNotOwnFile(fileName, kHistoriesKind);
+}
 
 } // namespace
 
@@ -174,11 +208,12 @@ bool InputHistory::Save(const std::string& fileName) const
     for (const auto& list : lists)
         any = any || !list->entries.empty();
     if (!any) {
-        std::remove(ResolvePath(fileName).c_str());
+        RemoveHistoriesFile(fileName);
         return true;
     }
     // The old file stays until the new one is whole: INIStream writes beside it and renames.
     INIStream stream(fileName.c_str());
+    stream.kind = &kHistoriesKind;
     stream.RemoveSectionsPrefixed("");
     for (const auto& list : lists) {
         for (size_t i = 0; i < list->entries.size(); ++i) {

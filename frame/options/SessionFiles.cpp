@@ -8,6 +8,7 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/OptionKeys.h"
+#include "common/OwnFile.h"
 #include "common/Paths.h"
 #include "common/ProgramName.h"
 #include "frame/main/ApWindow.h"
@@ -64,6 +65,32 @@ constexpr uint32_t kFrameExStyle = 0x00000100;
 // The smallest frames a desktop file may give.
 constexpr int kMinFrameSize = 100;
 constexpr int kMinChildSize = 40;
+
+bool IsSessionSection(std::string_view name)
+{
+    return name == "Session";
+}
+
+// The current form and the older one (read only, but kept in the file when it is rewritten).
+bool IsDesktopSection(std::string_view name)
+{
+    for (std::string_view exact : {"Main window32", "Main window", "Desktop options", "Colors", "Custom Colors"})
+        if (name == exact)
+            return true;
+    for (std::string_view prefix : {"WinDescr32_", "Window32_", "WinDescr_", "Window_", "Color_"})
+        if (name.starts_with(prefix))
+            return true;
+    return false;
+}
+
+bool IsOptionsSection(std::string_view name)
+{
+    return name == "Options" || name == "Chip" || name.starts_with("Buffer_");
+}
+
+// What marks an existing file as the program's own of each kind, before it is written over.
+const FileKind kFileKinds[] = {{"session", &IsSessionSection}, {"desktop", &IsDesktopSection},
+                               {"options", &IsOptionsSection}};
 
 std::string DefaultName(const char* extension)
 {
@@ -306,7 +333,7 @@ void DesktopReader(ApWindow& frame, INIStream& file)
     g_loading = previous;
 }
 
-void WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&, INIStream&))
+bool WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&, INIStream&))
 {
     std::string& buffer = Buffer(kind);
     if (buffer.empty())
@@ -314,7 +341,11 @@ void WriteConfigFile(ApWindow& frame, ConfigKind kind, void (*writer)(ApWindow&,
     // The file takes the program's name and finds its path itself: a name resolved here already
     // would be converted to the file system's UTF-8 a second time when the file is new.
     INIStream file(buffer);
+    file.kind = &kFileKinds[kind];
     writer(frame, file);
+    const bool written = file.Flush();
+    file.macro = 1; // written once: the destructor must not write (and report) again
+    return written;
 }
 
 } // namespace
@@ -544,7 +575,7 @@ void LoadDesktopContent(ApWindow& frame, INIStream& file)
     DesktopLoading = kept;
 }
 
-void SaveSessionFile(ApWindow& /*frame*/)
+bool SaveSessionFile(ApWindow& /*frame*/)
 {
     if (g_names.session.empty())
         g_names.session = DefaultPath(".SES");
@@ -553,20 +584,24 @@ void SaveSessionFile(ApWindow& /*frame*/)
     if (g_names.options.empty())
         g_names.options = DefaultPath(".OPT");
     INIStream file(g_names.session);
+    file.kind = &kFileKinds[ConfigSession];
     file.section = "Session";
     file << INIPut("DesktopFile", g_names.desktop) << INIPut("OptionsFile", g_names.options)
          << INIPut("LastProgram", Neighbour::LastProgram) << INIPut("LastProgramFormat", LoadFormat)
          << INIPut("LastProgramAddrSpace", LoadAddrSpace) << INIPut("Autosave", Autosave);
+    const bool written = file.Flush();
+    file.macro = 1;
+    return written;
 }
 
-void SaveDesktopFile(ApWindow& frame)
+bool SaveDesktopFile(ApWindow& frame)
 {
-    WriteConfigFile(frame, ConfigDesktop, &WriteDesktop);
+    return WriteConfigFile(frame, ConfigDesktop, &WriteDesktop);
 }
 
-void SaveOptionsFile(ApWindow& frame)
+bool SaveOptionsFile(ApWindow& frame)
 {
-    WriteConfigFile(frame, ConfigOptions, [](ApWindow& f, INIStream& file) { WriteOptions(f, file); });
+    return WriteConfigFile(frame, ConfigOptions, [](ApWindow& f, INIStream& file) { WriteOptions(f, file); });
 }
 
 void SaveConfigFiles(ApWindow& frame)

@@ -49,9 +49,11 @@ const char* ConfigKindExtension(ConfigKind kind);
 void LoadSessionFile(ApWindow& frame, bool quiet);
 void LoadDesktopFile(ApWindow& frame, bool quiet);
 void LoadOptionsFile(ApWindow& frame, bool quiet);
-void SaveSessionFile(ApWindow& frame);
-void SaveDesktopFile(ApWindow& frame);
-void SaveOptionsFile(ApWindow& frame);
+// False (and a message) when the file could not be written, or was not the program's own file
+// of that kind and was left as it is.
+bool SaveSessionFile(ApWindow& frame);
+bool SaveDesktopFile(ApWindow& frame);
+bool SaveOptionsFile(ApWindow& frame);
 // Session, options and desktop, in this order; the current directory is kept.
 void SaveConfigFiles(ApWindow& frame);
 

@@ -6,6 +6,7 @@
 #include "common/FrameOptions.h"
 #include "common/Message.h"
 #include "common/ProgramName.h"
+#include "common/TraceLog.h"
 #include "frame/messages/ConsoleList.h"
 
 #include <gtest/gtest.h>
@@ -68,26 +69,29 @@ protected:
 
 } // namespace
 
-TEST_F(ConsoleLogTest, WithoutAppendTheFileStartsEmptyAndHasNoHeader)
+// "<name> <title>       <ctime>" and two CR LF pairs.
+const char* const kHeader = "ZENTA log file started ---------        "
+                            "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\n";
+
+TEST_F(ConsoleLogTest, WithoutAppendTheFileStartsAfreshWithItsHeader)
 {
-    std::ofstream(dir / "Console.Log") << "old contents\n";
+    std::ofstream(dir / "Console.Log") << LogHeaderText("log file started --------- ") << "old contents\n";
     LogConsoleMessage(list, "first", ConsoleError, 0);
     LogConsoleMessage(list, "two\r\nlines", ConsoleInformation, 0);
-    EXPECT_EQ(ReadText(dir / "Console.Log"), "first\ntwo\r\nlines\n");
+    const std::string bytes = ReadText(dir / "Console.Log");
+    EXPECT_TRUE(std::regex_match(bytes, std::regex(std::string(kHeader) + "first\ntwo\r\nlines\n"))) << bytes;
     EXPECT_EQ(list.Count(), 3u);
 }
 
 TEST_F(ConsoleLogTest, AppendWritesTheHeaderAndAnEmptyLineBeforeTheFirstMessage)
 {
-    std::ofstream(dir / "Console.Log") << "old\n";
+    std::ofstream(dir / "Console.Log") << LogHeaderText("log file started --------- ") << "old\n";
     CLogFileAppend = 1;
     LogConsoleMessage(list, "message", ConsoleError, 0);
     LogConsoleMessage(list, "next", ConsoleError, 0);
     std::string bytes = ReadText(dir / "Console.Log");
-    // "<name> <title>       <ctime>" and two CR LF pairs.
-    std::regex expected("old\nZENTA log file started ---------        "
-                        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}\r\n\r\nmessage\nnext\n");
-    EXPECT_TRUE(std::regex_match(bytes, expected)) << bytes;
+    EXPECT_TRUE(std::regex_match(bytes, std::regex(std::string(kHeader) + "old\n" + kHeader + "message\nnext\n")))
+        << bytes;
 }
 
 TEST_F(ConsoleLogTest, NothingIsWrittenWhileTheOptionIsOff)

@@ -9,9 +9,12 @@
 #include "common/Message.h"
 #include "common/OptionKeys.h"
 #include "common/ProgramName.h"
+#include "common/TraceLog.h"
 #include "frame/main/ApWindow.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/messages/ConsoleLog.h"
 #include "frame/options/ColorSchemes.h"
+#include "frame/options/InputHistory.h"
 #include "frame/options/ColorSet.h"
 #include "frame/main/MainMenu.h"
 #include "frame/main/ControlBars.h"
@@ -31,6 +34,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -685,4 +690,156 @@ TEST_F(SessionFilesTest, LoadingDesktopIsShownUntilTheWindowsAreBack)
     EXPECT_EQ(InnermostBusyScope(), before);
     EXPECT_EQ(FrameList().count, 2u);
     EXPECT_TRUE(g_messages.empty());
+}
+
+namespace {
+
+// Message ids with their text arguments, as "6975 name kind".
+std::vector<std::string> g_said;
+
+int RecordSaid(const char* flags, FmtArgs args)
+{
+    std::string line;
+    for (const FmtArg& a : args)
+        line += (line.empty() ? "" : " ") +
+                (a.kind == FmtArg::Text ? std::string(a.s) : std::to_string(a.u + static_cast<uint64_t>(a.i)));
+    g_said.push_back(line);
+    return frametest::RecordShownId(flags, args);
+}
+
+// The files the program writes over under a name it was given or found, each beside what it may
+// find there. A file of its own kind is written (through a link as well); anything else is left
+// whole and named once.
+struct WrittenFile {
+    const char* what;
+    const char* name;                // in the working directory
+    std::vector<std::string> own;    // the program's own files of this kind, in each form
+    std::string otherKind;           // the program's file of another kind
+    const char* mark;                // what the writer puts there
+    std::function<void(ApWindow&)> write;
+};
+
+std::string Header(const char* title)
+{
+    return LogHeaderText(title) + "old line\n";
+}
+
+std::vector<WrittenFile> WrittenFiles()
+{
+    const std::string session = "[Session]\nAutosave=1\n", options = "[Options]\nOptionsFlag=1\n";
+    auto namedBySession = [](const char* key, void (*save)(ApWindow&)) {
+        return [key, save](ApWindow& frame) {
+            WriteText("ZENTA.SES", std::string("[Session]\n") + key + "=named\n");
+            LoadSessionFile(frame, true);
+            save(frame);
+        };
+    };
+    auto log = [](ApWindow&) {
+        TheConsoleLog().Close();
+        CLogFile = 1;
+        CLogFileAppend = 0;
+        std::strcpy(CLogFileName, "named");
+        TheConsoleLog().Write("logged");
+        TheConsoleLog().Close();
+    };
+    auto trace = [](ApWindow&) {
+        SetStartupDir(fs::current_path().string());
+        ResetDebugLog();
+        DebugLog("traced\n");
+        ResetDebugLog();
+    };
+    auto histories = [](ApWindow&) {
+        TheInputHistory().Add(new HistoryItem("typed"), 1);
+        SaveInputHistories();
+        TheInputHistory().Clear();
+    };
+    return {
+        {"the session file", "ZENTA.SES", {session}, options, "LastProgram=", [](ApWindow& f) { SaveSessionFile(f); }},
+        {"a desktop named by the session file", "named",
+         {"[Main window32]\nStyle=0\n", "[Main window]\nWINDOWPLACEMENT=00\n\n[Window_1]\nId=40\n"}, options,
+         "[Main window32]", namedBySession("DesktopFile", [](ApWindow& f) { SaveDesktopFile(f); })},
+        {"options named by the session file", "named", {options, "[Chip]\nName=X\n"}, session, "ExeDateTime=",
+         namedBySession("OptionsFile", [](ApWindow& f) { SaveOptionsFile(f); })},
+        {"the default desktop", "ZENTA.DSK", {"[Desktop options]\nStatusLine=1\n"}, session, "[Main window32]",
+         [](ApWindow& f) { SaveDesktopFile(f); }},
+        {"the default options", "ZENTA.OPT", {options}, "[Colors]\nScheme name=Default\n", "ExeDateTime=",
+         [](ApWindow& f) { SaveOptionsFile(f); }},
+        {"the histories", "ZENTA.HST", {"[0001_0]\nT=\"old\"\n"}, session, "T=\"typed\"", histories},
+        {"a console log named by the options", "named", {Header("log file started --------- ")}, Header("Log File"),
+         "logged\n", log},
+        {"the trace log", "ZENTA.log",
+         {Header("Log File"), "\n======= ZENTA internal error: =======\nAddr: 1, code: 2\n"},
+         Header("log file started --------- "), "traced\n", trace},
+    };
+}
+
+} // namespace
+
+TEST_F(SessionFilesTest, AFileIsWrittenOverOnlyWhenItIsTheProgramsOwnOfItsKind)
+{
+    SetMessageHandler(&RecordSaid);
+    const std::string keptStartup = StartupDir();
+    const std::string unrelated = "root:x:0:0:root:/root:/bin/bash\n[mail]\nhost=example\n";
+    int n = 0;
+    for (const WrittenFile& file : WrittenFiles()) {
+        struct Found {
+            std::string what;
+            std::optional<std::string> contents; // none: missing
+            bool written;
+        };
+        std::vector<Found> found = {{"an unrelated text", unrelated, false},
+                                    // A section of the kind after NUL bytes does not make a file of ours.
+                                    {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n", 11) + file.own[0], false},
+                                    {"the program's file of another kind", file.otherKind, false},
+                                    {"a missing file", std::nullopt, true},
+                                    {"an empty file", "", true}};
+        for (const std::string& own : file.own)
+            found.push_back({"the program's own file", own, true});
+        for (const Found& f : found) {
+            // A symbolic link; a second name of the file, which keeps it written in place.
+            for (const char* link : {"", ", through a link", ", with a second name"}) {
+                const bool linked = *link == ',' && link[2] == 't';
+                const bool hardLinked = *link == ',' && !linked;
+                if (hardLinked && !f.contents)
+                    continue;
+                const std::string row = std::string(file.what) + ", " + f.what + link;
+                const fs::path here = dir / ("case" + std::to_string(n++));
+                fs::create_directories(here / "elsewhere");
+                fs::current_path(here);
+                ResetSessionFilesForTests();
+                const fs::path target = *link ? here / "elsewhere" / "target" : here / file.name;
+                if (linked)
+                    fs::create_symlink(target, here / file.name);
+                if (f.contents)
+                    WriteText(target, *f.contents);
+                if (hardLinked)
+                    fs::create_hard_link(target, here / file.name);
+                g_said.clear();
+
+                file.write(*frame);
+
+                const std::string after = ReadText(target);
+                std::vector<std::string> refusals;
+                for (const std::string& s : g_said)
+                    if (s.starts_with("6975 "))
+                        refusals.push_back(s);
+                if (f.written) {
+                    EXPECT_NE(after.find(file.mark), std::string::npos) << row << "\n" << after;
+                    EXPECT_TRUE(refusals.empty()) << row << ": " << refusals.front();
+                } else {
+                    EXPECT_EQ(after, *f.contents) << row;
+                    EXPECT_EQ(refusals.size(), 1u) << row;
+                    if (!refusals.empty()) {
+                        EXPECT_NE(refusals[0].find(std::string(file.name) + " "), std::string::npos)
+                            << row << ": " << refusals[0];
+                    }
+                }
+                EXPECT_EQ(fs::is_symlink(here / file.name), linked) << row;
+            }
+        }
+    }
+    CLogFile = 0;
+    std::strcpy(CLogFileName, "Console.Log");
+    SetStartupDir(keptStartup);
+    ResetDebugLog();
 }

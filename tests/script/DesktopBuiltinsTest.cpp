@@ -13,11 +13,23 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace scripttest;
 
 namespace {
 
 class DesktopBuiltins : public ScriptWindowTest {};
+
+void SaveDesktop(ApWindow& frame) { SaveDesktopFile(frame); }
+void SaveOptions(ApWindow& frame) { SaveOptionsFile(frame); }
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST_F(DesktopBuiltins, WindowsByKindAndHandle)
 {
@@ -100,6 +112,42 @@ TEST_F(DesktopBuiltins, ConfigFilesRefuseLongNamesAndLoadsDuringARun)
         << ScriptFixture::Errors();
     EXPECT_EQ(ConfigNames().options, "KEEP.OPS");
     FrameHooks().chipIsRunning = nullptr;
+}
+
+// A file that a script loads becomes the target of the exit's save: there it is written over
+// only when it is the program's own file of its kind.
+TEST_F(DesktopBuiltins, ALoadedNameIsSavedAtExitOnlyOverTheProgramsOwnFile)
+{
+    const std::filesystem::path dir = fixture.Dir();
+    struct Case {
+        const char* load;
+        void (*save)(ApWindow&);
+        const char* contents;
+        bool written;
+        const char* mark;
+    } cases[] = {
+        {"LoadDesktop", &SaveDesktop, "root:x:0:0::/root:/bin/sh\n", false, ""},
+        {"LoadDesktop", &SaveDesktop, "[Main window]\nWINDOWPLACEMENT=00\n", true, "[Main window32]"},
+        {"LoadOptions", &SaveOptions, "root:x:0:0::/root:/bin/sh\n", false, ""},
+        {"LoadOptions", &SaveOptions, "[Options]\nOptionsFlag=1\n", true, "ExeDateTime="},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "NAMED") << c.contents;
+        Messages().clear();
+        Run(std::string("void main() { ") + c.load + "(\"NAMED\"); }", "LOADED");
+        // As the exit saves.
+        c.save(*MainWindow());
+        const std::string after = ReadAll(dir / "NAMED");
+        if (c.written) {
+            EXPECT_NE(after.find(c.mark), std::string::npos) << c.load << "\n" << after;
+        } else {
+            EXPECT_EQ(after, c.contents) << c.load;
+        }
+        const std::string said = ScriptFixture::Errors();
+        EXPECT_EQ(said.find("was not written") != std::string::npos, !c.written) << said;
+    }
+    ConfigNames().desktop.clear();
+    ConfigNames().options.clear();
 }
 
 // A size past what the screen shows is kept within it, by size and by cells: no error, the script
