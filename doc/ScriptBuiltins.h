@@ -217,9 +217,9 @@ extern int MessageBox(const char format[], ...);
 extern void LoadDesktop(const char name[]);
 /* Loads the options file (refused while a programmer operation runs). */
 extern void LoadOptions(const char name[]);
-/* Saves the desktop file. */
+/* Saves the desktop file under the name, which it keeps only when the save succeeds. */
 extern void SaveDesktop(const char name[]);
-/* Saves the options file. */
+/* Saves the options file under the name, which it keeps only when the save succeeds. */
 extern void SaveOptions(const char name[]);
 /* Opens a window of the kind; its handle. */
 extern unsigned long OpenWindow(int kind);

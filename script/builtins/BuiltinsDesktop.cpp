@@ -308,17 +308,24 @@ uint32_t LoadOptions(StackFrame& frame)
     return 0;
 }
 
+// Saves under the script's name. A save that fails keeps the earlier name: the files that the
+// exit writes must not go where nothing could be written.
+void SaveUnderName(std::string& current, bool (*save)(ApWindow&), StackFrame& frame)
+{
+    const std::string earlier = current;
+    if (TakeConfigName(current, frame) && !save(*MainWindow()))
+        current = earlier;
+}
+
 uint32_t SaveDesktop(StackFrame& frame)
 {
-    if (TakeConfigName(ConfigNames().desktop, frame))
-        SaveDesktopFile(*MainWindow());
+    SaveUnderName(ConfigNames().desktop, &SaveDesktopFile, frame);
     return 0;
 }
 
 uint32_t SaveOptions(StackFrame& frame)
 {
-    if (TakeConfigName(ConfigNames().options, frame))
-        SaveOptionsFile(*MainWindow());
+    SaveUnderName(ConfigNames().options, &SaveOptionsFile, frame);
     return 0;
 }
 

@@ -114,6 +114,48 @@ TEST_F(DesktopBuiltins, ConfigFilesRefuseLongNamesAndLoadsDuringARun)
     FrameHooks().chipIsRunning = nullptr;
 }
 
+// A save under a new name that fails, or that finds a file that is not the program's own there,
+// keeps the earlier name: the exit's save still goes where it went. A save that succeeds takes the
+// new name.
+TEST_F(DesktopBuiltins, ASaveUnderANewNameThatFailsKeepsTheEarlierName)
+{
+    const std::filesystem::path dir = fixture.Dir();
+    std::ofstream(dir / "FOREIGN.TXT") << "not ours\n";
+    struct Builtin {
+        const char* name;
+        std::string& current;
+        const char* mark;
+    } builtins[] = {{"SaveOptions", ConfigNames().options, "[Options]"}, {"SaveDesktop", ConfigNames().desktop, "[Main window32]"}};
+    struct Case {
+        const char* file;
+        bool taken;
+        std::string said;
+    } cases[] = {
+        {"/proc/nodir/T.OPT", false, "Unable to create file: '/proc/nodir/T.OPT'"},
+        {"FOREIGN.TXT", false, "File '" + (dir / "FOREIGN.TXT").string() + "' was not written"},
+        {"NEW.CFG", true, ""},
+    };
+    for (const Builtin& b : builtins) {
+        for (const Case& c : cases) {
+            const std::string earlier = (dir / "EARLIER.CFG").string();
+            b.current = earlier;
+            std::filesystem::remove(dir / "NEW.CFG");
+            Messages().clear();
+            Run(std::string("void main() { ") + b.name + "(\"" + c.file + "\"); }", "SAVE");
+            const std::string row = std::string(b.name) + "(" + c.file + ")";
+            EXPECT_EQ(b.current, c.taken ? (dir / c.file).string() : earlier) << row;
+            if (c.taken) {
+                EXPECT_NE(ReadAll(dir / c.file).find(b.mark), std::string::npos) << row;
+            } else {
+                EXPECT_NE(ScriptFixture::Errors().find(c.said), std::string::npos) << row << ": " << ScriptFixture::Errors();
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir / "EARLIER.CFG")) << row;
+        }
+        b.current.clear();
+    }
+    EXPECT_EQ(ReadAll(dir / "FOREIGN.TXT"), "not ours\n");
+}
+
 // A file that a script loads becomes the target of the exit's save: there it is written over
 // only when it is the program's own file of its kind.
 TEST_F(DesktopBuiltins, ALoadedNameIsSavedAtExitOnlyOverTheProgramsOwnFile)
