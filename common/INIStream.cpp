@@ -155,7 +155,7 @@ FileRead ReadINIFile(const std::string& name, std::unique_ptr<char[]>& block, si
 
 } // namespace
 
-void SetINIDebugSink(INIDebugSink sink)
+void SetINIDebugHook(INIDebugSink sink)
 {
     g_debugSink = sink;
 }
