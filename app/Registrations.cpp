@@ -8,6 +8,7 @@
 #include "common/ErrorHandler.h"
 #include "common/FileSave.h"
 #include "common/FrameOptions.h"
+#include "common/INIStream.h"
 #include "common/MessagePump.h"
 #include "common/TraceLog.h"
 #include "buffers/BufferFiles.h"
@@ -73,6 +74,11 @@ void RegisterAll()
     SetPresenterTextCodec(&ToQ, &FromQ);
     // Long operations pump the frame's event loop.
     SetPumpHook(&PumpWaitingEvents);
+    // References in configuration files that cannot be resolved are debug-only diagnostics.
+    SetINIDebugHook([](const std::string& line) {
+        if (DebugFlag())
+            DebugLog("%s", line);
+    });
 
     // Priority 32: containers, the option-key registry and the frame's globals.
     RegisterFrameOptionKeys();

@@ -1,14 +1,18 @@
 // Preprocessing: directives, conditional compilation and macro expansion over the lexer.
 #include "ccomp/Preprocessor.h"
 
+#include "common/FileIo.h"
+#include "common/Paths.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ccomp {
 
@@ -247,14 +251,19 @@ void Preprocessor::PushFile(const std::string& path, SourcePos from)
 {
     if (inputs_.size() >= kMaxIncludeDepth)
         diag_.Error(from, "Include files nested too deeply");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A pipe or a device named as a source would hold the compile up; only files are read.
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    std::string text;
+    const bool read = fd >= 0 && ReadAll(fd, text);
+    if (fd >= 0)
+        ::close(fd);
+    if (!read) {
         if (inputs_.empty())
             diag_.Fail("Unable to open source file '" + path + "'");
         diag_.Error(from, "Unable to open include file '" + path + "'");
     }
     std::ostringstream content;
-    content << in.rdbuf();
+    content << text;
     uint16_t index = 0;
     auto known = std::find(paths_.begin(), paths_.end(), path);
     if (known != paths_.end()) {

@@ -63,6 +63,7 @@ bool FileFinder::Take(size_t index)
     if (stat(nativePath_.c_str(), &st) != 0 && lstat(nativePath_.c_str(), &st) != 0)
         return false;
     isDir_ = S_ISDIR(st.st_mode);
+    regular_ = S_ISREG(st.st_mode);
     if (isDir_ && !includeDirs_)
         return false;
     readOnly_ = (st.st_mode & S_IWUSR) == 0;

@@ -23,6 +23,8 @@ public:
     // The match's path as the file system has it.
     const std::string& NativePath() const { return nativePath_; }
     bool IsDirectory() const { return isDir_; }
+    // A regular file (through links), not a directory, pipe, device or dangling link.
+    bool IsRegular() const { return regular_; }
     bool IsReadOnly() const { return readOnly_; }
     uint64_t Size() const { return size_; }
     // Nanoseconds since the epoch.
@@ -46,6 +48,7 @@ private:
     std::string fullName_;
     std::string nativePath_;
     bool isDir_ = false;
+    bool regular_ = false;
     bool readOnly_ = false;
     uint64_t size_ = 0;
     int64_t lastWrite_ = 0;

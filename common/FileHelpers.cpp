@@ -36,12 +36,12 @@ size_t NameStart(std::string_view path)
 // The copy keeps the source's last-write time; a new destination takes the source's mode.
 bool CopyThroughSave(const std::string& source, const std::string& destination)
 {
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = OpenRegularFile(source, O_RDONLY);
     if (in < 0)
         return false;
     struct stat st;
-    if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (fstat(in, &st) != 0) {
+        int error = errno;
         close(in);
         errno = error;
         return false;

@@ -368,6 +368,7 @@ bool FileSave::OpenInPlace(int writeFd)
     old_.inode = st.st_ino;
     old_.oldSize = static_cast<uint64_t>(st.st_size);
     old_.oldWrite = st.st_mtim;
+    old_.change = st.st_ctim;
     // The old contents go aside first, onto the disk when there is a journal: any failure, and
     // the next start after a kill, puts them back.
     const std::string journal = SaveJournalDir();
@@ -407,7 +408,7 @@ bool FileSave::KeepRecoveryCopy(const std::string& journal, int readFd)
     if (!recovery_.Create(journal, ".rec", fill, [this] { return Check(SaveStep::Sync, 0, 0); }))
         return false;
     recoveryStart_ = head.size();
-    extentAt_ = old_.ExtentOffset();
+    stateAt_ = old_.StateOffset();
     return true;
 }
 
@@ -415,8 +416,25 @@ bool FileSave::NoteExtent(uint64_t extent)
 {
     if (!recovery_.IsHeld())
         return true;
-    const std::string digits = RecoveryHeader::ExtentDigits(extent);
-    return WriteAllAt(recovery_.Fd(), digits.data(), digits.size(), extentAt_);
+    old_.extent = extent;
+    old_.writing = true;
+    const std::string state = old_.StateText();
+    return WriteAllAt(recovery_.Fd(), state.data(), state.size(), stateAt_);
+}
+
+// After each change the save makes, the journal knows the file's change time: a later start puts
+// the copy back only into a file that nothing else has changed since.
+bool FileSave::NoteFileChanged(int fileFd)
+{
+    if (!recovery_.IsHeld())
+        return true;
+    struct stat st {};
+    if (::fstat(fileFd, &st) != 0)
+        return false;
+    old_.writing = false;
+    old_.change = st.st_ctim;
+    const std::string state = old_.StateText();
+    return WriteAllAt(recovery_.Fd(), state.data(), state.size(), stateAt_);
 }
 
 FileSave::~FileSave()
@@ -452,6 +470,8 @@ bool FileSave::Write(const void* data, size_t size)
     }
     if (!WriteAt(fd_, static_cast<const char*>(data), size, static_cast<off_t>(written_), mode_ == Mode::InPlace))
         return Fail(errno);
+    if (mode_ == Mode::InPlace && !NoteFileChanged(fd_))
+        return Fail(errno);
     written_ += size;
     return true;
 }
@@ -470,7 +490,9 @@ bool FileSave::Restore()
             recovery_.Drop();
             return true;
         }
-        // A copy that could not be put back stays for the next start to put back.
+        // A copy that could not be put back stays for the next start to put back, into the file
+        // as this attempt left it.
+        NoteFileChanged(fd_);
         std::lock_guard<std::mutex> lock(g_hooksLock);
         g_leftCopies.emplace_back(target_, std::move(recovery_));
         return false;
@@ -558,7 +580,7 @@ bool FileSave::Commit()
         ok = NoteExtent(written_);
         touched_ = true;
         ok = ok && ::ftruncate(fd_, static_cast<off_t>(written_)) == 0 && (!haveTimes_ || ::futimens(fd_, times_) == 0) &&
-             Check(SaveStep::Flush, 0, 0) && Check(SaveStep::Sync, 0, 0) && ::fsync(fd_) == 0;
+             NoteFileChanged(fd_) && Check(SaveStep::Flush, 0, 0) && Check(SaveStep::Sync, 0, 0) && ::fsync(fd_) == 0;
         if (!ok) {
             Fail(errno);
             Abandon();

@@ -85,6 +85,7 @@ private:
     bool OpenInPlace(int writeFd);
     bool KeepRecoveryCopy(const std::string& journal, int readFd);
     bool NoteExtent(uint64_t extent);
+    bool NoteFileChanged(int fileFd);
     bool Restore();
     void DropLeftCopies();
 
@@ -93,10 +94,11 @@ private:
     // The journal entry that names temp_ while it has a name, so that a kill leaves nothing.
     JournalEntry tempNote_;
     // While the file is written in place: the journal's copy of the old contents, where they
-    // start in it, and where its header says how far the new contents reach.
+    // start in it, and where its header says how far the new contents reach and how the save
+    // left the file.
     JournalEntry recovery_;
     uint64_t recoveryStart_ = 0;
-    uint64_t extentAt_ = 0;
+    uint64_t stateAt_ = 0;
     // Without a journal, the old contents of an in-place save are held here instead.
     std::string oldContents_;
     // What an in-place save puts back, and where: the file, its old length and last-write time.

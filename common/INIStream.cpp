@@ -103,7 +103,7 @@ enum class FileRead { Read, Missing, Unreadable };
 FileRead ReadINIFile(const std::string& name, std::unique_ptr<char[]>& block, size_t& size, int& error)
 {
     const std::string path = name.empty() ? name : ResolvePath(name);
-    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = path.empty() ? -1 : OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
         error = path.empty() ? ENOENT : errno;
         return error == ENOENT || error == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
@@ -156,7 +156,7 @@ FileRead ReadINIFile(const std::string& name, std::unique_ptr<char[]>& block, si
 
 } // namespace
 
-void SetINIDebugSink(INIDebugSink sink)
+void SetINIDebugHook(INIDebugSink sink)
 {
     g_debugSink = sink;
 }

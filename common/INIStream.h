@@ -169,9 +169,10 @@ struct INIPut {
     uint16_t count = 0;
 };
 
-// Debug-log lines of macro expansion go here when the debug log is on; null keeps them quiet.
+// The lines of macro expansion that name a reference it could not resolve go here; the program
+// writes them to the debug log while the debug flag is on. Null keeps them quiet.
 using INIDebugSink = void (*)(const std::string& line);
-void SetINIDebugSink(INIDebugSink sink);
+void SetINIDebugHook(INIDebugSink sink);
 
 // A whole INI file in memory. Read in the constructor; unless macro, written back by the
 // destructor, keeping comment and blank lines in place.

@@ -194,14 +194,82 @@ std::string ResolvePath(std::string_view systemName)
     return ResolvePath(systemName, allFound);
 }
 
+namespace {
+
+// The open(2) flags of an fopen mode: "r", "w", "a", each with "+", "b", "x" or "e".
+int ModeFlags(const char* mode)
+{
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = O_RDONLY;
+        break;
+    case 'w':
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        return -1;
+    }
+    for (const char* c = mode + 1; *c; ++c)
+        if (*c == '+')
+            flags = (flags & ~O_ACCMODE) | O_RDWR;
+        else if (*c == 'x')
+            flags |= O_EXCL;
+    return flags;
+}
+
+int OpenRetried(const std::string& path, int flags, int permission)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(permission));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+int OpenRegularFile(const std::string& nativePath, int flags, int permission)
+{
+    // A truncation waits until the file is known to be a regular one.
+    const int fd = OpenRetried(nativePath, (flags & ~O_TRUNC) | O_NONBLOCK, permission);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (!error && (flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (!error && !(flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 FILE* OpenPath(std::string_view systemName, const char* mode)
 {
     std::string path = ResolvePath(systemName);
-    if (path.empty()) {
-        errno = ENOENT;
+    const int flags = ModeFlags(mode);
+    if (path.empty() || flags < 0) {
+        errno = path.empty() ? ENOENT : EINVAL;
         return nullptr;
     }
-    return std::fopen(path.c_str(), mode);
+    const int fd = OpenRegularFile(path, flags);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return f;
 }
 
 int OpenPathFd(std::string_view systemName, int flags, int permission)
@@ -211,11 +279,27 @@ int OpenPathFd(std::string_view systemName, int flags, int permission)
         errno = ENOENT;
         return -1;
     }
-    int fd;
-    do
-        fd = open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(permission));
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    return OpenRegularFile(path, flags, permission);
+}
+
+FILE* OpenPathAnyKind(std::string_view systemName, const char* mode)
+{
+    std::string path = ResolvePath(systemName);
+    if (path.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return std::fopen(path.c_str(), mode);
+}
+
+int OpenPathFdAnyKind(std::string_view systemName, int flags, int permission)
+{
+    std::string path = ResolvePath(systemName);
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return OpenRetried(path, flags, permission);
 }
 
 bool MatchWildcard(std::string_view pattern, std::string_view name)

@@ -13,10 +13,18 @@ std::string ResolvePath(std::string_view systemName);
 // As ResolvePath; allFound tells whether every component exists.
 std::string ResolvePath(std::string_view systemName, bool& allFound);
 
-// Every file the program opens goes through these.
+// Every file the program opens goes through these. They never wait in the open (a FIFO without
+// a writer, a device) and refuse what is not a regular file before a byte of it is read or
+// anything is truncated: EISDIR for a directory, EINVAL for the rest.
 FILE* OpenPath(std::string_view systemName, const char* mode);
 // open(2) of the resolved path (close-on-exec added); -1 with errno on failure.
 int OpenPathFd(std::string_view systemName, int flags, int permission = 0666);
+// The same for a path as the file system has it.
+int OpenRegularFile(const std::string& nativePath, int flags, int permission = 0666);
+
+// A script's own file functions open whatever the script names, devices and pipes included.
+FILE* OpenPathAnyKind(std::string_view systemName, const char* mode);
+int OpenPathFdAnyKind(std::string_view systemName, int flags, int permission = 0666);
 
 // Windows wildcard rules without regard to case: '*' any run, '?' one character (or none before
 // a dot or the end), and a dot that the name lacks matches its end ("*.*" matches "README").

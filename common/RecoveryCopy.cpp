@@ -3,6 +3,7 @@
 
 #include "common/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -11,8 +12,12 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "ZENTA SAVE RECOVERY 2\n";
+constexpr std::string_view kMagic = "ZENTA SAVE RECOVERY 3\n";
+// The form before the save's state was kept: its copies are still put back.
+constexpr std::string_view kMagicWithoutState = "ZENTA SAVE RECOVERY 2\n";
 constexpr size_t kExtentDigits = 20;
+constexpr size_t kSecondsDigits = 20;
+constexpr size_t kNanosecondDigits = 9;
 
 // number -> digit+ ; the number ends at the given character.
 bool ReadNumber(std::string_view text, size_t& at, char end, uint64_t& value)
@@ -26,6 +31,17 @@ bool ReadNumber(std::string_view text, size_t& at, char end, uint64_t& value)
     return true;
 }
 
+std::string Digits(uint64_t value, size_t width)
+{
+    std::string digits = std::to_string(value);
+    return std::string(width - std::min(width, digits.size()), '0') + digits;
+}
+
+bool Later(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 } // namespace
 
 std::string RecoveryHeader::Text() const
@@ -34,24 +50,25 @@ std::string RecoveryHeader::Text() const
     text += std::to_string(target.size()) + " " + target + "\n";
     text += std::to_string(device) + " " + std::to_string(inode) + " " + std::to_string(oldSize) + " " +
             std::to_string(oldWrite.tv_sec) + " " + std::to_string(oldWrite.tv_nsec) + "\n";
-    text += ExtentDigits(extent) + "\n";
-    return text;
+    return text + StateText();
 }
 
-size_t RecoveryHeader::ExtentOffset() const
+std::string RecoveryHeader::StateText() const
 {
-    return Text().size() - kExtentDigits - 1;
+    return Digits(extent, kExtentDigits) + (writing ? " W " : " N ") +
+           Digits(static_cast<uint64_t>(change.tv_sec), kSecondsDigits) + " " +
+           Digits(static_cast<uint64_t>(change.tv_nsec), kNanosecondDigits) + "\n";
 }
 
-std::string RecoveryHeader::ExtentDigits(uint64_t extent)
+size_t RecoveryHeader::StateOffset() const
 {
-    std::string digits = std::to_string(extent);
-    return std::string(kExtentDigits - digits.size(), '0') + digits;
+    return Text().size() - StateText().size();
 }
 
 bool RecoveryHeader::Parse(std::string_view text, size_t& length)
 {
-    if (text.substr(0, kMagic.size()) != kMagic)
+    hasChange = text.substr(0, kMagic.size()) == kMagic;
+    if (!hasChange && text.substr(0, kMagicWithoutState.size()) != kMagicWithoutState)
         return false;
     size_t at = kMagic.size();
     uint64_t pathLength = 0, seconds = 0, nanoseconds = 0;
@@ -62,13 +79,37 @@ bool RecoveryHeader::Parse(std::string_view text, size_t& length)
     at += pathLength + 1;
     if (!ReadNumber(text, at, ' ', device) || !ReadNumber(text, at, ' ', inode) || !ReadNumber(text, at, ' ', oldSize) ||
         !ReadNumber(text, at, ' ', seconds) || !ReadNumber(text, at, '\n', nanoseconds) || nanoseconds >= 1000000000 ||
-        text.size() - at < kExtentDigits + 1 || !ReadNumber(text, at, '\n', extent) ||
         seconds > static_cast<uint64_t>(INT64_MAX))
         return false;
     oldWrite.tv_sec = static_cast<time_t>(seconds);
     oldWrite.tv_nsec = static_cast<long>(nanoseconds);
+    if (!hasChange) {
+        if (text.size() - at < kExtentDigits + 1 || !ReadNumber(text, at, '\n', extent))
+            return false;
+        length = at;
+        return true;
+    }
+    const size_t stateSize = kExtentDigits + 3 + kSecondsDigits + 1 + kNanosecondDigits + 1;
+    if (text.size() - at < stateSize || !ReadNumber(text, at, ' ', extent) || (text[at] != 'W' && text[at] != 'N') ||
+        text[at + 1] != ' ')
+        return false;
+    writing = text[at] == 'W';
+    at += 2;
+    if (!ReadNumber(text, at, ' ', seconds) || !ReadNumber(text, at, '\n', nanoseconds) || nanoseconds >= 1000000000 ||
+        seconds > static_cast<uint64_t>(INT64_MAX))
+        return false;
+    change.tv_sec = static_cast<time_t>(seconds);
+    change.tv_nsec = static_cast<long>(nanoseconds);
     length = at;
     return true;
+}
+
+bool RecoveryHeader::ChangeFits(const timespec& fileChange, const timespec& noted) const
+{
+    if (!hasChange || (fileChange.tv_sec == change.tv_sec && fileChange.tv_nsec == change.tv_nsec))
+        return true;
+    const timespec limit{noted.tv_sec + 1, noted.tv_nsec};
+    return writing && Later(fileChange, change) && !Later(fileChange, limit);
 }
 
 bool RecoveryHeader::SizeFits(uint64_t size) const

@@ -81,9 +81,11 @@ bool MendFromCopy(const std::string& entry, int copyFd, int& mended)
         return false;
     int out = ::open(head.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat now {};
+    // A file changed after the save's last note was written by someone else, whatever its length.
     const bool same = out >= 0 && ::fstat(out, &now) == 0 && S_ISREG(now.st_mode) &&
                       static_cast<uint64_t>(now.st_dev) == head.device && static_cast<uint64_t>(now.st_ino) == head.inode &&
-                      head.SizeFits(static_cast<uint64_t>(now.st_size));
+                      head.SizeFits(static_cast<uint64_t>(now.st_size)) &&
+                      head.ChangeFits(now.st_ctim, copy.st_mtim);
     if (same) {
         bool ok = PutBack(copyFd, length, head, out);
         ::close(out);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,28 @@ bool MakeDirs(const std::string& dir)
                 return false;
         }
     return true;
+}
+
+// 32 hexadecimal digits from the kernel's random source; empty when it has none.
+std::string RandomId()
+{
+    unsigned char bytes[16];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        got += static_cast<size_t>(n);
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += digits[b >> 4];
+        id += digits[b & 15];
+    }
+    return id;
 }
 
 } // namespace
@@ -86,11 +109,21 @@ bool SaveSimImage(const DRIVER& driver, const AREA& area, const std::vector<uint
         error = dir + ": " + std::strerror(errno);
         return false;
     }
-    // Rename only after every write succeeded: a failed save keeps the old chip.
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // Rename only after every write succeeded: a failed save keeps the old chip. The directory
+    // may be shared: the temporary file is a new file under a name no one can foresee, never a
+    // file or link that someone else put there.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = path + ".~" + RandomId();
+        if (temp.size() == path.size() + 2)
+            break;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
-        error = temp + ": " + std::strerror(errno);
+        error = temp + ": " + std::strerror(errno ? errno : EEXIST);
         return false;
     }
     size_t done = 0;

@@ -210,9 +210,11 @@ public:
 private:
     void Fail(uint16_t status, const std::string& detail, bool progressOpen = false)
     {
-        q_.Log(detail, kRed);
+        // The progress line ends first: its failure is written over the row it stands on, and
+        // the detail then starts a row of its own.
         if (progressOpen)
             q_.ProgressFail();
+        q_.Log(detail, kRed);
         // The operator sees the detail once, in the driver's dialog; the Error carries the status.
         q_.Dialog(driver_ ? driver_->manufacturer + " " + driver_->device : "", detail, {kButtonOk});
         *error_ = Error{status, 0, ActionNone};

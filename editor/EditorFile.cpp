@@ -2,6 +2,7 @@
 #include "editor/EditorFile.h"
 
 #include "common/FileSave.h"
+#include "common/Paths.h"
 #include "editor/ByteWords.h"
 #include "editor/LineText.h"
 #include "editor/Utf8Lines.h"
@@ -357,7 +358,7 @@ std::string EncodeEditorText(EditorLines& lines, const EncodeOptions& options)
 bool ReadEditorFile(const std::string& path, std::string& bytes, int64_t* lastWrite)
 {
     bytes.clear();
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const OpenFile file(OpenRegularFile(path, O_RDONLY));
     const int fd = file.get();
     if (fd < 0)
         return false;
@@ -392,7 +393,7 @@ bool LoadEditorFile(const std::string& path, uint32_t tabSize, DecodedFile& out,
     bytes = 0;
     if (tabSize == 0)
         tabSize = 8;
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const OpenFile file(OpenRegularFile(path, O_RDONLY));
     const int fd = file.get();
     if (fd < 0)
         return false;

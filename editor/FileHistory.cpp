@@ -5,12 +5,14 @@
 #include "common/Format.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/FileIo.h"
 #include "editor/EditorFile.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -135,10 +137,14 @@ void LoadFileHistory()
 {
     FileHistory& history = FilePositionHistory();
     history.records.clear();
-    std::ifstream in(ResolvePath(ProgramDirPath("FILESDB.HST")), std::ios::binary);
-    if (!in)
+    const int fd = OpenPathFd(ProgramDirPath("FILESDB.HST"), O_RDONLY);
+    if (fd < 0)
         return;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    const bool read = ReadAll(fd, text);
+    ::close(fd);
+    if (!read)
+        return;
     history.Parse(text);
 }
 

@@ -41,7 +41,7 @@ std::string Cut(std::string text, size_t n)
 
 bool OpenParport(int index)
 {
-    int fd = OpenPathFd("/dev/parport" + std::to_string(index), O_RDWR | O_NONBLOCK);
+    int fd = OpenPathFdAnyKind("/dev/parport" + std::to_string(index), O_RDWR | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);

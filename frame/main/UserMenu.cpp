@@ -20,8 +20,9 @@ bool IsBlank(char c)
 
 void Scan(const std::string& pattern, bool fullPath, std::vector<UserMenuEntry>& out)
 {
+    // Only regular files: a pipe or a device named *.CMD would hold the menu up when it is read.
     for (FileFinder f(pattern); f.Found(); f.Next())
-        if (!f.IsDirectory())
+        if (f.IsRegular())
             out.push_back({fullPath ? f.FullName() : f.Name(), 0, false, {}});
     std::sort(out.begin(), out.end(), [](const UserMenuEntry& a, const UserMenuEntry& b) { return a.file < b.file; });
     for (UserMenuEntry& e : out)

@@ -38,7 +38,7 @@ void MarkContentsFilesChanged(const std::string& dir)
     for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!MatchWildcard("*.cnt", it->path().filename().string()))
             continue;
-        int fd = open(it->path().c_str(), O_RDWR | O_CLOEXEC);
+        int fd = OpenRegularFile(it->path().string(), O_RDWR);
         if (fd < 0)
             continue;
         futimens(fd, times);
@@ -71,7 +71,10 @@ std::string HelpFileDirectory(std::string_view path)
 void AttachedHelpFiles::Load()
 {
     paths_.clear();
-    FILE* f = std::fopen(cntPath_.c_str(), "rb");
+    const int fd = OpenRegularFile(cntPath_, O_RDONLY);
+    FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !f)
+        close(fd);
     if (f) {
         std::string line;
         auto take = [this](std::string& text) {

@@ -451,7 +451,7 @@ uint32_t Fnmerge(StackFrame& frame)
 // nothing in what these create.
 int CreateFile(std::string_view name, int flags, bool readOnly)
 {
-    return KeepScriptHandle(OpenPathFd(name, O_RDWR | O_CREAT | flags, readOnly ? 0444 : 0666));
+    return KeepScriptHandle(OpenPathFdAnyKind(name, O_RDWR | O_CREAT | flags, readOnly ? 0444 : 0666));
 }
 
 uint32_t Creat(StackFrame& frame)

@@ -74,7 +74,7 @@ uint32_t Open(StackFrame& frame)
     const uint32_t access = ArgWord(1) & 0xFFFF;
     // A new file gets read and write for everyone as far as the umask allows, as C's open does
     // when it is given 0666.
-    int handle = KeepScriptHandle(OpenPathFd(StringArg(0, frame), NativeOpenFlags(access), 0666));
+    int handle = KeepScriptHandle(OpenPathFdAnyKind(StringArg(0, frame), NativeOpenFlags(access), 0666));
     if (handle >= 0)
         HandleModes()[handle] = access & (kOpenText | kOpenBinary);
     return IntResult(handle);
@@ -232,7 +232,7 @@ uint32_t Fopen(StackFrame& frame)
 {
     if (!CheckStringArg(0, frame) || !CheckStringArg(1, frame))
         return 0;
-    std::FILE* stream = OpenPath(StringArg(0, frame), std::string(StringArg(1, frame)).c_str());
+    std::FILE* stream = OpenPathAnyKind(StringArg(0, frame), std::string(StringArg(1, frame)).c_str());
     return stream ? RegisteredStream(stream, frame) : 0;
 }
 

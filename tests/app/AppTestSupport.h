@@ -6,9 +6,13 @@
 #include "app/OwlMain.h"
 #include "FreshProgram.h"
 #include "ScratchDirectory.h"
+#include "common/INIStream.h"
+#include "common/Paths.h"
+#include "common/TraceLog.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/CommandIds.h"
 #include "frame/options/InputHistory.h"
+#include "platform/Directories.h"
 
 #include <QAction>
 #include <QTimer>
@@ -16,7 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -39,3 +45,24 @@ inline int RunProgram(const std::function<void(ApWindow&)>& check)
     return result;
 }
 
+// A device file whose references cannot be resolved (a section, an item, a closing bracket),
+// read as the device list reads one, in the current directory; the debug log's text afterwards,
+// which starts anew before the read.
+inline const char* const kBrokenDeviceFile = "[Device]\nName=@[Nowhere].Name\nNote=@[Device].Missing\nEnd=@[Device\n";
+inline std::string DebugLogAfterBrokenDeviceFile()
+{
+    std::filesystem::create_directories("DEV");
+    std::ofstream("DEV/BROKEN.DEV") << kBrokenDeviceFile;
+    // The log goes into the current directory for the read, as in a program started here.
+    const std::string startup = StartupDir();
+    ResetDebugLog();
+    SetStartupDir(std::filesystem::current_path().string());
+    { INIStream device(ResolvePath("DEV\\BROKEN.DEV").c_str(), 1); }
+    CloseDebugLog();
+    std::ifstream in(DebugLogPath(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(DebugLogPath());
+    SetStartupDir(startup);
+    ResetDebugLog();
+    return text;
+}

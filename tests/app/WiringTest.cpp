@@ -319,6 +319,14 @@ std::vector<HookRow> MoreHookRows()
              PumpMessages();
              return ran;
          }},
+        // A reference that a configuration file cannot resolve reaches the debug log.
+        {"common.SetINIDebugHook", [] {
+             const bool was = DebugFlag();
+             SetDebugFlag(true);
+             const std::string log = DebugLogAfterBrokenDeviceFile();
+             SetDebugFlag(was);
+             return log.find("cannot find section 'Nowhere' in file") != std::string::npos;
+         }},
     };
 }
 
@@ -343,6 +351,7 @@ const std::map<std::string, std::string> kRowPrefixes = {
 const std::map<std::string, std::string> kSetterRows = {
     {"SetClassOfWordHook", "editor.classOfWord"},
     {"SetPumpHook", "common.SetPumpHook"},
+    {"SetINIDebugHook", "common.SetINIDebugHook"},
 };
 
 // How an operator reaches each pending row's service: it must say that it is not available.

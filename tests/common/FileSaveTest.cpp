@@ -18,6 +18,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
+#include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -404,6 +407,14 @@ TEST_F(FileSaveTest, ACopyGoesBackOnlyIntoTheFileItsSaveLeft)
          false, std::string("rebuilt")},
         {"rewritten in place, shorter", [&](const std::string& path) { std::ofstream(path, std::ios::trunc) << "short"; },
          false, std::string("short")},
+        {"rewritten in place, same length",
+         [&](const std::string& path) { std::ofstream(path, std::ios::trunc) << std::string(old.size(), 'n'); }, false,
+         std::string(old.size(), 'n')},
+        {"rewritten in place to the length the save reached",
+         [&](const std::string& path) { std::ofstream(path, std::ios::trunc) << "abc"; }, false, std::string("abc")},
+        {"written over its start in place",
+         [&](const std::string& path) { std::ofstream(path, std::ios::in | std::ios::out) << "xyz"; }, false,
+         "xyz" + old.substr(3)},
         {"removed", [](const std::string& path) { fs::remove(path); }, false, std::nullopt},
     };
     SetMessageHandler(&NoteMessage);
@@ -415,9 +426,15 @@ TEST_F(FileSaveTest, ACopyGoesBackOnlyIntoTheFileItsSaveLeft)
         ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), then, 0), 0);
         ASSERT_EQ(::link(path_.c_str(), (dir_ + "/hard.ini").c_str()), 0);
         KillDuringSave(path_, "NEW");
-        fs::remove(dir_ + "/hard.ini");
+        // Where the kernel keeps coarse file times, a change within the tick of the save's last
+        // write cannot be told from it: the change comes after the clock has moved on.
+        for (timespec now {}; clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                              std::make_pair(now.tv_sec, now.tv_nsec) <=
+                                  std::make_pair(Stat(path_).st_ctim.tv_sec, Stat(path_).st_ctim.tv_nsec);)
+            usleep(1000);
         c.after(path_);
         EXPECT_EQ(RecoverInterruptedSaves(), c.mended ? 1 : 0);
+        fs::remove(dir_ + "/hard.ini");
         if (c.now) {
             EXPECT_EQ(Read(path_), *c.now);
         } else {

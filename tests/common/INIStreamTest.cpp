@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         SetMessageHandler(nullptr);
-        SetINIDebugSink(nullptr);
+        SetINIDebugHook(nullptr);
         fs::remove_all(dir);
     }
     void Write(const std::string& text, const std::string& name = "")
@@ -355,7 +355,7 @@ TEST_F(INIStreamTest, ByteArraysReadPairByPair)
 
 TEST_F(INIStreamTest, MacroModeJoinsLinesAndExpandsReferences)
 {
-    SetINIDebugSink(CaptureDebug);
+    SetINIDebugHook(CaptureDebug);
     Write("; comment\n"
           "[S]\n"
           "x=1\n"

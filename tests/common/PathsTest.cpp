@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,68 @@ TEST_F(PathsTest, OpenPathOpensWhateverCaseIsWritten)
     ASSERT_GE(fd, 0);
     close(fd);
     EXPECT_EQ(OpenPathFd("nothing", O_RDONLY), -1);
+}
+
+// The program opens regular files only, and never waits in the open: a directory or a pipe is
+// refused at once, before anything is truncated. A script's own file functions open them all.
+TEST_F(PathsTest, OnlyRegularFilesOpenAndNothingWaits)
+{
+    fs::create_directory(root_ / "dir.hex");
+    ASSERT_EQ(::mkfifo((root_ / "pipe.hex").c_str(), 0600), 0);
+    // Both ends of the pipe stay open here, so that an open that would wait returns at once.
+    const int ends = ::open((root_ / "pipe.hex").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(ends, 0);
+    WriteFile(root_ / "kept.txt", "kept");
+    struct Case {
+        const char* name;
+        const char* mode;
+        int flags;
+        int error; // 0: opens
+    } cases[] = {
+        {"README", "rb", O_RDONLY, 0},
+        {"\xD0\x9A\xD0\xB8\xD1\x80.txt", "r+b", O_RDWR, 0},
+        {"dir.hex", "rb", O_RDONLY, EISDIR},
+        {"DIR.HEX", "r+b", O_RDWR, EISDIR},
+        {"pipe.hex", "rb", O_RDONLY, EINVAL},
+        {"pipe.hex", "wb", O_WRONLY | O_CREAT | O_TRUNC, EINVAL},
+        {"pipe.hex", "ab", O_WRONLY | O_CREAT | O_APPEND, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+        errno = 0;
+        FILE* f = OpenPath(c.name, c.mode);
+        EXPECT_EQ(f != nullptr, c.error == 0);
+        if (c.error) {
+            EXPECT_EQ(errno, c.error);
+        }
+        if (f)
+            std::fclose(f);
+        errno = 0;
+        const int fd = OpenPathFd(c.name, c.flags);
+        EXPECT_EQ(fd >= 0, c.error == 0);
+        if (c.error) {
+            EXPECT_EQ(errno, c.error);
+        }
+        if (fd >= 0) {
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "the descriptor blocks as asked";
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(ReadFile(root_ / "kept.txt"), "kept");
+    const int truncated = OpenPathFd("kept.txt", O_WRONLY | O_TRUNC);
+    ASSERT_GE(truncated, 0);
+    ::close(truncated);
+    EXPECT_EQ(ReadFile(root_ / "kept.txt"), "") << "a regular file is still cut";
+
+    const int pipe = OpenPathFdAnyKind("pipe.hex", O_WRONLY);
+    EXPECT_GE(pipe, 0);
+    if (pipe >= 0)
+        ::close(pipe);
+    FILE* device = OpenPathAnyKind("/dev/null", "wb");
+    EXPECT_NE(device, nullptr);
+    if (device)
+        std::fclose(device);
+    ::close(ends);
 }
 
 TEST(Wildcards, WindowsRules)
@@ -348,8 +411,15 @@ TEST_F(PathsTest, NamesOutsideTheCodePageKeepTheirBytes)
     ASSERT_EQ(names.size(), 4u);
     for (const std::string& name : names) {
         EXPECT_EQ(name.find('?'), std::string::npos) << name;
+        // The directory is found too: it is refused as no file, not as a missing name.
+        errno = 0;
         FILE* f = OpenPath("names\\" + name, "rb");
-        EXPECT_NE(f, nullptr) << name;
+        if (name == NativeToSystem(emojiDir)) {
+            EXPECT_EQ(f, nullptr);
+            EXPECT_EQ(errno, EISDIR);
+        } else {
+            EXPECT_NE(f, nullptr) << name;
+        }
         if (f)
             std::fclose(f);
     }

@@ -158,7 +158,10 @@ TEST_F(EndToEnd, ProgramVerifyReadBackAndBlankCheck)
     EXPECT_EQ(host_.dialogs.back().caption, "AMD AM27C256");
     EXPECT_EQ(host_.dialogs.back().buttons, std::vector<std::string>{"OK"});
     EXPECT_EQ(std::string(LastErrorMessage()), "Device is not blank at address 0x00000000.");
-    EXPECT_THAT(host_.pane.events.back(), testing::MatchesRegex("fail:  Failed! \\[0:0[01]\\]"));
+    // The progress line ends first; the detail then stands on a row of its own.
+    ASSERT_GE(host_.pane.events.size(), 2u);
+    EXPECT_THAT(host_.pane.events[host_.pane.events.size() - 2], testing::MatchesRegex("fail:  Failed! \\[0:0[01]\\]"));
+    EXPECT_THAT(host_.pane.events.back(), testing::StartsWith("print:\nDevice is not blank at address 0x00000000.#"));
     EXPECT_EQ(host_.stopFlags, 1);
 
     auto& ev = host_.pane.events;

@@ -111,7 +111,9 @@ TEST_F(Engine, AFailedBlankCheckKeepsTheProgramFromRunning)
     engine_.RunFunction(First(FunProgram));
     EXPECT_EQ(Kinds(pane_.Started()), std::vector<std::string>{"Blank"});
     EXPECT_EQ(engine_.stop, 1);
-    EXPECT_EQ(pane_.events.back(), "fail:  Failed!") << testing::PrintToString(pane_.events);
+    ASSERT_GE(pane_.events.size(), 2u);
+    EXPECT_EQ(pane_.events[pane_.events.size() - 2], "fail:  Failed!") << testing::PrintToString(pane_.events);
+    EXPECT_EQ(pane_.events.back(), "log:\nDevice is not blank at address 0x00000000.");
 }
 
 TEST_F(Engine, RepetitionsCountDownAndAFailureEndsThem)

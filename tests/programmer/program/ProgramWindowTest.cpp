@@ -137,6 +137,45 @@ TEST_F(Window, RunShowsTheProgressAndRestoresTheRepetitionField)
     EXPECT_FALSE(w.StopButton()->isVisible());
 }
 
+// A function that the driver fails ends its progress line with "Failed!", and the driver's
+// detail stands whole on the row below it.
+TEST_F(Window, AFailedFunctionEndsItsProgressLineAndShowsTheWholeDetail)
+{
+    struct Case {
+        const char* what;
+        FunType before; // run first; FunNone: nothing
+        FunType kind;
+        const char* caption;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"verify against a blank chip", FunNone, FunVerify, "Verifying",
+         "Verify error at address 0x00000000: device FF, buffer 5A."},
+        {"blank check of a programmed chip", FunProgram, FunBlankCheck, "Blank",
+         "Device is not blank at address 0x00000000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramWindow& w = Open("AMD^AM27C256");
+        std::vector<uint8_t> image(Level().size, 0x5A);
+        Level().memory->Write(image.data(), static_cast<uint32_t>(image.size()), 0);
+        DlgProgramTab& tab = *w.ProgramTab();
+        if (c.before != FunNone) {
+            ASSERT_TRUE(tab.SelectFunction(First(c.before)));
+            QTest::mouseClick(tab.RunButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(tab.SelectFunction(First(c.kind)));
+        QTest::mouseClick(tab.RunButton(), Qt::LeftButton);
+        std::vector<std::string> rows = PaneRows();
+        ASSERT_GE(rows.size(), 2u);
+        const std::string& line = rows[rows.size() - 2];
+        EXPECT_EQ(line.rfind(c.caption, 0), 0u) << line;
+        EXPECT_NE(line.find("  Failed!  ["), std::string::npos) << line;
+        EXPECT_EQ(rows.back(), c.detail);
+        delete TheProgramWindow();
+    }
+}
+
 TEST_F(Window, TheRepetitionFieldKeepsItsHistory)
 {
     TheInputHistory().Clear();
