@@ -94,6 +94,12 @@ protected:
                 return line;
         return 0;
     }
+    // The source window's paint hands the right pane its own update: two rounds show both.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
     static std::string Value(const std::string& reference)
     {
         char out[64] = {};
@@ -234,8 +240,12 @@ TEST_F(EProcWindowTest, TheRightPaneShowsTheScriptVariablesOfTheVisibleLines)
     auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->ValuesUnavailable());
+        for (auto& w : pane->LineWords()) fprintf(stderr, "word %s\n", w.c_str());
+        fprintf(stderr, "rows %u\n", pane->grid.visibleRows);
     window->EvCommand(CM_SRC_STEP, false);
     ASSERT_FALSE(pane->ValuesUnavailable());
+        for (auto& w : pane->LineWords()) fprintf(stderr, "word %s\n", w.c_str());
+        fprintf(stderr, "rows %u\n", pane->grid.visibleRows);
     window->PaintOffscreen(window->viewport()->rect());
     pane->PaintOffscreen(pane->viewport()->rect());
     // int, void, twice and main name no variable of the script: only n is left.
@@ -452,6 +462,62 @@ TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
         EXPECT_GT(panePaints->paints, 0) << click.state;
     }
     EXPECT_EQ(FindCommandFile("CLICKS"), nullptr);
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+// A run that ends its script leaves the window without a script, and a changed text has no
+// values: whether the run ended quietly (a user window's event resumed it) or the operator ran
+// it, or the operator typed, the right pane drops the values of the last stop, though nothing
+// else on the screen moves.
+TEST_F(EProcWindowTest, TheRightPaneDropsTheLastStopsValuesWhenTheScriptEndsOrTheTextChanges)
+{
+    AutoWatchPane = 1;
+    enum class How { Event, Run, Edit };
+    struct Road {
+        const char* name;
+        const char* source;
+        uint32_t stopLine; // the line stepped to: counter is 1 there
+        How how;
+    } const roads[] = {
+        {"EVENT",
+         "int counter;\nvoid main()\n{\n    unsigned long h;\n    h = OpenUserWindow(\"ENDS\");\n"
+         "    counter = 1;\n    WaitWindowEvent(h);\n    counter = 2;\n}\n",
+         7, How::Event},
+        {"OPERATOR", "int counter;\nvoid main()\n{\n    counter = 1;\n    counter = 2;\n}\n", 5, How::Run},
+        {"TYPED", "int counter;\nvoid main()\n{\n    counter = 1;\n    counter = 2;\n}\n", 5, How::Edit},
+    };
+    for (const Road& road : roads) {
+        EProcWindow* window = OpenSource(road.name, road.source);
+        ASSERT_NE(window, nullptr);
+        auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
+        ASSERT_NE(pane, nullptr);
+        for (int i = 0; i < 6 && CurrentLine(window) != road.stopLine; ++i)
+            window->EvCommand(CM_SRC_STEP, false);
+        ASSERT_EQ(CurrentLine(window), road.stopLine) << road.name;
+        Settle();
+        ASSERT_FALSE(pane->NamePositions().empty()) << road.name;
+        EXPECT_EQ(pane->NamePositions().front().name, "counter") << road.name;
+        if (road.how == How::Edit) {
+            window->Perform([&] { window->doc.InsertText(" "); });
+        } else {
+            window->EvCommand(CM_SRC_RUN, false);
+        }
+        if (road.how == How::Event) {
+            ASSERT_EQ(StateOf(road.name), ScriptState::Waiting) << fixture.Errors();
+            Settle();
+            auto* user = LastWindowOf<UserWindow>();
+            ASSERT_NE(user, nullptr);
+            user->AddEvent(2, 1, 1, 0, 0);
+            BaseUserWindow::DeliverEvents(user->Handle());
+        }
+        Settle();
+        EXPECT_EQ(FindCommandFile(road.name) != nullptr, road.how == How::Edit) << road.name;
+        EXPECT_TRUE(pane->ValuesUnavailable()) << road.name;
+        EXPECT_TRUE(pane->NamePositions().empty()) << road.name << ": still the last stop's values";
+        EXPECT_FALSE(pane->ValuesShown()) << road.name;
+        window->Frame32()->close();
+        Settle();
+    }
     EXPECT_EQ(fixture.Errors(), "");
 }
 
