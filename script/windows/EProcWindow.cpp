@@ -634,6 +634,16 @@ void InstallEProcWindows()
         for (EProcWindow* window : SourceWindows())
             window->Invalidate(false);
     };
+    hooks.showStop = [](CommandFile* script) {
+        // Showing a line may load another file into a window, where the operator may close one.
+        std::vector<QPointer<EProcWindow>> shown;
+        for (EProcWindow* window : SourceWindows())
+            if (window->Script() == script)
+                shown.emplace_back(window);
+        for (const QPointer<EProcWindow>& window : shown)
+            if (window && window->Script() == script)
+                window->ShowCurrentLine();
+    };
     // Whichever way a run ends (quietly, stopped, waiting, or ending its script), the values
     // shown are redrawn; nothing else of a non-quiet run's end happens.
     hooks.runFinished = &InvalidateScriptViews;

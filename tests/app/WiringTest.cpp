@@ -252,6 +252,8 @@ std::vector<HookRow> HookTable()
         {"symbols.scriptVariableAssigner", [] { return AssignWatchValue("9", "#WIRED#wired") == 0 && WiredScriptVariable() == 9; }},
         // Every end of a run redraws the views of script variables.
         {"script.runFinished", [] { return ScriptWindows().runFinished != nullptr; }},
+        // A stop that any run reaches is shown in the script's source window.
+        {"script.showStop", [] { return ScriptWindows().showStop != nullptr; }},
         // The fault report names the last data file loaded.
         {"common.lastDataFileSource", [] {
              const std::string before = LastDataFileName();

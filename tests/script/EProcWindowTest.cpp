@@ -158,6 +158,55 @@ TEST_F(EProcWindowTest, ARunStopsAtABreakpointThatATogglesSecondTimeRemoves)
     EXPECT_EQ(fixture.Errors(), "");
 }
 
+// A stop at a breakpoint far below the shown lines brings the stop line into view, whether the
+// operator's Run or a user window's event (which resumes the script quietly) ran into it.
+TEST_F(EProcWindowTest, AStopAtABreakpointShowsItsLineWhicheverRunReachedIt)
+{
+    const uint32_t breakLine = 58;
+    struct Road {
+        const char* name;
+        const char* loopLine; // line 7: the event road waits there, the operator's road does not
+        bool byEvent;
+    } const roads[] = {
+        {"BYEVENT", "        WaitWindowEvent(h);\n", true},
+        {"BYRUN", "        hits = hits;\n", false},
+    };
+    for (const Road& road : roads) {
+        std::string source = "int hits;\nvoid main()\n{\n    unsigned long h;\n    h = OpenUserWindow(\"FAR\");\n"
+                             "    while (hits < 2) {\n";
+        source += road.loopLine;
+        for (uint32_t line = 8; line < breakLine; ++line)
+            source += "\n";
+        source += "        hits = hits + 1;\n    }\n}\n";
+        EProcWindow* window = OpenSource(road.name, source);
+        ASSERT_NE(window, nullptr);
+        CaretToLine(window, breakLine);
+        window->EvCommand(CM_SRC_TOGGLEBREAK, false);
+        ASSERT_NE(window->Script(), nullptr) << road.name;
+        ASSERT_EQ(window->LineFlags(breakLine), uint32_t{LineHasCode | LineBreakpoint}) << road.name;
+        CaretToLine(window, 1);
+        window->EvCommand(CM_SRC_RUN, false);
+        if (road.byEvent) {
+            ASSERT_EQ(StateOf(road.name), ScriptState::Waiting) << fixture.Errors();
+            ASSERT_EQ(CurrentLine(window), 7u);
+            auto* user = LastWindowOf<UserWindow>();
+            ASSERT_NE(user, nullptr);
+            QTest::mouseClick(user->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        Settle();
+        ASSERT_EQ(StateOf(road.name), ScriptState::Stopped) << road.name << fixture.Errors();
+        EXPECT_EQ(CurrentLine(window), breakLine) << road.name;
+        const EditorView& view = window->doc.View();
+        EXPECT_EQ(window->doc.CaretLine(), breakLine - 1) << road.name;
+        EXPECT_LE(view.Top(), breakLine - 1) << road.name;
+        EXPECT_LT(breakLine - 1, view.Top() + view.VisibleRows()) << road.name << ": the stop line is out of view";
+        window->Frame32()->close();
+        ScriptFixture::TerminateAllCommandFilesForTests();
+        Settle();
+    }
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 TEST_F(EProcWindowTest, RunToCursorStopsAtTheCaretLineAndRefusesALineWithoutCode)
 {
     EProcWindow* window = OpenSource("CURSOR", kSource);
