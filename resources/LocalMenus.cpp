@@ -21,6 +21,20 @@ const MenuItemRecord kConsoleMenu[] = {
     {L, 20684, "&Clear window\tCtrl+C"},
 };
 
+// The script source window (kind 16): the debugger's commands, then the editor's right pane.
+const MenuItemRecord kScriptSourceMenu[] = {
+    {0, 20893, "S&tep"},
+    {0, 20895, "Ru&n"},
+    {0, 20638, "&Run to cursor"},
+    {0, 20562, "Toggle unconditional &breakpoint"},
+    {0, 21370, "R&estart"},
+    {0, 20493, "&Origin"},
+    {0, 20625, "&New PC"},
+    {0, 20690, "Add to &Watches window"},
+    {S, 0, ""},
+    {L, 22165, "Right pane on"},
+};
+
 // The buffer dump window (kind 22).
 const MenuItemRecord kDumpMenu[] = {
     {0, 20618, "Window &Setup...\tCtrl+S"},
@@ -38,7 +52,7 @@ const MenuItemRecord kEditorMenu[] = {
 };
 
 const MenuResource kLocalMenus[] = {
-    {2, kWatchesMenu}, {7, kConsoleMenu}, {22, kDumpMenu}, {27, kEditorMenu},
+    {2, kWatchesMenu}, {7, kConsoleMenu}, {16, kScriptSourceMenu}, {22, kDumpMenu}, {27, kEditorMenu},
 };
 
 } // namespace

@@ -55,6 +55,10 @@ TEST(LocalMenuWiring, EachPanesOwnItemsStandApartFromTheSharedOnes)
         {"Buffer Dump", 22, 20549, {20618, 20619, 20634, 21908, 21497, 0, 21588, 0, CM_HELPONWINDOW}},
         {"Console", 7, 22070, {20684, 0, CM_HELPONWINDOW}},
         {"Watches", 2, 22071, {20519, 20518, 20517, 20500, 20516, 0, CM_HELPONWINDOW}},
+        {"Script Source",
+         16,
+         20550,
+         {20893, 20895, 20638, 20562, 21370, 20493, 20625, 20690, 0, 22165, 0, CM_HELPONWINDOW}},
         {"Editor", 27, 0, {22165, 0, CM_HELPONWINDOW}},
         {"Chip Information", 24, 21326, {CM_HELPONWINDOW}}, // no items of its own: no separator
     };

@@ -11,6 +11,7 @@
 #include "frame/main/NeighbourHooks.h"
 #include "common/MessagePump.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/window/LocalMenu.h"
 #include "script/windows/EProcWindow.h"
 #include "script/windows/ProcRightPane.h"
 #include "symbols/SymbolFormat.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <map>
 
 namespace scripttest {
 namespace {
@@ -634,6 +636,85 @@ TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
     QTest::mousePress(window->viewport(), Qt::RightButton, Qt::NoModifier, point);
     EXPECT_EQ(window->doc.CaretLine(), 4u);
     EXPECT_EQ(window->doc.CaretColumn(), 3u);
+}
+
+// Each debugger command is one right click away: the window's local menu offers it, enabled as
+// its toolbar button is, and choosing it runs the command on the clicked line.
+TEST_F(EProcWindowTest, TheLocalMenuOffersAndRunsEveryDebuggerCommand)
+{
+    static std::vector<std::string> watched;
+    watched.clear();
+    Neighbour::SymbolHooks().addWatchText = [](const char* text, uint16_t, uint32_t) { watched.emplace_back(text); };
+    SetLocalMenuLoader(&LoadLocalMenuResource);
+    EProcWindow* window = OpenSource("MENU", kSource);
+    ASSERT_NE(window, nullptr);
+    const uint32_t commands[] = {CM_SRC_STEP,    CM_SRC_RUN,    CM_SRC_RUNTOCURSOR, CM_SRC_TOGGLEBREAK,
+                                 CM_SRC_RESTART, CM_SRC_ORIGIN, CM_SRC_NEWPC,       CM_SRC_ADDWATCH};
+    uint32_t chosen = 0;
+    std::map<uint32_t, bool> offered; // command -> enabled, as the menu offered it
+    SetLocalMenuRunner([&](QMenu& popup, const QPoint&) -> QAction* {
+        offered.clear();
+        QAction* pick = nullptr;
+        for (QAction* a : popup.actions()) {
+            const uint32_t id = MenuCommandOf(a);
+            if (std::find(std::begin(commands), std::end(commands), id) != std::end(commands))
+                offered[id] = a->isEnabled();
+            if (id == chosen)
+                pick = a;
+        }
+        return pick;
+    });
+    // A right click on (line, column), counted from 1, choosing the command.
+    auto choose = [&](uint32_t line, uint32_t column, uint32_t id) {
+        chosen = id;
+        const QPoint point(window->grid.CellX(column - 1), window->grid.CellY(line - 1) + 2);
+        QTest::mouseClick(window->viewport(), Qt::RightButton, Qt::NoModifier, point);
+    };
+    // Without a script only the commands that load one are enabled.
+    choose(1, 1, 0);
+    EXPECT_EQ(offered, (std::map<uint32_t, bool>{{CM_SRC_STEP, true},
+                                                 {CM_SRC_RUN, true},
+                                                 {CM_SRC_RUNTOCURSOR, true},
+                                                 {CM_SRC_TOGGLEBREAK, true},
+                                                 {CM_SRC_RESTART, false},
+                                                 {CM_SRC_ORIGIN, false},
+                                                 {CM_SRC_NEWPC, false},
+                                                 {CM_SRC_ADDWATCH, false}}));
+    struct Pick {
+        uint32_t line, column;
+        uint32_t id;
+        uint32_t current;   // the current line afterwards
+        uint32_t caretLine; // the caret's line afterwards
+    } const picks[] = {
+        {1, 1, CM_SRC_STEP, 11, 11},
+        {13, 1, CM_SRC_TOGGLEBREAK, 11, 13},
+        {1, 1, CM_SRC_RUN, 13, 13},
+        {13, 1, CM_SRC_TOGGLEBREAK, 13, 13},
+        {10, 1, CM_SRC_NEWPC, 10, 10},
+        {2, 1, CM_SRC_ORIGIN, 10, 10},
+        {10, 5, CM_SRC_ADDWATCH, 10, 10},
+        {13, 1, CM_SRC_RUNTOCURSOR, 13, 13},
+    };
+    for (const Pick& pick : picks) {
+        choose(pick.line, pick.column, pick.id);
+        ASSERT_TRUE(offered.count(pick.id)) << pick.id;
+        EXPECT_TRUE(offered[pick.id]) << pick.id;
+        EXPECT_EQ(CurrentLine(window), pick.current) << pick.id;
+        EXPECT_EQ(window->doc.CaretLine() + 1, pick.caretLine) << pick.id;
+    }
+    EXPECT_EQ(window->LineFlags(13) & LineBreakpoint, 0u);
+    EXPECT_EQ(watched, std::vector<std::string>{"#MENU#n"});
+    // With the script stopped every command is enabled.
+    const uint16_t before = window->Script()->id;
+    choose(1, 1, CM_SRC_RESTART);
+    for (const auto& [id, enabled] : offered)
+        EXPECT_TRUE(enabled) << id;
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_NE(window->Script()->id, before);
+    SetLocalMenuRunner(nullptr);
+    SetLocalMenuLoader(nullptr);
+    Neighbour::SymbolHooks().addWatchText = nullptr;
+    EXPECT_EQ(fixture.Errors(), "");
 }
 
 TEST_F(EProcWindowTest, DebugAndExecScriptWithDebugShowTheScriptInTheWindow)
