@@ -18,6 +18,7 @@
 #include "editor/SimpleEditorWindow.h"
 #include "editor/SyntaxDictionary.h"
 #include "frame/window/ActiveWindows.h"
+#include "frame/window/LocalMenu.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/Application.h"
 #include "frame/options/ColorSet.h"
@@ -121,6 +122,8 @@ void RegisterAll()
     hooks.forgetDialogs = [] { ActiveDialogs().clear(); };
     hooks.applyColors = &ListedWindowsColorsChanged;
     InstallMainMenu();
+    // Panes open their local menus with the items of their kind's resource.
+    SetLocalMenuLoader(&LoadLocalMenuResource);
     InstallSessionFiles();
     InstallControlBars();
     InstallEditionHooks();

@@ -1,7 +1,6 @@
 // The word pane, and the editor window's side of it: switching it on and off and filling it.
 #include "editor/EditorRightPane.h"
 
-#include "common/LangText.h"
 #include "editor/DlgWordPane.h"
 #include "editor/EditorOptions.h"
 #include "editor/EditorWindow.h"
@@ -10,7 +9,6 @@
 #include "frame/options/ColorSet.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/window/PFrameWindow.h"
-#include "frame/window/QtText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -249,10 +247,12 @@ void EditorWindow::CmRightPane()
 
 void EditorWindow::UpdateLocalMenu(QMenu& popup)
 {
-    QAction* item = popup.addAction(ToQ(PickLangText("Right pane on")));
-    item->setData(static_cast<uint>(CM_RIGHTPANE));
-    item->setCheckable(true);
-    item->setChecked(AutoWatchPane != 0);
+    // The item comes from the window's local-menu resource.
+    for (QAction* item : popup.actions())
+        if (item->data().isValid() && item->data().toUInt() == CM_RIGHTPANE) {
+            item->setCheckable(true);
+            item->setChecked(AutoWatchPane != 0);
+        }
 }
 
 void EditorWindow::WordsCollected(const std::vector<std::string>& words)

@@ -26,6 +26,8 @@ public:
     void AddLineWords(std::string_view line);
     const std::vector<std::string>& LineWords() const { return names_; }
     const std::vector<NamePars>& NamePositions() const { return positions_; }
+    // Whether the last paint showed values (rather than the words of the text).
+    bool ValuesShown() const { return valuesShown_; }
 
     // True when the values of the editor's file cannot be shown (no debug information has the
     // file in this edition, or the text is modified).

@@ -181,6 +181,13 @@ finish:
             if (script->destroyed)
                 return false;
         }
+        // A stop that a quiet run (a window's event) ran into is shown as the operator's own
+        // Run shows it; loading the stop's source file may serve the message queue.
+        if (stopped && g_windows.showStop) {
+            g_windows.showStop(script);
+            if (script->destroyed)
+                return false;
+        }
         RunEnded();
     }
     return !script->destroyed;

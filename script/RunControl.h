@@ -61,6 +61,9 @@ struct ScriptWindowHooks {
     void (*runEnded)() = nullptr;
     // Called at the end of every run, however it ended: the views of script variables redraw.
     void (*runFinished)() = nullptr;
+    // Called when a run stops at a breakpoint or a run-to position, whoever started it: the
+    // script's source windows show the stop line.
+    void (*showStop)(CommandFile* script) = nullptr;
 };
 ScriptWindowHooks& ScriptWindows();
 

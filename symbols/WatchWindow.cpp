@@ -346,19 +346,14 @@ bool WatchWindow::GetHoverText(uint32_t, uint32_t row, std::string& out)
 
 void WatchWindow::UpdateLocalMenu(QMenu& popup)
 {
-    const std::pair<const char*, uint32_t> items[] = {
-        {"&Add watch...", CM_WATCH_ADD},           {"&Delete watch", CM_WATCH_DELETE},
-        {"De&lete All", CM_WATCH_DELETEALL},       {"&Modify...", CM_WATCH_MODIFY},
-        {"Display &options...", CM_WATCH_OPTIONS}, {"&Inspect", CM_WATCH_INSPECT},
-    };
-    // Without an inspector window kind the menu has no Inspect.
-    const bool inspector = GetWindowKindDescr(kInspectorKind) != nullptr;
-    for (const auto& [text, id] : items) {
-        if (id == CM_WATCH_INSPECT && !inspector)
-            continue;
-        QAction* a = popup.addAction(ToQ(PickLangText(text)));
-        a->setData(id);
-    }
+    // Without an inspector window kind the resource's Inspect goes.
+    if (GetWindowKindDescr(kInspectorKind))
+        return;
+    for (QAction* a : popup.actions())
+        if (a->data().isValid() && a->data().toUInt() == CM_WATCH_INSPECT) {
+            popup.removeAction(a);
+            delete a;
+        }
 }
 
 void WatchWindow::CreateToolbar(uint8_t position)

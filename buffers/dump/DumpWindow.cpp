@@ -4,7 +4,6 @@
 #include "buffers/blockops/BlkOpsDlg.h"
 #include "buffers/dump/DumpDialog.h"
 #include "common/INIStream.h"
-#include "common/LangText.h"
 #include "frame/main/ApWindow.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/options/ColorSet.h"
@@ -41,21 +40,6 @@ ColorSet g_dumpColorSet{"Buffer Dump window colors", DumpWindowKind, g_dumpColor
 
 constexpr uint16_t kModifyHistory = 20632;
 constexpr uint16_t kAddressHistory = 20631;
-
-// ORDER DUMPMENU: the local menu's items.
-struct MenuItem {
-    uint32_t id;
-    const char* text;
-};
-constexpr MenuItem kLocalMenu[] = {
-    {CmDumpSetup, "Window &Setup...\tCtrl+S"},
-    {CmDumpNewAddress, "&New address...\tCtrl+D"},
-    {CmDumpModifyData, "&Modify data...\tCtrl+M"},
-    {CmDumpBlockOps, "Operations with memory &block...\tCtrl+B"},
-    {CmDumpSwapFields, "Swa&p fields\tTab"},
-    {0, nullptr},
-    {CmDumpViewOnly, "&View only, edit disabled\tCtrl+V"},
-};
 
 void ReportViewOnly()
 {
@@ -414,16 +398,7 @@ void DumpWindow::SwapViews()
 
 void DumpWindow::UpdateLocalMenu(QMenu& popup)
 {
-    if (popup.actions().isEmpty()) {
-        for (const MenuItem& item : kLocalMenu) {
-            if (!item.id) {
-                popup.addSeparator();
-                continue;
-            }
-            QAction* action = popup.addAction(ToQ(PickLangText(item.text)));
-            action->setData(QVariant::fromValue(item.id));
-        }
-    }
+    // The items come from the window's local-menu resource.
     for (QAction* action : popup.actions())
         if (action->data().isValid() && action->data().toUInt() == CmDumpViewOnly) {
             action->setCheckable(true);

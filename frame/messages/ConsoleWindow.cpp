@@ -1,12 +1,9 @@
 // ConsoleWindow: paints the console list on a pane and answers its two commands.
 #include "frame/messages/ConsoleWindow.h"
 
-#include "common/LangText.h"
 #include "frame/main/ApWindow.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/options/ColorSet.h"
-#include "frame/window/LocalMenu.h"
-#include "frame/window/QtText.h"
 #include "frame/main/Toolbar.h"
 #include "frame/main/UtilityOps.h"
 #include "frame/dialog/ControlIds.h"
@@ -127,16 +124,6 @@ void ConsoleWindow::ContextHelp()
 {
     if (std::optional<uint16_t> help = view_.CurrentHelpId(TheConsoleList(), grid))
         CallWinHelp(*help, HELP_CONTEXT);
-}
-
-void ConsoleWindow::UpdateLocalMenu(QMenu& popup)
-{
-    // The kind's own item, unless a local-menu resource already brought it.
-    for (QAction* a : popup.actions())
-        if (MenuCommandOf(a) == CM_CONSOLE_CLEAR)
-            return;
-    QAction* clear = popup.addAction(ToQ(PickLangText("&Clear window\tCtrl+C")));
-    clear->setData(static_cast<uint>(CM_CONSOLE_CLEAR));
 }
 
 bool ConsoleWindow::Find(uint32_t id)

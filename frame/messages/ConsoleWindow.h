@@ -26,7 +26,6 @@ public:
     bool LButtonDblClk(uint32_t keys, const QPoint& point) override;
     // The help topic of the current line's message; nothing when the list is empty.
     void ContextHelp() override;
-    void UpdateLocalMenu(QMenu& popup) override;
     bool Find(uint32_t id) override;
     bool FindEnabler(uint32_t id, bool& enabled) override;
     // Catches up with the lines listed while the frame was minimised.

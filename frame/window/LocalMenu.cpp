@@ -7,6 +7,7 @@
 #include "frame/window/PWindow.h"
 #include "frame/window/QtText.h"
 #include "platform/StartupValues.h"
+#include "resources/LocalMenus.h"
 
 #include <QAction>
 
@@ -37,6 +38,27 @@ void Collect(const QMenu& menu, std::vector<QAction*>& out)
 } // namespace
 
 void SetLocalMenuLoader(LocalMenuLoader loader) { g_loader = std::move(loader); }
+
+bool LoadLocalMenu(uint32_t menuId, QMenu& popup)
+{
+    return g_loader && g_loader(menuId, popup);
+}
+
+bool LoadLocalMenuResource(uint32_t menuId, QMenu& popup)
+{
+    const MenuResource* resource = FindLocalMenuResource(menuId);
+    if (!resource)
+        return false;
+    // A local menu is one level of items and separators.
+    for (const MenuItemRecord& item : resource->items) {
+        if (item.flags & MenuSeparator)
+            popup.addSeparator();
+        else if (!(item.flags & MenuPopup))
+            AddItem(popup, PickLangText(item.text), item.id);
+    }
+    return true;
+}
+
 void SetLocalMenuRunner(LocalMenuRunner runner) { g_runner = std::move(runner); }
 
 uint32_t MenuCommandOf(const QAction* action)
@@ -56,10 +78,10 @@ uint32_t FindMenuCommand(const QMenu& menu, uint32_t n)
 LocalMenu::LocalMenu(PWindow* window, uint32_t position)
     : popup(std::make_unique<QMenu>()), position(position), window(window)
 {
-    if (window && g_loader)
-        loaded = g_loader(window->localMenuId, *popup);
-    if (window)
+    if (window) {
+        loaded = LoadLocalMenu(window->localMenuId, *popup);
         window->UpdateLocalMenu(*popup);
+    }
 }
 
 LocalMenu::~LocalMenu() = default;

@@ -15,6 +15,11 @@ class PWindow;
 // no menu of that id. Without it no pane has a resource of its own.
 using LocalMenuLoader = std::function<bool(uint32_t menuId, QMenu& popup)>;
 void SetLocalMenuLoader(LocalMenuLoader loader);
+// The installed loader's answer for that id; false without a loader.
+bool LoadLocalMenu(uint32_t menuId, QMenu& popup);
+// The program's loader: the items of the local-menu resource of that id, in the selected
+// language.
+bool LoadLocalMenuResource(uint32_t menuId, QMenu& popup);
 // Runs the pop-up at a screen point and gives the chosen action (null for none). The
 // interactive default is QMenu::exec; tests choose for the operator.
 using LocalMenuRunner = std::function<QAction*(QMenu& popup, const QPoint& screenPoint)>;

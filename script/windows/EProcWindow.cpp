@@ -531,8 +531,13 @@ void EProcWindow::MarkLineRange(QPainter& dc, uint32_t firstRow, uint32_t lastRo
     if (messageBar_)
         messageBar_->showMessage(ToQ(MessageBarText()));
     auto* pane = dynamic_cast<SourceRightPane*>(RightPane());
-    if (!Script() || IsModified())
+    if (!Script() || IsModified()) {
+        // The pane is repainted only from here: when the script has ended or the text changed,
+        // the values it still shows are those of the last stop, and it must drop them.
+        if (pane && pane->ValuesShown())
+            pane->Invalidate(false);
         return;
+    }
     if (pane)
         pane->EmptyLines();
     const uint32_t rows = std::max<uint32_t>(grid.visibleRows, 1);
@@ -628,6 +633,16 @@ void InstallEProcWindows()
     hooks.refreshSourceWindows = [] {
         for (EProcWindow* window : SourceWindows())
             window->Invalidate(false);
+    };
+    hooks.showStop = [](CommandFile* script) {
+        // Showing a line may load another file into a window, where the operator may close one.
+        std::vector<QPointer<EProcWindow>> shown;
+        for (EProcWindow* window : SourceWindows())
+            if (window->Script() == script)
+                shown.emplace_back(window);
+        for (const QPointer<EProcWindow>& window : shown)
+            if (window && window->Script() == script)
+                window->ShowCurrentLine();
     };
     // Whichever way a run ends (quietly, stopped, waiting, or ending its script), the values
     // shown are redrawn; nothing else of a non-quiet run's end happens.

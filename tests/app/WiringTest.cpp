@@ -26,6 +26,8 @@
 #include "frame/options/SessionFiles.h"
 #include "frame/main/TermSubTask.h"
 #include "frame/main/UtilityOps.h"
+#include "frame/window/LocalMenu.h"
+#include "buffers/dump/DumpWindow.h"
 #include "frame/dialog/DialogServices.h"
 #include "app/OwlMain.h"
 #include "programmer/DeviceSelection.h"
@@ -252,6 +254,13 @@ std::vector<HookRow> HookTable()
         {"symbols.scriptVariableAssigner", [] { return AssignWatchValue("9", "#WIRED#wired") == 0 && WiredScriptVariable() == 9; }},
         // Every end of a run redraws the views of script variables.
         {"script.runFinished", [] { return ScriptWindows().runFinished != nullptr; }},
+        // Panes open their local menus with their kind's own items.
+        {"frame.localMenuLoader", [] {
+             QMenu popup;
+             return LoadLocalMenu(DumpWindowKind, popup) && !popup.isEmpty();
+         }},
+        // A stop that any run reaches is shown in the script's source window.
+        {"script.showStop", [] { return ScriptWindows().showStop != nullptr; }},
         // The fault report names the last data file loaded.
         {"common.lastDataFileSource", [] {
              const std::string before = LastDataFileName();

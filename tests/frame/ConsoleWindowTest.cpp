@@ -65,6 +65,7 @@ protected:
         RegisterFrameWindowKinds();
         SetWindowListProvider(&KindLookupWindows);
         SetMessageHandler(&MessageService);
+        SetLocalMenuLoader(&LoadLocalMenuResource);
         TheConsoleList().Clear();
         ClearHelpRequests();
         app = std::make_unique<Application>();
@@ -76,6 +77,7 @@ protected:
     void TearDown() override
     {
         SetLocalMenuRunner(nullptr);
+        SetLocalMenuLoader(nullptr);
         SetLocalToolbarFactory(nullptr);
         app.reset();
         FrameHooks() = ApWindowHooks();

@@ -11,6 +11,7 @@
 #include "frame/main/NeighbourHooks.h"
 #include "common/MessagePump.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/window/LocalMenu.h"
 #include "script/windows/EProcWindow.h"
 #include "script/windows/ProcRightPane.h"
 #include "symbols/SymbolFormat.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <map>
 
 namespace scripttest {
 namespace {
@@ -94,6 +96,12 @@ protected:
                 return line;
         return 0;
     }
+    // The source window's paint hands the right pane its own update: two rounds show both.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
     static std::string Value(const std::string& reference)
     {
         char out[64] = {};
@@ -149,6 +157,55 @@ TEST_F(EProcWindowTest, ARunStopsAtABreakpointThatATogglesSecondTimeRemoves)
     EXPECT_TRUE(window->Script()->breakpoints.empty());
     window->EvCommand(CM_SRC_RUN, false);
     EXPECT_EQ(FindCommandFile("BREAKS"), nullptr);
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
+// A stop at a breakpoint far below the shown lines brings the stop line into view, whether the
+// operator's Run or a user window's event (which resumes the script quietly) ran into it.
+TEST_F(EProcWindowTest, AStopAtABreakpointShowsItsLineWhicheverRunReachedIt)
+{
+    const uint32_t breakLine = 58;
+    struct Road {
+        const char* name;
+        const char* loopLine; // line 7: the event road waits there, the operator's road does not
+        bool byEvent;
+    } const roads[] = {
+        {"BYEVENT", "        WaitWindowEvent(h);\n", true},
+        {"BYRUN", "        hits = hits;\n", false},
+    };
+    for (const Road& road : roads) {
+        std::string source = "int hits;\nvoid main()\n{\n    unsigned long h;\n    h = OpenUserWindow(\"FAR\");\n"
+                             "    while (hits < 2) {\n";
+        source += road.loopLine;
+        for (uint32_t line = 8; line < breakLine; ++line)
+            source += "\n";
+        source += "        hits = hits + 1;\n    }\n}\n";
+        EProcWindow* window = OpenSource(road.name, source);
+        ASSERT_NE(window, nullptr);
+        CaretToLine(window, breakLine);
+        window->EvCommand(CM_SRC_TOGGLEBREAK, false);
+        ASSERT_NE(window->Script(), nullptr) << road.name;
+        ASSERT_EQ(window->LineFlags(breakLine), uint32_t{LineHasCode | LineBreakpoint}) << road.name;
+        CaretToLine(window, 1);
+        window->EvCommand(CM_SRC_RUN, false);
+        if (road.byEvent) {
+            ASSERT_EQ(StateOf(road.name), ScriptState::Waiting) << fixture.Errors();
+            ASSERT_EQ(CurrentLine(window), 7u);
+            auto* user = LastWindowOf<UserWindow>();
+            ASSERT_NE(user, nullptr);
+            QTest::mouseClick(user->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        Settle();
+        ASSERT_EQ(StateOf(road.name), ScriptState::Stopped) << road.name << fixture.Errors();
+        EXPECT_EQ(CurrentLine(window), breakLine) << road.name;
+        const EditorView& view = window->doc.View();
+        EXPECT_EQ(window->doc.CaretLine(), breakLine - 1) << road.name;
+        EXPECT_LE(view.Top(), breakLine - 1) << road.name;
+        EXPECT_LT(breakLine - 1, view.Top() + view.VisibleRows()) << road.name << ": the stop line is out of view";
+        window->Frame32()->close();
+        ScriptFixture::TerminateAllCommandFilesForTests();
+        Settle();
+    }
     EXPECT_EQ(fixture.Errors(), "");
 }
 
@@ -234,8 +291,12 @@ TEST_F(EProcWindowTest, TheRightPaneShowsTheScriptVariablesOfTheVisibleLines)
     auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->ValuesUnavailable());
+        for (auto& w : pane->LineWords()) fprintf(stderr, "word %s\n", w.c_str());
+        fprintf(stderr, "rows %u\n", pane->grid.visibleRows);
     window->EvCommand(CM_SRC_STEP, false);
     ASSERT_FALSE(pane->ValuesUnavailable());
+        for (auto& w : pane->LineWords()) fprintf(stderr, "word %s\n", w.c_str());
+        fprintf(stderr, "rows %u\n", pane->grid.visibleRows);
     window->PaintOffscreen(window->viewport()->rect());
     pane->PaintOffscreen(pane->viewport()->rect());
     // int, void, twice and main name no variable of the script: only n is left.
@@ -455,6 +516,62 @@ TEST_F(EProcWindowTest, TheViewsShowTheValuesAQuietRunLeaves)
     EXPECT_EQ(fixture.Errors(), "");
 }
 
+// A run that ends its script leaves the window without a script, and a changed text has no
+// values: whether the run ended quietly (a user window's event resumed it) or the operator ran
+// it, or the operator typed, the right pane drops the values of the last stop, though nothing
+// else on the screen moves.
+TEST_F(EProcWindowTest, TheRightPaneDropsTheLastStopsValuesWhenTheScriptEndsOrTheTextChanges)
+{
+    AutoWatchPane = 1;
+    enum class How { Event, Run, Edit };
+    struct Road {
+        const char* name;
+        const char* source;
+        uint32_t stopLine; // the line stepped to: counter is 1 there
+        How how;
+    } const roads[] = {
+        {"EVENT",
+         "int counter;\nvoid main()\n{\n    unsigned long h;\n    h = OpenUserWindow(\"ENDS\");\n"
+         "    counter = 1;\n    WaitWindowEvent(h);\n    counter = 2;\n}\n",
+         7, How::Event},
+        {"OPERATOR", "int counter;\nvoid main()\n{\n    counter = 1;\n    counter = 2;\n}\n", 5, How::Run},
+        {"TYPED", "int counter;\nvoid main()\n{\n    counter = 1;\n    counter = 2;\n}\n", 5, How::Edit},
+    };
+    for (const Road& road : roads) {
+        EProcWindow* window = OpenSource(road.name, road.source);
+        ASSERT_NE(window, nullptr);
+        auto* pane = dynamic_cast<ProcRightPane*>(window->RightPane());
+        ASSERT_NE(pane, nullptr);
+        for (int i = 0; i < 6 && CurrentLine(window) != road.stopLine; ++i)
+            window->EvCommand(CM_SRC_STEP, false);
+        ASSERT_EQ(CurrentLine(window), road.stopLine) << road.name;
+        Settle();
+        ASSERT_FALSE(pane->NamePositions().empty()) << road.name;
+        EXPECT_EQ(pane->NamePositions().front().name, "counter") << road.name;
+        if (road.how == How::Edit) {
+            window->Perform([&] { window->doc.InsertText(" "); });
+        } else {
+            window->EvCommand(CM_SRC_RUN, false);
+        }
+        if (road.how == How::Event) {
+            ASSERT_EQ(StateOf(road.name), ScriptState::Waiting) << fixture.Errors();
+            Settle();
+            auto* user = LastWindowOf<UserWindow>();
+            ASSERT_NE(user, nullptr);
+            user->AddEvent(2, 1, 1, 0, 0);
+            BaseUserWindow::DeliverEvents(user->Handle());
+        }
+        Settle();
+        EXPECT_EQ(FindCommandFile(road.name) != nullptr, road.how == How::Edit) << road.name;
+        EXPECT_TRUE(pane->ValuesUnavailable()) << road.name;
+        EXPECT_TRUE(pane->NamePositions().empty()) << road.name << ": still the last stop's values";
+        EXPECT_FALSE(pane->ValuesShown()) << road.name;
+        window->Frame32()->close();
+        Settle();
+    }
+    EXPECT_EQ(fixture.Errors(), "");
+}
+
 // Modify in the Watches writes the script's variable as an assignment of the script would, local
 // or global, converted to its type; what cannot be written says why and changes nothing.
 TEST_F(EProcWindowTest, ModifyInTheWatchesWritesTheScriptsVariable)
@@ -519,6 +636,85 @@ TEST_F(EProcWindowTest, ARightClickMovesTheCaretBeforeTheLocalMenuOpens)
     QTest::mousePress(window->viewport(), Qt::RightButton, Qt::NoModifier, point);
     EXPECT_EQ(window->doc.CaretLine(), 4u);
     EXPECT_EQ(window->doc.CaretColumn(), 3u);
+}
+
+// Each debugger command is one right click away: the window's local menu offers it, enabled as
+// its toolbar button is, and choosing it runs the command on the clicked line.
+TEST_F(EProcWindowTest, TheLocalMenuOffersAndRunsEveryDebuggerCommand)
+{
+    static std::vector<std::string> watched;
+    watched.clear();
+    Neighbour::SymbolHooks().addWatchText = [](const char* text, uint16_t, uint32_t) { watched.emplace_back(text); };
+    SetLocalMenuLoader(&LoadLocalMenuResource);
+    EProcWindow* window = OpenSource("MENU", kSource);
+    ASSERT_NE(window, nullptr);
+    const uint32_t commands[] = {CM_SRC_STEP,    CM_SRC_RUN,    CM_SRC_RUNTOCURSOR, CM_SRC_TOGGLEBREAK,
+                                 CM_SRC_RESTART, CM_SRC_ORIGIN, CM_SRC_NEWPC,       CM_SRC_ADDWATCH};
+    uint32_t chosen = 0;
+    std::map<uint32_t, bool> offered; // command -> enabled, as the menu offered it
+    SetLocalMenuRunner([&](QMenu& popup, const QPoint&) -> QAction* {
+        offered.clear();
+        QAction* pick = nullptr;
+        for (QAction* a : popup.actions()) {
+            const uint32_t id = MenuCommandOf(a);
+            if (std::find(std::begin(commands), std::end(commands), id) != std::end(commands))
+                offered[id] = a->isEnabled();
+            if (id == chosen)
+                pick = a;
+        }
+        return pick;
+    });
+    // A right click on (line, column), counted from 1, choosing the command.
+    auto choose = [&](uint32_t line, uint32_t column, uint32_t id) {
+        chosen = id;
+        const QPoint point(window->grid.CellX(column - 1), window->grid.CellY(line - 1) + 2);
+        QTest::mouseClick(window->viewport(), Qt::RightButton, Qt::NoModifier, point);
+    };
+    // Without a script only the commands that load one are enabled.
+    choose(1, 1, 0);
+    EXPECT_EQ(offered, (std::map<uint32_t, bool>{{CM_SRC_STEP, true},
+                                                 {CM_SRC_RUN, true},
+                                                 {CM_SRC_RUNTOCURSOR, true},
+                                                 {CM_SRC_TOGGLEBREAK, true},
+                                                 {CM_SRC_RESTART, false},
+                                                 {CM_SRC_ORIGIN, false},
+                                                 {CM_SRC_NEWPC, false},
+                                                 {CM_SRC_ADDWATCH, false}}));
+    struct Pick {
+        uint32_t line, column;
+        uint32_t id;
+        uint32_t current;   // the current line afterwards
+        uint32_t caretLine; // the caret's line afterwards
+    } const picks[] = {
+        {1, 1, CM_SRC_STEP, 11, 11},
+        {13, 1, CM_SRC_TOGGLEBREAK, 11, 13},
+        {1, 1, CM_SRC_RUN, 13, 13},
+        {13, 1, CM_SRC_TOGGLEBREAK, 13, 13},
+        {10, 1, CM_SRC_NEWPC, 10, 10},
+        {2, 1, CM_SRC_ORIGIN, 10, 10},
+        {10, 5, CM_SRC_ADDWATCH, 10, 10},
+        {13, 1, CM_SRC_RUNTOCURSOR, 13, 13},
+    };
+    for (const Pick& pick : picks) {
+        choose(pick.line, pick.column, pick.id);
+        ASSERT_TRUE(offered.count(pick.id)) << pick.id;
+        EXPECT_TRUE(offered[pick.id]) << pick.id;
+        EXPECT_EQ(CurrentLine(window), pick.current) << pick.id;
+        EXPECT_EQ(window->doc.CaretLine() + 1, pick.caretLine) << pick.id;
+    }
+    EXPECT_EQ(window->LineFlags(13) & LineBreakpoint, 0u);
+    EXPECT_EQ(watched, std::vector<std::string>{"#MENU#n"});
+    // With the script stopped every command is enabled.
+    const uint16_t before = window->Script()->id;
+    choose(1, 1, CM_SRC_RESTART);
+    for (const auto& [id, enabled] : offered)
+        EXPECT_TRUE(enabled) << id;
+    ASSERT_NE(window->Script(), nullptr);
+    EXPECT_NE(window->Script()->id, before);
+    SetLocalMenuRunner(nullptr);
+    SetLocalMenuLoader(nullptr);
+    Neighbour::SymbolHooks().addWatchText = nullptr;
+    EXPECT_EQ(fixture.Errors(), "");
 }
 
 TEST_F(EProcWindowTest, DebugAndExecScriptWithDebugShowTheScriptInTheWindow)

@@ -7,6 +7,7 @@
 #include "frame/main/NeighbourHooks.h"
 #include "frame/options/SessionFiles.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/window/LocalMenu.h"
 #include "frame/window/WindowList.h"
 #include "programmer/program/ProgramWindowFixture.h"
 #include "symbols/BaseTypes.h"
@@ -224,8 +225,11 @@ TEST_F(WatchWindowTest, HoverShowsARegisterDescriptionOnlyWhenEnabled)
     EXPECT_FALSE(window->GetHoverText(0, 0, text));
     PUD_Flags_Watches = 0xFFFFFFFF;
 
-    QMenu menu;
-    window->UpdateLocalMenu(menu);
+    // The window's items come from its local-menu resource; without an inspector it drops Inspect.
+    SetLocalMenuLoader(&LoadLocalMenuResource);
+    LocalMenu local(window, 0);
+    SetLocalMenuLoader(nullptr);
+    QMenu& menu = local.Popup();
     std::vector<std::string> items;
     for (QAction* a : menu.actions())
         items.push_back(a->text().toStdString());

@@ -9,6 +9,7 @@
 #include "frame/options/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/window/BaseWindow32.h"
+#include "frame/window/LocalMenu.h"
 #include "frame/window/QtText.h"
 #include "frame/main/ToolbarIcons.h"
 #include "frame/window/WindowKinds.h"
@@ -158,8 +159,11 @@ TEST_F(DumpWindowTest, NewAddressScrollKeysAndTheLocalMenu)
     EXPECT_EQ(w.model.StartAddrVal, 0u);
     Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(w.model.StartAddrVal + w.model.rows * w.model.LineStep(), 0x100u);
-    QMenu menu;
-    w.UpdateLocalMenu(menu);
+    // The window's items come from its local-menu resource; the window checks View only.
+    SetLocalMenuLoader(&LoadLocalMenuResource);
+    LocalMenu local(&w, 0);
+    SetLocalMenuLoader(nullptr);
+    QMenu& menu = local.Popup();
     std::vector<uint32_t> ids;
     for (QAction* a : menu.actions())
         ids.push_back(a->isSeparator() ? 0 : a->data().toUInt());
