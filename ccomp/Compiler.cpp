@@ -58,8 +58,8 @@ int Compile(const CompileRequest& request, ProImage* out)
         return 1;
     } catch (const std::exception& e) {
         // Out of memory, or a fault of the compiler itself: reported, never thrown at the caller.
-        std::string text = std::string("Error: ") + (dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory"
-                                                      : std::string("internal compiler error: ") + e.what());
+        std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? std::string("Out of memory")
+                                                                   : std::string("Internal compiler error: ") + e.what();
         if (request.message)
             request.message(text.c_str());
         return 1;

@@ -21,9 +21,9 @@ void Diagnostics::Error(SourcePos pos, const std::string& text)
 void Diagnostics::Fail(const std::string& text)
 {
     ++errors_;
-    std::string message = "Error: " + text;
+    // The text alone: the caller shows it as an error, and that says "Error" already.
     if (callback_)
-        callback_(message.c_str());
+        callback_(text.c_str());
     throw CompileAbort();
 }
 

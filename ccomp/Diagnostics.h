@@ -31,7 +31,8 @@ public:
     void SetFiles(const std::vector<std::string>* paths) { paths_ = paths; }
 
     [[noreturn]] void Error(SourcePos pos, const std::string& text);
-    // An error that belongs to no source line (the source path cannot be opened, and the like).
+    // An error that belongs to no source line (the source path cannot be opened, and the like):
+    // its text alone, without a kind word, since the caller shows it as an error.
     [[noreturn]] void Fail(const std::string& text);
     void Warning(SourcePos pos, const std::string& text);
 

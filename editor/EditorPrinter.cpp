@@ -52,6 +52,9 @@ bool AskSelection(QWidget* owner)
 
 bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::string& title, EditorHost& host)
 {
+    // The status tells how this print ended: one cancelled or refused did not print, whatever
+    // the one before did.
+    host.Status("");
     const bool hasBlock = doc.View().Block().BlockStat != BlockNone;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(PresenterToQt(title));

@@ -43,6 +43,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,6 +65,8 @@ const char* const kPrivateMime = "application/x-qt-windows-mime;value=\"Malvik I
 int g_autosaveMinuteMs = 60000;
 // One autosave at a time in the whole program.
 bool g_autosaving = false;
+// The editor window that the shared status text last followed: the one in front.
+QPointer<EditorWindow> g_statusFollows;
 
 std::string NameAndExtension(const std::string& path)
 {
@@ -689,6 +692,16 @@ void EditorWindow::CopyToClipboard(bool cut)
 void EditorWindow::EvSetFocus()
 {
     PWindow::EvSetFocus();
+    // The status text is one for all editor windows: another window come to the front brings
+    // its read-only note, or takes away the note of the one before. The focus coming back from a
+    // dialog leaves the text as the command set it.
+    if (g_statusFollows != this) {
+        g_statusFollows = this;
+        if (readOnly_)
+            Status(kReadOnlyStatus);
+        else if (std::string_view(Neighbour::EditorStatusText) == kReadOnlyStatus)
+            Status("");
+    }
     if (HControlBar* bar = EditorControlBar())
         bar->update();
 }

@@ -99,6 +99,13 @@ void FatalMessage(uint32_t helpId, const std::string& text)
     DoMessage("fsh", "%s", helpId, text);
 }
 
+std::string DriverModulePath(const std::string& driver)
+{
+    // Resolved as the file system names it, so that a message shows the path with its own
+    // separators and the case of the file found.
+    return ResolvePath(ProgramDir() + "DRIVERS\\" + driver + ".DRV");
+}
+
 void CloseDeviceWindows()
 {
     Call(DeviceSelectionHooks().closeDeviceWindows);
@@ -335,9 +342,9 @@ void SelectDeviceZENTA(Chip* chip, const char* name)
     }
     ReleaseDeviceSelection();
     Device& device = *s.currentDevice;
-    std::string path = ProgramDir() + "DRIVERS\\" + device.driver + ".DRV";
+    const std::string path = DriverModulePath(device.driver);
     char why[256] = "";
-    s.driverModule = ZML::LoadDriverModule(ResolvePath(path).c_str(), why, sizeof why);
+    s.driverModule = ZML::LoadDriverModule(path.c_str(), why, sizeof why);
     if (!s.driverModule) {
         FatalMessage(6498, Format(LoadResString(6498), path) + ":\n" + why);
         EndProgram();

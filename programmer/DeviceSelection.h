@@ -84,3 +84,6 @@ void NotifyBuffersChanged();
 void ResetDeviceSelectionForTests();
 // Shows a fatal message whose text is already formatted, as a box.
 void FatalMessage(uint32_t helpId, const std::string& text);
+// The file of a driver module named in a device list: the path the program loads and the
+// messages name.
+std::string DriverModulePath(const std::string& driver);

@@ -74,9 +74,9 @@ void RunPowerOnTests(Chip* chip)
     }
     for (const std::string& value : values) {
         Device test("", value, true);
-        std::string path = ProgramDir() + "DRIVERS\\" + test.driver + ".DRV";
+        const std::string path = DriverModulePath(test.driver);
         char why[256] = "";
-        ZML::ModuleHandle module = ZML::LoadDriverModule(ResolvePath(path).c_str(), why, sizeof why);
+        ZML::ModuleHandle module = ZML::LoadDriverModule(path.c_str(), why, sizeof why);
         if (!module) {
             FatalMessage(6498, Format(LoadResString(6498), path) + ":\n" + why);
             EndProgram();

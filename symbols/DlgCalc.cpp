@@ -154,7 +154,7 @@ void BuildCalc(QWidget* t)
     middle->addWidget(copy);
     top->addWidget(layout::CheckBox(t, DlgCalc::IdSigned, "&Signed values"));
     top->addWidget(layout::CheckBox(t, DlgCalc::IdLeadingZeroes, "Display leading &zeroes"));
-    top->addLayout(layout::ButtonRow(t, {{DlgCalc::IdDone, "Done"}, {DlgCalc::IdCopy, "&Copy"}, {9, "&Help"}}));
+    top->addLayout(layout::ButtonRow(t, {{DlgCalc::IdDone, "Done"}, {DlgCalc::IdCopy, "&Copy"}, {9, "Help"}}));
 }
 
 uint32_t CalcTemplateId()

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -105,6 +106,10 @@ void DlgFileLoad::SetupWindow()
     OfferFormatButtons(*this, kFormats);
     if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
         QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
+    // Each buffer counts its sub-levels in its own units: the list names those of the one chosen.
+    if (auto* list = qobject_cast<QListWidget*>(Item(IdBuffers)))
+        QObject::connect(list, &QListWidget::currentRowChanged, this,
+                         [this](int) { FollowBufferChoice(buffers_, levels_); });
     UpdateAddressFields();
 }
 
@@ -128,10 +133,13 @@ void DlgFileLoad::Restore(const FileLoadHistoryItem& entry)
 {
     CheckFormatButton(*this, entry.Format, kFormats);
     const uint16_t id = ValidateSpaceId(entry.AddrSpace);
-    FillBufferList(buffers_->data, BufferIndexOf(id));
-    buffers_->PutData();
-    FillSubLevelList(levels_->data, BufferIndexOf(id), SubLevelIndexOf(id));
-    levels_->PutData();
+    {
+        QSignalBlocker a(Item(IdBuffers)), b(Item(IdLevels));
+        FillBufferList(buffers_->data, BufferIndexOf(id));
+        buffers_->PutData();
+        FillSubLevelList(levels_->data, BufferIndexOf(id), SubLevelIndexOf(id));
+        levels_->PutData();
+    }
     if (HComboBox* start = GetComboBox(IdStart))
         start->SetWindowText(entry.BinLoadAddr);
     if (HComboBox* offset = GetComboBox(IdOffset))

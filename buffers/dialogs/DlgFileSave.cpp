@@ -109,9 +109,14 @@ void DlgFileSave::SetupWindow()
     OfferFormatButtons(*this, kFormats);
     if (auto* box = qobject_cast<QComboBox*>(Item(IdFile)))
         QObject::connect(box, &QComboBox::activated, this, [this](int) { FileChosen(); });
-    for (uint32_t id : {IdBuffers, IdLevels})
-        if (auto* list = qobject_cast<QListWidget*>(Item(id)))
-            QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int) { SelectionChanged(); });
+    // Each buffer counts its sub-levels in its own units: the list names those of the one chosen.
+    if (auto* list = qobject_cast<QListWidget*>(Item(IdBuffers)))
+        QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int) {
+            FollowBufferChoice(buffers_, levels_);
+            SelectionChanged();
+        });
+    if (auto* list = qobject_cast<QListWidget*>(Item(IdLevels)))
+        QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int) { SelectionChanged(); });
 }
 
 uint16_t DlgFileSave::CheckedFormat() const
@@ -148,7 +153,7 @@ void DlgFileSave::Restore(const FileSaveHistoryItem& entry)
         QSignalBlocker a(Item(IdBuffers)), b(Item(IdLevels));
         FillBufferList(buffers_->data, BufferIndexOf(id));
         buffers_->PutData();
-        FillSubLevelList(levels_->data, openedBuffer_, SubLevelIndexOf(id));
+        FillSubLevelList(levels_->data, BufferIndexOf(id), SubLevelIndexOf(id));
         levels_->PutData();
     }
     if (HComboBox* start = GetComboBox(IdStart))

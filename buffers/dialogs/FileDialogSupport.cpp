@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QComboBox>
 
 #include <unistd.h>
@@ -78,6 +79,15 @@ uint16_t SelectedIndex(const DIListBox* list)
 {
     const int i = list->data.GetSelIndex();
     return static_cast<uint16_t>(i < 0 ? 0 : i);
+}
+
+void FollowBufferChoice(DIListBox* buffers, DIListBox* levels)
+{
+    buffers->GetData();
+    levels->GetData();
+    QSignalBlocker quiet(levels->Widget());
+    FillSubLevelList(levels->data, SelectedIndex(buffers), SelectedIndex(levels));
+    levels->PutData();
 }
 
 QHBoxLayout* FileNameRow(QWidget* target, uint32_t fileId, uint32_t browseId)

@@ -25,6 +25,9 @@ void FillBufferList(ListBoxData& data, uint16_t selected);
 void FillSubLevelList(ListBoxData& data, uint16_t buffer, uint16_t selectedLevel);
 // The selected row of a list, 0 when none is.
 uint16_t SelectedIndex(const DIListBox* list);
+// Another buffer chosen: the sub-level list shows that buffer's sub-levels, in its units, the
+// same sub-level selected. Quiet: the list's own selection change is not announced.
+void FollowBufferChoice(DIListBox* buffers, DIListBox* levels);
 
 // The file-name combo box with its label and the browse button beside it.
 QHBoxLayout* FileNameRow(QWidget* target, uint32_t fileId, uint32_t browseId);

@@ -43,8 +43,9 @@ HComboBox::HComboBox(QWidget* parent, uint16_t controlId, uint32_t textLimit, co
         return;
     combo_->installEventFilter(this);
     // The field keeps what the operator typed: completing it from an older entry would carry out
-    // a text that was never entered.
-    combo_->setCompleter(nullptr);
+    // a text that was never entered. A box that takes no typing has no completer to remove.
+    if (combo_->isEditable())
+        combo_->setCompleter(nullptr);
     if (combo_->lineEdit() && textLimit > 0)
         combo_->lineEdit()->setMaxLength(static_cast<int>(textLimit) - 1);
 }

@@ -11,8 +11,10 @@
 #include "platform/help/HelpService.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <algorithm>
@@ -25,6 +27,31 @@ constexpr size_t kMaxLoggedCaption = 128;
 QColor FromColorRef(uint32_t c)
 {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// The control that takes the focus when the dialog opens: the one it already gave the focus,
+// else the first that the Tab key reaches.
+QWidget* FirstFocus(QWidget* dialog)
+{
+    if (QWidget* given = dialog->focusWidget())
+        return given;
+    for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain())
+        if (dialog->isAncestorOf(w) && !w->focusProxy() && w->isVisibleTo(dialog) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return w;
+    return nullptr;
+}
+
+// The text a box opens with is selected, as the Tab key selects it: typing replaces it, and
+// Enter takes it as it stands.
+void SelectOpeningText(QWidget* dialog)
+{
+    QWidget* first = FirstFocus(dialog);
+    auto* edit = qobject_cast<QLineEdit*>(first);
+    if (auto* combo = qobject_cast<QComboBox*>(first))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->selectAll();
 }
 
 } // namespace
@@ -157,9 +184,12 @@ void SDialog::CleanupWindow()
 
 void SDialog::setVisible(bool visible)
 {
-    if (visible && !setUp_ && !isVisible())
+    const bool opening = visible && !isVisible();
+    if (opening && !setUp_)
         SetupWindow();
     QDialog::setVisible(visible);
+    if (opening)
+        SelectOpeningText(this);
 }
 
 void SDialog::done(int result)

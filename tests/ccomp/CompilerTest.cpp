@@ -369,7 +369,7 @@ TEST(CompilerFile, FailedCompileKeepsTheOlderPseudoCodeFile)
     SetSaveWriteFault(nullptr);
     EXPECT_NE(outOfMemory.status, 0);
     ASSERT_EQ(outOfMemory.messages.size(), 1u);
-    EXPECT_EQ(outOfMemory.messages[0], "Error: out of memory");
+    EXPECT_EQ(outOfMemory.messages[0], "Out of memory");
     EXPECT_EQ(contents(), older);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
 }
@@ -390,7 +390,7 @@ TEST(CompilerFile, FailedWriteKeepsTheOlderPseudoCodeFile)
     };
     const std::string changed = "int n = 3;\nvoid main() { n++; }\n";
     auto keptMessage = [](const std::vector<std::string>& messages) {
-        return messages.size() == 1 && messages[0].rfind("Error: Unable to write '", 0) == 0 &&
+        return messages.size() == 1 && messages[0].rfind("Unable to write '", 0) == 0 &&
                messages[0].find("the older pseudo-code file is kept") != std::string::npos;
     };
 
@@ -432,7 +432,7 @@ TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)
         req.source = src;
         req.message = [&](const char* m) { messages.emplace_back(m); };
         int status = ccomp::Compile(req);
-        bool ok = status != 0 && messages.size() == 1 && messages[0].rfind("Error: Unable to write '", 0) == 0;
+        bool ok = status != 0 && messages.size() == 1 && messages[0].rfind("Unable to write '", 0) == 0;
         return ok ? 0 : 1;
     });
     chmod(sub.c_str(), 0755);

@@ -19,6 +19,7 @@
 #include "platform/QtPresenter.h"
 #include "platform/help/HelpService.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/frame/dialog/DialogTestSupport.h"
 #include "tests/frame/dialog/ModalAnswers.h"
 
 #include <QAbstractButton>
@@ -409,6 +410,65 @@ TEST_F(EditorWindowTest, ARefusedCharacterOrActionIsToldOnTheStatusLine)
     EXPECT_EQ(editable->doc.lines[0].Length(), MaxTypedLength);
     EXPECT_EQ(std::string(Neighbour::EditorStatusText), "");
     EXPECT_EQ(presenter.Boxes().size(), boxes);
+}
+
+// The status text is one for all editor windows: the read-only note follows the window in
+// front, a command's text stays while windows change, and after a print the text tells how
+// that print ended.
+TEST_F(EditorWindowTest, TheStatusLineFollowsTheWindowInFrontAndTellsHowTheLastPrintEnded)
+{
+    SetMessageHandler(&MessageService);
+    const std::string note =
+        "Read-only: the file holds characters the editor cannot hold, and nothing in it may change.";
+    WriteBytes(dir / "wide.txt", "\xE4\xB8\xAD\n");
+    WriteBytes(dir / "plain.txt", "abc\n");
+    EditorWindow* wide = Open(dir / "wide.txt");
+    EditorWindow* plain = Open(dir / "plain.txt");
+    ASSERT_TRUE(wide->IsReadOnly());
+    auto toFront = [&](EditorWindow* pane) {
+        EXPECT_TRUE(WaitActive(area.get()));
+        area->setActiveSubWindow(pane->Frame32());
+        pane->setFocus();
+        QApplication::processEvents();
+        return std::string(Neighbour::EditorStatusText);
+    };
+    struct Step {
+        EditorWindow* front;
+        const char* before; // the status set just before; null: as it stands
+        std::string status;
+    } steps[] = {
+        {wide, nullptr, note},
+        {plain, nullptr, ""},
+        {wide, nullptr, note},
+        {plain, "Block copied.", "Block copied."},
+        {wide, "Block copied.", note},
+        {plain, nullptr, ""},
+    };
+    for (const Step& step : steps) {
+        if (step.before)
+            EditorStatus(step.before);
+        EXPECT_EQ(toFront(step.front), step.status) << (step.front == wide ? "wide" : "plain");
+    }
+
+    // A print to a PDF file on the real presenter, then one whose file cannot be made.
+    {
+        QtPresenter real;
+        ScopedPresenter qt(&real);
+        WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString((dir / "plain.pdf").string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        plain->EvCommand(21635, false);
+    }
+    EXPECT_EQ(std::string(Neighbour::EditorStatusText), "File printed.");
+    presenter.Clear();
+    presenter.AnswerFile((dir / "missing" / "plain.pdf").string());
+    plain->EvCommand(21635, false);
+    EXPECT_EQ(std::string(Neighbour::EditorStatusText), "");
+    const auto& boxes = presenter.Boxes();
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const PresentedBox& box) {
+        return box.kind == PresentedBox::Message && box.text.find("Unable to create file") != std::string::npos;
+    }));
 }
 
 // Dragging with the left button marks a stream block from the press to the release; Shift with

@@ -459,6 +459,8 @@ TEST_F(Selecting, DamagedConfigurationEndsTheProgramWithItsMessage)
     fs::copy_file(ProgramDir() + "DRIVERS/MCS51.DRV", temp_ / "DRIVERS" / "MCS51.DRV");
     std::string oldDir = ProgramDir();
     SetProgramDir(temp_.string() + "/");
+    const std::string noSuch = "Unable to load DLL: '" + temp_.string() + "/DRIVERS/NOSUCH.DRV'";
+    const std::string bad = "Unable to load DLL: '" + temp_.string() + "/DRIVERS/BAD.DRV'";
     struct Case {
         const char* line;
         const char* caption;
@@ -466,6 +468,9 @@ TEST_F(Selecting, DamagedConfigurationEndsTheProgramWithItsMessage)
     } cases[] = {
         {"NOSUCH,X", "Error", "Unable to load DLL: '"},
         {"BAD,X", "Error", "Unable to load DLL: '"},
+        // The path of a module is this system's, as the file is found.
+        {"NOSUCH,X", "Error", noSuch.c_str()},
+        {"BAD,X", "Error", bad.c_str()},
         {"MCS51,AT89C52", "Error", "Internal error:\ninvalid device type in .DEV file: Atmel AT89C52.\n"},
     };
     for (const Case& c : cases) {
@@ -524,13 +529,17 @@ TEST_F(Selecting, PowerOnTestFailures)
 {
     chip_->SelectDevice("Atmel^AT89C51");
     ASSERT_FALSE(ended_);
+    // A driver module is named by its path on this system, separators and all.
     struct Case {
         const char* file;
         const char* text;
+        const char* module; // the module's path under the program directory, when named
     } cases[] = {
-        {"[Options]\nName=X\n[Power-On Tests]\nX1=SELFTEST,SELFTEST\n", "No power-on tests defined in:\n'"},
-        {"[Options]\nName=X\n", "No power-on tests defined in:\n'"},
-        {"[Power-On Tests]\nD1=SELFTEST,NOTEST,MPU,0\n", "Unable to find device 'NOTEST' in DLL:\n'"},
+        {"[Options]\nName=X\n[Power-On Tests]\nX1=SELFTEST,SELFTEST\n", "No power-on tests defined in:\n'", nullptr},
+        {"[Options]\nName=X\n", "No power-on tests defined in:\n'", nullptr},
+        {"[Power-On Tests]\nD1=SELFTEST,NOTEST,MPU,0\n", "Unable to find device 'NOTEST' in DLL:\n'",
+         "DRIVERS/SELFTEST.DRV"},
+        {"[Power-On Tests]\nD1=NOSUCH,NOTEST,MPU,0\n", "Unable to load DLL: '", "DRIVERS/NOSUCH.DRV"},
     };
     for (const Case& c : cases) {
         ended_ = false;
@@ -541,6 +550,10 @@ TEST_F(Selecting, PowerOnTestFailures)
         EXPECT_TRUE(ended_);
         ASSERT_EQ(presenter_.Boxes().size(), 1u);
         EXPECT_EQ(presenter_.Boxes()[0].text.rfind(c.text, 0), 0u) << presenter_.Boxes()[0].text;
+        if (c.module) {
+            EXPECT_NE(presenter_.Boxes()[0].text.find("'" + ProgramDir() + c.module + "'"), std::string::npos)
+                << presenter_.Boxes()[0].text;
+        }
         EXPECT_EQ(Selection().driver, nullptr) << "no driver is left pointing into a freed module";
         EXPECT_FALSE(PowerOnTestsRunning());
         ResetDeviceSelectionForTests();

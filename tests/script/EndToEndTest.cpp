@@ -263,6 +263,29 @@ TEST_F(EndToEnd, CompileErrorsAndMissingOrLoadedFilesAreReported)
     EXPECT_EQ(fixture.Errors(), "Script file 'IDLE' is already loaded|");
 }
 
+// The compiler's messages reach the program as errors: one that belongs to no line says
+// "Error" no second time, one at a line keeps the shape that marks that line.
+TEST_F(EndToEnd, ACompileErrorSaysErrorOnce)
+{
+    // Where the pseudo-code file goes stands a directory: the compile cannot write it.
+    std::filesystem::create_directory(fixture.Dir() / "BIG.PRO");
+    Write("BIG.CMD", "void main() { printf(\"ran\"); }\n");
+    Write("BAD.CMD", "void main()\n{\n    x = 1;\n}\n");
+    const struct {
+        const char* name;
+        std::string starts;
+    } rows[] = {{"BIG", "Unable to write 'BIG.PRO': "}, {"BAD", "Error BAD.CMD(3): "}};
+    for (const auto& row : rows) {
+        Messages().clear();
+        RunCommandFile(row.name, "", "", 0);
+        ASSERT_EQ(Messages().size(), 1u) << row.name << ": " << fixture.Errors();
+        EXPECT_EQ(Messages()[0].flags, "s") << row.name;
+        EXPECT_EQ(Messages()[0].text.rfind(row.starts, 0), 0u) << Messages()[0].text;
+        EXPECT_EQ(Messages()[0].text.find("Error", 1), std::string::npos) << Messages()[0].text;
+    }
+    EXPECT_EQ(fixture.Output(), "");
+}
+
 TEST_F(EndToEnd, ARestartRunsTheScriptAgainFromItsSource)
 {
     Write("R.CMD", "public int runs;\nvoid main() { printf(\"run \"); }\n");

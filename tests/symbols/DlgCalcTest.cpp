@@ -3,6 +3,7 @@
 #include "symbols/DlgCalc.h"
 
 #include "SymbolTestSupport.h"
+#include "tests/frame/dialog/DialogTestSupport.h"
 #include "common/Message.h"
 #include "symbols/BaseTypes.h"
 #include "symbols/SfrList.h"
@@ -245,4 +246,27 @@ TEST_F(DlgCalcTest, CopyTakesTheChosenRowAndTheOptionsStay)
     again.show();
     ASSERT_GE(again.Expression()->count(), 1);
     EXPECT_EQ(again.Expression()->itemText(0).toStdString(), "0xC0");
+}
+
+// Each marked letter reaches its own control: Alt+H chooses the hexadecimal row, which Alt+C
+// then copies; Alt+N and Alt+D choose theirs.
+TEST_F(DlgCalcTest, AltWithAMarkedLetterChoosesTheRowToCopy)
+{
+    ASSERT_TRUE(WaitActive(dialog.get()));
+    Type("200");
+    const struct {
+        Qt::Key key;
+        uint32_t radio;
+        const char* copied;
+    } rows[] = {{Qt::Key_H, DlgCalc::IdHex, "0x000000C8"},
+                {Qt::Key_N, DlgCalc::IdBin, "00000000000000000000000011001000b"},
+                {Qt::Key_D, DlgCalc::IdDec, "200"}};
+    for (const auto& row : rows) {
+        QTest::keyClick(dialog.get(), row.key, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(dialog->Item(row.radio))->isChecked()) << row.copied;
+        QTest::keyClick(dialog.get(), Qt::Key_C, Qt::AltModifier);
+        QTest::qWait(250);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.copied);
+    }
 }

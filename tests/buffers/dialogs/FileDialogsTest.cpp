@@ -239,6 +239,56 @@ TEST_F(FileDialogs, SaveAllRangeChecksAndOneUnitFiles)
     EXPECT_EQ(entry->EndAddr, "5");
 }
 
+// Each buffer counts its sub-levels in its own units: whichever buffer is chosen, by a click or
+// with a file of the history, the sub-level list names that buffer's units, the same sub-level
+// selected.
+TEST_F(FileDialogs, TheSubLevelListNamesTheUnitsOfTheBufferChosen)
+{
+    // Buffer 1 forces bytes; buffer 0 keeps the device's words.
+    Level(5).forceByte = 1;
+    Level(5).unit = UnitByte;
+    for (uint16_t list : {kLoadHistoryList, kSaveHistoryList}) {
+        for (auto [name, space] : {std::pair{"forced.bin", 5}, std::pair{"words.bin", 0}}) {
+            HistoryItem* entry = CreateHistoryItem(list, name);
+            if (auto* load = dynamic_cast<FileLoadHistoryItem*>(entry))
+                load->AddrSpace = static_cast<uint16_t>(space);
+            if (auto* save = dynamic_cast<FileSaveHistoryItem*>(entry))
+                save->AddrSpace = static_cast<uint16_t>(space);
+            TheInputHistory().Add(entry, list);
+        }
+    }
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "Save" : "Load");
+        std::unique_ptr<SDialog> d;
+        if (save)
+            d = std::make_unique<DlgFileSave>();
+        else
+            d = std::make_unique<DlgFileLoad>();
+        d->show();
+        QListWidget* buffers = List(*d, DlgFileLoad::IdBuffers);
+        QListWidget* levels = List(*d, DlgFileLoad::IdLevels);
+        auto secondLevel = [&] { return levels->count() > 1 ? levels->item(1)->text().toStdString() : std::string(); };
+        ASSERT_EQ(buffers->currentRow(), 0);
+        levels->setCurrentRow(1);
+        const struct {
+            int buffer;
+            const char* unit;
+        } clicks[] = {{1, "bytes"}, {0, "words"}, {1, "bytes"}};
+        for (const auto& click : clicks) {
+            buffers->setCurrentRow(click.buffer);
+            EXPECT_TRUE(secondLevel().ends_with(click.unit)) << click.buffer << ": " << secondLevel();
+            EXPECT_EQ(levels->currentRow(), 1) << click.buffer;
+        }
+        buffers->setCurrentRow(0);
+        QComboBox* file = Combo(*d, save ? uint32_t{DlgFileSave::IdFile} : uint32_t{DlgFileLoad::IdFile});
+        file->setCurrentIndex(file->findText("forced.bin"));
+        emit file->activated(file->currentIndex());
+        EXPECT_EQ(buffers->currentRow(), 1);
+        EXPECT_EQ(levels->currentRow(), 1);
+        EXPECT_TRUE(secondLevel().ends_with("bytes")) << secondLevel();
+    }
+}
+
 TEST_F(FileDialogs, AFailedSaveKeepsTheOldFileAndNamesNothing)
 {
     const std::string path = dir_.File("old.bin");
