@@ -44,7 +44,6 @@ void CreateStreamWindow()
 StreamWindow::StreamWindow(const WindowKindDescr* descr, QWidget* parent)
     : BaseUserWindow(descr, parent), palette_(GetColor(ColorText))
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->installEventFilter(new ResizeWatcher(this, [this] { FitWidth(); }));
     QObject::connect(&caretTimer_, &QTimer::timeout, this, [this] { EvTimer(Handle()); });
 }

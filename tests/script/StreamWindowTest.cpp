@@ -5,6 +5,7 @@
 #include "frame/window/BaseWindow32.h"
 #include "script/windows/StreamWindow.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace scripttest;
@@ -139,6 +140,24 @@ TEST_F(StreamWindowScript, WrapsAtTheVisibleColumnsEvenInANarrowWindow)
     EXPECT_EQ(Texts(window->Lines()), (Lines{std::string(30, 'x')}));
     Run("void main() { wprintf(0x7FFF, \"x\"); }", "BAD");
     EXPECT_EQ(FirstErrorLine(), "wprintf():  Window with handle 0x7FFF not found");
+}
+
+TEST_F(StreamWindowScript, ShowsTheColumnsAndRowsAScriptAsksFor)
+{
+    for (int lines : {0, 3, 30}) {
+        const std::string title = "S" + std::to_string(lines);
+        Run("void main() { unsigned long h; int i; h = OpenStreamWindow(\"" + title + "\");\n"
+            " for (i = 0; i < " + std::to_string(lines) + "; i++) wprintf(h, \"%d\\n\", i);\n"
+            " SetWindowSizeT(h, 60, 10); }", title);
+        QApplication::processEvents();
+        auto* window = LastWindowOf<StreamWindow>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->GetFrameTitle(), title) << fixture.Errors();
+        EXPECT_EQ(window->grid.visibleColumns, 60u) << lines << " lines";
+        EXPECT_EQ(window->grid.visibleRows, 10u) << lines << " lines";
+        EXPECT_EQ(window->Lines().Width(), 60) << lines << " lines: the text wraps at the columns shown";
+        EXPECT_EQ(window->verticalScrollBar()->isVisible(), lines > 10) << lines << " lines";
+    }
 }
 
 } // namespace
