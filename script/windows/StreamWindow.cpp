@@ -97,6 +97,10 @@ void StreamWindow::FitWidth()
     if (lines_.SetWidth(width)) {
         lines_.Reflow();
         UpdateRanges();
+        // Re-flowed at another width the text has other lines: a top line or first column past
+        // its new end would show nothing.
+        if (grid.FillView())
+            UpdateRanges();
         Invalidate(false);
     }
 }
