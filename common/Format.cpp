@@ -169,7 +169,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
             int64_t w = 0;
             if (takeStar(w)) {
                 flags[0] = flags[0] || w < 0;
-                field.width = static_cast<int>(std::min<int64_t>(w < 0 ? -w : w, 4096));
+                field.width = static_cast<int>(std::min<int64_t>(w < 0 ? -w : w, kFormatFieldMost));
             }
             ++k;
         } else {
@@ -181,7 +181,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
                 ++k;
             }
             if (any)
-                field.width = w > 4096 ? 4096 : w;
+                field.width = std::min(w, kFormatFieldMost);
         }
         for (size_t f = 0; f < kFlags.size(); ++f)
             if (flags[f])
@@ -192,7 +192,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
                 // A negative precision counts as none, as in C.
                 int64_t p = -1;
                 if (takeStar(p) && p >= 0)
-                    field.precision = static_cast<int>(std::min<int64_t>(p, 4096));
+                    field.precision = static_cast<int>(std::min<int64_t>(p, kFormatFieldMost));
                 ++k;
             } else {
                 int p = 0;
@@ -200,7 +200,7 @@ std::string FormatChecked(std::string_view format, FmtArgs args)
                     p = p < 100000 ? p * 10 + (format[k] - '0') : p;
                     ++k;
                 }
-                field.precision = p > 4096 ? 4096 : p;
+                field.precision = std::min(p, kFormatFieldMost);
             }
         }
         // Length modifiers, Windows' I64 and I32 included.

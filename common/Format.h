@@ -53,6 +53,11 @@ std::array<FmtArg, sizeof...(A)> MakeFmtArgs(const A&... args)
     return {FmtArg(args)...};
 }
 
+// Widths and precisions are taken up to this many characters, a larger one as this: one more
+// than the longest output a caller keeps (8,192 characters), so that a field too wide for it
+// still runs over and the caller's cut shows, while a huge field cannot take the memory.
+constexpr int kFormatFieldMost = 8193;
+
 // Formats with printf rules (flags, width, precision, h/l/ll/L/I64 lengths; d i u o x X c s f e E g G p %).
 // A conversion whose argument is missing or of the wrong kind renders safely: a number given
 // for %s is printed as a number, a text given for %d prints as the text, a missing argument

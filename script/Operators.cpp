@@ -385,6 +385,11 @@ bool CallFunction(CommandFile* script, StackFrame& caller)
             continue;
         }
         if (parameter.cls == SC_ARRAY && !parameter.readOnly && argument.symbol && argument.symbol->readOnly) {
+            // An array that cannot be passed whole at all refuses itself when its storage is
+            // asked for, as it does for a built-in; that says more than a refusal to write it.
+            const bool whole = argument.kind == SC_ARRAY && argument.index == pro::kNoIndex;
+            if (whole && !argument.symbol->Data() && !script->active)
+                return false;
             ReportScriptMessage(5283);
             return false;
         }

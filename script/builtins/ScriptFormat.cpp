@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+// A field wider than the output can hold must still run over it, so the cut below is noted.
+static_assert(static_cast<size_t>(kFormatFieldMost) > kScriptFormatLimit);
+
 namespace {
 
 bool IsFloatType(uint16_t type)

@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,7 +46,10 @@ void BuildScriptFiles(QWidget* t)
     auto* listRow = new QHBoxLayout;
     auto* listSide = new QVBoxLayout;
     listSide->addWidget(layout::Static(t, 0, "Script files &list"));
-    listSide->addWidget(layout::ListBox(t, CFilesList::IdList));
+    QListWidget* list = layout::ListBox(t, CFilesList::IdList);
+    // Each state starts where the padded names end only when every character is as wide.
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    listSide->addWidget(list);
     listRow->addLayout(listSide, 1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(layout::Button(t, CFilesList::IdTerminate, "&Terminate"));

@@ -44,7 +44,6 @@ void CreateStreamWindow()
 StreamWindow::StreamWindow(const WindowKindDescr* descr, QWidget* parent)
     : BaseUserWindow(descr, parent), palette_(GetColor(ColorText))
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->installEventFilter(new ResizeWatcher(this, [this] { FitWidth(); }));
     QObject::connect(&caretTimer_, &QTimer::timeout, this, [this] { EvTimer(Handle()); });
 }
@@ -98,6 +97,10 @@ void StreamWindow::FitWidth()
     if (lines_.SetWidth(width)) {
         lines_.Reflow();
         UpdateRanges();
+        // Re-flowed at another width the text has other lines: a top line or first column past
+        // its new end would show nothing.
+        if (grid.FillView())
+            UpdateRanges();
         Invalidate(false);
     }
 }

@@ -29,6 +29,38 @@ TEST(Format, MismatchedOrMissingArgumentsRenderSafely)
     EXPECT_EQ(Format("%s", static_cast<const char*>(nullptr)), "(null)");
 }
 
+TEST(Format, WidthsAndPrecisionsHoldUpTo8192Characters)
+{
+    const std::string text(10000, 't');
+    struct Case {
+        const char* format;
+        FmtArg arg;
+        size_t size;
+        char last;
+    } const cases[] = {
+        {"%05000d", 1, 5000, '1'},
+        {"%.5000d", 1, 5000, '1'},
+        {"%-5000d", 1, 5000, ' '},
+        {"%8192u", 7u, 8192, '7'},
+        {"%5000.2f", 0.5, 5000, '0'},
+        {"%.5000s", text, 5000, 't'},
+        {"%8192s", "s", 8192, 's'},
+        // Beyond the longest output a caller keeps, a field is taken one wider than it, so it
+        // still runs over and the caller's cut shows.
+        {"%9000d", 1, 8193, '1'},
+        {"%.9000s", text, 8193, 't'},
+        {"%2147483647d", 1, 8193, '1'},
+    };
+    for (const Case& c : cases) {
+        const std::string out = FormatChecked(c.format, FmtArgs(&c.arg, 1));
+        EXPECT_EQ(out.size(), c.size) << c.format;
+        EXPECT_EQ(out.empty() ? 0 : out.back(), c.last) << c.format;
+    }
+    // A width or precision from '*' is bounded alike.
+    EXPECT_EQ(Format("%*d|%.*s", 6000, 1, 6000, text).size(), 6000u + 1 + 6000);
+    EXPECT_EQ(Format("%*d", -9000, 1).size(), 8193u);
+}
+
 TEST(Numbers, StrToL32MatchesA32BitCLibrary)
 {
     struct Case {

@@ -39,6 +39,18 @@ INSTANTIATE_TEST_SUITE_P(Builtins, FormatCases,
                     "42-ok 5"},
         BuiltinCase{"sprintf of 300 characters fits 400 elements",
                     "void main() { char d[400]; sprintf(d, \"%300d\", 7); printf(\"%d\", strlen(d)); }", "300"},
+        // Widths and precisions hold up to the 8,192 characters of the output; a wider field
+        // runs over it and is cut with the note.
+        BuiltinCase{"a width of 5000 gives 5000 characters",
+                    "void main() { char d[5001]; sprintf(d, \"%05000d\", 1); printf(\"%d %c %c\", strlen(d), d[0], d[4999]); }",
+                    "5000 0 1"},
+        BuiltinCase{"a precision of 5000 keeps 5000 characters of a text",
+                    "void main() { char t[6001]; char d[6001]; memset(t, 'x', 6000); t[6000] = 0;"
+                    " sprintf(d, \"%.5000s\", t); printf(\"%d %c\", strlen(d), d[4999]); }",
+                    "5000 x"},
+        BuiltinCase{"a width past the output's 8192 characters is cut with the note",
+                    "void main() { char d[9001]; sprintf(d, \"%9000d\", 1); printf(\"%d %c%c%c\", strlen(d), d[8155], d[8157], d[8191]); }",
+                    "8192  .]"},
         BuiltinCase{"sprintf of 300 characters into 300 elements is refused and changes nothing",
                     "void main() { char d[300]; d = \"old\"; sprintf(d, \"%300d\", 7); printf(\"%s\", d); }", "",
                     "sprintf():  Too short array (300), at least 301 elements required"},

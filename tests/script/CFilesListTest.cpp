@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QTimer>
 
@@ -88,6 +90,39 @@ TEST_F(ScriptFilesDialog, ListsTerminatesRestartsAndStartsScripts)
     });
     OpenScriptFilesDialog();
     EXPECT_FALSE(enabled);
+}
+
+TEST_F(ScriptFilesDialog, TheStatesOfTheListStartAtOnePlace)
+{
+    QtPresenter real;
+    ScopedPresenter shown(&real);
+    const char* waiting = "void main() { WaitWindowEvent(OpenUserWindow(\"W\")); }";
+    for (const char* name : {"LIB", "STEPX", "MMMMMMMMMMMM", "I"})
+        Run(waiting, name);
+    std::vector<int> starts;
+    std::vector<std::string> lines;
+    bool fixed = false;
+    OnModal([&](CFilesList* dialog) {
+        auto* list = qobject_cast<QListWidget*>(dialog->Item(CFilesList::IdList));
+        ASSERT_NE(list, nullptr);
+        fixed = QFontInfo(list->font()).fixedPitch();
+        // Where each line's state starts, as the list draws its text.
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            const QVariant own = list->item(i)->data(Qt::FontRole);
+            const QFont font = own.isValid() ? own.value<QFont>() : list->font();
+            starts.push_back(QFontMetrics(font).horizontalAdvance(text.left(text.indexOf("Id:"))));
+            lines.push_back(text.toStdString());
+        }
+        Click(dialog, CFilesList::IdClose);
+    });
+    OpenScriptFilesDialog();
+
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 16), "LIB          Id:") << "the line text stays";
+    EXPECT_TRUE(fixed);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i], starts[0]) << lines[i] << "\n" << lines[0];
 }
 
 } // namespace

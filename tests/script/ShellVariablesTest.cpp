@@ -351,6 +351,43 @@ TEST_F(EditorVariables, TheWindowListGivesCountAndHandles)
     EXPECT_EQ(fixture.Errors().find("cannot be passed", 50), std::string::npos) << "reported once";
 }
 
+// The whole WindowHandles array is refused for a script function's parameter as for a built-in's;
+// an element passes as any value.
+TEST_F(EditorVariables, WindowHandlesIsNotPassedWholeToAScriptFunction)
+{
+    EditorWindow* a = Open(1);
+    const std::string handle = std::to_string(WindowHandleOf(a));
+    struct Case {
+        const char* source;
+        std::string output;
+        const char* error; // the errors contain it; none when empty
+    } const cases[] = {
+        {"void Show(const unsigned int h[]) { printf(\"%u\", h[0]); }\n"
+         "void main() { Show(WindowHandles); printf(\"after\"); }",
+         "", "'WindowHandles' cannot be passed as a parameter\n\nScript name: W\n"},
+        {"void Show(const unsigned int h[]) { printf(\"none\"); }\n"
+         "void main() { Show(WindowHandles); }",
+         "", "'WindowHandles' cannot be passed as a parameter\n"},
+        {"void Show(unsigned int h) { printf(\"%u|\", h); }\n"
+         "void main() { Show(WindowHandles[0]); printf(\"after\"); }",
+         handle + "|after", ""},
+        // A parameter the function may write is refused by the compiler already.
+        {"void Show(unsigned int h[]) { h[0] = 0; }\nvoid main() { Show(WindowHandles); }", "",
+         "Argument 1 of 'Show': the function writes into the read-only array 'WindowHandles'"},
+    };
+    for (const Case& c : cases) {
+        Messages().clear();
+        EXPECT_EQ(Run(c.source, "W"), c.output) << c.source;
+        const std::string errors = fixture.Errors();
+        if (*c.error)
+            EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        else
+            EXPECT_EQ(errors, "");
+        EXPECT_EQ(errors.find("Attempt to write"), std::string::npos) << errors;
+        ScriptFixture::TerminateAllCommandFilesForTests();
+    }
+}
+
 // ---- Services for script variables ------------------------------------------------------
 
 TEST_F(ShellVariables, ScriptVariablesAreDescribedReadAndTestedForTexts)

@@ -5,6 +5,8 @@
 #include "frame/window/BaseWindow32.h"
 #include "script/windows/StreamWindow.h"
 
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace scripttest;
@@ -139,6 +141,72 @@ TEST_F(StreamWindowScript, WrapsAtTheVisibleColumnsEvenInANarrowWindow)
     EXPECT_EQ(Texts(window->Lines()), (Lines{std::string(30, 'x')}));
     Run("void main() { wprintf(0x7FFF, \"x\"); }", "BAD");
     EXPECT_EQ(FirstErrorLine(), "wprintf():  Window with handle 0x7FFF not found");
+}
+
+// Cells of a shown row that hold a character: a cell drawn in more than one colour. The caret
+// marks one cell at most.
+int InkedCells(StreamWindow* window, uint32_t row)
+{
+    const QImage shot = window->viewport()->grab().toImage();
+    int inked = 0;
+    for (uint32_t column = 0; column < window->grid.visibleColumns; ++column) {
+        const int x0 = window->grid.CellX(column), y0 = window->grid.CellY(row);
+        const QRgb first = shot.pixel(x0, y0);
+        bool two = false;
+        for (int y = y0; y < y0 + int(window->grid.charHeight) && y < shot.height() && !two; ++y)
+            for (int x = x0; x < x0 + int(window->grid.charWidth) && x < shot.width() && !two; ++x)
+                two = shot.pixel(x, y) != first;
+        inked += two;
+    }
+    return inked;
+}
+
+TEST_F(StreamWindowScript, ShowsTheColumnsAndRowsAScriptAsksFor)
+{
+    for (int lines : {0, 3, 30}) {
+        const std::string title = "S" + std::to_string(lines);
+        Run("void main() { unsigned long h; int i; h = OpenStreamWindow(\"" + title + "\");\n"
+            " for (i = 0; i < " + std::to_string(lines) + "; i++) wprintf(h, \"%d\\n\", i);\n"
+            " SetWindowSizeT(h, 60, 10); }", title);
+        QApplication::processEvents();
+        auto* window = LastWindowOf<StreamWindow>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->GetFrameTitle(), title) << fixture.Errors();
+        EXPECT_EQ(window->grid.visibleColumns, 60u) << lines << " lines";
+        EXPECT_EQ(window->grid.visibleRows, 10u) << lines << " lines";
+        EXPECT_EQ(window->Lines().Width(), 60) << lines << " lines: the text wraps at the columns shown";
+        EXPECT_EQ(window->verticalScrollBar()->isVisible(), lines > 10) << lines << " lines";
+    }
+}
+
+TEST_F(StreamWindowScript, KeepsShowingTextWhenWrapIsSwitched)
+{
+    // Lines of about twenty in a window of five rows, scrolled to the end by the writing.
+    Run("void main() { unsigned long h; int i; h = OpenStreamWindow(\"R\"); SetWindowSizeT(h, 20, 5);\n"
+        " for (i = 0; i < 40; i++) wprintf(h, \"xxxxxxxxxx\"); }");
+    QApplication::processEvents();
+    auto* window = LastWindowOf<StreamWindow>();
+    ASSERT_NE(window, nullptr);
+    const int width = window->Lines().Width();
+    ASSERT_EQ(window->Lines().Lines().size(), size_t((400 + width - 1) / width)) << fixture.Errors();
+    ASSERT_EQ(window->grid.visibleRows, 5u);
+    ASSERT_EQ(window->grid.StartItem, window->Lines().Lines().size() - 5);
+
+    // Off: one line of 400, shown from the top.
+    window->EvCommand(CM_STREAM_WRAP, false);
+    ASSERT_FALSE(window->Wrap());
+    EXPECT_EQ(window->Lines().Lines().size(), 1u);
+    EXPECT_EQ(window->grid.StartItem, 0u);
+    EXPECT_GE(InkedCells(window, 0), width - 1) << "the one line is shown";
+
+    // Scrolled to its end and switched on: lines of the width, shown from their first column.
+    window->HScroll(ScrollBottom, 0);
+    ASSERT_GT(window->grid.StartHItem, 300u);
+    window->EvCommand(CM_STREAM_WRAP, false);
+    ASSERT_TRUE(window->Wrap());
+    EXPECT_EQ(window->grid.StartHItem, 0u);
+    for (uint32_t row = 0; row < 5; ++row)
+        EXPECT_GE(InkedCells(window, row), width - 1) << "row " << row;
 }
 
 } // namespace
