@@ -8,6 +8,7 @@
 #include "platform/QtPresenter.h"
 #include "platform/help/HelpService.h"
 #include "tests/frame/dialog/ModalAnswers.h"
+#include "tests/common/FileDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -32,7 +33,7 @@ void ChooseInFileDialog(const QString& typed)
             return;
         poll->stop();
         poll->deleteLater();
-        dialog->selectFile(typed);
+        TypeFileName(dialog, typed);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     poll->start(20);

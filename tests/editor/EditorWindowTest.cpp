@@ -21,6 +21,7 @@
 #include "platform/RecordingPresenter.h"
 #include "tests/frame/dialog/DialogTestSupport.h"
 #include "tests/frame/dialog/ModalAnswers.h"
+#include "tests/common/FileDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -217,7 +218,7 @@ TEST_F(EditorWindowTest, TheRealFileDialogAndChoiceListOpenOverTheEditorWindow)
     QWidget* fileParent = nullptr;
     WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         fileParent = dialog->parentWidget();
-        dialog->selectFile(QString::fromStdString(name));
+        TypeFileName(dialog, QString::fromStdString(name));
         static_cast<QDialog*>(dialog)->accept();
     });
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
@@ -455,7 +456,7 @@ TEST_F(EditorWindowTest, TheStatusLineFollowsTheWindowInFrontAndTellsHowTheLastP
         QtPresenter real;
         ScopedPresenter qt(&real);
         WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectFile(QString::fromStdString((dir / "plain.pdf").string()));
+            TypeFileName(dialog, QString::fromStdString((dir / "plain.pdf").string()));
             static_cast<QDialog*>(dialog)->accept();
         });
         plain->EvCommand(21635, false);

@@ -7,6 +7,7 @@
 #include "frame/window/QtText.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
+#include "tests/common/FileDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -112,7 +113,7 @@ std::string PdfText(const std::string& pdf)
 void AnswerFile(const std::string& name, std::function<void(QWidget*)> then = nullptr)
 {
     WhenModal<QFileDialog>([name, then](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(name));
+        TypeFileName(dialog, QString::fromStdString(name));
         static_cast<QDialog*>(dialog)->accept();
         if (then)
             then(dialog);

@@ -1,5 +1,6 @@
 #include "platform/QtPresenter.h"
 #include "tests/platform/FileDialogListing.h"
+#include "tests/common/FileDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -141,7 +142,7 @@ TEST(QtPresenter, AFileDialogForSeveralFilesGivesEveryFileChosen)
             // The list of files lets the operator mark several only when several are asked for.
             if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView")))
                 mode = view->selectionMode();
-            dialog->selectFile(typed);
+            TypeFileName(dialog, typed);
             // As OK does: accept() is the dialog's own slot.
             QMetaObject::invokeMethod(dialog, "accept");
         });
