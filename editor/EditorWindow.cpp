@@ -30,6 +30,7 @@
 #include "frame/messages/DoMessage.h"
 #include "frame/options/InputHistory.h"
 #include "frame/main/NeighbourHooks.h"
+#include "frame/main/ToolbarIcons.h"
 #include "frame/window/QtText.h"
 #include "frame/main/UtilityOps.h"
 #include "frame/window/WindowList.h"
@@ -180,7 +181,7 @@ void EditorWindow::SetupWindow()
 {
     PWindow::SetupWindow();
     if (BaseWindow32* frame = Frame32())
-        frame->setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(EditorIconId()))));
+        frame->setWindowIcon(SharedIcon(LoadBitmapResource(EditorIconId())));
     CondensedChanged(doc.condensed);
     grid.marginLeft = std::max<uint32_t>(grid.charWidth, 11);
     grid.ComputeVisible();

@@ -10,6 +10,7 @@
 #include "frame/main/ControlBars.h"
 #include "frame/messages/DoMessage.h"
 #include "frame/main/NeighbourHooks.h"
+#include "frame/main/ToolbarIcons.h"
 #include "frame/window/QtText.h"
 #include "frame/main/Toolbar.h"
 #include "frame/main/UtilityOps.h"
@@ -104,7 +105,7 @@ void DumpWindow::SetupWindow()
     model.caretY = 0;
     SyncCaret();
     if (BaseWindow32* frame = Frame32())
-        frame->setWindowIcon(QIcon(DumpWindowIcon()));
+        frame->setWindowIcon(SharedIcon(DumpWindowIcon()));
     if (auto* bar = dynamic_cast<HControlBar*>(localToolbar))
         bar->SetButtonDown(CmDumpViewOnly, model.ViewOnly);
     Relayout();

@@ -30,6 +30,14 @@ QIcon MaskedIcon(uint32_t imageId)
     return QIcon(image);
 }
 
+void ForgetItems(TreeContainer* node)
+{
+    node->item = nullptr;
+    node->tree = nullptr;
+    for (uint32_t i = 0; i < node->count; ++i)
+        ForgetItems((*node)[i]);
+}
+
 } // namespace
 
 TreeContainer::TreeContainer(TreeContainer* parent, const char* text, uint32_t imageId, uint16_t tag)
@@ -167,7 +175,9 @@ void DITreeView::DeleteSelected(bool deleteNode)
         delete selected;
     }
     if (node) {
-        node->item = nullptr;
+        // The control deleted the items of the whole branch with the selected one: every node
+        // of it forgets its item, so none of them reaches a deleted item later.
+        ForgetItems(node);
         if (deleteNode && node->parent) {
             // By identity: a sibling may carry the same text.
             node->parent->DetachAt(node->parent->IndexOfPtr(node));

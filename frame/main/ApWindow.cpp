@@ -122,7 +122,7 @@ ApWindow::ApWindow()
     layout_->setSpacing(0);
     layout_->addWidget(client_, 1);
     setCentralWidget(centre);
-    setWindowIcon(QIcon(ProgramIcon()));
+    setWindowIcon(SharedIcon(ProgramIcon()));
     // Where a new desktop window opens; a session's desktop moves it later.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect work = screen->availableGeometry();

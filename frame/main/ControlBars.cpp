@@ -97,6 +97,10 @@ HControlBar::HControlBar(QWidget* parentWindow, Qt::Orientation direction, uint3
     f.setItalic(false);
     setFont(f);
     setObjectName(QStringLiteral("bar%1").arg(id));
+    // The button that shows the buttons that do not fit takes the one shared icon of its kind.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setIcon(SharedIcon(direction == Qt::Horizontal ? QStyle::SP_ToolBarHorizontalExtensionButton
+                                                             : QStyle::SP_ToolBarVerticalExtensionButton));
 }
 
 bool HControlBar::IsFrameBar() const
@@ -143,7 +147,7 @@ void HControlBar::Build(const GadgetDescr* table)
         if (g->bitmap == kDataBreakRead || g->bitmap == kDataBreakWrite)
             continue;
         auto* button = new QToolButton;
-        button->setIcon(QIcon(ToolbarBitmap(g->bitmap)));
+        button->setIcon(SharedIcon(ToolbarBitmap(g->bitmap)));
         button->setIconSize(QSize(16, 15));
         button->setCheckable(g->type == GadgetTwoState);
         button->setAutoRepeat(false);
@@ -450,7 +454,7 @@ void CreateMainControlBar(ApWindow& frame)
         delete g_ready;
         g_ready = nullptr;
     });
-    frame.setWindowIcon(QIcon(ProgramIcon()));
+    frame.setWindowIcon(SharedIcon(ProgramIcon()));
 }
 
 void ShowRunningIndicator(bool shown)

@@ -1,12 +1,16 @@
-// The program's bitmaps, drawn with simple shapes so that no image files need to ship.
+// The program's bitmaps, drawn with simple shapes so that no image files need to ship, and the icons
+// that windows share.
 #include "frame/main/ToolbarIcons.h"
 
 #include "frame/dialog/DialogServices.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -326,4 +330,66 @@ void RegisterButtonBitmaps()
     for (uint16_t id : {10500, 10502, 10505, 10507, 10508, 10511, 10516})
         if (!HasBitmapResource(id))
             RegisterBitmapResource(id, [id] { return ToolbarBitmap(id).toImage(); });
+}
+
+namespace {
+
+struct IconEntry {
+    QImage picture;
+    QIcon icon;
+};
+
+struct IconTable {
+    // By a hash of the pixels; the pictures themselves tell equal hashes apart.
+    std::unordered_multimap<size_t, IconEntry> pictures;
+    std::map<QStyle::StandardPixmap, QIcon> standard;
+};
+IconTable* g_icons = nullptr;
+
+// The icons go with the application, while the pixmap services they need are still there.
+void DropSharedIcons()
+{
+    delete g_icons;
+    g_icons = nullptr;
+}
+
+IconTable& Icons()
+{
+    if (!g_icons) {
+        g_icons = new IconTable;
+        qAddPostRoutine(&DropSharedIcons);
+    }
+    return *g_icons;
+}
+
+} // namespace
+
+QIcon SharedIcon(const QImage& picture)
+{
+    if (picture.isNull())
+        return QIcon();
+    auto& pictures = Icons().pictures;
+    const size_t key = qHashMulti(0, picture.width(), picture.height(), static_cast<int>(picture.format()),
+                                  QByteArrayView(picture.constBits(), picture.sizeInBytes()));
+    auto [first, last] = pictures.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second.picture == picture)
+            return it->second.icon;
+    QIcon icon(QPixmap::fromImage(picture));
+    pictures.emplace(key, IconEntry{picture, icon});
+    return icon;
+}
+
+QIcon SharedIcon(const QPixmap& picture)
+{
+    return SharedIcon(picture.toImage());
+}
+
+QIcon SharedIcon(QStyle::StandardPixmap standard)
+{
+    auto& icons = Icons().standard;
+    auto found = icons.find(standard);
+    if (found == icons.end())
+        found = icons.emplace(standard, QApplication::style()->standardIcon(standard)).first;
+    return found->second;
 }

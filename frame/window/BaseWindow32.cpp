@@ -36,9 +36,9 @@ BaseWindow32::BaseWindow32(const WindowKindDescr* descr, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // A kind without an icon of its own shows the program's, never the toolkit's.
     if (HasBitmapResource(kind + 200))
-        setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(kind + 200))));
+        setWindowIcon(SharedIcon(LoadBitmapResource(kind + 200)));
     else
-        setWindowIcon(QIcon(ProgramIcon()));
+        setWindowIcon(SharedIcon(ProgramIcon()));
     hide(); // created hidden; Display shows it
     if (!parent && ::Frame().client)
         ::Frame().client->addSubWindow(this);

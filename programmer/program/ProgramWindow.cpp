@@ -307,7 +307,7 @@ ProgramWindow* OpenProgramWindow()
         // No minimise or maximise box, the program's icon, and help on a control from the title.
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
-        frame->setWindowIcon(QIcon(ProgramIcon()));
+        frame->setWindowIcon(SharedIcon(ProgramIcon()));
         frame->SplitPane(w, nullptr, SplitNone, 50);
         frame->Display(false);
     } else {

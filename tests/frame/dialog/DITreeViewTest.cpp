@@ -117,4 +117,41 @@ TEST_F(TreeViewTest, DeletingSelectsNextThenPreviousThenParent)
     dialog.reject();
 }
 
+// Removing a branch from the control alone leaves every node of it without an item, so a
+// later select or state query does nothing, and a refill shows the branch again.
+TEST_F(TreeViewTest, DeletingABranchFromTheControlForgetsEveryItemOfIt)
+{
+    auto* a = new TreeContainer(&root_, "a");
+    auto* a1 = new TreeContainer(a, "a1");
+    auto* a11 = new TreeContainer(a1, "a11");
+    auto* a2 = new TreeContainer(a, "a2");
+    auto* b = new TreeContainer(&root_, "b");
+    TreeDialog dialog(&root_);
+    dialog.show();
+    DITreeView* view = dialog.tree;
+
+    a->Select(TVGN_CARET);
+    view->DeleteSelected(false);
+    EXPECT_EQ(view->GetSelected(), b);
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 1);
+    for (TreeContainer* node : {a, a1, a11, a2}) {
+        SCOPED_TRACE(node->Text());
+        EXPECT_EQ(node->item, nullptr);
+        node->Select(TVGN_CARET);
+        node->Expand(TVE_TOGGLE);
+        EXPECT_EQ(node->GetState(), 0u);
+        EXPECT_EQ(view->GetSelected(), b);
+    }
+    EXPECT_NE(b->item, nullptr);
+
+    view->PutData();
+    ASSERT_EQ(view->Tree()->topLevelItemCount(), 2);
+    a11->Select(TVGN_CARET);
+    EXPECT_EQ(view->GetSelected(), a11);
+    EXPECT_EQ(a1->item->child(0), a11->item);
+    a1->Expand(TVE_EXPAND);
+    EXPECT_TRUE(a1->GetState() & TVIS_EXPANDED);
+    dialog.reject();
+}
+
 } // namespace
