@@ -15,6 +15,7 @@
 #include "frame/main/DebuggerServices.h"
 #include "frame/main/DisabledCommands.h"
 #include "frame/dialog/SDialog.h"
+#include "frame/options/ColorSet.h"
 #include "frame/main/HookCall.h"
 #include "frame/main/MainTimers.h"
 #include "frame/main/NeighbourHooks.h"
@@ -724,5 +725,11 @@ void HideMainWindow()
 
 void ApplyColors()
 {
+    // The workspace behind the windows takes its colour from the shared set, as every window does.
+    if (QMdiArea* client = g_frame.client) {
+        const uint32_t c = MiscColorSet().GetColor(20781);
+        client->setBackground(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        client->viewport()->update();
+    }
     CallHook(g_hooks.applyColors);
 }
