@@ -552,8 +552,11 @@ bool EditorWindow::KeepForUnattendedClose()
         directories.push_back(own.parent_path().string());
         name = own.filename().string();
     }
+    // A working directory that is gone has no name to write under.
     std::error_code ec;
-    directories.push_back(std::filesystem::current_path(ec).string());
+    const std::filesystem::path working = std::filesystem::current_path(ec);
+    if (!ec && working.is_absolute())
+        directories.push_back(working.string());
     const std::string kept =
         KeepInNewFile(directories, name, EncodeFileBytes(EncodeEditorText(doc.lines, options), encoding_, byteOrderMark_));
     if (kept.empty()) {

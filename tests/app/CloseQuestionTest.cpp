@@ -173,5 +173,7 @@ TEST(CloseQuestion, ASignalWhileTheCloseAsksEndsItKeepingEveryText)
             EXPECT_FALSE(fs::exists(untitledKept));
         }
     }
+    // Later start-ups in this process name their own session.
+    ResetSessionFilesForTests();
     StartFresh();
 }

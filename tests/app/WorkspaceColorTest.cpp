@@ -36,7 +36,11 @@ Shown WorkspaceOf(ApWindow& window)
 // Each test leaves the shared colour as the program starts with it.
 class WorkspaceColor : public testing::Test {
 protected:
-    void TearDown() override { *MiscColorSet().FindEntry(kWorkspace) = saved_; }
+    void TearDown() override
+    {
+        *MiscColorSet().FindEntry(kWorkspace) = saved_;
+        ResetSessionFilesForTests();
+    }
 
     ColorEntry saved_ = *MiscColorSet().FindEntry(kWorkspace);
 };
