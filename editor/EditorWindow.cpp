@@ -6,6 +6,7 @@
 #include "common/INIStream.h"
 #include "common/LangText.h"
 #include "common/Paths.h"
+#include "common/ProgramName.h"
 #include "common/SContainer.h"
 #include "common/Str.h"
 #include "editor/Bookmarks.h"
@@ -26,6 +27,7 @@
 #include "editor/EditorPrinter.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/messages/BusyScope.h"
+#include "frame/main/ApWindow.h"
 #include "frame/main/ControlBars.h"
 #include "frame/messages/DoMessage.h"
 #include "frame/options/InputHistory.h"
@@ -47,9 +49,15 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,6 +81,58 @@ std::string NameAndExtension(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes the bytes into a file of that name that did not exist: never over a file, never through
+// a link. 0, or the errno of the failure (the name is then free again).
+int WriteNewFile(const std::string& path, std::string_view bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && !error) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n == 0)
+            error = EIO;
+    }
+    if (!error && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    if (error)
+        unlink(path.c_str());
+    return error;
+}
+
+// A text that cannot go to its own file goes to a new one, "NAME.recovered" or
+// "NAME.recovered.2" and on, in the first of the directories that takes it. The path, or empty.
+std::string KeepInNewFile(const std::vector<std::string>& directories, const std::string& name, std::string_view bytes)
+{
+    for (const std::string& directory : directories) {
+        for (int n = 1; n <= 99; ++n) {
+            const std::string path =
+                directory + "/" + name + ".recovered" + (n > 1 ? "." + std::to_string(n) : std::string());
+            const int error = WriteNewFile(path, bytes);
+            if (!error)
+                return path;
+            if (error != EEXIST)
+                break;
+        }
+    }
+    return {};
+}
+
+// Said where an operator who was not there finds it: on standard error and in the console.
+void TellUnattended(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", CurrentProgramName(), text.c_str());
+    DoMessage("ins", "%s", text.c_str());
 }
 
 bool EndsWithBak(const std::string& path)
@@ -445,15 +505,75 @@ bool EditorWindow::CanClose()
 {
     if (!doc.IsModified())
         return true;
-    switch (AskSaveQuestion(6394, fileName_, 0, this)) {
+    // A close that nobody answers (a closing signal came while it asked) keeps the text.
+    if (Frame().closeUnattended)
+        return KeepForUnattendedClose();
+    const int answer = AskSaveQuestion(6394, fileName_, 0, this);
+    if (Frame().closeUnattended)
+        return KeepForUnattendedClose();
+    switch (answer) {
     case DlgSaveQuest::AnswerYes:
-        return SaveFile();
+        // The save's own questions (a Save As, a file changed on disk) may be ended the same way.
+        if (SaveFile())
+            return true;
+        return Frame().closeUnattended && KeepForUnattendedClose();
     case DlgSaveQuest::AnswerNo:
         doc.ForgetChanges();
         return true;
     default:
         return false;
     }
+}
+
+bool EditorWindow::KeepForUnattendedClose()
+{
+    doc.LeaveCondensedKeepPosition();
+    const bool titled = !fileName_.empty() && fileName_[0] != '?';
+    const EncodeOptions options{lfOnly_, KeepTrailingBlanks != 0, CrLfAtEOF != 0};
+    // Its own file, when that is still as this window last loaded or saved it: nothing another
+    // program wrote is lost. A backup that the options ask for could need an answer: the file is
+    // then left as it is and the text goes beside it.
+    if (titled && !readOnly_) {
+        bool exists = false;
+        const auto diskTime = DiskTime(exists);
+        if (!exists || (diskTime == fileTime_ && !CreateBAK)) {
+            const std::string path = ResolvePath(fullFileName_);
+            int error = 0;
+            if (SaveEditorFile(path, doc.lines, options, encoding_, byteOrderMark_, error)) {
+                std::error_code ec;
+                fileTime_ = std::filesystem::last_write_time(path, ec);
+                doc.MarkSaved();
+                UpdateCaption();
+                return true;
+            }
+        }
+    }
+    const std::string shown = titled ? fullFileName_ : fileName_;
+    std::vector<std::string> directories;
+    std::string name = "noname";
+    if (titled) {
+        const std::filesystem::path own(ResolvePath(fullFileName_));
+        directories.push_back(own.parent_path().string());
+        name = own.filename().string();
+    }
+    // A working directory that is gone has no name to write under.
+    std::error_code ec;
+    const std::filesystem::path working = std::filesystem::current_path(ec);
+    if (!ec && working.is_absolute())
+        directories.push_back(working.string());
+    const std::string kept =
+        KeepInNewFile(directories, name, EncodeFileBytes(EncodeEditorText(doc.lines, options), encoding_, byteOrderMark_));
+    if (kept.empty()) {
+        TellUnattended(Format("Closing without an answer: the text of '%s' could not be written anywhere; its window stays open.",
+                              shown));
+        return false;
+    }
+    // The window now shows the file that holds its text, as after a Save As.
+    SetFileName(NativeToSystem(kept));
+    fileTime_ = std::filesystem::last_write_time(kept, ec);
+    doc.MarkSaved();
+    TellUnattended(Format("Closing without an answer: the text of '%s' is kept in '%s'.", shown, NativeToSystem(kept)));
+    return true;
 }
 
 bool EditorWindow::SaveState(INIStream& ini)

@@ -188,6 +188,10 @@ private:
     // A read-only text refuses the command, and the status line says why.
     bool RefusedAsReadOnly();
     std::filesystem::file_time_type DiskTime(bool& exists) const;
+    // A close that nobody answers: the text goes to its own file when no other program changed
+    // that since, else to a new file beside it or in the working directory, named in a message.
+    // False (the window stays) only when no file could take it.
+    bool KeepForUnattendedClose();
     // One step of the scroll that a drag beyond the text's edge started; it ends when the
     // button is let go or the pointer comes back.
     void AutoScrollStep();

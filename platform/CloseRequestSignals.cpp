@@ -51,4 +51,9 @@ void InstallCloseRequestSignals(std::function<void()> onRequest)
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // A hang-up (the terminal closed, the login ended) closes as the others do; one ignored when
+    // the program started (nohup) stays ignored, as whoever started it asked.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }

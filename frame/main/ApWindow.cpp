@@ -14,6 +14,8 @@
 #include "frame/dialog/ControlIds.h"
 #include "frame/main/DebuggerServices.h"
 #include "frame/main/DisabledCommands.h"
+#include "frame/dialog/SDialog.h"
+#include "frame/options/ColorSet.h"
 #include "frame/main/HookCall.h"
 #include "frame/main/MainTimers.h"
 #include "frame/main/NeighbourHooks.h"
@@ -27,9 +29,11 @@
 #include "platform/ExitRoutines.h"
 #include "platform/StartupValues.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -69,6 +73,19 @@ struct ScopedFlag {
     ScopedFlag(const ScopedFlag&) = delete;
     ScopedFlag& operator=(const ScopedFlag&) = delete;
 };
+
+// Every question that a close opened ends as its Cancel ends it: the program's own dialogs as a
+// closing signal ends them, the standard ones (a Save As file dialog) by rejecting them.
+void EndCloseQuestions()
+{
+    CallHook(g_hooks.endModalDialogs);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && !dynamic_cast<SDialog*>(dialog) &&
+            (dialog->testAttribute(Qt::WA_ShowModal) || (dialog->isModal() && dialog->isVisible())))
+            dialog->reject();
+    }
+}
 
 // A file of that name exists, found as the path service finds every file.
 bool FileExists(const std::string& name)
@@ -359,6 +376,7 @@ void ApWindow::CloseWindow(int result)
     // program closes all the same.
     if (!CloseChildren() && !g_frame.terminating) {
         g_frame.closeBySignal = false;
+        g_frame.closeUnattended = false;
         return;
     }
     if (CanClose())
@@ -402,6 +420,15 @@ void ApWindow::RunEndedCheck()
 
 void ApWindow::CloseBySignal()
 {
+    // A close under way that still runs events waits on a question of its own (a text to save):
+    // whoever sends a second signal (a logout, a service manager) will not answer it.
+    if (inCloseWindow_ && !frameClosed_ && !g_frame.closeUnattended) {
+        g_frame.closeUnattended = true;
+        std::fprintf(stderr, "%s: closing signal received: the program closes without asking, keeping every changed text\n",
+                     CurrentProgramName());
+        EndCloseQuestions();
+        return;
+    }
     // The first signal's close is waiting for the run or under way: a second signal (GNU timeout
     // sends two) neither asks again nor ends the program in the middle of its close.
     if (g_frame.closeAfterRun || inCloseWindow_ || frameClosed_ || g_frame.exitRequest)
@@ -698,5 +725,11 @@ void HideMainWindow()
 
 void ApplyColors()
 {
+    // The workspace behind the windows takes its colour from the shared set, as every window does.
+    if (QMdiArea* client = g_frame.client) {
+        const uint32_t c = MiscColorSet().GetColor(20781);
+        client->setBackground(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        client->viewport()->update();
+    }
     CallHook(g_hooks.applyColors);
 }

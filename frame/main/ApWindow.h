@@ -26,7 +26,11 @@ struct FrameState {
     bool startupComplete = false; // set right after the session load: the session is saved at close
     bool closedOnce = false;      // the first CloseWindow saved the files
     bool closeAfterRun = false;   // a close waits for the programming run it stopped to end
-    bool closeBySignal = false;   // the close was asked for by SIGTERM or SIGINT
+    bool closeBySignal = false;   // the close was asked for by SIGTERM, SIGINT or SIGHUP
+    // A closing signal came while the close waited on a question of its own: the close asks
+    // nothing more, and each window keeps what it holds without an answer (the editors save
+    // where nothing another program wrote is lost).
+    bool closeUnattended = false;
     bool frameDestroyed = false;
     bool startPending = true;     // START.CMD not yet run
     bool statusTickSet = false;
@@ -135,8 +139,10 @@ public:
 
     void Terminate();
     void CmExit();
-    // SIGTERM or SIGINT: the close box's close, with every modal dialog ended first. A second
-    // signal while that close is pending or under way changes nothing.
+    // SIGTERM, SIGINT or SIGHUP: the close box's close, with every modal dialog ended first. A
+    // signal while a close waits on a question of its own ends the question and makes the close
+    // unattended; otherwise a second signal while that close is pending or under way changes
+    // nothing.
     void CloseBySignal();
     void SetTitleText(std::string_view text);
     void RefreshWindows(bool fullRedraw);

@@ -419,10 +419,11 @@ private:
 
     void ColorsChanged()
     {
-        ApplyColors();
+        ApplyColors(); // the dialog's own coloured texts
         RefreshImages();
         UpdateControls();
-        ListedWindowsColorsChanged();
+        // The main window's workspace, then every window.
+        ::ApplyColors();
     }
 
     void Edit(ColorEntry& e) { model_.Edit(e, static_cast<QWidget*>(this)); }

@@ -1,6 +1,6 @@
-// The real program in a child on the offscreen platform, sent SIGTERM during an auto programming
-// and with a script's scanf prompt open: it ends on its own with status 0, its session and input
-// histories written and the chip whole.
+// The real program in a child on the offscreen platform, sent a closing signal during an auto
+// programming and with a script's scanf prompt open: it ends on its own with status 0, its session
+// and input histories written and the chip whole.
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,17 @@ std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether the signal is in the process's mask of that name ("SigCgt:" caught, "SigIgn:" ignored).
+bool SignalMask(pid_t pid, const std::string& mask, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(mask, 0) == 0)
+            return (std::stoull(line.substr(mask.size()), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
 }
 
 // Waits until the condition holds; false after two minutes, however loaded the machine.
@@ -98,27 +109,62 @@ protected:
     pid_t pid_ = 0;
 };
 
-// Two signals (GNU timeout sends two) while a 64 MB flash is programmed: the run stops as the
-// operator's Stop stops it, and the program ends once it has.
-TEST_F(ClosingSignal, TwiceDuringAnAutoProgrammingTheRunStopsAndTheProgramEnds)
+// While a 64 MB flash is programmed: two SIGTERMs (GNU timeout sends two) or a hang-up (the
+// terminal closed) stop the run as the operator's Stop stops it, and the program ends once it has.
+TEST_F(ClosingSignal, DuringAnAutoProgrammingTheRunStopsAndTheProgramEnds)
 {
     std::ofstream("IMAGE.HEX") << ":10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n";
-    Start({"/M1", "/CSpansion^S29GL512P", "/LIMAGE.HEX", "/A"});
-    // The erase has written the chip's file: the blank check or the programming is under way.
+    const struct {
+        const char* name;
+        std::vector<int> signals;
+    } rows[] = {{"SIGTERM twice", {SIGTERM, SIGTERM}}, {"SIGHUP", {SIGHUP}}};
     const fs::path chip = scratch_.Path() / "SIM" / "Spansion_S29GL512P_Code.bin";
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(chip) && fs::file_size(chip) == 0x4000000; }));
-    kill(pid_, SIGTERM);
-    // The second signal once the first was taken (two at once would reach the program as one).
-    const std::string note = "the program ends when the programming run has ended";
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(scratch_.Path() / "stderr.txt").find(note) != std::string::npos; }))
-        << ReadAll(scratch_.Path() / "stderr.txt");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const fs::path& written : {chip, scratch_.Path() / "ZENTA.SES", scratch_.Path() / "ZP48.HST"})
+            fs::remove(written);
+        Start({"/M1", "/CSpansion^S29GL512P", "/LIMAGE.HEX", "/A"});
+        // The erase has written the chip's file: the blank check or the programming is under way.
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(chip) && fs::file_size(chip) == 0x4000000; }));
+        kill(pid_, row.signals[0]);
+        // A second signal once the first was taken (two at once would reach the program as one).
+        const std::string note = "the program ends when the programming run has ended";
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(scratch_.Path() / "stderr.txt").find(note) != std::string::npos; }))
+            << ReadAll(scratch_.Path() / "stderr.txt");
+        for (size_t i = 1; i < row.signals.size(); ++i)
+            kill(pid_, row.signals[i]);
+        EXPECT_EQ(Wait(), 0);
+        ExpectSessionAndHistories();
+        // Erased whole, and programmed no further than the image: every byte past it is blank.
+        const std::string bytes = ReadAll(chip);
+        ASSERT_EQ(bytes.size(), 0x4000000u);
+        EXPECT_EQ(bytes.find_first_not_of('\xFF', 16), std::string::npos);
+    }
+}
+
+// Started with hang-ups ignored (nohup): the program keeps them ignored, and a hang-up leaves it
+// running; SIGTERM still closes it.
+TEST_F(ClosingSignal, AHangUpIgnoredAtStartStaysIgnored)
+{
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGHUP, &ignore, &before);
+    Start({"/M1"});
+    sigaction(SIGHUP, &before, nullptr);
+    // Its close request is in place once it catches SIGTERM.
+    ASSERT_TRUE(WaitFor([&] { return SignalMask(pid_, "SigCgt:", SIGTERM); }));
+    EXPECT_TRUE(SignalMask(pid_, "SigIgn:", SIGHUP));
+    EXPECT_FALSE(SignalMask(pid_, "SigCgt:", SIGHUP));
+    kill(pid_, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Looked at without reaping it, so that its end is still there for Wait.
+    siginfo_t ended {};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+    EXPECT_EQ(ended.si_pid, 0) << "a hang-up ended the program";
     kill(pid_, SIGTERM);
     EXPECT_EQ(Wait(), 0);
     ExpectSessionAndHistories();
-    // Erased whole, and programmed no further than the image: every byte past it is blank.
-    const std::string bytes = ReadAll(chip);
-    ASSERT_EQ(bytes.size(), 0x4000000u);
-    EXPECT_EQ(bytes.find_first_not_of('\xFF', 16), std::string::npos);
 }
 
 // A script waits in scanf's prompt: SIGTERM or SIGINT (Ctrl+C) ends the prompt by its Cancel

@@ -38,6 +38,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -187,6 +188,78 @@ TEST_F(EditorWindowTest, ClosingAsksAboutChangesAndFollowsTheAnswer)
             EXPECT_TRUE(Close(pane));
         }
     }
+}
+
+// A close that nobody answers asks nothing: the text goes to its own file only when that is as
+// the window left it, else to a new file that takes no name already there (a file or a link),
+// beside it or in the working directory; when no place takes it the window stays open.
+TEST_F(EditorWindowTest, AnUnattendedCloseKeepsTheTextWithoutWritingOverAnything)
+{
+    namespace fs = std::filesystem;
+    const fs::path sub = dir / "job", work = dir / "work", file = sub / "x.txt";
+    const fs::path elsewhere = dir / "elsewhere.txt";
+    struct Row {
+        const char* name;
+        std::function<void()> after; // what happens after the text was changed
+        bool closes;
+        fs::path keptIn;             // empty: in its own file
+    };
+    const Row rows[] = {
+        {"backups asked for", [] { CreateBAK = 1; }, true, sub / "x.txt.recovered"},
+        {"the file removed", [&] { fs::remove(file); }, true, {}},
+        {"names beside it taken by a file and a link",
+         [&] {
+             WriteBytes(sub / "x.txt.recovered", "other\n");
+             fs::create_symlink(elsewhere, sub / "x.txt.recovered.2");
+             fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+         },
+         true, sub / "x.txt.recovered.3"},
+        {"its directory gone", [&] { fs::remove_all(sub); }, true, work / "x.txt.recovered"},
+        {"no directory takes it", [&] { fs::remove_all(sub); fs::remove_all(work); }, false, {}},
+    };
+    const fs::path kept = fs::current_path();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CreateBAK = 0;
+        fs::remove_all(sub);
+        fs::remove_all(work);
+        fs::remove(elsewhere);
+        fs::create_directories(sub);
+        fs::create_directories(work);
+        fs::current_path(work);
+        FilePositionHistory().records.clear();
+        WriteBytes(file, "abc\n");
+        WriteBytes(elsewhere, "elsewhere\n");
+        EditorWindow* pane = Open(file);
+        QTest::keyClicks(pane, "x");
+        row.after();
+        Frame().closeUnattended = true;
+        testing::internal::CaptureStderr();
+        const bool closed = Close(pane);
+        const std::string said = testing::internal::GetCapturedStderr();
+        Frame().closeUnattended = false;
+        fs::current_path(kept);
+        presenter.Clear();
+        EXPECT_EQ(closed, row.closes);
+        EXPECT_EQ(ReadBytes(elsewhere), "elsewhere\n") << "through the link";
+        if (!row.closes) {
+            EXPECT_NE(said.find("could not be written anywhere; its window stays open"), std::string::npos) << said;
+            EXPECT_TRUE(pane->IsModified());
+            pane->doc.ForgetChanges();
+            EXPECT_TRUE(Close(pane));
+        } else if (row.keptIn.empty()) {
+            EXPECT_EQ(ReadBytes(file), "xabc\n");
+        } else {
+            EXPECT_EQ(ReadBytes(row.keptIn), "xabc\n");
+            EXPECT_NE(said.find("is kept in '" + row.keptIn.string() + "'"), std::string::npos) << said;
+            if (fs::exists(file)) {
+                EXPECT_EQ(ReadBytes(file), "abc\n");
+            }
+            EXPECT_FALSE(fs::exists(sub / "x.txt.BAK"));
+        }
+    }
+    EXPECT_TRUE(presenter.Boxes().empty()) << "nothing asked";
+    CreateBAK = 0;
 }
 
 TEST_F(EditorWindowTest, AnUntitledTextStaysOpenWhenItsSaveAsIsCancelled)
