@@ -350,7 +350,8 @@ void BuildBoxPage(QWidget* t)
     top->addWidget(layout::CheckBox(t, kCursorToOk, "Automatically place cursor at \"&OK\" button"));
     top->addWidget(layout::CheckBox(t, kSound, "Audible &notification for error messages"));
     top->addWidget(layout::CheckBox(t, kLogToFile, "Log messages to file:"));
-    top->addWidget(layout::ComboBox(t, kLogName, false));
+    // The operator types the log file's name here: the box is an edit field with a list.
+    top->addWidget(layout::ComboBox(t, kLogName, true));
     top->addWidget(layout::RadioButton(t, kOverwriteLog, "Owerwrite log file after each start"));
     top->addWidget(layout::RadioButton(t, kAppendLog, "Append messages to log file"));
     top->addStretch(1);

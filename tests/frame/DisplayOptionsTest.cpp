@@ -110,6 +110,7 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
 #include "frame/window/BaseWindow32.h"
 #include "frame/main/ControlBars.h"
 #include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 #include "frame/window/WindowList.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/PPropertySheet.h"
@@ -117,6 +118,7 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QApplication>
@@ -246,5 +248,73 @@ TEST_F(DisplayOptionsTest, TheMessageBoxPagesTwoRadioGroupsKeepTheirOwnChoices)
     NoInfoBox = keptBox;
     CLogFile = keptLog;
     CLogFileAppend = keptAppend;
+    std::memcpy(CLogFileName, keptName, sizeof keptName);
+}
+
+// The log-file box of the Message Box page shows the stored name, takes a typed one of up to
+// 259 characters, and keeps the name whether logging is switched on or off.
+TEST_F(DisplayOptionsTest, TheLogFileBoxShowsTakesAndKeepsTheName)
+{
+    const uint8_t keptLog = CLogFile;
+    char keptName[sizeof CLogFileName];
+    std::memcpy(keptName, CLogFileName, sizeof keptName);
+    const std::string longName(300, 'n');
+    struct Case {
+        uint8_t logOn;
+        const char* stored;
+        bool tick;          // click "Log messages to file:"
+        const char* typed;  // replaces the box's text; null leaves it
+        uint8_t wantLog;
+        std::string wantName;
+    };
+    const Case cases[] = {
+        {0, "Console.Log", true, nullptr, 1, "Console.Log"},               // switched on with the shown name
+        {1, "Console.Log", true, nullptr, 0, "Console.Log"},               // switched off: the name stays
+        {1, "Console.Log", false, "журнал/Сеанс.log", 1, "журнал/Сеанс.log"}, // a typed UTF-8 name
+        {0, "Old.Log", true, "New.Log", 1, "New.Log"},
+        {0, "Console.Log", false, nullptr, 0, "Console.Log"},              // left alone
+        {1, "Console.Log", false, longName.c_str(), 1, std::string(259, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : c.stored);
+        CLogFile = c.logOn;
+        std::strcpy(CLogFileName, c.stored);
+        g_messages.clear();
+        QString shown;
+        bool refused = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->SelectPage(sheet->Page(1));
+            QApplication::processEvents();
+            auto* name = qobject_cast<QComboBox*>(FindControl(sheet, 22168));
+            auto* log = qobject_cast<QAbstractButton*>(FindControl(sheet, 21016));
+            if (name && log) {
+                shown = name->currentText();
+                if (c.tick)
+                    log->click();
+                if (c.typed && name->lineEdit()) {
+                    name->lineEdit()->selectAll();
+                    // Key by key, as typed: Cyrillic letters have no key code of their own.
+                    for (const QChar ch : QString::fromUtf8(c.typed)) {
+                        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                        QApplication::sendEvent(name->lineEdit(), &key);
+                    }
+                }
+            }
+            sheet->PressOk();
+            if (QApplication::activeModalWidget() == sheet) {
+                refused = true;
+                sheet->Cancel();
+            }
+        });
+        CmDisplayOptions(nullptr);
+        EXPECT_EQ(shown.toStdString(), c.stored) << "the box shows the stored name";
+        EXPECT_FALSE(refused) << ::testing::PrintToString(g_messages);
+        EXPECT_EQ(CLogFile, c.wantLog);
+        // The program keeps the name in its own code page; shown again it is what was typed.
+        EXPECT_EQ(ToQ(CLogFileName).toStdString(), c.wantName);
+    }
+    CLogFile = keptLog;
     std::memcpy(CLogFileName, keptName, sizeof keptName);
 }
