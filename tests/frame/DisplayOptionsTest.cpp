@@ -318,3 +318,69 @@ TEST_F(DisplayOptionsTest, TheLogFileBoxShowsTakesAndKeepsTheName)
     CLogFile = keptLog;
     std::memcpy(CLogFileName, keptName, sizeof keptName);
 }
+
+// Each window kind on the Fonts page shows its own toolbar place and keeps it: a kind without a
+// local toolbar (the Program window's) shows "No toolbar", offers no place, and keeps none,
+// whatever was shown before it.
+TEST_F(DisplayOptionsTest, EachKindShowsAndKeepsItsOwnToolbarPlace)
+{
+    struct Step {
+        int row;         // the list row chosen
+        uint32_t click;  // a location button clicked there, or 0
+    };
+    struct Walk {
+        std::vector<Step> steps;
+        std::vector<uint32_t> shown;  // the checked location button at opening and after each row
+        uint8_t program, watches, source;
+    };
+    const Walk walks[] = {
+        {{}, {21128}, 0, 1, 3},
+        {{{1, 0}, {0, 0}}, {21128, 21124, 21128}, 0, 1, 3},
+        {{{2, 21127}, {0, 0}, {2, 0}}, {21128, 21126, 21128, 21127}, 0, 1, 4},
+        {{{1, 21125}, {0, 21124}}, {21128, 21124, 21128}, 0, 2, 3},  // no place to click for the first
+    };
+    for (const Walk& walk : walks) {
+        ClearWindowKinds();
+        Register(23, "Program", true, 0, 0, 1);
+        Register(2, "Watches", true, 0, 1, 1);
+        Register(9, "Source", true, WindowKindProportional, 3, 0);
+        std::vector<uint32_t> shown;
+        std::vector<bool> offered;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->SelectPage(sheet->Page(0));
+            QApplication::processEvents();
+            auto look = [&] {
+                uint32_t checked = 0;
+                bool enabled = false;
+                for (uint32_t id : {21124u, 21125u, 21126u, 21127u, 21128u})
+                    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(sheet, id))) {
+                        if (b->isChecked())
+                            checked = checked ? 1 : id;  // two checked shows as 1
+                        enabled = enabled || b->isEnabled();
+                    }
+                shown.push_back(checked);
+                offered.push_back(enabled);
+            };
+            look();
+            auto* list = qobject_cast<QListWidget*>(FindControl(sheet, 20526));
+            ASSERT_NE(list, nullptr);
+            for (const Step& step : walk.steps) {
+                list->setCurrentRow(step.row);
+                look();
+                if (auto* b = qobject_cast<QAbstractButton*>(FindControl(sheet, step.click)))
+                    b->click();
+            }
+            sheet->PressOk();
+        });
+        CmDisplayOptions(nullptr);
+        EXPECT_EQ(shown, walk.shown);
+        // The places are offered to every kind but the first, the one without a toolbar.
+        for (size_t i = 0; i < offered.size(); ++i)
+            EXPECT_EQ(offered[i], i > 0 && walk.steps[i - 1].row != 0) << "visit " << i;
+        EXPECT_EQ(GetWindowKindDescr(23)->toolbarLocation, walk.program);
+        EXPECT_EQ(GetWindowKindDescr(2)->toolbarLocation, walk.watches);
+        EXPECT_EQ(GetWindowKindDescr(9)->toolbarLocation, walk.source);
+    }
+}
