@@ -9,6 +9,7 @@
 #include "frame/window/BaseWindow32.h"
 #include "frame/options/ColorSet.h"
 #include "frame/options/InputHistory.h"
+#include "frame/options/SessionFiles.h"
 #include "frame/window/WindowKinds.h"
 #include "programmer/KernelData.h"
 #include "frame/window/WindowList.h"
@@ -25,6 +26,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -824,6 +827,72 @@ TEST_F(ProgramDesktop, AFrameReadBeforeTheMainWindowShowsTakesTheSheetsSize)
     EXPECT_EQ(w->viewport()->size(), sheet) << w->viewport()->width() << "x" << w->viewport()->height();
     app.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A restart reads the desktop before the main window shows: the Program window comes back where
+// it was saved, the right edge of the client area included, with no toolbar strip of its own
+// above the pages and the function tree's first row whole.
+TEST_F(ProgramDesktop, TheDesktopReadAtStartUpPutsTheFrameBackWhereItWas)
+{
+    Select("AMD^AM27C256");
+    struct Place {
+        const char* name;
+        int x;  // -1: flush with the client area's right edge
+        int y;
+    };
+    const Place places[] = {{"top left", 0, 0}, {"inside", 40, 23}, {"right edge", -1, 0}, {"right edge lower", -1, 90}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        desktop_.Close();
+        ResetFrameStateForTests();
+        // A main window the screen holds whole comes back at its size.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        desktop_.Show(screen.width(), screen.height());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop_.MainWindow()));
+        ProgramWindow* w = OpenProgramWindow();
+        ASSERT_NE(w->Frame32(), nullptr);
+        QApplication::processEvents();
+        const QRect client = desktop_.MainWindow()->Client()->viewport()->rect();
+        const QPoint saved(place.x < 0 ? client.right() + 1 - w->Frame32()->width() : place.x, place.y);
+        w->Frame32()->move(saved);
+        const std::string desk = (temp_ / "start.dsk").string();
+        std::filesystem::remove(desk);
+        {
+            INIStream ini(desk);
+            WriteDesktop(*desktop_.MainWindow(), ini);
+            ASSERT_TRUE(ini.Flush());
+        }
+        desktop_.Close();
+        ASSERT_EQ(TheProgramWindow(), nullptr);
+
+        // The next start: a main window not shown yet reads the desktop, then shows.
+        ResetFrameStateForTests();
+        auto app = std::make_unique<Application>();
+        app->InitMainWindow();
+        {
+            INIStream ini(desk);
+            LoadDesktopContent(*app->MainWindow(), ini);
+        }
+        app->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+        QApplication::processEvents();
+        w = TheProgramWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->Frame32(), nullptr);
+        EXPECT_EQ(w->Frame32()->pos(), saved);
+        EXPECT_EQ(GetWindowKindDescr(ProgramWindowKind)->toolbarLocation, 0) << "the kind has no toolbar";
+        EXPECT_EQ(w->localToolbar, nullptr);
+        EXPECT_EQ(w->Sheet()->mapTo(w->Frame32(), QPoint(0, 0)).y(), w->viewport()->mapTo(w->Frame32(), QPoint(0, 0)).y())
+            << "the pages start at the top of the window";
+        EXPECT_EQ(w->geometry().top(), 0) << "nothing stands between the title bar and the pages";
+        QTreeWidget* tree = w->ProgramTab()->Tree();
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+        EXPECT_GE(first.top(), 0);
+        EXPECT_TRUE(tree->viewport()->rect().contains(first.topLeft()));
+        app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // During a run the Stop button stands where Run stood, and the buttons beside Run stay where
