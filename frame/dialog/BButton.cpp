@@ -77,13 +77,18 @@ void BButton::FitCaption()
     if (!b)
         return;
     // The template's text may be one letter: the button grows to show its bitmap and the whole
-    // caption beside it, with the margins that Paint leaves.
+    // caption beside it. Only grows: a template may make it larger on purpose.
+    const QSize needed = NeededSize();
+    b->setMinimumSize(std::max(b->minimumWidth(), needed.width()), std::max(b->minimumHeight(), needed.height()));
+    b->update();
+}
+
+QSize BButton::NeededSize() const
+{
+    // The margins that Paint leaves around the bitmap and the caption.
     const QFontMetrics fm(PaintFont());
     const int caption = fm.horizontalAdvance(ToQ(CaptionWithoutMnemonics(Caption())));
-    const int width = 4 + bitmap.width() + caption + 16;
-    const int height = std::max(bitmap.height() + 6, fm.height() + 8);
-    b->setMinimumSize(std::max(b->minimumWidth(), width), std::max(b->minimumHeight(), height));
-    b->update();
+    return {4 + bitmap.width() + caption + 16, std::max(bitmap.height() + 6, fm.height() + 8)};
 }
 
 QFont BButton::PaintFont() const
@@ -167,5 +172,9 @@ bool BButton::eventFilter(QObject* watched, QEvent* event)
         Paint(painter);
         return true;
     }
+    // The font the caption is drawn in can change after the button was fitted (a window of a
+    // kind with its own font around the page): fitted again, the caption stays whole.
+    if (watched == button_ && (event->type() == QEvent::FontChange || event->type() == QEvent::Polish))
+        FitCaption();
     return false;
 }

@@ -26,6 +26,8 @@ public:
     // Makes the button at least wide and high enough for its bitmap and its caption; asked again
     // whenever the caption's source changes.
     void FitCaption();
+    // The smallest size that shows the bitmap and the whole caption in the button's font.
+    QSize NeededSize() const;
     void Paint(QPainter& painter);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
