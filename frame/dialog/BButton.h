@@ -38,10 +38,10 @@ public:
     int32_t textId = -1;
     uint8_t useWindowCaption = 0;
 
-private:
     // The dialog's font, or the shared proportional font where that one is of fixed pitch.
     QFont PaintFont() const;
 
+private:
     QPointer<QPushButton> button_;
 };
 
