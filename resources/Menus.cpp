@@ -38,6 +38,9 @@ const MenuItemRecord kShellMenu[] = {
 // ORDER MENU-ZENTA: the programmer edition's menu (21838).
 const MenuItemRecord kZentaMenu[] = {
     {P, 0, "&File"},
+    {0, 21447, "&New"},
+    {0, 21448, "&Open..."},
+    {S, 0, ""},
     {0, 20554, "&Load...\tF2"},
     {0, 20683, "&Re-load\tCtrl+F2"},
     {0, 20553, "&Save...\tF3"},
@@ -77,6 +80,7 @@ const MenuItemRecord kZentaMenu[] = {
     {0, 20561, "&Preferences..."},
     {0, 20871, "&Display options..."},
     {0, 20868, "&Colors..."},
+    {0, 21487, "&Editor options..."},
     {L, 20889, "&Script Files..."},
     {P, 0, "&User"},
     {L, 21444, "Help on this menu"},

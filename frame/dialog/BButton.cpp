@@ -77,19 +77,31 @@ void BButton::FitCaption()
     if (!b)
         return;
     // The template's text may be one letter: the button grows to show its bitmap and the whole
-    // caption beside it, with the margins that Paint leaves.
-    const QFontMetrics fm(PaintFont());
-    const int caption = fm.horizontalAdvance(ToQ(CaptionWithoutMnemonics(Caption())));
-    const int width = 4 + bitmap.width() + caption + 16;
-    const int height = std::max(bitmap.height() + 6, fm.height() + 8);
-    b->setMinimumSize(std::max(b->minimumWidth(), width), std::max(b->minimumHeight(), height));
+    // caption beside it. Only grows: a template may make it larger on purpose.
+    const QSize needed = NeededSize();
+    b->setMinimumSize(std::max(b->minimumWidth(), needed.width()), std::max(b->minimumHeight(), needed.height()));
     b->update();
+}
+
+QSize BButton::NeededSize() const
+{
+    // The margins that Paint leaves around the bitmap and the caption.
+    const QFontMetrics fm(PaintFont(), button_.data());
+    const int caption = fm.horizontalAdvance(ToQ(CaptionWithoutMnemonics(Caption())));
+    return {4 + bitmap.width() + caption + 16, std::max(bitmap.height() + 6, fm.height() + 8)};
 }
 
 QFont BButton::PaintFont() const
 {
-    QFont font = button_ ? button_->font() : QFont();
-    return font.fixedPitch() ? QFont("MS Sans Serif", 8) : font;
+    const QFont font = button_ ? button_->font() : QFont();
+    if (!font.fixedPitch())
+        return font;
+    // Every attribute set: a painter on the button fills what is left open from the button's
+    // own font, and would draw the caption in a fixed-pitch face wider than it was measured in.
+    QFont shared = QFont("MS Sans Serif", 8).resolve(font);
+    shared.setFixedPitch(false);
+    shared.setStyleHint(QFont::SansSerif);
+    return shared;
 }
 
 std::string BButton::Caption() const
@@ -143,17 +155,17 @@ void BButton::Paint(QPainter& painter)
     painter.drawLine(border.bottomLeft(), border.bottomRight());
     painter.drawLine(border.topRight(), border.bottomRight());
 
-    const QFont font = PaintFont();
-    painter.setFont(font);
+    painter.setFont(PaintFont());
     const std::string caption = Caption();
-    const QFontMetrics fm(font);
+    // The metrics of the font as the button's screen draws it, which the caption is measured in.
+    const QFontMetrics fm = painter.fontMetrics();
     const int width = fm.horizontalAdvance(ToQ(CaptionWithoutMnemonics(caption)));
     const int height = fm.height();
     const int x = (r.right() + 1 - bitmapRight - width) / 2 + bitmapRight + p;
     const int y = (r.bottom() + 1 - height) / 2 + p;
     painter.setPen(pal.color(b->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(QRect(x - 2, y - 1, width + 4, height), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop,
-                     ToQ(caption));
+    painter.drawText(QRect(x - 2, y - 1, width + 4, height),
+                     Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, ToQ(caption));
     if (focus) {
         painter.setPen(QPen(pal.color(QPalette::ButtonText), 1, Qt::DotLine));
         painter.drawRect(QRect(x - 4, y - 2, width + 4, height + 2));
@@ -167,5 +179,9 @@ bool BButton::eventFilter(QObject* watched, QEvent* event)
         Paint(painter);
         return true;
     }
+    // The font the caption is drawn in can change after the button was fitted (a window of a
+    // kind with its own font around the page): fitted again, the caption stays whole.
+    if (watched == button_ && (event->type() == QEvent::FontChange || event->type() == QEvent::Polish))
+        FitCaption();
     return false;
 }

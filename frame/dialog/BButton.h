@@ -26,6 +26,8 @@ public:
     // Makes the button at least wide and high enough for its bitmap and its caption; asked again
     // whenever the caption's source changes.
     void FitCaption();
+    // The smallest size that shows the bitmap and the whole caption in the button's font.
+    QSize NeededSize() const;
     void Paint(QPainter& painter);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,10 +38,10 @@ public:
     int32_t textId = -1;
     uint8_t useWindowCaption = 0;
 
-private:
     // The dialog's font, or the shared proportional font where that one is of fixed pitch.
     QFont PaintFont() const;
 
+private:
     QPointer<QPushButton> button_;
 };
 

@@ -232,10 +232,15 @@ private:
         WinProps* p = model_.Selected();
         if (!p)
             return;
+        // A kind registered without a local toolbar has no place to choose: it shows none.
+        const bool placed = p->toolbar != 0;
+        const uint8_t shown = placed ? p->toolbar : static_cast<uint8_t>(ToolbarNone);
         static const uint32_t buttons[] = {kTop, kBottom, kLeft, kRight, kNoToolbar};
         for (uint32_t i = 0; i < 5; ++i)
-            if (auto* b = qobject_cast<QRadioButton*>(FindControl(this, buttons[i])))
-                b->setChecked(p->toolbar == i + 1);
+            if (auto* b = qobject_cast<QRadioButton*>(FindControl(this, buttons[i]))) {
+                b->setChecked(shown == i + 1);
+                b->setEnabled(placed);
+            }
         if (auto* c = qobject_cast<QCheckBox*>(FindControl(this, kTitleBar)))
             c->setChecked(p->title != 0);
         if (QWidget* all = FindControl(this, kFontForAll))
@@ -248,7 +253,7 @@ private:
         if (!p)
             return;
         static const uint32_t buttons[] = {kTop, kBottom, kLeft, kRight, kNoToolbar};
-        for (uint32_t i = 0; i < 5; ++i)
+        for (uint32_t i = 0; i < 5 && p->toolbar != 0; ++i)
             if (auto* b = qobject_cast<QRadioButton*>(FindControl(this, buttons[i])); b && b->isChecked())
                 p->toolbar = static_cast<uint8_t>(i + 1);
         if (auto* c = qobject_cast<QCheckBox*>(FindControl(this, kTitleBar)))
@@ -350,7 +355,8 @@ void BuildBoxPage(QWidget* t)
     top->addWidget(layout::CheckBox(t, kCursorToOk, "Automatically place cursor at \"&OK\" button"));
     top->addWidget(layout::CheckBox(t, kSound, "Audible &notification for error messages"));
     top->addWidget(layout::CheckBox(t, kLogToFile, "Log messages to file:"));
-    top->addWidget(layout::ComboBox(t, kLogName, false));
+    // The operator types the log file's name here: the box is an edit field with a list.
+    top->addWidget(layout::ComboBox(t, kLogName, true));
     top->addWidget(layout::RadioButton(t, kOverwriteLog, "Owerwrite log file after each start"));
     top->addWidget(layout::RadioButton(t, kAppendLog, "Append messages to log file"));
     top->addStretch(1);

@@ -21,13 +21,17 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -273,6 +277,7 @@ public:
         if (model_.selectedScheme < 0)
             combo_->setEditText(ToQ(CurrentSchemeName()));
         RefreshImages();
+        FitTreeWidth();
         if (selectEntry) {
             selectSet->setExpanded(true);
             tree_->setCurrentItem(selectEntry);
@@ -439,6 +444,25 @@ private:
         if (model_.selectedScheme < 0)
             combo_->setEditText(text);
         combo_->blockSignals(blocked);
+    }
+
+    // The tree is made wide enough for its widest entry, opened or not, beside a scroll bar:
+    // a colour's name is read whole, never cut.
+    void FitTreeWidth()
+    {
+        const QFontMetrics fm(tree_->font());
+        const int icon = tree_->iconSize().width() > 0 ? tree_->iconSize().width() : 16;
+        int widest = 0;
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            int depth = tree_->rootIsDecorated() ? 1 : 0;
+            for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+                ++depth;
+            // The image and the margins the view leaves around an item's text.
+            const int image = (*it)->icon(0).isNull() ? 0 : icon + 4;
+            widest = std::max(widest, depth * tree_->indentation() + image + fm.horizontalAdvance((*it)->text(0)) + 12);
+        }
+        const int scrollBar = tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_);
+        tree_->setMinimumWidth(std::max(tree_->minimumWidth(), widest + 2 * tree_->frameWidth() + scrollBar));
     }
 
     ColorsDialogModel model_;

@@ -28,6 +28,7 @@
 #include "platform/StartupValues.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -167,7 +168,19 @@ void KeepFrameInClient(BaseWindow32& child, const QMdiArea* client)
 {
     if (!client || (child.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         return;
-    const QRect area = client->viewport() ? client->viewport()->rect() : client->rect();
+    // A client not shown yet (a desktop read at start-up) has not taken the main window's size:
+    // its place inside the laid-out main window is the area the frames will have.
+    QRect area = client->viewport() ? client->viewport()->rect() : client->rect();
+    if (!client->isVisible()) {
+        // Hidden widgets get no resize events: each layout from the main window down is set.
+        std::vector<QWidget*> chain;
+        for (QWidget* w = client->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+            chain.insert(chain.begin(), w);
+        for (QWidget* w : chain)
+            if (QLayout* layout = w->layout())
+                layout->setGeometry(w->rect());
+        area = QRect(QPoint(0, 0), client->contentsRect().size());
+    }
     if (area.width() <= 0 || area.height() <= 0)
         return;
     const WinRect present = ToWinRect(child.geometry());
@@ -207,12 +220,17 @@ void ReadWindowKinds(INIStream& file, bool olderForm)
             file >> INIGet("LOGFONT", bytes.data(), present.data(), static_cast<uint16_t>(bytes.size()));
             font = DecodeLogFont(bytes.data());
         }
+        // A kind registered without a local toolbar (location 0) keeps none: a place read for it
+        // would give its windows an empty bar over their contents.
+        const uint8_t registered = kind->toolbarLocation;
         file >> INIGet("Toolbar", kind->toolbarLocation, 1) >> INIGet("Title", kind->titleBar, 1);
+        if (registered == 0)
+            kind->toolbarLocation = 0;
         // A font no window could use keeps the kind's present one.
         if (!SaneLogFont(font))
             font = kind->font ? LogFontFromSpec(*kind->font) : ZeroLogFont();
         // A location outside 1 to 5 would leave the windows of the kind without a valid place.
-        if (kind->toolbarLocation < 1 || kind->toolbarLocation > 5)
+        if (registered != 0 && (kind->toolbarLocation < 1 || kind->toolbarLocation > 5))
             kind->toolbarLocation = 1;
         kind->titleBar = kind->titleBar ? 1 : 0;
         kind->font = std::make_shared<FontSpec>(SpecFromLogFont(font));

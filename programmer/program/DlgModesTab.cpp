@@ -106,11 +106,16 @@ DlgModesTab::~DlgModesTab() = default;
 
 void DlgModesTab::Refresh()
 {
+    ShowCheckBoxes();
+    FillOptionList();
+}
+
+void DlgModesTab::ShowCheckBoxes()
+{
     for (auto& [box, variable] : checks_) {
         QSignalBlocker quiet(box);
         box->setChecked(*variable != 0);
     }
-    FillOptionList();
 }
 
 void DlgModesTab::DeviceChanged()
@@ -123,8 +128,8 @@ void DlgModesTab::DeviceChanged()
 
 bool DlgModesTab::Validate()
 {
-    for (auto& [box, variable] : checks_)
-        *variable = box->isChecked() ? 1 : 0;
+    // Each click has stored its option already. The options themselves are what a run takes:
+    // copying the boxes back would undo what a script or an options file set since they were shown.
     return true;
 }
 

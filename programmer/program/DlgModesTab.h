@@ -33,6 +33,8 @@ public:
     bool Find(uint32_t id, uint32_t notifyCode) override;
 
     void FillOptionList();
+    // The check boxes show the options as they stand.
+    void ShowCheckBoxes();
     void ShowOptionDescription();
     void EditOption();
     void CmMin();

@@ -93,13 +93,12 @@ bool IsActivePage(DlgProgram* sheet, ProgramWindowTab* page)
     return sheet && page && sheet->CurrentPage() == page;
 }
 
-// The Programming Modes page shows the check boxes at once only when it is in front; otherwise
-// its next refresh shows them.
+// The Programming Modes page shows the check boxes at once, in front or not: a box left showing
+// the old value would tell the operator what the next run does not do.
 void RefreshModeCheckBoxes()
 {
-    DlgProgram* sheet = OpenedSheet();
-    if (IsActivePage(sheet, sheet ? sheet->modesTab : nullptr))
-        sheet->modesTab->Refresh();
+    if (DlgProgram* sheet = OpenedSheet(); sheet && sheet->modesTab)
+        sheet->modesTab->ShowCheckBoxes();
 }
 
 void RefillOptionList()

@@ -38,7 +38,11 @@
 #include "symbols/WatchWindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -110,10 +114,30 @@ QString Shown(SDialog& dialog, QPushButton* button)
     return QString::fromStdString(CaptionWithoutMnemonics(button->text().toStdString()));
 }
 
+// What of a control's caption its width cuts off: a bitmap button needs room for its bitmap and
+// its caption, any other button and a label their size hint (text, icon and margins).
+std::string CutCaption(SDialog& dialog, QWidget* control)
+{
+    int needed = 0;
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        BButton* bitmap = dialog.FindBitmapButton(ControlId(button));
+        needed = bitmap ? bitmap->NeededSize().width() : button->sizeHint().width();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            return "";
+        needed = label->sizeHint().width();
+    }
+    if (control->width() >= needed)
+        return "";
+    return std::to_string(dialog.templateId) + "/" + std::to_string(ControlId(control)) + " \"" +
+           CaptionWithoutMnemonics(control->property("text").toString().toStdString()) + "\" " +
+           std::to_string(control->width()) + " < " + std::to_string(needed);
+}
+
 TEST(DialogButtons, NoPushButtonOfAnyTemplateShowsASingleCharacter)
 {
-    std::vector<std::string> oneLetter;
-    size_t templates = 0, bitmapButtons = 0;
+    std::vector<std::string> oneLetter, cut;
+    size_t templates = 0, bitmapButtons = 0, iconButtons = 0;
     bool reached = false;
     RunProgram([&](ApWindow& frame) {
         reached = true;
@@ -125,18 +149,29 @@ TEST(DialogButtons, NoPushButtonOfAnyTemplateShowsASingleCharacter)
             ++templates;
             bitmapButtons += dialog.bitmapButtons.size();
             for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-                if (!button->isVisibleTo(&dialog) || !button->icon().isNull())
+                if (!button->isVisibleTo(&dialog))
                     continue;
+                iconButtons += button->icon().isNull() ? 0 : 1;
                 const QString shown = Shown(dialog, button);
                 // An empty text is filled when the dialog runs (a driver message's answers).
                 if (shown.size() == 1)
                     oneLetter.push_back(std::to_string(id) + "/" + std::to_string(ControlId(button)) + ": \"" +
                                         shown.toStdString() + "\"");
-                // A bitmap button is wide enough for its bitmap and its whole caption.
-                if (BButton* bitmap = dialog.FindBitmapButton(ControlId(button))) {
-                    EXPECT_GE(button->width(), bitmap->bitmap.width() + button->fontMetrics().horizontalAdvance(shown))
-                        << id << "/" << ControlId(button);
+            }
+            // Every caption whole, in the dialog's font and in a larger one that a window of a
+            // kind with its own font would give the page.
+            for (const double scale : {1.0, 1.5}) {
+                if (scale != 1.0) {
+                    QFont larger = dialog.font();
+                    larger.setPointSizeF(larger.pointSizeF() * scale);
+                    dialog.setFont(larger);
+                    dialog.adjustSize();
+                    QApplication::processEvents();
                 }
+                for (QWidget* control : dialog.findChildren<QWidget*>())
+                    if (control->isVisibleTo(&dialog) && (qobject_cast<QPushButton*>(control) || qobject_cast<QLabel*>(control)))
+                        if (std::string c = CutCaption(dialog, control); !c.empty())
+                            cut.push_back(c + (scale != 1.0 ? " (larger font)" : ""));
             }
             dialog.done(IDCANCEL);
         }
@@ -145,6 +180,43 @@ TEST(DialogButtons, NoPushButtonOfAnyTemplateShowsASingleCharacter)
     EXPECT_GT(templates, 40u);
     EXPECT_GT(bitmapButtons, 0u);
     EXPECT_TRUE(oneLetter.empty()) << ::testing::PrintToString(oneLetter);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
+} // namespace
+
+namespace {
+
+// The Colors dialog of the running program names every colour set and entry whole: each item's
+// text fits between its indentation and the tree's visible edge, its sets opened or not.
+TEST(DialogButtons, TheColorsTreeShowsEveryNameWhole)
+{
+    std::vector<std::string> cut;
+    size_t items = 0;
+    RunProgram([&](ApWindow& frame) {
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* tree = qobject_cast<QTreeWidget*>(FindControl(dialog, 20867));
+            ASSERT_NE(tree, nullptr);
+            tree->expandAll();
+            QApplication::processEvents();
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                ++items;
+                tree->scrollToItem(*it);
+                const QRect rect = tree->visualItemRect(*it);
+                // The text beside the item's image, with the view's margins on either side.
+                const int icon = (*it)->icon(0).isNull() ? 0 : tree->iconSize().width() + 4;
+                const int needed = icon + tree->fontMetrics().horizontalAdvance((*it)->text(0)) + 6;
+                if (rect.left() + needed > tree->viewport()->width())
+                    cut.push_back((*it)->text(0).toStdString());
+            }
+            dialog->close();
+        });
+        RunDlgColors(&frame);
+    });
+    EXPECT_GT(items, 10u);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
+#include "editor/DlgEditorOptions.h"
 #include "editor/DlgFileOpenList.h"
 #include "editor/DlgMultiFileResults.h"
 #include "editor/DlgReplace.h"
@@ -16,6 +17,7 @@
 #include "frame/main/ApWindow.h"
 #include "frame/main/MainMenu.h"
 #include "frame/window/WindowKinds.h"
+#include "frame/window/QtText.h"
 #include "frame/window/WindowList.h"
 #include "platform/RecordingPresenter.h"
 #include "platform/StartupValues.h"
@@ -24,6 +26,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
@@ -183,5 +187,63 @@ TEST(EditorWiring, SearchReplaceAndTheMultiFileResultsReachTheActiveEditorWindow
         summary = summary || line.find("2 occurences were found,") != std::string::npos;
     EXPECT_TRUE(summary);
     ClearMultiFileResults();
+    StartFresh();
+}
+
+// The editor's New, Open and Editor options commands stand in the main menu, enabled, and do
+// there what their buttons do.
+TEST(EditorWiring, TheMainMenuOpensTextFilesAndTheEditorOptions)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    const struct {
+        uint32_t id;
+        const char* text;
+        const char* popup;
+    } items[] = {{21447, "&New", "&File"}, {21448, "&Open...", "&File"}, {21487, "&Editor options...", "&Options"}};
+    std::vector<std::string> found;
+    const std::vector<std::string> wanted = {"&File/&New on", "&File/&Open... on", "&Options/&Editor options... on"};
+    bool newOpened = false;
+    std::vector<std::string> dialogs;
+    QTimer::singleShot(300, [&] {
+        ApWindow* window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        for (const auto& item : items)
+            for (QAction* top : window->menuBar()->actions()) {
+                QMenu* popup = top->menu();
+                QAction* action = popup ? window->FindCommandAction(item.id) : nullptr;
+                if (!action || !popup->actions().contains(action))
+                    continue;
+                emit popup->aboutToShow();
+                found.push_back(FromQ(top->text()) + "/" + FromQ(action->text()) + (action->isEnabled() ? " on" : " off"));
+                emit popup->aboutToHide();
+            }
+        EditorWindow* before = LastSimpleEditorWindow();
+        if (QAction* action = window->FindCommandAction(21447))
+            action->trigger();
+        newOpened = LastSimpleEditorWindow() && LastSimpleEditorWindow() != before;
+        // The other two ask with their dialogs; Cancel closes them.
+        for (uint32_t id : {21448u, 21487u}) {
+            QTimer::singleShot(50, [&dialogs] {
+                if (QWidget* dialog = QApplication::activeModalWidget()) {
+                    dialogs.push_back(dynamic_cast<DlgFileOpenList*>(dialog) ? "open"
+                                      : dynamic_cast<DlgOptions*>(dialog)    ? "options"
+                                                                             : "other");
+                    dialog->close();
+                }
+            });
+            if (QAction* action = window->FindCommandAction(id))
+                action->trigger();
+        }
+        presenter.Answer(IDNO);
+        window->close();
+    });
+    char program[] = "zenta", demo[] = "/M1";
+    char* argv[] = {program, demo, nullptr};
+    EXPECT_EQ(OwlMain(2, argv), 0);
+    EXPECT_EQ(found, wanted);
+    EXPECT_TRUE(newOpened);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"open", "options"}));
     StartFresh();
 }

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,74 @@ TEST(ProgrammerScript, TheBindingsReadWriteAndRefuseAsTheProgramWindowDoes)
     // No function is selected on the Program page: its sub-level has no addresses to give.
     EXPECT_EQ(printed.substr(printed.rfind('\n') + 1), "0 0 0");
     EXPECT_NE(pane.find("printed: 5"), std::string::npos) << pane;
+}
+
+// An option a script sets is the one the next run uses and reads back after it, whichever page
+// of the Program window is in front; a blank check switched off by the script lets a chip
+// already programmed be programmed again.
+TEST(ProgrammerScript, AnOptionTheScriptSetsIsTheOneTheNextRunUses)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    const std::pair<const char*, uint8_t*> options[] = {
+        {"InsertTest", &InsertTest},
+        {"ReverseBytesOrder", &ReverseBytes},
+        {"BlankCheck", &BlankCheck},
+        {"VerifyAfterProgram", &VerifyAfterProgram},
+        {"VerifyAfterRead", &VerifyAfterRead},
+    };
+    auto allOff = [&] {
+        for (const auto& option : options)
+            *option.second = 0;
+    };
+    std::string printed, wanted, reprogrammed, shown;
+    std::vector<std::string> lastRows(2);
+    RunProgram([&](ApWindow&) {
+        std::ofstream("IMAGE.HEX") << kImage;
+        std::ofstream("SEL.CMD") << "void main() { SetDevice(\"Atmel\", \"AT89C51\"); LoadProgram(\"IMAGE.HEX\", 0, 0, 0); }\n";
+        RunCommandFile("SEL", "", "", 0);
+        ProgramWindow* window = OpenProgramWindow();
+        ASSERT_NE(window, nullptr);
+        const size_t before = TheConsoleList().Count();
+        for (int page : {1, 0})
+            for (const auto& [name, variable] : options)
+                for (int value : {0, 1}) {
+                    // The page shows the other value when the script starts.
+                    allOff();
+                    *variable = static_cast<uint8_t>(!value);
+                    window->RefreshPages();
+                    window->ShowPage(page);
+                    std::ofstream("OPT.CMD") << "void main() { unsigned long f; f = fopen(\"OPT.LOG\", \"a\");\n " << name
+                                             << " = " << value << "; ExecFunction(\"Read\", 0, 1);\n fprintf(f, \"" << name
+                                             << "=%d \", " << name << "); fclose(f); }\n";
+                    RunCommandFile("OPT", "", "", 0);
+                    wanted += Format("%s=%d ", name, value);
+                }
+        printed = ReadAll("OPT.LOG");
+        // The chip is programmed; the Programming Modes page shows the blank check on.
+        allOff();
+        std::ofstream("PROG.CMD") << "void main() { ExecFunction(\"Erase\", 0, 1); ExecFunction(\"Program\", 0, 1); }\n";
+        RunCommandFile("PROG", "", "", 0);
+        BlankCheck = 1;
+        window->RefreshPages();
+        window->ShowPage(0);
+        std::ofstream("AGAIN.CMD") << "void main() { unsigned long f; f = fopen(\"AGAIN.LOG\", \"w\"); BlankCheck = 0;\n"
+                                      " fprintf(f, \"%d %d\", ExecFunction(\"Program\", 0, 1), BlankCheck); fclose(f); }\n";
+        RunCommandFile("AGAIN", "", "", 0);
+        reprogrammed = ReadAll("AGAIN.LOG");
+        shown = Shown(before, presenter);
+        for (const std::string& row : window->Pane()->RowTexts())
+            if (!row.empty())
+                lastRows = {lastRows.back(), row};
+        allOff();
+    });
+    EXPECT_EQ(printed, wanted) << shown;
+    // ExecFunction gives 0 for a run that passed.
+    EXPECT_EQ(reprogrammed, "0 0") << shown;
+    // The second program follows the first at once: no blank check ran before it.
+    for (const std::string& row : lastRows)
+        EXPECT_EQ(row.rfind("Programming Code:", 0), 0u) << row;
 }
 
 // The address variables are the fields of the Program page's sub-level; a write goes through the

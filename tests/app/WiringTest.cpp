@@ -379,6 +379,7 @@ struct MenuRow {
 
 // Every command of the programmer edition's menu. Exit closes the program at the end.
 const MenuRow kMenuTable[] = {
+    {21447}, {21448},                                 // the editor's New and Open
     {20554}, {20683}, {20553},                        // Load, Re-load, Save
     {20792}, {20791}, {20793}, {20794}, {20795}, {20796}, {20797}, // session files, autosave
     {21061}, {21841}, {21855}, {21864},               // device, history, buffers, Program window
@@ -391,6 +392,7 @@ const MenuRow kMenuTable[] = {
     {20697},                           // Calculator
     {20790},                                          // Local menu
     {20561}, {20871}, {20868},                        // Preferences, Display options, Colors
+    {21487},                                          // Editor options
     {20889},                                          // Script Files
     {21444},                                          // Help on this menu
     {24362}, {24363}, {24361}, {24364}, {24365},      // windows

@@ -110,6 +110,7 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
 #include "frame/window/BaseWindow32.h"
 #include "frame/main/ControlBars.h"
 #include "frame/window/PWindow.h"
+#include "frame/window/QtText.h"
 #include "frame/window/WindowList.h"
 #include "frame/dialog/ControlIds.h"
 #include "frame/dialog/PPropertySheet.h"
@@ -117,6 +118,7 @@ TEST_F(DisplayOptionsTest, LoggingNeedsAFileName)
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QApplication>
@@ -247,4 +249,138 @@ TEST_F(DisplayOptionsTest, TheMessageBoxPagesTwoRadioGroupsKeepTheirOwnChoices)
     CLogFile = keptLog;
     CLogFileAppend = keptAppend;
     std::memcpy(CLogFileName, keptName, sizeof keptName);
+}
+
+// The log-file box of the Message Box page shows the stored name, takes a typed one of up to
+// 259 characters, and keeps the name whether logging is switched on or off.
+TEST_F(DisplayOptionsTest, TheLogFileBoxShowsTakesAndKeepsTheName)
+{
+    const uint8_t keptLog = CLogFile;
+    char keptName[sizeof CLogFileName];
+    std::memcpy(keptName, CLogFileName, sizeof keptName);
+    const std::string longName(300, 'n');
+    struct Case {
+        uint8_t logOn;
+        const char* stored;
+        bool tick;          // click "Log messages to file:"
+        const char* typed;  // replaces the box's text; null leaves it
+        uint8_t wantLog;
+        std::string wantName;
+    };
+    const Case cases[] = {
+        {0, "Console.Log", true, nullptr, 1, "Console.Log"},               // switched on with the shown name
+        {1, "Console.Log", true, nullptr, 0, "Console.Log"},               // switched off: the name stays
+        {1, "Console.Log", false, "журнал/Сеанс.log", 1, "журнал/Сеанс.log"}, // a typed UTF-8 name
+        {0, "Old.Log", true, "New.Log", 1, "New.Log"},
+        {0, "Console.Log", false, nullptr, 0, "Console.Log"},              // left alone
+        {1, "Console.Log", false, longName.c_str(), 1, std::string(259, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : c.stored);
+        CLogFile = c.logOn;
+        std::strcpy(CLogFileName, c.stored);
+        g_messages.clear();
+        QString shown;
+        bool refused = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->SelectPage(sheet->Page(1));
+            QApplication::processEvents();
+            auto* name = qobject_cast<QComboBox*>(FindControl(sheet, 22168));
+            auto* log = qobject_cast<QAbstractButton*>(FindControl(sheet, 21016));
+            if (name && log) {
+                shown = name->currentText();
+                if (c.tick)
+                    log->click();
+                if (c.typed && name->lineEdit()) {
+                    name->lineEdit()->selectAll();
+                    // Key by key, as typed: Cyrillic letters have no key code of their own.
+                    for (const QChar ch : QString::fromUtf8(c.typed)) {
+                        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                        QApplication::sendEvent(name->lineEdit(), &key);
+                    }
+                }
+            }
+            sheet->PressOk();
+            if (QApplication::activeModalWidget() == sheet) {
+                refused = true;
+                sheet->Cancel();
+            }
+        });
+        CmDisplayOptions(nullptr);
+        EXPECT_EQ(shown.toStdString(), c.stored) << "the box shows the stored name";
+        EXPECT_FALSE(refused) << ::testing::PrintToString(g_messages);
+        EXPECT_EQ(CLogFile, c.wantLog);
+        // The program keeps the name in its own code page; shown again it is what was typed.
+        EXPECT_EQ(ToQ(CLogFileName).toStdString(), c.wantName);
+    }
+    CLogFile = keptLog;
+    std::memcpy(CLogFileName, keptName, sizeof keptName);
+}
+
+// Each window kind on the Fonts page shows its own toolbar place and keeps it: a kind without a
+// local toolbar (the Program window's) shows "No toolbar", offers no place, and keeps none,
+// whatever was shown before it.
+TEST_F(DisplayOptionsTest, EachKindShowsAndKeepsItsOwnToolbarPlace)
+{
+    struct Step {
+        int row;         // the list row chosen
+        uint32_t click;  // a location button clicked there, or 0
+    };
+    struct Walk {
+        std::vector<Step> steps;
+        std::vector<uint32_t> shown;  // the checked location button at opening and after each row
+        uint8_t program, watches, source;
+    };
+    const Walk walks[] = {
+        {{}, {21128}, 0, 1, 3},
+        {{{1, 0}, {0, 0}}, {21128, 21124, 21128}, 0, 1, 3},
+        {{{2, 21127}, {0, 0}, {2, 0}}, {21128, 21126, 21128, 21127}, 0, 1, 4},
+        {{{1, 21125}, {0, 21124}}, {21128, 21124, 21128}, 0, 2, 3},  // no place to click for the first
+    };
+    for (const Walk& walk : walks) {
+        ClearWindowKinds();
+        Register(23, "Program", true, 0, 0, 1);
+        Register(2, "Watches", true, 0, 1, 1);
+        Register(9, "Source", true, WindowKindProportional, 3, 0);
+        std::vector<uint32_t> shown;
+        std::vector<bool> offered;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = dynamic_cast<PPropertySheet*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            sheet->SelectPage(sheet->Page(0));
+            QApplication::processEvents();
+            auto look = [&] {
+                uint32_t checked = 0;
+                bool enabled = false;
+                for (uint32_t id : {21124u, 21125u, 21126u, 21127u, 21128u})
+                    if (auto* b = qobject_cast<QAbstractButton*>(FindControl(sheet, id))) {
+                        if (b->isChecked())
+                            checked = checked ? 1 : id;  // two checked shows as 1
+                        enabled = enabled || b->isEnabled();
+                    }
+                shown.push_back(checked);
+                offered.push_back(enabled);
+            };
+            look();
+            auto* list = qobject_cast<QListWidget*>(FindControl(sheet, 20526));
+            ASSERT_NE(list, nullptr);
+            for (const Step& step : walk.steps) {
+                list->setCurrentRow(step.row);
+                look();
+                if (auto* b = qobject_cast<QAbstractButton*>(FindControl(sheet, step.click)))
+                    b->click();
+            }
+            sheet->PressOk();
+        });
+        CmDisplayOptions(nullptr);
+        EXPECT_EQ(shown, walk.shown);
+        // The places are offered to every kind but the first, the one without a toolbar.
+        for (size_t i = 0; i < offered.size(); ++i)
+            EXPECT_EQ(offered[i], i > 0 && walk.steps[i - 1].row != 0) << "visit " << i;
+        EXPECT_EQ(GetWindowKindDescr(23)->toolbarLocation, walk.program);
+        EXPECT_EQ(GetWindowKindDescr(2)->toolbarLocation, walk.watches);
+        EXPECT_EQ(GetWindowKindDescr(9)->toolbarLocation, walk.source);
+    }
 }

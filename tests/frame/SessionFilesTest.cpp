@@ -26,6 +26,7 @@
 #include "platform/StartupValues.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
@@ -842,4 +843,48 @@ TEST_F(SessionFilesTest, AFileIsWrittenOverOnlyWhenItIsTheProgramsOwnOfItsKind)
     std::strcpy(CLogFileName, "Console.Log");
     SetStartupDir(keptStartup);
     ResetDebugLog();
+}
+
+// At start-up the desktop is read before the main window shows: a frame saved against the
+// client's right or bottom edge comes back there, not where the client's size before its first
+// layout would push it.
+TEST_F(SessionFilesTest, FramesReadBeforeTheMainWindowShowsComeBackAtTheClientsEdges)
+{
+    frame->show();
+    QApplication::processEvents();
+    const QRect client = frame->Client()->viewport()->rect();
+    const QSize size(300, 200);
+    const std::vector<QPoint> places = {
+        {0, 0},
+        {client.right() + 1 - size.width(), 10},                                  // right edge
+        {10, client.bottom() + 1 - size.height()},                                // bottom edge
+        {client.right() + 1 - size.width(), client.bottom() + 1 - size.height()}, // corner
+    };
+    for (const QPoint& place : places) {
+        CreateA();
+        FrameList().Last()->setGeometry(QRect(place, size));
+    }
+    QApplication::processEvents();
+    ConfigNames().desktop = "EDGES.DSK";
+    SaveDesktopFile(*frame);
+    frame->Client()->closeAllSubWindows();
+    frame.reset();
+    QApplication::processEvents();
+
+    frame = std::make_unique<TestFrame>();
+    {
+        INIStream file("EDGES.DSK");
+        LoadDesktopContent(*frame, file);
+    }
+    frame->show();
+    QApplication::processEvents();
+    std::vector<QPoint> back;
+    for (BaseWindow32* child : FrameList())
+        back.push_back(child->pos());
+    std::sort(back.begin(), back.end(), [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+    std::vector<QPoint> wanted = places;
+    std::sort(wanted.begin(), wanted.end(), [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+    EXPECT_EQ(back, wanted);
+    frame->Client()->closeAllSubWindows();
+    QApplication::processEvents();
 }

@@ -4,11 +4,13 @@
 #include "common/Format.h"
 #include "common/INIStream.h"
 #include "common/LangText.h"
+#include "frame/dialog/BButton.h"
 #include "frame/main/ApWindow.h"
 #include "frame/main/Application.h"
 #include "frame/window/BaseWindow32.h"
 #include "frame/options/ColorSet.h"
 #include "frame/options/InputHistory.h"
+#include "frame/options/SessionFiles.h"
 #include "frame/window/WindowKinds.h"
 #include "programmer/KernelData.h"
 #include "frame/window/WindowList.h"
@@ -25,11 +27,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -863,6 +868,147 @@ TEST_F(ProgramDesktop, AFrameReadBeforeTheMainWindowShowsTakesTheSheetsSize)
     EXPECT_EQ(w->viewport()->size(), sheet) << w->viewport()->width() << "x" << w->viewport()->height();
     app.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A restart reads the desktop before the main window shows: the Program window comes back where
+// it was saved, the right edge of the client area included, with no toolbar strip of its own
+// above the pages and the function tree's first row whole.
+TEST_F(ProgramDesktop, TheDesktopReadAtStartUpPutsTheFrameBackWhereItWas)
+{
+    Select("AMD^AM27C256");
+    struct Place {
+        const char* name;
+        int x;  // -1: flush with the client area's right edge
+        int y;
+    };
+    const Place places[] = {{"top left", 0, 0}, {"inside", 40, 23}, {"right edge", -1, 0}, {"right edge lower", -1, 90}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        desktop_.Close();
+        ResetFrameStateForTests();
+        // A main window the screen holds whole comes back at its size.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        desktop_.Show(screen.width(), screen.height());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop_.MainWindow()));
+        ProgramWindow* w = OpenProgramWindow();
+        ASSERT_NE(w->Frame32(), nullptr);
+        QApplication::processEvents();
+        const QRect client = desktop_.MainWindow()->Client()->viewport()->rect();
+        const QPoint saved(place.x < 0 ? client.right() + 1 - w->Frame32()->width() : place.x, place.y);
+        w->Frame32()->move(saved);
+        const std::string desk = (temp_ / "start.dsk").string();
+        std::filesystem::remove(desk);
+        {
+            INIStream ini(desk);
+            WriteDesktop(*desktop_.MainWindow(), ini);
+            ASSERT_TRUE(ini.Flush());
+        }
+        desktop_.Close();
+        ASSERT_EQ(TheProgramWindow(), nullptr);
+
+        // The next start: a main window not shown yet reads the desktop, then shows.
+        ResetFrameStateForTests();
+        auto app = std::make_unique<Application>();
+        app->InitMainWindow();
+        {
+            INIStream ini(desk);
+            LoadDesktopContent(*app->MainWindow(), ini);
+        }
+        app->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainWindow()));
+        QApplication::processEvents();
+        w = TheProgramWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->Frame32(), nullptr);
+        EXPECT_EQ(w->Frame32()->pos(), saved);
+        EXPECT_EQ(GetWindowKindDescr(ProgramWindowKind)->toolbarLocation, 0) << "the kind has no toolbar";
+        EXPECT_EQ(w->localToolbar, nullptr);
+        EXPECT_EQ(w->Sheet()->mapTo(w->Frame32(), QPoint(0, 0)).y(), w->viewport()->mapTo(w->Frame32(), QPoint(0, 0)).y())
+            << "the pages start at the top of the window";
+        EXPECT_EQ(w->geometry().top(), 0) << "nothing stands between the title bar and the pages";
+        QTreeWidget* tree = w->ProgramTab()->Tree();
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+        EXPECT_GE(first.top(), 0);
+        EXPECT_TRUE(tree->viewport()->rect().contains(first.topLeft()));
+        app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// How many dark pixels each column holds, from column from on, inside a border of that width,
+// without the empty columns on either side: the outline of a caption.
+std::vector<int> InkProfile(const QImage& image, int from, int border)
+{
+    std::vector<int> columns;
+    for (int x = std::max(from, border); x < image.width() - border; ++x) {
+        int ink = 0;
+        for (int y = border; y < image.height() - border; ++y)
+            ink += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+        columns.push_back(ink);
+    }
+    while (!columns.empty() && columns.back() == 0)
+        columns.pop_back();
+    columns.erase(columns.begin(), std::find_if(columns.begin(), columns.end(), [](int n) { return n != 0; }));
+    return columns;
+}
+
+// The caption drawn alone in that font as a button draws it (its mnemonic underlined), black on
+// white, with room all round.
+QImage CaptionPicture(const QString& caption, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    QImage image(fm.horizontalAdvance(caption) + 20, fm.height() + 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect().adjusted(10, 5, 0, 0), Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignTop, caption);
+    return image;
+}
+
+// The pages take the font of the window's kind when the window is set up, after their buttons
+// were first fitted: a bitmap button still shows its bitmap and its whole caption.
+TEST_F(ProgramDesktop, TheBitmapButtonsOfThePagesShowTheirWholeCaptionInTheKindsFont)
+{
+    WindowKindDescr* kind = GetWindowKindDescr(ProgramWindowKind);
+    ASSERT_NE(kind, nullptr);
+    const auto kept = kind->font;
+    for (const FontSpec& font : {FontSpec{"DejaVu Sans", 14, 400, false, false}, FontSpec{"DejaVu Sans Mono", 10, 400, false, true}}) {
+        SCOPED_TRACE(font.face);
+        kind->font = std::make_shared<FontSpec>(font);
+        Select("AMD^AM27C256");
+        ProgramWindow* w = OpenProgramWindow();
+        QApplication::processEvents();
+        size_t buttons = 0;
+        for (int page = 0; page < w->Sheet()->PageCount(); ++page)
+            for (const auto& bitmap : w->Page(page)->bitmapButtons) {
+                ++buttons;
+                ASSERT_NE(bitmap->Button(), nullptr);
+                EXPECT_GE(bitmap->Button()->width(), bitmap->NeededSize().width()) << bitmap->Caption();
+                // Every character of the caption is drawn: as many glyphs as the caption alone shows.
+                w->ShowPage(page);
+                QApplication::processEvents();
+                const QImage shown = bitmap->Button()->grab().toImage();
+                const int from = bitmap->BitmapRect(bitmap->Button()->size(), false).right() + 2;
+                const std::vector<int> drawn = InkProfile(shown, from, 3);
+                const std::vector<int> alone =
+                    InkProfile(CaptionPicture(QString::fromStdString(bitmap->Caption()), bitmap->PaintFont()), 0, 0);
+                // Edge pixels smoothed against another background may differ, glyphs may not.
+                int differ = 0, ink = 0;
+                for (size_t x = 0; x < std::max(drawn.size(), alone.size()); ++x) {
+                    differ += std::abs((x < drawn.size() ? drawn[x] : 0) - (x < alone.size() ? alone[x] : 0));
+                    ink += x < alone.size() ? alone[x] : 0;
+                }
+                EXPECT_LE(differ, std::max(4, ink / 16)) << ::testing::PrintToString(drawn) << " "
+                                                         << ::testing::PrintToString(alone)
+                    << bitmap->Caption();
+            }
+        EXPECT_GT(buttons, 0u);
+        delete w->Frame32();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    kind->font = kept;
 }
 
 // During a run the Stop button stands where Run stood, and the buttons beside Run stay where
