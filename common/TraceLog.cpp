@@ -207,7 +207,8 @@ std::string LogHeaderText(std::string_view title)
 bool StartsWithLogHeader(std::string_view text, std::string_view title)
 {
     const std::string_view first = text.substr(0, text.find('\n'));
-    const std::string mark = " " + std::string(title) + "       ";
+    std::string mark = " ";
+    mark.append(title).append("       ");
     return first.find(mark) != std::string_view::npos;
 }
 

@@ -116,8 +116,9 @@ std::string KeepInNewFile(const std::vector<std::string>& directories, const std
 {
     for (const std::string& directory : directories) {
         for (int n = 1; n <= 99; ++n) {
-            const std::string path =
-                directory + "/" + name + ".recovered" + (n > 1 ? "." + std::to_string(n) : std::string());
+            std::string path = directory + "/" + name + ".recovered";
+            if (n > 1)
+                path.append(".").append(std::to_string(n));
             const int error = WriteNewFile(path, bytes);
             if (!error)
                 return path;
