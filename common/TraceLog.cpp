@@ -122,7 +122,7 @@ void OpenDebugLog()
         return;
     // Emptied only once it is known to be a log of ours: the start-up directory is anyone's.
     const std::string name = StartupDir() + LogFileName();
-    int fd = OpenPathFd(name, O_RDWR | O_CREAT | O_NONBLOCK);
+    int fd = OpenPathFd(name, O_RDWR | O_CREAT);
     if (fd < 0)
         return;
     if (!IsOwnFile(fd, TraceLogKind())) {

@@ -3,6 +3,7 @@
 
 #include "common/FileHelpers.h"
 #include "common/Format.h"
+#include "common/FileIo.h"
 #include "common/INIStream.h"
 #include "common/LangText.h"
 #include "common/Paths.h"
@@ -90,17 +91,7 @@ int WriteNewFile(const std::string& path, std::string_view bytes)
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    size_t done = 0;
-    int error = 0;
-    while (done < bytes.size() && !error) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            error = errno;
-        else if (n == 0)
-            error = EIO;
-    }
+    int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
     if (!error && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && !error)

@@ -59,9 +59,9 @@ void ConsoleLog::Close()
 bool ConsoleLog::Open()
 {
     // Emptied or added to only once it is known to be a log of ours: its name comes from an
-    // options file, which may have come with the working directory. Opened without waiting: a
-    // device or a pipe under the name is refused, never waited on.
-    fd_ = OpenPathFd(CLogFileName, O_RDWR | O_CREAT | O_NONBLOCK | (CLogFileAppend ? O_APPEND : 0));
+    // options file, which may have come with the working directory. (The path service opens
+    // regular files only, without waiting on a pipe or a device under the name.)
+    fd_ = OpenPathFd(CLogFileName, O_RDWR | O_CREAT | (CLogFileAppend ? O_APPEND : 0));
     if (fd_ >= 0 && !IsOwnFile(fd_, ConsoleLogKind())) {
         Close();
         CLogFile = 0;
