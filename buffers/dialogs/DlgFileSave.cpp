@@ -88,6 +88,8 @@ DlgFileSave::DlgFileSave(QWidget* parent) : SDialog(EnsureBilingualDialogLayout(
     const SubLevel* level = FindSubLevel(id);
     start_ = entry ? entry->StartAddr : FormatHexAsm(level ? level->chipStart : 0);
     end_ = entry ? entry->EndAddr : FormatHexAsm(level ? level->chipEnd : 0);
+    openedStart_ = start_;
+    openedEnd_ = end_;
 
     file_ = new DIComboBox(IdFile, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFileSize, &fileName_, IdFile);
     startBox_ = new DIComboBox(IdStart, DIComboBox::AllowEmpty | DIComboBox::StoreText, kFieldSize, &start_, IdStart);
@@ -141,8 +143,16 @@ void DlgFileSave::SelectionChanged()
 {
     buffers_->GetData();
     levels_->GetData();
-    if (SelectedIndex(buffers_) != openedBuffer_ || SelectedIndex(levels_) != openedLevel_)
+    if (SelectedIndex(buffers_) != openedBuffer_ || SelectedIndex(levels_) != openedLevel_) {
         CmAll();
+        return;
+    }
+    // Back on the sub-level it opened on: the range it opened with, never the one of the
+    // sub-level chosen before, which would save a part of this one.
+    if (HComboBox* start = GetComboBox(IdStart))
+        start->SetWindowText(openedStart_);
+    if (HComboBox* end = GetComboBox(IdEnd))
+        end->SetWindowText(openedEnd_);
 }
 
 void DlgFileSave::Restore(const FileSaveHistoryItem& entry)

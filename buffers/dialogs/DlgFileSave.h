@@ -37,6 +37,8 @@ private:
     uint16_t openedBuffer_ = 0;
     uint16_t openedLevel_ = 0;
     std::string fileName_, start_, end_;
+    // The range texts the dialog opened with, for the sub-level it opened on.
+    std::string openedStart_, openedEnd_;
     DIComboBox* file_ = nullptr;
     DIComboBox* startBox_ = nullptr;
     DIComboBox* endBox_ = nullptr;

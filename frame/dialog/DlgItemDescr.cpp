@@ -33,10 +33,15 @@ void ReadList(QListWidget* list, ListBoxData& data)
         data.strings.push_back(FromQ(list->item(i)->text()));
     data.itemDatas.resize(data.strings.size());
     data.selIndices.clear();
+    // A list of one choice holds it in its current row. A mouse press moves the current row
+    // first and the selection only after the row-change handlers ran, which would read the
+    // row chosen before; the keys move both at once.
+    if (list->selectionMode() == QAbstractItemView::SingleSelection && list->currentRow() >= 0) {
+        data.Select(list->currentRow());
+        return;
+    }
     for (QListWidgetItem* item : list->selectedItems())
         data.selIndices.push_back(list->row(item));
-    if (data.selIndices.empty() && list->currentRow() >= 0 && list->selectionMode() == QAbstractItemView::SingleSelection)
-        data.Select(list->currentRow());
 }
 
 // Radio buttons of one group are shown one checked or none: exclusivity is lifted meanwhile.

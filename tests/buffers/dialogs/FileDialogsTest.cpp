@@ -12,6 +12,8 @@
 #include "common/INIStream.h"
 #include "frame/main/NeighbourHooks.h"
 #include "frame/dialog/ControlIds.h"
+#include "programmer/ChipConfig.h"
+#include "programmer/program/BufferSetup.h"
 #include "platform/QtPresenter.h"
 #include "platform/RecordingPresenter.h"
 #include "tests/frame/dialog/ModalAnswers.h"
@@ -22,8 +24,10 @@
 #include <QRadioButton>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 #include <cstring>
 #include <sys/resource.h>
@@ -389,6 +393,220 @@ TEST_F(FileDialogs, HistoryEntriesKeepTheirFieldsInTheHistoriesFile)
     auto* saved = dynamic_cast<FileSaveHistoryItem*>(TheInputHistory().GetItem(kSaveHistoryList, 0));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->EndAddr, "0FFH");
+}
+
+// The dialogs over a real device: its buffers and sub-levels as the device selection makes them.
+class FileDialogsOnDevice : public ViewsFixture {
+protected:
+    void SetUp() override
+    {
+        if (const char* sim = std::getenv("ZENTA_SIM_DIR"))
+            oldSimDir_ = sim;
+        setenv("ZENTA_SIM_DIR", dir_.File("SIM").c_str(), 1);
+        StartDemoSelection();
+        ViewsFixture::SetUp();
+        RegisterFileHistoryFactories();
+        LoadFormat = LoadAddrSpace = SaveFormat = SaveAddrSpace = 0;
+        LoadOffset = Neighbour::BinaryLoadAddress = 0;
+        Neighbour::LastProgram[0] = 0;
+        // The program's number forms, "0FFFH" among them, in the address fields.
+        Neighbour::SetExpressionEvaluator(&Evaluate);
+        auto& hooks = DeviceSelectionHooks();
+        hooks.endProgram = [] {};
+        hooks.setTitle = [](const std::string&) {};
+        hooks.openChipInfoWindow = [] {};
+        OpenDeviceOptionsFile(dir_.File("VELTA.OPS"));
+    }
+    void TearDown() override
+    {
+        CloseDeviceOptionsFile();
+        Neighbour::SetExpressionEvaluator(nullptr);
+        ViewsFixture::TearDown();
+        EndDemoSelection();
+        Neighbour::LastProgram[0] = 0;
+        if (oldSimDir_)
+            setenv("ZENTA_SIM_DIR", oldSimDir_->c_str(), 1);
+        else
+            unsetenv("ZENTA_SIM_DIR");
+    }
+    void Select(const char* device)
+    {
+        chip_->SelectDevice(device);
+        ASSERT_FALSE(BufferList().empty()) << device;
+        Shown().clear();
+    }
+    // Another buffer of the device, its first sub-level counted in bytes when forceByte.
+    void AddBuffer(bool forceByte)
+    {
+        BufferList().push_back(std::make_unique<Buffer>(NewBufferName()));
+        Buffer& buffer = *BufferList().back();
+        ASSERT_TRUE(ApplyBufferSetup(buffer, buffer.name, std::nullopt, forceByte));
+    }
+    // A pattern over the whole sub-level that no blank fill reproduces.
+    std::vector<uint8_t> Pattern(uint16_t id, uint8_t seed)
+    {
+        std::vector<uint8_t> bytes(Level(id).size);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + seed);
+        Put(id, 0, bytes);
+        return bytes;
+    }
+    static QListWidget* List(SDialog& d, uint32_t id) { return qobject_cast<QListWidget*>(d.Item(id)); }
+    static std::string Text(SDialog& d, uint32_t id)
+    {
+        return qobject_cast<QComboBox*>(d.Item(id))->currentText().toStdString();
+    }
+    static std::vector<std::string> Rows(QListWidget* list)
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows.push_back(list->item(i)->text().toStdString());
+        return rows;
+    }
+    // The operator's choice of a row: a click on it, or the arrow keys from the row shown.
+    static void Choose(QListWidget* list, int row, bool mouse)
+    {
+        ASSERT_LT(row, list->count());
+        if (mouse) {
+            QListWidgetItem* item = list->item(row);
+            list->scrollToItem(item);
+            const QPoint at = list->visualItemRect(item).center();
+            ASSERT_TRUE(list->viewport()->rect().contains(at));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            return;
+        }
+        list->setFocus(Qt::TabFocusReason);
+        for (int guard = 0; list->currentRow() != row && guard < list->count(); ++guard)
+            QTest::keyClick(list, list->currentRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    formattest::ScratchDir dir_;
+    std::optional<std::string> oldSimDir_;
+    RecordingPresenter presenter_;
+    ScopedPresenter scoped_{&presenter_};
+};
+
+// A sub-level chosen in Save brings in its own range, and the one the dialog opened on gets back
+// the range it opened with: OK writes the whole chosen range, by a click as by the keys.
+TEST_F(FileDialogsOnDevice, SaveTakesTheRangeOfTheSubLevelChosenAndWritesAllOfIt)
+{
+    Select("Atmel^AT89C51");
+    const std::vector<uint8_t> code = Pattern(0, 0);
+    for (bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        const std::string path = dir_.File(mouse ? "code-clicked.bin" : "code-keyed.bin");
+        TheInputHistory().Clear();
+        DlgFileSave d;
+        d.show();
+        QListWidget* levels = List(d, DlgFileSave::IdLevels);
+        ASSERT_EQ(Rows(levels), (std::vector<std::string>{"Code (4 K), bytes", "Lock bits (1), bits"}));
+        ASSERT_EQ(levels->currentRow(), 0);
+        ASSERT_EQ(Text(d, DlgFileSave::IdEnd), "0FFFH");
+        const struct {
+            int row;
+            const char* start;
+            const char* end;
+        } choices[] = {{1, "0H", "2H"}, {0, "0", "0FFFH"}, {1, "0H", "2H"}, {0, "0", "0FFFH"}};
+        for (const auto& c : choices) {
+            Choose(levels, c.row, mouse);
+            EXPECT_EQ(levels->currentRow(), c.row);
+            EXPECT_EQ(Text(d, DlgFileSave::IdStart), c.start) << c.row;
+            EXPECT_EQ(Text(d, DlgFileSave::IdEnd), c.end) << c.row;
+        }
+        Type(d.Item(DlgFileSave::IdFile), path.c_str());
+        Click(d.Item(kFormatButton0 + 1));
+        Click(d.Item(kIdOk));
+        ASSERT_TRUE(d.isHidden()) << (Shown().empty() ? "" : Shown().back());
+        EXPECT_EQ(SaveAddrSpace, 0);
+        const std::string written = formattest::ReadFile(path);
+        EXPECT_EQ(written.size(), code.size());
+        EXPECT_TRUE(written == std::string(code.begin(), code.end())) << "the whole code sub-level";
+    }
+
+    // A part of the code kept with the file in its history comes back with the code's row.
+    const std::string part = dir_.File("part.bin");
+    auto* entry = new FileSaveHistoryItem(part.c_str());
+    entry->Format = 1;
+    entry->StartAddr = "10H";
+    entry->EndAddr = "1FH";
+    TheInputHistory().Add(entry, kSaveHistoryList);
+    DlgFileSave d;
+    d.show();
+    QListWidget* levels = List(d, DlgFileSave::IdLevels);
+    Choose(levels, 1, true);
+    EXPECT_EQ(Text(d, DlgFileSave::IdEnd), "2H");
+    Choose(levels, 0, true);
+    EXPECT_EQ(Text(d, DlgFileSave::IdStart), "10H");
+    EXPECT_EQ(Text(d, DlgFileSave::IdEnd), "1FH");
+    Click(d.Item(kIdOk));
+    ASSERT_TRUE(d.isHidden()) << (Shown().empty() ? "" : Shown().back());
+    EXPECT_TRUE(formattest::ReadFile(part) == std::string(code.begin() + 0x10, code.begin() + 0x20));
+}
+
+// A buffer counted in bytes beside buffers of the device's words: choosing it by a click or by the
+// keys names its bytes in the sub-level list, gives Save its whole byte range and Load its place.
+TEST_F(FileDialogsOnDevice, AForcedByteBufferChosenAmongWordBuffersIsSavedAndLoadedWhole)
+{
+    Select("AMD^AM27C1024");
+    AddBuffer(true);
+    AddBuffer(false);
+    ASSERT_EQ(Level(4).unit, UnitByte);
+    ASSERT_EQ(Level(4).size, 0x20000u);
+    const std::vector<uint8_t> bytes = Pattern(4, 3);
+    const struct {
+        int buffer;
+        const char* unit;
+        const char* end;
+    } choices[] = {{2, "words", "0FFFFH"}, {1, "bytes", "1FFFFH"}, {0, "words", "0FFFFH"}, {1, "bytes", "1FFFFH"}};
+    for (bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        const std::string path = dir_.File(mouse ? "bytes-clicked.bin" : "bytes-keyed.bin");
+        TheInputHistory().Clear();
+        SaveAddrSpace = 0;
+        {
+            DlgFileSave d;
+            d.show();
+            QListWidget* buffers = List(d, DlgFileSave::IdBuffers);
+            QListWidget* levels = List(d, DlgFileSave::IdLevels);
+            ASSERT_EQ(buffers->count(), 3);
+            for (const auto& c : choices) {
+                Choose(buffers, c.buffer, mouse);
+                EXPECT_EQ(buffers->currentRow(), c.buffer);
+                EXPECT_TRUE(Rows(levels).at(0).ends_with(c.unit)) << c.buffer << ": " << Rows(levels).at(0);
+                EXPECT_EQ(levels->currentRow(), 0) << c.buffer;
+                EXPECT_EQ(Text(d, DlgFileSave::IdEnd), c.end) << c.buffer;
+            }
+            Type(d.Item(DlgFileSave::IdFile), path.c_str());
+            Click(d.Item(kFormatButton0 + 1));
+            Click(d.Item(kIdOk));
+            ASSERT_TRUE(d.isHidden()) << (Shown().empty() ? "" : Shown().back());
+        }
+        EXPECT_EQ(SaveAddrSpace, 4);
+        const std::string written = formattest::ReadFile(path);
+        EXPECT_EQ(written.size(), bytes.size());
+        EXPECT_TRUE(written == std::string(bytes.begin(), bytes.end())) << "all 128 K bytes of buffer 1";
+
+        Level(4).Fill(0xFF);
+        SaveAddrSpace = 0;
+        TheInputHistory().Clear();
+        DlgFileLoad d;
+        d.load = [] { LoadBufferFile(); };
+        d.show();
+        QListWidget* buffers = List(d, DlgFileLoad::IdBuffers);
+        QListWidget* levels = List(d, DlgFileLoad::IdLevels);
+        for (const auto& c : choices) {
+            Choose(buffers, c.buffer, mouse);
+            EXPECT_EQ(buffers->currentRow(), c.buffer);
+            EXPECT_TRUE(Rows(levels).at(0).ends_with(c.unit)) << c.buffer << ": " << Rows(levels).at(0);
+        }
+        Type(d.Item(DlgFileLoad::IdFile), path.c_str());
+        Click(d.Item(kFormatButton0 + 1));
+        Type(d.Item(DlgFileLoad::IdStart), "0");
+        Click(d.Item(kIdOk));
+        ASSERT_TRUE(d.isHidden()) << (Shown().empty() ? "" : Shown().back());
+        EXPECT_EQ(LoadAddrSpace, 4);
+        EXPECT_TRUE(Bytes(4, 0, 0x20000) == bytes) << "the file back in buffer 1";
+    }
 }
 
 } // namespace

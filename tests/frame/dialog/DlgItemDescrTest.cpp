@@ -301,6 +301,46 @@ TEST_F(DescriptorTest, EditAndListExchangeTheirData)
     EXPECT_EQ(dialog.GetItemData(999), nullptr);
 }
 
+// The dialog hears of a new row while the list is still moving to it: a handler that reads the
+// list's data gets the row just chosen, by a click as by the arrow keys.
+TEST_F(DescriptorTest, AListsChangeHandlerReadsTheRowJustChosen)
+{
+    class ChoiceDialog : public BoundDialog {
+    public:
+        using BoundDialog::BoundDialog;
+        DIListBox* list = nullptr;
+        std::vector<int> seen;
+
+    protected:
+        bool Find(uint32_t id, uint32_t notifyCode) override
+        {
+            if (id == 140 && notifyCode == LBN_SELCHANGE) {
+                list->GetData();
+                seen.push_back(list->data.GetSelIndex());
+            }
+            return BoundDialog::Find(id, notifyCode);
+        }
+    };
+    auto* list = new DIListBox(140);
+    for (const char* row : {"one", "two", "three", "four"})
+        list->data.AddString(row, std::strcmp(row, "one") == 0);
+    ChoiceDialog dialog([&] { return new SSChildren{list}; });
+    dialog.list = list;
+    dialog.show();
+    auto* box = Control<QListWidget>(&dialog, 140);
+    for (int row : {2, 0, 3, 1}) {
+        const QPoint at = box->visualItemRect(box->item(row)).center();
+        ASSERT_TRUE(box->viewport()->rect().contains(at)) << row;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+    }
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(dialog.seen, (std::vector<int>{2, 0, 3, 1, 2, 1}));
+    dialog.accept();
+    EXPECT_EQ(list->data.GetSelString(), "two");
+}
+
 TEST(DependencyRules, EarlierDisableWinsAndModeOneInverts)
 {
     std::vector<DepItem> rules = {{{7, 8}, 1, 0}, {{8, 9}, 2, 1}};
