@@ -483,6 +483,12 @@ void FileSave::SetTimes(const timespec& access, const timespec& lastWrite)
     haveTimes_ = true;
 }
 
+int SaveFaultFor(SaveStep step, const std::string& target, uint64_t offset, size_t size)
+{
+    const SaveFault fault = CurrentFault();
+    return fault ? fault(step, target, offset, size) : 0;
+}
+
 bool FileSave::Restore()
 {
     if (recovery_.IsHeld()) {

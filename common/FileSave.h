@@ -15,9 +15,10 @@ struct FileKind;
 
 // The steps of a save that tests can make fail: each write of new contents, the flush that
 // ends the new file, each flush to the disk (of the file, of the recovery copy, of a directory),
-// the rename (or link) that puts the new file in place, and the creation of an unnamed
-// temporary file (EOPNOTSUPP makes the save use a named one, as some file systems do).
-enum class SaveStep { Write, Flush, Sync, Rename, Create };
+// the rename (or link) that puts the new file in place, the creation of an unnamed temporary
+// file (EOPNOTSUPP makes the save use a named one, as some file systems do), and each write that
+// puts a recovery copy's old contents back (after a failure, or at the next start).
+enum class SaveStep { Write, Flush, Sync, Rename, Create, PutBack };
 
 // A save refuses what the user could not write, as a plain create would. Otherwise it writes
 // into an unnamed temporary file in the target's directory (a named one where the file system
@@ -128,6 +129,9 @@ void SetSaveWriteFault(SaveWriteFault fault);
 // Sees every such step (offset and size only for writes) and answers an errno, or 0.
 using SaveFault = std::function<int(SaveStep step, const std::string& target, uint64_t offset, size_t size)>;
 void SetSaveFault(SaveFault fault);
+// What the fault that tests set answers for a step (offset and size only for writes): an errno,
+// or 0.
+int SaveFaultFor(SaveStep step, const std::string& target, uint64_t offset, size_t size);
 
 // Mends what saves of processes that are gone left unfinished: an in-place save's old contents
 // are put back from their recovery copy, into the same file in the state the save left, and named

@@ -2,6 +2,7 @@
 #include "common/RecoveryCopy.h"
 
 #include "common/FileIo.h"
+#include "common/FileSave.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -119,7 +120,23 @@ bool RecoveryHeader::SizeFits(uint64_t size) const
 
 bool PutBack(int copyFd, uint64_t from, const RecoveryHeader& head, int out)
 {
+    char buffer[65536];
+    for (uint64_t at = 0;;) {
+        const ssize_t n = ::pread(copyFd, buffer, sizeof buffer, static_cast<off_t>(from + at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (const int error = SaveFaultFor(SaveStep::PutBack, head.target, at, static_cast<size_t>(n))) {
+            errno = error;
+            return false;
+        }
+        if (!WriteAllAt(out, buffer, static_cast<size_t>(n), at))
+            return false;
+        at += static_cast<uint64_t>(n);
+    }
     const timespec times[2] = {{0, UTIME_OMIT}, head.oldWrite};
-    return CopyRange(copyFd, from, out, 0) && ::ftruncate(out, static_cast<off_t>(head.oldSize)) == 0 &&
-           ::futimens(out, times) == 0 && ::fsync(out) == 0;
+    return ::ftruncate(out, static_cast<off_t>(head.oldSize)) == 0 && ::futimens(out, times) == 0 && ::fsync(out) == 0;
 }
