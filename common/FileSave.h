@@ -35,6 +35,8 @@ enum class SaveStep { Write, Flush, Sync, Rename, Create, PutBack };
 // A device or a pipe is written straight.
 //
 // The saver reports nothing itself: each caller shows its own message. Error() and errno tell why.
+// Only what no caller can tell is said here: that a file is left torn because its old contents
+// could not be put back after a failure (and, once, that there is no journal).
 class FileSave {
 public:
     // Program: a program name ("DIR\\FILE.INI"), resolved through the path service. Native: a
@@ -134,8 +136,10 @@ void SetSaveFault(SaveFault fault);
 int SaveFaultFor(SaveStep step, const std::string& target, uint64_t offset, size_t size);
 
 // Mends what saves of processes that are gone left unfinished: an in-place save's old contents
-// are put back from their recovery copy, into the same file in the state the save left, and named
-// temporary files are removed. Where the file has changed since (or is gone), its old contents
-// are kept in a file of their own in the journal, and a message says where. Run at start-up.
+// are put back from their recovery copy, into the same file in the state the save (or a put-back
+// cut short) left, and a message names each file put back, or each that could not be (its copy
+// stays for the next start); named temporary files are removed. Where the file has changed since
+// (or is gone), its old contents are kept in a file of their own in the journal, and a message
+// says where. Run at start-up.
 // Answers the number of files mended or removed.
 int RecoverInterruptedSaves();
