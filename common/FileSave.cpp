@@ -483,16 +483,31 @@ void FileSave::SetTimes(const timespec& access, const timespec& lastWrite)
     haveTimes_ = true;
 }
 
+namespace {
+
+constexpr uint32_t kMsgNotPutBack = 6962;
+
+} // namespace
+
+int SaveFaultFor(SaveStep step, const std::string& target, uint64_t offset, size_t size)
+{
+    const SaveFault fault = CurrentFault();
+    return fault ? fault(step, target, offset, size) : 0;
+}
+
 bool FileSave::Restore()
 {
     if (recovery_.IsHeld()) {
-        if (PutBack(recovery_.Fd(), recoveryStart_, old_, fd_)) {
+        if (PutBack(recovery_.Fd(), recoveryStart_, old_, fd_, recovery_.Fd(), stateAt_)) {
             recovery_.Drop();
             return true;
         }
         // A copy that could not be put back stays for the next start to put back, into the file
-        // as this attempt left it.
+        // as this attempt left it. No caller can tell that the file is torn meanwhile: said here.
+        const int error = errno;
         NoteFileChanged(fd_);
+        errno = error;
+        DoMessage("me", kMsgNotPutBack, target_, recovery_.Path());
         std::lock_guard<std::mutex> lock(g_hooksLock);
         g_leftCopies.emplace_back(target_, std::move(recovery_));
         return false;

@@ -15,9 +15,10 @@ struct FileKind;
 
 // The steps of a save that tests can make fail: each write of new contents, the flush that
 // ends the new file, each flush to the disk (of the file, of the recovery copy, of a directory),
-// the rename (or link) that puts the new file in place, and the creation of an unnamed
-// temporary file (EOPNOTSUPP makes the save use a named one, as some file systems do).
-enum class SaveStep { Write, Flush, Sync, Rename, Create };
+// the rename (or link) that puts the new file in place, the creation of an unnamed temporary
+// file (EOPNOTSUPP makes the save use a named one, as some file systems do), and each write that
+// puts a recovery copy's old contents back (after a failure, or at the next start).
+enum class SaveStep { Write, Flush, Sync, Rename, Create, PutBack };
 
 // A save refuses what the user could not write, as a plain create would. Otherwise it writes
 // into an unnamed temporary file in the target's directory (a named one where the file system
@@ -34,6 +35,8 @@ enum class SaveStep { Write, Flush, Sync, Rename, Create };
 // A device or a pipe is written straight.
 //
 // The saver reports nothing itself: each caller shows its own message. Error() and errno tell why.
+// Only what no caller can tell is said here: that a file is left torn because its old contents
+// could not be put back after a failure (and, once, that there is no journal).
 class FileSave {
 public:
     // Program: a program name ("DIR\\FILE.INI"), resolved through the path service. Native: a
@@ -128,10 +131,15 @@ void SetSaveWriteFault(SaveWriteFault fault);
 // Sees every such step (offset and size only for writes) and answers an errno, or 0.
 using SaveFault = std::function<int(SaveStep step, const std::string& target, uint64_t offset, size_t size)>;
 void SetSaveFault(SaveFault fault);
+// What the fault that tests set answers for a step (offset and size only for writes): an errno,
+// or 0.
+int SaveFaultFor(SaveStep step, const std::string& target, uint64_t offset, size_t size);
 
 // Mends what saves of processes that are gone left unfinished: an in-place save's old contents
-// are put back from their recovery copy, into the same file in the state the save left, and named
-// temporary files are removed. Where the file has changed since (or is gone), its old contents
-// are kept in a file of their own in the journal, and a message says where. Run at start-up.
+// are put back from their recovery copy, into the same file in the state the save (or a put-back
+// cut short) left, and a message names each file put back, or each that could not be (its copy
+// stays for the next start); named temporary files are removed. Where the file has changed since
+// (or is gone), its old contents are kept in a file of their own in the journal, and a message
+// says where. Run at start-up.
 // Answers the number of files mended or removed.
 int RecoverInterruptedSaves();

@@ -2,6 +2,7 @@
 #include "common/RecoveryCopy.h"
 
 #include "common/FileIo.h"
+#include "common/FileSave.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +29,21 @@ bool ReadNumber(std::string_view text, size_t& at, char end, uint64_t& value)
     if (ec != std::errc() || stop == first || stop == last || *stop != end)
         return false;
     at = static_cast<size_t>(stop - text.data()) + 1;
+    return true;
+}
+
+// number -> digit{width} ; the number ends at the given character.
+bool ReadDigits(std::string_view text, size_t& at, size_t width, char end, uint64_t& value)
+{
+    if (text.size() - at <= width || text[at + width] != end)
+        return false;
+    for (size_t i = at; i < at + width; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    auto [stop, ec] = std::from_chars(text.data() + at, text.data() + at + width, value);
+    if (ec != std::errc())
+        return false;
+    at += width + 1;
     return true;
 }
 
@@ -89,14 +105,14 @@ bool RecoveryHeader::Parse(std::string_view text, size_t& length)
         length = at;
         return true;
     }
-    const size_t stateSize = kExtentDigits + 3 + kSecondsDigits + 1 + kNanosecondDigits + 1;
-    if (text.size() - at < stateSize || !ReadNumber(text, at, ' ', extent) || (text[at] != 'W' && text[at] != 'N') ||
+    // Each field of the state line at its fixed width: the line is rewritten in place.
+    if (!ReadDigits(text, at, kExtentDigits, ' ', extent) || text.size() - at < 2 || (text[at] != 'W' && text[at] != 'N') ||
         text[at + 1] != ' ')
         return false;
     writing = text[at] == 'W';
     at += 2;
-    if (!ReadNumber(text, at, ' ', seconds) || !ReadNumber(text, at, '\n', nanoseconds) || nanoseconds >= 1000000000 ||
-        seconds > static_cast<uint64_t>(INT64_MAX))
+    if (!ReadDigits(text, at, kSecondsDigits, ' ', seconds) || !ReadDigits(text, at, kNanosecondDigits, '\n', nanoseconds) ||
+        nanoseconds >= 1000000000 || seconds > static_cast<uint64_t>(INT64_MAX))
         return false;
     change.tv_sec = static_cast<time_t>(seconds);
     change.tv_nsec = static_cast<long>(nanoseconds);
@@ -117,9 +133,47 @@ bool RecoveryHeader::SizeFits(uint64_t size) const
     return size == oldSize || size == extent || (size > oldSize && size <= extent);
 }
 
-bool PutBack(int copyFd, uint64_t from, const RecoveryHeader& head, int out)
+bool PutBack(int copyFd, uint64_t from, RecoveryHeader& head, int out, int stateFd, uint64_t stateAt)
 {
+    // Notes that a change of out is under way, or, once it is made, out's change time.
+    auto note = [&](bool writing) {
+        if (stateFd < 0)
+            return true;
+        struct stat st {};
+        if (!writing && ::fstat(out, &st) != 0)
+            return false;
+        if (!writing)
+            head.change = st.st_ctim;
+        head.writing = writing;
+        const std::string state = head.StateText();
+        return WriteAllAt(stateFd, state.data(), state.size(), stateAt);
+    };
+    auto change = [&](const auto& make) { return note(true) && make() && note(false); };
+    // The length first, in one step: the file is never of a length between its old one and the
+    // one the save left, which a start would not take for the save's.
+    if (!change([&] { return ::ftruncate(out, static_cast<off_t>(head.oldSize)) == 0; }))
+        return false;
+    char buffer[65536];
+    for (uint64_t at = 0; at < head.oldSize;) {
+        const ssize_t n = ::pread(copyFd, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, head.oldSize - at)),
+                                  static_cast<off_t>(from + at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A copy shorter than its header says is no copy to put back.
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        const size_t size = static_cast<size_t>(n);
+        if (const int error = SaveFaultFor(SaveStep::PutBack, head.target, at, size)) {
+            errno = error;
+            return false;
+        }
+        if (!change([&] { return WriteAllAt(out, buffer, size, at); }))
+            return false;
+        at += size;
+    }
     const timespec times[2] = {{0, UTIME_OMIT}, head.oldWrite};
-    return CopyRange(copyFd, from, out, 0) && ::ftruncate(out, static_cast<off_t>(head.oldSize)) == 0 &&
-           ::futimens(out, times) == 0 && ::fsync(out) == 0;
+    return change([&] { return ::futimens(out, times) == 0; }) && ::fsync(out) == 0;
 }

@@ -32,7 +32,8 @@ struct RecoveryHeader {
     // The state line, and where it stands in Text().
     std::string StateText() const;
     size_t StateOffset() const;
-    // Reads a header from the start of text; false unless it is whole and of this form. length
+    // Reads a header from the start of text; false unless it is whole and of this form, its state
+    // line of the fixed width it is rewritten in (it ends where the old contents start). length
     // is where the old contents start.
     bool Parse(std::string_view text, size_t& length);
     // Whether the file may be in a state that the save left: not yet written, written in part
@@ -44,6 +45,10 @@ struct RecoveryHeader {
     bool ChangeFits(const timespec& fileChange, const timespec& noted) const;
 };
 
-// Copies the old contents, from offset from of copyFd on, over the start of out, cuts out to the
-// old length, gives it back the old last-write time and flushes it. False with errno.
-bool PutBack(int copyFd, uint64_t from, const RecoveryHeader& head, int out);
+// Gives out its old contents back, from offset from of copyFd on: cuts it to the old length, writes
+// them over its start, gives it back the old last-write time and flushes it. It is a write of its
+// own, noted as the save's writes are: where stateFd is the copy open for writing (its state line
+// at stateAt), the line says before each change of out that a write is under way, and after it
+// out's change time, so that a put-back cut short is put back again at the next start; stateFd -1
+// for a copy of the earlier form, which is put back by length. False with errno.
+bool PutBack(int copyFd, uint64_t from, RecoveryHeader& head, int out, int stateFd, uint64_t stateAt);

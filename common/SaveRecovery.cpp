@@ -16,6 +16,9 @@ namespace {
 // A header is short: the magic line, a path and a few numbers.
 constexpr size_t kHeaderMax = PATH_MAX + 256;
 
+constexpr uint32_t kMsgPutBack = 6960;
+constexpr uint32_t kMsgNotPutBack = 6961;
+
 std::string BaseName(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -65,6 +68,18 @@ std::string KeepAside(const std::string& entry, int copyFd, uint64_t from, const
     return {};
 }
 
+// The entry open for writing its state line, when it is still the copy that was read; else -1.
+int OpenToNote(const std::string& entry, const struct stat& copy)
+{
+    const int fd = ::open(entry.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != copy.st_dev || st.st_ino != copy.st_ino)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Puts a recovery copy back when its file is the same file in a state its save left; else keeps
 // the old contents aside and says where. True when the entry is done with.
 bool MendFromCopy(const std::string& entry, int copyFd, int& mended)
@@ -87,11 +102,22 @@ bool MendFromCopy(const std::string& entry, int copyFd, int& mended)
                       head.SizeFits(static_cast<uint64_t>(now.st_size)) &&
                       head.ChangeFits(now.st_ctim, copy.st_mtim);
     if (same) {
-        bool ok = PutBack(copyFd, length, head, out);
+        // The state line ends the header of a copy that has one.
+        const int stateFd = head.hasChange ? OpenToNote(entry, copy) : -1;
+        const uint64_t stateAt = head.hasChange ? length - head.StateText().size() : 0;
+        const bool ok = PutBack(copyFd, length, head, out, stateFd, stateAt);
+        const int error = errno;
         ::close(out);
-        // A copy that could not be put back stays for the next start.
-        if (ok)
+        if (stateFd >= 0)
+            ::close(stateFd);
+        // A copy that could not be put back stays for the next start, which finishes the put-back.
+        if (ok) {
             ++mended;
+            DoMessage("im", kMsgPutBack, head.target);
+        } else {
+            errno = error;
+            DoMessage("me", kMsgNotPutBack, head.target, entry);
+        }
         return ok;
     }
     if (out >= 0)

@@ -385,9 +385,9 @@ int NoteMessage(const char*, FmtArgs args)
 
 } // namespace
 
-// A copy goes back only into the file that its save left, in a state that save can have left;
-// a file made again, changed or removed since keeps what it has, and the old contents are kept
-// in a file of their own, which a message names.
+// A copy goes back only into the file that its save left, in a state that save can have left,
+// and a message names the file; a file made again, changed or removed since keeps what it has,
+// and the old contents are kept in a file of their own, which a message names.
 TEST_F(FileSaveTest, ACopyGoesBackOnlyIntoTheFileItsSaveLeft)
 {
     const std::string old(200000, 'o');
@@ -444,7 +444,8 @@ TEST_F(FileSaveTest, ACopyGoesBackOnlyIntoTheFileItsSaveLeft)
         if (c.mended) {
             EXPECT_EQ(Stat(path_).st_mtim.tv_sec, then[1].tv_sec);
             EXPECT_TRUE(left.empty());
-            EXPECT_TRUE(g_said.empty());
+            // Said once, naming the file: the save that was cut did not land.
+            EXPECT_EQ(g_said, std::vector<std::string>{"6960|" + path_});
         } else {
             ASSERT_EQ(left.size(), 1u);
             const std::string kept = journal_ + "/" + left[0];

@@ -33,7 +33,7 @@ struct Injection {
     SaveStep step = SaveStep::Write;
     int n = 0; // 0: none
     int error = 0;
-    std::array<int, 5> seen{};
+    std::array<int, 6> seen{}; // by step
 };
 
 inline Injection& Current()
@@ -93,7 +93,7 @@ inline void CheckEveryFault(const std::string& file, const std::string& old, con
         Current() = Injection{way};
         SetSaveFault(&Inject);
         Outcome clean = save(file);
-        const std::array<int, 5> steps = Current().seen;
+        const std::array<int, 6> steps = Current().seen;
         ASSERT_TRUE(clean.saved);
         ASSERT_EQ(clean.messages, 0);
         const std::string saved = ReadFile(file);
