@@ -219,6 +219,14 @@ FileSave::FileSave(std::string_view name, Name kind, mode_t newFileMode, const F
             Fail(errno);
             return;
         }
+        // A file of a name the program was given or found is made only under that name itself:
+        // a link there to nothing must not choose where the program writes.
+        struct stat link {};
+        if (own && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            linkToNothing_ = true;
+            Fail(EEXIST);
+            return;
+        }
         // A new file: the directory that refuses a temporary file refuses the file too.
         newFile_ = true;
         if (!OpenTemporary(newFileMode))

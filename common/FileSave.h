@@ -47,7 +47,9 @@ public:
     // loop of links is refused (ELOOP). newFileMode is the permission of a file that
     // does not exist yet (the umask applies); an existing file keeps its own. With an own kind,
     // an existing file (where a link leads) is written over only when it reads as the program's
-    // own file of that kind; otherwise the save is refused (EEXIST, Foreign()).
+    // own file of that kind; otherwise the save is refused (EEXIST, Foreign()). With an own kind a
+    // link under the name that leads to nothing is refused too (EEXIST, LinkToNothing()): a
+    // missing file is then made only under its own name.
     explicit FileSave(std::string_view name, Name kind = Name::Program, mode_t newFileMode = 0666,
                       const FileKind* own = nullptr);
     // A save that was not committed is abandoned.
@@ -60,6 +62,8 @@ public:
     int Error() const { return error_; }
     // True when the save was refused because the file is not the program's own of its kind.
     bool Foreign() const { return foreign_; }
+    // True when the save was refused because the name, with an own kind, is a link to nothing.
+    bool LinkToNothing() const { return linkToNothing_; }
     // The file that is being replaced, as the file system names it.
     const std::string& Target() const { return target_; }
     // True when this save writes into the file itself rather than beside it.
@@ -114,6 +118,7 @@ private:
     int error_ = 0;
     bool failed_ = false;
     bool foreign_ = false;
+    bool linkToNothing_ = false;
     uint64_t written_ = 0;
     bool haveTimes_ = false;
     timespec times_[2]{};

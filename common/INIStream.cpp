@@ -781,6 +781,7 @@ bool INIStream::Flush()
     int error = readError;
     bool written = false;
     bool foreign = false;
+    bool linkToNothing = false;
     if (!unreadable) {
         FileSave save(fileName, FileSave::Name::Program, 0666, kind);
         std::string out;
@@ -815,10 +816,13 @@ bool INIStream::Flush()
         if (!written)
             error = save.Error() ? save.Error() : errno;
         foreign = save.Foreign();
+        linkToNothing = save.LinkToNothing();
     }
     if (!written) {
         if (foreign)
             SayNotOwnFile(fileName, *kind);
+        else if (linkToNothing)
+            SayLinkToNothing(fileName);
         else {
             errno = error ? error : EIO;
             DoMessage("me", kUnableToCreateFile, fileName);

@@ -231,7 +231,8 @@ public:
     bool Flush();
 
     // When set, an existing file is written over only when it reads as the program's own file of
-    // this kind; otherwise it is left whole and the message says so.
+    // this kind, and a missing one is made only under the name itself, not where a link there
+    // points; otherwise nothing is written and the message says so.
     const FileKind* kind = nullptr;
 
     std::vector<std::string> sectionStack;

@@ -3,8 +3,10 @@
 
 #include "common/LangText.h"
 #include "common/Message.h"
+#include "common/Paths.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 
 namespace {
 
+constexpr unsigned kMsgLinkToNothing = 6965;
 constexpr unsigned kMsgNotOwnFile = 6975;
 
 bool IsBlank(char c)
@@ -62,46 +65,66 @@ bool ReadAt(int fd, std::string& into, off_t offset, size_t size)
     return true;
 }
 
-// Goes through a file piece by piece, as a file of any size may be named: it answers as soon as a
-// NUL byte or one of the kind's sections is seen.
-class SectionScan {
+// Goes through a file piece by piece, as a file of any size may be named, up to its first line
+// that is not blank, which decides. The program's INI writer puts nothing before the first
+// section (the reader drops whatever stands there, comments too), so a file of ours opens with
+// one of the kind's sections after blank lines at most; sections of other names may follow it.
+// A NUL byte up to the end of that line is never in a file of ours.
+class FirstSection {
 public:
-    explicit SectionScan(const FileKind& kind) : kind_(kind) {}
+    explicit FirstSection(const FileKind& kind) : kind_(kind) {}
 
     // False once the answer is known.
     bool Take(std::string_view piece)
     {
-        if (piece.find('\0') != std::string_view::npos) {
-            own_ = false;
-            return false;
-        }
-        blank_ = blank_ && AllBlank(piece);
-        line_ += piece;
-        size_t start = 0;
-        for (size_t end; (end = line_.find('\n', start)) != std::string::npos; start = end + 1)
-            if (kind_.section && LineOpensSection(std::string_view(line_).substr(start, end - start), kind_)) {
-                own_ = true;
+        const size_t nul = piece.find('\0');
+        for (std::string_view rest = piece.substr(0, nul); !rest.empty();) {
+            const size_t end = rest.find('\n');
+            Add(rest.substr(0, end));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+            if (!line_.empty()) {
+                own_ = kind_.section && LineOpensSection(line_, kind_);
                 return false;
             }
-        line_.erase(0, start);
-        // Only a line's start can open a section.
-        if (line_.size() > kLineStart)
-            line_.resize(kLineStart);
-        return true;
+            cut_ = false;
+        }
+        if (nul != std::string_view::npos)
+            own_ = false;
+        // A line that does not start with "[" opens no section.
+        else if (!line_.empty() && line_[0] != '[')
+            own_ = false;
+        return !own_.has_value();
     }
     bool Own()
     {
         if (!own_)
-            own_ = blank_ || (kind_.section && LineOpensSection(line_, kind_));
+            own_ = line_.empty() || (kind_.section && LineOpensSection(line_, kind_));
         return *own_;
     }
 
 private:
+    // Adds part of a line: its leading white space is dropped, and only its start is kept, where
+    // a section's name stands.
+    void Add(std::string_view part)
+    {
+        if (line_.empty())
+            while (!part.empty() && IsBlank(part[0]))
+                part.remove_prefix(1);
+        if (cut_ || part.empty())
+            return;
+        const size_t room = kLineStart - line_.size();
+        cut_ = part.size() > room;
+        line_.append(part.substr(0, room));
+    }
+
     static constexpr size_t kLineStart = 8192;
 
     const FileKind& kind_;
+    // The first line that is not blank, from its first character that is not white space.
     std::string line_;
-    bool blank_ = true;
+    bool cut_ = false;
     std::optional<bool> own_;
 };
 
@@ -121,7 +144,7 @@ bool IsOwnFile(int fd, const FileKind& kind)
             return static_cast<uint64_t>(st.st_size) <= LogHeadSize;
         return kind.logHead(piece);
     }
-    SectionScan scan(kind);
+    FirstSection scan(kind);
     for (off_t at = 0;; at += static_cast<off_t>(piece.size())) {
         if (!ReadAt(fd, piece, at, 65536))
             return false;
@@ -134,4 +157,48 @@ bool IsOwnFile(int fd, const FileKind& kind)
 void SayNotOwnFile(std::string_view name, const FileKind& kind)
 {
     DoMessage("m", kMsgNotOwnFile, name, PickLangText(kind.text));
+}
+
+void SayLinkToNothing(std::string_view name)
+{
+    DoMessage("m", kMsgLinkToNothing, name);
+}
+
+OwnOpen OpenOwnFile(std::string_view name, int flags, const FileKind& kind, int& fd)
+{
+    fd = -1;
+    const std::string path = ResolvePath(name);
+    if (path.empty()) {
+        errno = ENOENT;
+        return OwnOpen::Failed;
+    }
+    // Another process may make or remove the file in between: each answer is checked again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int opened = OpenRegularFile(path, flags);
+        if (opened >= 0) {
+            if (!IsOwnFile(opened, kind)) {
+                ::close(opened);
+                return OwnOpen::Foreign;
+            }
+            fd = opened;
+            return OwnOpen::Opened;
+        }
+        if (errno != ENOENT)
+            return OwnOpen::Failed;
+        // Exclusive: a link under the name, even one to nothing, is not followed.
+        opened = OpenRegularFile(path, flags | O_CREAT | O_EXCL);
+        if (opened >= 0) {
+            fd = opened;
+            return OwnOpen::Opened;
+        }
+        if (errno != EEXIST)
+            return OwnOpen::Failed;
+        struct stat link {};
+        struct stat leadsTo {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path.c_str(), &leadsTo) != 0 &&
+            errno == ENOENT)
+            return OwnOpen::LinkToNothing;
+    }
+    errno = EEXIST;
+    return OwnOpen::Failed;
 }

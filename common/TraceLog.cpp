@@ -120,16 +120,20 @@ void OpenDebugLog()
 {
     if (g_log || g_closed || g_refused)
         return;
-    // Emptied only once it is known to be a log of ours: the start-up directory is anyone's.
+    // Emptied only once it is known to be a log of ours, and made only under its own name: the
+    // start-up directory is anyone's.
     const std::string name = StartupDir() + LogFileName();
-    int fd = OpenPathFd(name, O_RDWR | O_CREAT);
-    if (fd < 0)
+    int fd = -1;
+    const OwnOpen opened = OpenOwnFile(name, O_RDWR, TraceLogKind(), fd);
+    if (opened == OwnOpen::Failed)
         return;
-    if (!IsOwnFile(fd, TraceLogKind())) {
-        close(fd);
+    if (opened != OwnOpen::Opened) {
         // Before the message, which the trace flag copies into this log.
         g_refused = true;
-        SayNotOwnFile(name, TraceLogKind());
+        if (opened == OwnOpen::Foreign)
+            SayNotOwnFile(name, TraceLogKind());
+        else
+            SayLinkToNothing(name);
         return;
     }
     if (ftruncate(fd, 0) != 0) {

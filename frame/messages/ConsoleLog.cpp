@@ -5,7 +5,6 @@
 #include "common/LangText.h"
 #include "common/Message.h"
 #include "common/OwnFile.h"
-#include "common/Paths.h"
 #include "common/TraceLog.h"
 
 #include <cerrno>
@@ -54,18 +53,22 @@ void ConsoleLog::Close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    refused_ = false;
 }
 
 bool ConsoleLog::Open()
 {
-    // Emptied or added to only once it is known to be a log of ours: its name comes from an
-    // options file, which may have come with the working directory. (The path service opens
-    // regular files only, without waiting on a pipe or a device under the name.)
-    fd_ = OpenPathFd(CLogFileName, O_RDWR | O_CREAT | (CLogFileAppend ? O_APPEND : 0));
-    if (fd_ >= 0 && !IsOwnFile(fd_, ConsoleLogKind())) {
-        Close();
-        CLogFile = 0;
-        SayNotOwnFile(static_cast<const char*>(CLogFileName), ConsoleLogKind());
+    // Emptied or added to only once it is known to be a log of ours, and made only under its own
+    // name: its name comes from an options file, which may have come with the working directory.
+    const OwnOpen opened = OpenOwnFile(CLogFileName, O_RDWR | (CLogFileAppend ? O_APPEND : 0), ConsoleLogKind(), fd_);
+    if (opened == OwnOpen::Foreign || opened == OwnOpen::LinkToNothing) {
+        // Off for this run only: CLogFile stays as the operator set it, in the options file too.
+        // Before the report, which is itself a console message.
+        refused_ = true;
+        if (opened == OwnOpen::Foreign)
+            SayNotOwnFile(static_cast<const char*>(CLogFileName), ConsoleLogKind());
+        else
+            SayLinkToNothing(static_cast<const char*>(CLogFileName));
         return false;
     }
     if (fd_ >= 0 && !CLogFileAppend && ::ftruncate(fd_, 0) != 0)
@@ -84,7 +87,7 @@ bool ConsoleLog::Open()
 
 void ConsoleLog::Write(std::string_view text)
 {
-    if (!CLogFile)
+    if (!CLogFile || refused_)
         return;
     if (fd_ < 0 && !Open())
         return;

@@ -710,7 +710,7 @@ int RecordSaid(const char* flags, FmtArgs args)
 
 // The files the program writes over under a name it was given or found, each beside what it may
 // find there. A file of its own kind is written (through a link as well); anything else is left
-// whole and named once.
+// whole and named once. A missing file is made under the name itself, never through a link.
 struct WrittenFile {
     const char* what;
     const char* name;                // in the working directory
@@ -718,6 +718,7 @@ struct WrittenFile {
     std::string otherKind;           // the program's file of another kind
     const char* mark;                // what the writer puts there
     std::function<void(ApWindow&)> write;
+    std::vector<std::string> foreign = {}; // files of others that look like this kind
 };
 
 std::string Header(const char* title)
@@ -754,17 +755,25 @@ std::vector<WrittenFile> WrittenFiles()
         SaveInputHistories();
         TheInputHistory().Clear();
     };
+    // Another program's settings and a user's notes, which share section names with the program's.
+    const std::string otherTool = "[Options]\nfont=Mono\n\n[Colors]\nback=white\n";
+    const std::string notes = "Monday: call the supplier\n[Colors]\nred = stop, green = go\n";
     return {
-        {"the session file", "ZENTA.SES", {session}, options, "LastProgram=", [](ApWindow& f) { SaveSessionFile(f); }},
+        {"the session file", "ZENTA.SES", {session, "\n \t\r\n" + session + "\n[Other tool]\nkey=1\n"}, options,
+         "LastProgram=", [](ApWindow& f) { SaveSessionFile(f); }},
         {"a desktop named by the session file", "named",
-         {"[Main window32]\nStyle=0\n", "[Main window]\nWINDOWPLACEMENT=00\n\n[Window_1]\nId=40\n"}, options,
-         "[Main window32]", namedBySession("DesktopFile", [](ApWindow& f) { SaveDesktopFile(f); })},
-        {"options named by the session file", "named", {options, "[Chip]\nName=X\n"}, session, "ExeDateTime=",
-         namedBySession("OptionsFile", [](ApWindow& f) { SaveOptionsFile(f); })},
-        {"the default desktop", "ZENTA.DSK", {"[Desktop options]\nStatusLine=1\n"}, session, "[Main window32]",
-         [](ApWindow& f) { SaveDesktopFile(f); }},
-        {"the default options", "ZENTA.OPT", {options}, "[Colors]\nScheme name=Default\n", "ExeDateTime=",
-         [](ApWindow& f) { SaveOptionsFile(f); }},
+         {"[Main window32]\nStyle=0\n", "[Main window]\nWINDOWPLACEMENT=00\n\n[Window_1]\nId=40\n",
+          "[Colors]\nScheme name=Default\n\n[Main window32]\nStyle=0\n\n[Options]\nEditToolbar=1\n"},
+         options, "[Main window32]", namedBySession("DesktopFile", [](ApWindow& f) { SaveDesktopFile(f); }),
+         {otherTool, notes}},
+        {"options named by the session file", "named", {options, "[Chip]\nName=X\n", "[Buffer_0]\nName=B\n"}, session,
+         "ExeDateTime=", namedBySession("OptionsFile", [](ApWindow& f) { SaveOptionsFile(f); }),
+         {"; settings of another tool\n" + otherTool, "Friday: back up\n[Options]\nall = yes\n"}},
+        {"the default desktop", "ZENTA.DSK", {"[Desktop options]\nStatusLine=1\n", "\n\n[Custom Colors]\nC0=0\n"}, session,
+         "[Main window32]", [](ApWindow& f) { SaveDesktopFile(f); }, {otherTool, notes}},
+        {"the default options", "ZENTA.OPT", {options, "\r\n" + options + "[Other tool]\nkey=1\n"},
+         "[Colors]\nScheme name=Default\n", "ExeDateTime=", [](ApWindow& f) { SaveOptionsFile(f); },
+         {"# another tool\n" + otherTool}},
         {"the histories", "ZENTA.HST", {"[0001_0]\nT=\"old\"\n"}, session, "T=\"typed\"", histories},
         {"a console log named by the options", "named", {Header("log file started --------- ")}, Header("Log File"),
          "logged\n", log},
@@ -792,8 +801,14 @@ TEST_F(SessionFilesTest, AFileIsWrittenOverOnlyWhenItIsTheProgramsOwnOfItsKind)
                                     // A section of the kind after NUL bytes does not make a file of ours.
                                     {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n", 11) + file.own[0], false},
                                     {"the program's file of another kind", file.otherKind, false},
+                                    // Nor does one in the middle of a text, or after a comment
+                                    // (which the program's writer never keeps before the first section).
+                                    {"notes with the kind's own start in their middle", "notes\n" + file.own[0], false},
+                                    {"the kind's file after a comment", "; kept by hand\n" + file.own[0], false},
                                     {"a missing file", std::nullopt, true},
                                     {"an empty file", "", true}};
+        for (const std::string& foreign : file.foreign)
+            found.push_back({"another's file that looks like one of the kind", foreign, false});
         for (const std::string& own : file.own)
             found.push_back({"the program's own file", own, true});
         for (const Found& f : found) {
@@ -819,20 +834,35 @@ TEST_F(SessionFilesTest, AFileIsWrittenOverOnlyWhenItIsTheProgramsOwnOfItsKind)
 
                 file.write(*frame);
 
-                const std::string after = ReadText(target);
-                std::vector<std::string> refusals;
-                for (const std::string& s : g_said)
-                    if (s.starts_with("6975 "))
-                        refusals.push_back(s);
-                if (f.written) {
+                auto refusals = [] {
+                    std::vector<std::string> said;
+                    for (const std::string& s : g_said)
+                        if (s.starts_with("6975 ") || s.starts_with("6965 "))
+                            said.push_back(s);
+                    return said;
+                };
+                // A link to nothing is refused, and nothing is made where it points.
+                const bool linkToNothing = linked && !f.contents;
+                if (f.written && !linkToNothing) {
+                    const std::string after = ReadText(target);
                     EXPECT_NE(after.find(file.mark), std::string::npos) << row << "\n" << after;
-                    EXPECT_TRUE(refusals.empty()) << row << ": " << refusals.front();
+                    EXPECT_TRUE(refusals().empty()) << row << ": " << refusals().front();
+                    // What the program wrote there is its own the next time.
+                    g_said.clear();
+                    file.write(*frame);
+                    EXPECT_TRUE(refusals().empty()) << row << ", written again: " << refusals().front();
                 } else {
-                    EXPECT_EQ(after, *f.contents) << row;
-                    EXPECT_EQ(refusals.size(), 1u) << row;
-                    if (!refusals.empty()) {
-                        EXPECT_NE(refusals[0].find(std::string(file.name) + " "), std::string::npos)
-                            << row << ": " << refusals[0];
+                    if (f.contents) {
+                        EXPECT_EQ(ReadText(target), *f.contents) << row;
+                    } else {
+                        EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << row;
+                    }
+                    const std::vector<std::string> said = refusals();
+                    EXPECT_EQ(said.size(), 1u) << row;
+                    if (!said.empty()) {
+                        EXPECT_TRUE(said[0].starts_with(linkToNothing ? "6965 " : "6975 ")) << row << ": " << said[0];
+                        EXPECT_NE(said[0].find(std::string(file.name) + (linkToNothing ? "" : " ")), std::string::npos)
+                            << row << ": " << said[0];
                     }
                 }
                 EXPECT_EQ(fs::is_symlink(here / file.name), linked) << row;
@@ -843,6 +873,60 @@ TEST_F(SessionFilesTest, AFileIsWrittenOverOnlyWhenItIsTheProgramsOwnOfItsKind)
     std::strcpy(CLogFileName, "Console.Log");
     SetStartupDir(keptStartup);
     ResetDebugLog();
+}
+
+// A console log that is refused (not a log of the program's, or a link to nothing) logs nothing
+// more in this run, yet the options file keeps the operator's CLogFile; a log that cannot be
+// opened at all switches the option off.
+TEST_F(SessionFilesTest, ARefusedConsoleLogIsOffForTheRunOnly)
+{
+    RegisterFrameOptionKeys();
+    SetMessageHandler(&RecordSaid);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+        const char* kept;
+    } cases[] = {
+        {"a log of an earlier version", [] { WriteText("found.log", "first line of an old log\n"); }, "6975",
+         "CLogFile=1"},
+        {"a link to nothing",
+         [] {
+             fs::create_directories("elsewhere");
+             fs::create_symlink("elsewhere/made.log", "found.log");
+         },
+         "6965", "CLogFile=1"},
+        {"a directory", [] { fs::create_directory("found.log"); }, "6542", "CLogFile=0"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("found.log");
+        c.make();
+        const std::string before = fs::is_regular_file("found.log") ? ReadText("found.log") : "";
+        TheConsoleLog().Close();
+        CLogFile = 1;
+        CLogFileAppend = 0;
+        std::strcpy(CLogFileName, "found.log");
+        g_said.clear();
+        TheConsoleLog().Write("one");
+        TheConsoleLog().Write("two");
+        ASSERT_EQ(g_said.size(), 1u) << c.what;
+        EXPECT_TRUE(g_said[0].starts_with(std::string(c.said) + " found.log")) << c.what << ": " << g_said[0];
+        EXPECT_FALSE(TheConsoleLog().IsOpen()) << c.what;
+        if (fs::is_regular_file("found.log")) {
+            EXPECT_EQ(ReadText("found.log"), before) << c.what;
+        }
+        EXPECT_FALSE(fs::exists("elsewhere/made.log")) << c.what;
+
+        ConfigNames().options = "KEPT.OPT";
+        fs::remove("KEPT.OPT");
+        SaveOptionsFile(*frame);
+        const std::string written = ReadText("KEPT.OPT");
+        const std::vector<std::string> lines = SectionLines(written, "Options");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.kept), lines.end()) << c.what << "\n" << written;
+    }
+    TheConsoleLog().Close();
+    CLogFile = 0;
+    std::strcpy(CLogFileName, "Console.Log");
 }
 
 // At start-up the desktop is read before the main window shows: a frame saved against the
