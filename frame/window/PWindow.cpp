@@ -83,9 +83,8 @@ PWindow::PWindow(const WindowKindDescr* descr, QWidget* parent) : QAbstractScrol
                      [this](int action) { OnScrollAction(true, action); });
     QObject::connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
                      [this](int action) { OnScrollAction(false, action); });
-    QObject::connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
-        VScroll(ScrollThumbPosition, static_cast<uint32_t>(verticalScrollBar()->sliderPosition()));
-    });
+    QObject::connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { OnThumbReleased(true); });
+    QObject::connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] { OnThumbReleased(false); });
     const char* title = PickLangText(descr_->title ? descr_->title : "");
     FrameTrace(Format("PWindow(), id=%u, title=%s", Id, title).c_str());
 }
@@ -518,11 +517,14 @@ void PWindow::ApplyScrollBars()
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, static_cast<int>(grid.vRange));
     v->setPageStep(static_cast<int>(std::max<uint32_t>(grid.visibleRows, 1)));
-    v->setValue(static_cast<int>(grid.vPos));
+    // A thumb held by the mouse stays under it; its release puts the bar where the view is.
+    if (!v->isSliderDown())
+        v->setValue(static_cast<int>(grid.vPos));
     QScrollBar* h = horizontalScrollBar();
     h->setRange(0, static_cast<int>(grid.hRange));
     h->setPageStep(static_cast<int>(std::max<uint32_t>(grid.visibleColumns, 1)));
-    h->setValue(static_cast<int>(grid.hPos));
+    if (!h->isSliderDown())
+        h->setValue(static_cast<int>(grid.hPos));
     settingBars_ = false;
 }
 
@@ -532,10 +534,19 @@ void PWindow::SetSizeInChars(uint32_t columns, uint32_t rows)
     heightInChars = rows;
     int w = static_cast<int>(columns * grid.charWidth + grid.marginLeft + grid.marginRight + 2);
     int h = static_cast<int>(rows * grid.charHeight + grid.marginTop + grid.marginBottom + 2);
+    // The scroll bars the text needs at the new size are added to it, so that they take none
+    // of the cells asked for; a bar that the old size showed and the new one does not is left out.
+    uint32_t textLines = 0, textWidth = 0;
+    TextExtentAt(columns, textLines, textWidth);
+    const double vScale = textLines < ScrollUnitLimit ? 1.0 : static_cast<double>(textLines) / ScrollUnitLimit;
+    const uint32_t hDivisor = textWidth < ScrollUnitLimit ? 1 : (textWidth >> 15) + 1;
+    auto shown = [](Qt::ScrollBarPolicy policy, bool needed) {
+        return policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && needed);
+    };
     int paneW = w, paneH = h;
-    if (grid.vRange)
+    if (shown(verticalScrollBarPolicy(), textLines / vScale > rows))
         paneW += verticalScrollBar()->sizeHint().width();
-    if (grid.hRange)
+    if (shown(horizontalScrollBarPolicy(), textWidth / hDivisor > columns))
         paneH += horizontalScrollBar()->sizeHint().height();
     wantedSize_ = QSize(paneW, paneH);
     updateGeometry();

@@ -124,6 +124,14 @@ public:
     virtual void EvTimer(uint32_t id);
     virtual void EvMouseMove(uint32_t modifierKeys, const QPoint& point);
     virtual bool VScrollHook(uint32_t /*code*/, uint32_t /*position*/) { return false; }
+    // The line count and the width (in characters) the pane's text would have in a view of that
+    // many columns: what SetSizeInChars sizes the scroll bars by. Panes whose text flows to their
+    // width answer for the new width; others have the text they have.
+    virtual void TextExtentAt(uint32_t /*columns*/, uint32_t& lines, uint32_t& width) const
+    {
+        lines = grid.NumItems;
+        width = grid.NumHItems;
+    }
     virtual bool HScrollHook(uint32_t /*code*/, uint32_t /*position*/) { return false; }
     virtual bool RButtonDown(uint32_t /*keys*/, const QPoint& /*point*/) { return false; }
     // False opens the local menu.
@@ -275,6 +283,7 @@ private:
     void TraceCommand(uint32_t id);
     void ApplyScrollBars();
     void OnScrollAction(bool vertical, int action);
+    void OnThumbReleased(bool vertical);
     void DestroyCaret();
     bool FrameDisplayed() const;
     bool MainWindowReady() const;

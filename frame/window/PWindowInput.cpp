@@ -105,10 +105,27 @@ void PWindow::OnScrollAction(bool vertical, int action)
         VScroll(code, position);
     else
         HScroll(code, position);
-    // The bar shows where the grid is, not where the action would have put it.
-    const int wanted = static_cast<int>(vertical ? grid.vPos : grid.hPos);
-    if (!(vertical && code == ScrollThumbTrack && (descr_->flags & WindowKindAltScroll)))
-        bar->setSliderPosition(wanted);
+    // The bar shows where the grid is, not where the action would have put it; only a thumb that
+    // is being dragged follows the mouse, until it is let go.
+    if (code != ScrollThumbTrack)
+        bar->setSliderPosition(static_cast<int>(vertical ? grid.vPos : grid.hPos));
+}
+
+void PWindow::OnThumbReleased(bool vertical)
+{
+    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    const uint32_t position = static_cast<uint32_t>(std::max(bar->sliderPosition(), 0));
+    QPointer<PWindow> self(this);
+    if (vertical)
+        VScroll(ScrollThumbPosition, position);
+    else
+        HScroll(ScrollThumbPosition, position);
+    if (!self)
+        return;
+    // Where the view went (or stayed, when it could not move).
+    settingBars_ = true;
+    bar->setValue(static_cast<int>(vertical ? grid.vPos : grid.hPos));
+    settingBars_ = false;
 }
 
 void PWindow::wheelEvent(QWheelEvent* event)

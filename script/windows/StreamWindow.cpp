@@ -105,6 +105,19 @@ void StreamWindow::FitWidth()
     }
 }
 
+void StreamWindow::TextExtentAt(uint32_t columns, uint32_t& lines, uint32_t& width) const
+{
+    if (!wrap_) {
+        BaseUserWindow::TextExtentAt(columns, lines, width);
+        return;
+    }
+    StreamLines flowed = lines_;
+    if (flowed.SetWidth(columns))
+        flowed.Reflow();
+    lines = static_cast<uint32_t>(flowed.Lines().size());
+    width = static_cast<uint32_t>(flowed.LongestLine());
+}
+
 void StreamWindow::UpdateRanges()
 {
     UpdateScrollBars(static_cast<uint32_t>(lines_.Lines().size()), static_cast<uint32_t>(lines_.LongestLine()), false);

@@ -41,6 +41,8 @@ public:
     // Enter reaches the input as a carriage return.
     bool KeyDown(uint32_t key, uint32_t flags) override;
     bool Find(uint32_t id) override;
+    // Wrapped, the text breaks again at the columns of the new size.
+    void TextExtentAt(uint32_t columns, uint32_t& lines, uint32_t& width) const override;
 
 protected:
     bool TakesWait(WaitPredicate) const override { return true; }

@@ -3,6 +3,8 @@
 // text is changed from outside the window's own commands.
 #include "tests/editor/CaretText.h"
 #include "tests/editor/EditorWindowFixture.h"
+#include "tests/frame/ScrollBarDrag.h"
+#include "common/Format.h"
 #include "editor/EditorDocument.h"
 #include "editor/EditorOptions.h"
 #include "editor/FileHistory.h"
@@ -290,6 +292,56 @@ TEST_F(WindowFollowsItsText, AChangeMadeOutsideTheWindowsCommandsReachesIt)
     EXPECT_EQ(pane->verticalScrollBar()->maximum(), before);
     pane->viewport()->removeEventFilter(&counter);
     pane->doc.ForgetChanges();
+}
+
+// Both thumbs dragged by the mouse over lines of 130 characters: the lines follow the vertical
+// thumb as it goes; the columns wait for the horizontal one to be let go and then start at it.
+// The arrows and the trough still step by a column and a page.
+TEST_F(WindowFollowsItsText, DraggedThumbsScrollTheText)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += Format("%03d", i) + std::string(127, i % 2 ? 'x' : 'y') + "\n";
+    EditorWindow* pane = Open("long.txt", text);
+    QApplication::processEvents();
+    QScrollBar& across = *pane->horizontalScrollBar();
+    QScrollBar& down = *pane->verticalScrollBar();
+    ASSERT_TRUE(across.isVisible() && down.isVisible());
+    {
+        scrolldrag::ThumbDrag drag(across);
+        drag.MoveTo(0.02);
+        ASSERT_GT(across.sliderPosition(), 0) << "the thumb follows the mouse";
+        EXPECT_EQ(pane->doc.View().Left(), 0u) << "the columns wait for the release";
+        drag.Release();
+    }
+    EXPECT_GT(across.value(), 0);
+    EXPECT_EQ(pane->doc.View().Left(), static_cast<uint32_t>(across.value()));
+    EXPECT_EQ(pane->grid.StartHItem, static_cast<uint32_t>(across.value()));
+    {
+        scrolldrag::ThumbDrag drag(down);
+        drag.MoveTo(0.5);
+        EXPECT_EQ(pane->doc.View().Top(), static_cast<uint32_t>(down.sliderPosition())) << "the lines follow the thumb";
+        EXPECT_GT(pane->doc.View().Top(), 0u);
+        drag.MoveTo(1.0);
+        drag.Release();
+    }
+    EXPECT_EQ(down.value(), down.maximum());
+    EXPECT_EQ(pane->doc.View().Top(), static_cast<uint32_t>(down.maximum()));
+    {
+        scrolldrag::ThumbDrag drag(across);
+        drag.MoveTo(0.0);
+        drag.Release();
+    }
+    EXPECT_EQ(pane->doc.View().Left(), 0u);
+    EXPECT_EQ(across.value(), 0);
+
+    scrolldrag::ClickPart(across, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(pane->doc.View().Left(), 1u);
+    scrolldrag::ClickPart(across, QStyle::SC_ScrollBarAddPage);
+    EXPECT_EQ(pane->doc.View().Left(), 1u + pane->grid.visibleColumns);
+    EXPECT_EQ(across.value(), static_cast<int>(1u + pane->grid.visibleColumns));
+    scrolldrag::ClickPart(down, QStyle::SC_ScrollBarSubPage);
+    EXPECT_EQ(pane->doc.View().Top(), static_cast<uint32_t>(down.maximum()) - pane->grid.visibleRows);
 }
 
 } // namespace

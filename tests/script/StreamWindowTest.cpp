@@ -4,6 +4,7 @@
 
 #include "frame/window/BaseWindow32.h"
 #include "script/windows/StreamWindow.h"
+#include "tests/frame/ScrollBarDrag.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -179,6 +180,56 @@ TEST_F(StreamWindowScript, ShowsTheColumnsAndRowsAScriptAsksFor)
     }
 }
 
+// Sized again and again over twenty lines headed by a ruler of sixty columns, the window shows
+// the cells asked for whether the new size needs a scroll bar or no longer does.
+TEST_F(StreamWindowScript, ShowsTheCellsAskedForWhenTheNewSizeBringsOrDropsTheScrollBar)
+{
+    const std::string ruler = "123456789|" "123456789|" "123456789|" "123456789|" "123456789|" "123456789|";
+    Run("void main() { unsigned long h; int i; h = OpenStreamWindow(\"Ruler\"); SetWindowSizeT(h, 70, 40);\n"
+        " wprintf(h, \"" + ruler + "\\n\");\n"
+        " for (i = 1; i < 20; i++) wprintf(h, \"line %d\\n\", i); }");
+    QApplication::processEvents();
+    auto* window = LastWindowOf<StreamWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetFrameTitle(), "Ruler") << fixture.Errors();
+    ASSERT_EQ(window->grid.visibleColumns, 70u);
+    ASSERT_FALSE(window->verticalScrollBar()->isVisible()) << "the text fits: no scroll bar yet";
+
+    struct Case {
+        const char* what;
+        uint32_t columns, rows;
+        bool bar;
+    } cases[] = {
+        {"shrunk below the text", 60, 10, true},
+        {"grown so that every line fits", 70, 25, false},
+        {"shrunk below the text again", 64, 12, true},
+        {"grown wider with the bar kept", 80, 15, true},
+        {"at the first size", 70, 40, false},
+        {"narrower than the ruler, whose second line brings the bar", 30, 20, true},
+        {"narrower than the ruler, every line in view", 50, 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run("void main() { SetWindowSizeT(OpenStreamWindow(\"Ruler\"), " + std::to_string(c.columns) + ", " +
+                std::to_string(c.rows) + "); }",
+            "SIZE");
+        QApplication::processEvents();
+        ASSERT_EQ(FirstErrorLine(), "");
+        EXPECT_EQ(window->grid.visibleColumns, c.columns);
+        // A size taller than the screen is cut to the screen.
+        if (c.rows * window->grid.charHeight < 400) {
+            EXPECT_EQ(window->grid.visibleRows, c.rows);
+        }
+        EXPECT_EQ(window->verticalScrollBar()->isVisible(), c.bar);
+        EXPECT_EQ(window->Lines().Width(), static_cast<int>(c.columns)) << "the text wraps at the columns shown";
+        window->VScroll(ScrollTop, 0);
+        QApplication::processEvents();
+        const uint32_t shown = std::min<uint32_t>(c.columns, 60);
+        EXPECT_EQ(window->Lines().Lines().front().text, ruler.substr(0, shown)) << "the ruler is unwrapped as far as it fits";
+        EXPECT_GE(InkedCells(window, 0), static_cast<int>(shown) - 1) << "the first row shows the ruler to the last column";
+    }
+}
+
 TEST_F(StreamWindowScript, KeepsShowingTextWhenWrapIsSwitched)
 {
     // Lines of about twenty in a window of five rows, scrolled to the end by the writing.
@@ -207,6 +258,51 @@ TEST_F(StreamWindowScript, KeepsShowingTextWhenWrapIsSwitched)
     EXPECT_EQ(window->grid.StartHItem, 0u);
     for (uint32_t row = 0; row < 5; ++row)
         EXPECT_GE(InkedCells(window, row), width - 1) << "row " << row;
+}
+
+// Both thumbs dragged by the mouse: the vertical one moves the lines as it goes, the horizontal
+// one moves the columns when it is let go; each view follows its thumb at the release.
+TEST_F(StreamWindowScript, DraggedThumbsScrollTheText)
+{
+    Run("void main() { unsigned long h; int i; h = OpenStreamWindow(\"D\"); SetWindowSizeT(h, 20, 5);\n"
+        " for (i = 0; i < 40; i++) wprintf(h, \"%02d........................................\\n\", i); }");
+    QApplication::processEvents();
+    auto* window = LastWindowOf<StreamWindow>();
+    ASSERT_NE(window, nullptr);
+    window->EvCommand(CM_STREAM_WRAP, false);
+    ASSERT_FALSE(window->Wrap());
+    window->VScroll(ScrollTop, 0);
+    QApplication::processEvents();
+    QScrollBar& across = *window->horizontalScrollBar();
+    QScrollBar& down = *window->verticalScrollBar();
+    ASSERT_TRUE(across.isVisible() && down.isVisible()) << fixture.Errors();
+
+    {
+        scrolldrag::ThumbDrag drag(across);
+        drag.MoveTo(1.0);
+        EXPECT_EQ(across.sliderPosition(), across.maximum()) << "the thumb follows the mouse";
+        EXPECT_EQ(window->grid.StartHItem, 0u) << "the columns wait for the release";
+        drag.Release();
+    }
+    EXPECT_EQ(window->grid.StartHItem, window->grid.NumHItems - window->grid.visibleColumns);
+    EXPECT_EQ(across.value(), across.maximum());
+    {
+        scrolldrag::ThumbDrag drag(down);
+        drag.MoveTo(0.5);
+        EXPECT_EQ(window->grid.StartItem, static_cast<uint32_t>(down.sliderPosition())) << "the lines follow the thumb";
+        EXPECT_GT(window->grid.StartItem, 0u);
+        drag.MoveTo(1.0);
+        drag.Release();
+    }
+    EXPECT_EQ(window->grid.StartItem, window->grid.NumItems - window->grid.visibleRows);
+    EXPECT_EQ(down.value(), down.maximum());
+    {
+        scrolldrag::ThumbDrag drag(across);
+        drag.MoveTo(0.0);
+        drag.Release();
+    }
+    EXPECT_EQ(window->grid.StartHItem, 0u);
+    EXPECT_EQ(across.value(), 0);
 }
 
 } // namespace

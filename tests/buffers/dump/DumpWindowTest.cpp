@@ -4,7 +4,9 @@
 #include "buffers/dump/DumpDialog.h"
 #include "buffers/dump/DumpWindow.h"
 #include "buffers/ViewsTestSupport.h"
+#include "tests/frame/ScrollBarDrag.h"
 
+#include "common/Format.h"
 #include "common/INIStream.h"
 #include "frame/options/ColorSet.h"
 #include "frame/dialog/ControlIds.h"
@@ -169,6 +171,57 @@ TEST_F(DumpWindowTest, NewAddressScrollKeysAndTheLocalMenu)
         ids.push_back(a->isSeparator() ? 0 : a->data().toUInt());
     EXPECT_EQ(ids, (std::vector<uint32_t>{20618, 20619, 20634, 21908, 21497, 0, 21588}));
     EXPECT_TRUE(menu.actions().back()->isChecked());
+}
+
+// The thumb dragged by the mouse follows it and leaves the rows where they are; let go, the rows
+// start at the thumb's line. The arrows and the trough still step by a line and a page.
+TEST_F(DumpWindowTest, TheDraggedThumbScrollsWhenLetGoAndTheArrowsAndTroughStillStep)
+{
+    DumpWindow& w = *window_;
+    QApplication::processEvents();
+    w.PaintOffscreen(w.viewport()->rect());
+    QScrollBar& bar = *w.verticalScrollBar();
+    const uint32_t step = w.model.LineStep();
+    ASSERT_GT(bar.maximum(), 2);
+    {
+        scrolldrag::ThumbDrag drag(bar);
+        drag.MoveTo(1.0);
+        EXPECT_EQ(bar.sliderPosition(), bar.maximum()) << "the thumb follows the mouse";
+        EXPECT_EQ(w.model.StartAddrVal, 0u) << "the rows wait for the release";
+        const uint32_t released = static_cast<uint32_t>(bar.sliderPosition());
+        drag.Release();
+        EXPECT_EQ(w.model.StartAddrVal, released * step) << "the rows start at the thumb's line";
+    }
+    EXPECT_GE(w.model.StartAddrVal + w.model.rows * step, 0x100u) << "the last address is shown";
+    EXPECT_EQ(bar.value(), bar.maximum());
+    const uint32_t atEnd = w.model.StartAddrVal;
+    w.PaintOffscreen(w.viewport()->rect());
+    EXPECT_EQ(w.model.RowTexts()[0].substr(0, 5), Format("%04Xh", w.model.StartAddrVal));
+    {
+        scrolldrag::ThumbDrag drag(bar);
+        drag.MoveTo(0.5);
+        EXPECT_EQ(w.model.StartAddrVal, atEnd);
+        drag.Release();
+    }
+    EXPECT_GT(bar.value(), 0);
+    EXPECT_LT(bar.value(), bar.maximum());
+    EXPECT_EQ(w.model.StartAddrVal, static_cast<uint32_t>(bar.value()) * step) << "the rows start at the thumb's line";
+    {
+        scrolldrag::ThumbDrag drag(bar);
+        drag.MoveTo(0.0);
+        drag.Release();
+    }
+    EXPECT_EQ(w.model.StartAddrVal, 0u);
+    EXPECT_EQ(bar.value(), 0);
+
+    scrolldrag::ClickPart(bar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(w.model.StartAddrVal, step);
+    EXPECT_EQ(bar.value(), 1);
+    scrolldrag::ClickPart(bar, QStyle::SC_ScrollBarAddPage);
+    EXPECT_EQ(w.model.StartAddrVal, step + w.model.rows * step);
+    scrolldrag::ClickPart(bar, QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(w.model.StartAddrVal, w.model.rows * step);
+    EXPECT_EQ(bar.value(), std::min(static_cast<int>(w.model.rows), bar.maximum()));
 }
 
 TEST_F(DumpWindowTest, DesktopStateRoundTripsAndTheSetupDialogWritesTheMembers)
