@@ -66,7 +66,7 @@ protected:
     // The program in the scratch directory, its standard error in a file there.
     void Start(std::vector<std::string> args)
     {
-        args.insert(args.begin(), program_.string());
+        args.insert(args.begin(), copy_.string());
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -74,7 +74,7 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&pid_, program_.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawn(&pid_, copy_.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
     // The exit status; a program still running after two minutes is killed and fails the test.
@@ -106,6 +106,8 @@ protected:
 
     fs::path program_ = fs::absolute("zenta");
     ScratchDirectory scratch_{"zenta-signal-", true};
+    // Started from the scratch directory's copy of the program directory, which it writes into.
+    fs::path copy_ = scratch_.Path() / "zenta";
     pid_t pid_ = 0;
 };
 

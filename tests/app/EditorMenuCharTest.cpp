@@ -1,6 +1,7 @@
 // Alt with a character in the running program: a menu's mnemonic opens its menu; any other
 // character reaches the key map of the active editor window, from the pane and from the frame.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "editor/KeyMap.h"
 #include "editor/SimpleEditorWindow.h"
 #include "frame/main/ApWindow.h"
@@ -39,6 +40,7 @@ std::set<QChar> MnemonicLetters(QMenuBar* bar)
 TEST(EditorMenuChar, AMnemonicOpensItsMenuAndAnyOtherAltKeyReachesTheKeyMap)
 {
     StartFresh();
+    ScratchDirectory scratch("zenta-editor-menu-char-");
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     KeyMap& map = TheKeyMap();

@@ -1,6 +1,7 @@
 // The editor toolbar of the running program: the insert mode and the status text stand right
 // of the last button, where the laid-out buttons end.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "editor/SimpleEditorWindow.h"
 #include "common/FrameOptions.h"
 #include "frame/main/ApWindow.h"
@@ -16,6 +17,7 @@
 TEST(EditorToolbarStatus, TheInsertModeShowsRightOfTheLastButton)
 {
     StartFresh();
+    ScratchDirectory scratch("zenta-editor-toolbar-");
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     int buttonsEnd = 0, undoRight = -1, insertPixels = 0;

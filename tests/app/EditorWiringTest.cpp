@@ -195,6 +195,7 @@ TEST(EditorWiring, SearchReplaceAndTheMultiFileResultsReachTheActiveEditorWindow
 TEST(EditorWiring, TheMainMenuOpensTextFilesAndTheEditorOptions)
 {
     StartFresh();
+    ScratchDirectory scratch("zenta-editor-menu-wiring-");
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     const struct {

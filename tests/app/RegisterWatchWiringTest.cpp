@@ -1,6 +1,7 @@
 // The running program's register prompt (command 20580): the registers of the register lists to
 // choose from, the chosen one added as a watch in a Watches window that it opens.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "frame/dialog/HComboBox.h"
 #include "frame/dialog/PromptBox.h"
 #include "frame/main/CommandRouter.h"
@@ -34,6 +35,7 @@ void AddRegister(const char* name, uint32_t kind, uint32_t address)
 TEST(RegisterWatchWiring, TheRegisterPromptOffersTheRegistersAndWatchesTheChosenOne)
 {
     StartFresh();
+    ScratchDirectory scratch("zenta-register-watch-");
     RecordingPresenter presenter;
     ScopedPresenter scope(&presenter);
     std::string title, prompt, typed;

@@ -1,6 +1,7 @@
 // The script engine in the running program: START.CMD of the start-up directory is compiled and
 // run once the window is up, and a script can write its results and end the program.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -54,31 +55,21 @@ const char* const kStartScript =
 
 class StartDirectory {
 public:
-    explicit StartDirectory(const char* script = kStartScript)
-        : old_(std::filesystem::current_path())
-        , dir_(std::filesystem::temp_directory_path() / ("zenta-start-" + std::to_string(getpid())))
+    explicit StartDirectory(const char* script = kStartScript) : scratch_("zenta-start-")
     {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "START.CMD") << script;
-        std::filesystem::current_path(dir_);
+        std::ofstream(scratch_.Path() / "START.CMD") << script;
     }
-    ~StartDirectory()
-    {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
+    const std::filesystem::path& Path() const { return scratch_.Path(); }
     std::string Result() const
     {
-        std::ifstream in(dir_ / "result.txt");
+        std::ifstream in(scratch_.Path() / "result.txt");
         std::string line;
         std::getline(in, line);
         return line;
     }
 
 private:
-    std::filesystem::path old_;
-    std::filesystem::path dir_;
+    ScratchDirectory scratch_;
 };
 
 } // namespace
@@ -222,10 +213,12 @@ TEST(ScriptStartup, TheProgramRunsStartCmdAndEndsByItself)
         GTEST_SKIP() << "zenta is not built in the program directory";
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     StartDirectory start;
+    // Started from the start directory's copy of the program directory, which it writes into.
+    const std::string copy = (start.Path() / "zenta").string();
     pid_t pid = 0;
     char demo[] = "/M1";
-    char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    char* argv[] = {const_cast<char*>(copy.c_str()), demo, nullptr};
+    ASSERT_EQ(posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, environ), 0);
     int status = 0;
     pid_t done = 0;
     for (int i = 0; i < 400 && done == 0; ++i) {

@@ -169,10 +169,12 @@ TEST(Startup, TheProgramExitsWithStatus0OnAClosingSignal)
         GTEST_SKIP() << "zenta is not built in the program directory";
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ScratchDirectory scratch("zenta-startup-");
+    // Started from the scratch directory's copy of the program directory, which it writes into.
+    const std::string copy = (scratch.Path() / "zenta").string();
     pid_t pid = 0;
     char demo[] = "/M1";
-    char* argv[] = {const_cast<char*>(program.c_str()), demo, nullptr};
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    char* argv[] = {const_cast<char*>(copy.c_str()), demo, nullptr};
+    ASSERT_EQ(posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, environ), 0);
     // The signal is sent once the program catches it, however long a loaded machine takes to start it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!CatchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)

@@ -2,6 +2,7 @@
 // buffer id of the Program window's and Buffers dialog's view buttons finds it again, and the
 // Load, Save and Re-load commands are the dialogs.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "app/CommandLine.h"
 #include "app/OwlMain.h"
 #include "app/Registrations.h"
@@ -52,10 +53,7 @@ TEST(ViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
     EXPECT_NE(FindHistoryItemFactory(kLoadHistoryList), nullptr);
     EXPECT_NE(FindHistoryItemFactory(kSaveHistoryList), nullptr);
 
-    const auto dir = std::filesystem::temp_directory_path() / ("zenta-views-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    ScratchDirectory scratch("zenta-views-");
     StartupHooks().installInternalErrorHandler = nullptr;
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
@@ -82,8 +80,6 @@ TEST(ViewsWiring, StartUpInstallsTheViewsAndTheMenuOpensThem)
     });
     std::vector<char*> argv{const_cast<char*>("zenta"), const_cast<char*>("/M1"), nullptr};
     EXPECT_EQ(OwlMain(2, argv.data()), 0);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
     ResetFrameStateForTests();
