@@ -213,6 +213,17 @@ uint32_t ChipFormatStore::LastAddress() const
     return chip_ ? chip_->GetLastAddress(id_) : 0;
 }
 
+uint32_t ChipFormatStore::LastFuse() const
+{
+    const uint32_t last = LastAddress();
+    // A bit area's memory ends on a whole byte; the area's own size says where its fuses end.
+    // An area only taken as bits counts the bits of its whole units.
+    const SubLevel* s = FindSubLevel(id_);
+    if (s && s->unit == UnitBit && !bitUnits_ && s->areaUnits > 0)
+        return std::min(last, s->areaUnits - 1);
+    return last;
+}
+
 uint32_t ChipFormatStore::BlankValue() const
 {
     SubLevel* s = FindSubLevel(id_);

@@ -49,6 +49,7 @@ public:
     bool ReadFuseBits(uint8_t* packed, uint64_t firstFuse, uint64_t count) override;
     unsigned FillSaveFrames(StoreFrameTable& table, bool bindAreas) override;
     uint32_t LastAddress() const override;
+    uint32_t LastFuse() const override;
     uint32_t BlankValue() const override;
     void Fill(uint32_t value) override;
     void SetSecurityFuse(bool on) override;

@@ -7,7 +7,7 @@
 #include "ccomp/Preprocessor.h"
 #include "ccomp/ProWriter.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace ccomp {
 
@@ -47,7 +47,9 @@ int Compile(const CompileRequest& request, ProImage* out)
         if (request.write) {
             std::string error;
             if (!SaveProFile(proPath, SerializePro(image), error)) {
-                bool older = access(proPath.c_str(), F_OK) == 0;
+                // Only a file is an older pseudo-code file: not a directory of that name.
+                struct stat st {};
+                bool older = ::stat(proPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
                 diag.Fail("Unable to write '" + proPath + "': " + error +
                           (older ? "; the older pseudo-code file is kept" : ""));
             }

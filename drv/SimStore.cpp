@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +70,66 @@ std::string RandomId()
     return id;
 }
 
+// A temporary file's name part after ".~": 32 small hexadecimal digits.
+bool IsTemporaryId(const std::string& text)
+{
+    if (text.size() != 32)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// True while the name leads to the file open at fd.
+bool NameLeadsTo(const std::string& name, int fd)
+{
+    struct stat byName {}, byFd {};
+    return ::lstat(name.c_str(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
+           byName.st_ino == byFd.st_ino;
+}
+
+// The writer of a temporary file holds a lock on it until the rename: a file whose lock no one
+// holds was left by a writer that is gone. The directory may be shared by several programs.
+void SweepLeftovers(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string dirName = path.substr(0, slash + 1);
+    const std::string prefix = path.substr(slash + 1) + ".~";
+    DIR* dir = ::opendir(dirName.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            IsTemporaryId(name.substr(prefix.size())))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const std::string temp = dirName + name;
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            NameLeadsTo(temp, fd))
+            ::unlink(temp.c_str());
+        ::close(fd);
+    }
+}
+
+// Makes the rename lasting: best effort, the chip's file is in place either way.
+void SyncDirectory(const std::string& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 std::string SimFilePath(const DRIVER& driver, const AREA& area)
@@ -92,7 +154,9 @@ std::vector<uint8_t> LoadSimImage(const DRIVER& driver, const AREA& area)
     size_t bytes = UnitsToBytes(unit, area.defaultSize.GetValue());
     std::vector<uint8_t> image(bytes);
     size_t got = 0;
-    if (FILE* f = std::fopen(SimFilePath(driver, area).c_str(), "rb")) {
+    const std::string path = SimFilePath(driver, area);
+    SweepLeftovers(path);
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
         got = std::fread(image.data(), 1, bytes, f);
         std::fclose(f);
     }
@@ -121,6 +185,21 @@ bool SaveSimImage(const DRIVER& driver, const AREA& area, const std::vector<uint
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
+        // Held until the rename: the lock tells a sweep that the writer is there. A sweep that
+        // took the new file away before the lock was held leaves a name to make again.
+        if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+            const int why = errno;
+            ::unlink(temp.c_str());
+            ::close(fd);
+            fd = -1;
+            errno = why;
+            break;
+        }
+        if (fd >= 0 && !NameLeadsTo(temp, fd)) {
+            ::close(fd);
+            fd = -1;
+            errno = EEXIST;
+        }
     }
     if (fd < 0) {
         error = temp + ": " + std::strerror(errno ? errno : EEXIST);
@@ -133,17 +212,28 @@ bool SaveSimImage(const DRIVER& driver, const AREA& area, const std::vector<uint
             if (n < 0 && errno == EINTR)
                 continue;
             error = temp + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-            ::close(fd);
             ::unlink(temp.c_str());
+            ::close(fd);
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
+    // On the disk before the rename: a crash must not leave the name on an empty file.
+    if (::fsync(fd) != 0) {
+        error = temp + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
+        ::close(fd);
         return false;
     }
+    // Renamed while the lock is held, so no sweep takes the file meanwhile.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    SyncDirectory(dir);
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     // The fuse-map formats (POF, JEDEC) address single fuses.
     // The last unit address the chip answers: of a bit area, its last bit.
     virtual uint32_t LastAddress() const { return LastUnit(); }
+    // The last fuse of the area: its last unit, of a bit area its last bit, where LastAddress()
+    // answers the last bit of the memory's last byte.
+    virtual uint32_t LastFuse() const { return LastAddress(); }
     // The blank value of the area: an erased fuse is 1 where it is not 0.
     virtual uint32_t BlankValue() const { return 0; }
     // Fills the whole sub-level with value at the width of its unit (a bit area: every bit).

@@ -39,6 +39,9 @@ bool WriteJedecFile(const std::string& path, FormatStore& store, uint32_t first,
     JedecSink out(path, report);
     if (!out.Records().IsOpen())
         return false;
+    // No fuse past the area's last: the memory of a bit area ends on a whole byte, and bits
+    // after the last fuse would give the file more fuses than its QF and a C of other fuses.
+    last = std::min(last, store.LastFuse());
     const StoreDescription names = store.Describe();
     const uint8_t defaultState = store.BlankValue() != 0;
     const uint32_t qf = JedecFuseCount(names);

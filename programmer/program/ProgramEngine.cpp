@@ -39,6 +39,63 @@ bool IsGroup(FunItem* item)
     return KernelDataPtr<FunItem>::UGetValue(&item->child) != nullptr;
 }
 
+FunItem* FirstChild(FunItem* item)
+{
+    return KernelDataPtr<FunItem>::UGetValue(&item->child);
+}
+
+FunItem* NextSibling(FunItem* item)
+{
+    return KernelDataPtr<FunItem>::UGetValue(&item->next);
+}
+
+uint32_t SubLevelOf(FunItem* item)
+{
+    return KernelData<BuffNumb>::UGetValue(&item->buffNumb);
+}
+
+// The first function of the list that holds the item: the device's top level or its group's
+// children; null when the item is not in the tree.
+FunItem* GroupOf(FunItem* first, FunItem* item)
+{
+    for (FunItem* f = first; f; f = NextSibling(f)) {
+        if (f == item)
+            return first;
+        if (FunItem* child = FirstChild(f))
+            if (FunItem* found = GroupOf(child, item))
+                return found;
+    }
+    return nullptr;
+}
+
+// The first function of that kind, depth-first, that works on the sub-level: a function on no
+// sub-level works on any.
+FunItem* FindOnSubLevel(FunItem* first, FunType kind, uint32_t subLevel)
+{
+    for (FunItem* f = first; f; f = NextSibling(f)) {
+        uint32_t own = SubLevelOf(f);
+        if (KindOf(f) == kind && (own == subLevel || own == BuffNone || subLevel == BuffNone))
+            return f;
+        if (FunItem* child = FirstChild(f))
+            if (FunItem* found = FindOnSubLevel(child, kind, subLevel))
+                return found;
+    }
+    return nullptr;
+}
+
+// The blank check or verify that goes with a program or read: the one of the item's own group
+// on the item's sub-level, else the device's first on that sub-level. A check of another area
+// would compare the chip with bytes the run never wrote.
+FunItem* CompanionOf(FunItem* item, FunType kind)
+{
+    FunItem* first = FirstFunItem();
+    uint32_t subLevel = SubLevelOf(item);
+    if (FunItem* group = GroupOf(first, item))
+        if (FunItem* found = FindOnSubLevel(group, kind, subLevel))
+            return found;
+    return FindOnSubLevel(first, kind, subLevel);
+}
+
 } // namespace
 
 ProgramEngine::ProgramEngine(ProgramTabView& view) : access(&TheBufferAccess()), view_(view)
@@ -152,18 +209,18 @@ void ProgramEngine::RunSequence(FunItem* item)
     SetLastErrorMessage("");
     if (item) {
         FunType kind = KindOf(item);
-        auto runFirst = [this](FunType k) {
-            if (FunItem* f = FindFunItemByType(FirstFunItem(), k))
+        auto runCompanion = [this, item](FunType k) {
+            if (FunItem* f = CompanionOf(item, k))
                 RunItem(f);
         };
         if (BlankCheck && kind == FunProgram)
-            runFirst(FunBlankCheck);
+            runCompanion(FunBlankCheck);
         if (!stop)
             RunItem(item);
         if (!stop && VerifyAfterProgram && kind == FunProgram)
-            runFirst(FunVerify);
+            runCompanion(FunVerify);
         if (!stop && VerifyAfterRead && kind == FunRead)
-            runFirst(FunVerify);
+            runCompanion(FunVerify);
         return;
     }
     if (Buffer* buffer = SelectedBuffer())

@@ -210,6 +210,49 @@ TEST(ProgrammerScript, AnOptionTheScriptSetsIsTheOneTheNextRunUses)
         EXPECT_EQ(row.rfind("Programming Code:", 0), 0u) << row;
 }
 
+// On a device with two areas, the blank check and the verifies that the options add are those of
+// the area the function works on: a correct program of either area passes with them on, a wrong
+// one fails.
+TEST(ProgrammerScript, TheAddedChecksOfAFunctionAreThoseOfItsArea)
+{
+    StartFresh();
+    RecordingPresenter presenter;
+    ScopedPresenter scope(&presenter);
+    std::string printed, shown;
+    RunProgram([&](ApWindow&) {
+        std::ofstream("IMAGE.HEX") << kImage;
+        std::ofstream("AREAS.CMD")
+            << "void main() {\n"
+               " unsigned long f, a;\n"
+               " f = fopen(\"AREAS.LOG\", \"w\");\n"
+               " SetDevice(\"Atmel\", \"AT89S8252\");\n"
+               " LoadProgram(\"IMAGE.HEX\", 0, 0, 0);\n"
+               " for (a = 0; a < 2048; a++) SetByte(a, SubLevel(0, 1), (a * 7 + 3) & 0xFF);\n"
+               " BlankCheck = 1; VerifyAfterProgram = 1; VerifyAfterRead = 1;\n"
+               " fprintf(f, \"%d \", ExecFunction(\"Program\", 0, 1));\n"
+               " fprintf(f, \"%d \", ExecFunction(\"Data EEPROM^Program\", SubLevel(0, 1), 1));\n"
+               " fprintf(f, \"%d \", ExecFunction(\"Data EEPROM^Read\", SubLevel(0, 1), 1));\n"
+               " BlankCheck = 0; VerifyAfterProgram = 0; VerifyAfterRead = 0;\n"
+               " fprintf(f, \"%d \", ExecFunction(\"Data EEPROM^Program\", SubLevel(0, 1), 1));\n"
+               " SetByte(0, 0, 0xFF); VerifyAfterProgram = 1;\n"
+               " fprintf(f, \"%d\", ExecFunction(\"Program\", 0, 1));\n"
+               " VerifyAfterProgram = 0;\n"
+               " fclose(f);\n"
+               "}\n";
+        const size_t before = TheConsoleList().Count();
+        RunCommandFile("AREAS", "", "", 0);
+        printed = ReadAll("AREAS.LOG");
+        shown = Shown(before, presenter);
+        if (ProgramWindow* w = TheProgramWindow(); w && w->Pane())
+            for (const std::string& row : w->Pane()->RowTexts())
+                shown += row + "\n";
+        BlankCheck = VerifyAfterProgram = VerifyAfterRead = 0;
+    });
+    // The code programmed; the data EEPROM programmed and read back, with its own checks and
+    // then without; the code programmed again over a byte it cannot take.
+    EXPECT_EQ(printed, "0 0 0 0 1") << shown;
+}
+
 // The address variables are the fields of the Program page's sub-level; a write goes through the
 // Addresses page only while it is in front.
 TEST(ProgrammerScript, AddressVariablesFollowTheAddressesPage)

@@ -25,6 +25,7 @@
 #include "programmer/DeviceSelection.h"
 #include "programmer/driver/DriverThread.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -649,6 +650,126 @@ TEST_F(BufferFiles, HoltekOtpFilesLoadIntoTheOtpDevice)
     EXPECT_TRUE(g_shown.empty());
     EXPECT_EQ(Memory(0, 0x12, 4), (std::vector<uint8_t>{0x34, 0x12, 0x78, 0x56}));
     EXPECT_EQ(Memory(0, 0x10, 2), (std::vector<uint8_t>{0xFF, 0x3F})) << "the rest stays blank";
+}
+
+// What a reader that knows only the JEDEC format finds in a file: the fuse count it declares,
+// the fuses its L fields give, the sum of its fuses (unwritten ones in the default state) and
+// both checksums it carries.
+struct JedecView {
+    bool framed = false;
+    uint64_t qf = 0;
+    uint64_t digits = 0;   // 0 and 1 characters of all L fields
+    uint64_t pastQf = 0;   // of them, those numbered QF or above
+    uint16_t c = 0;
+    bool hasC = false;
+    uint16_t fuseSum = 0;  // the 8-bit words of the QF fuses, summed
+    uint16_t transmission = 0;
+    std::string givenTransmission;
+};
+
+JedecView ReadJedecIndependently(const std::string& file)
+{
+    JedecView v;
+    const size_t stx = file.find('\x02');
+    const size_t etx = file.find('\x03', stx == std::string::npos ? 0 : stx);
+    if (stx == std::string::npos || etx == std::string::npos)
+        return v;
+    v.framed = true;
+    unsigned sum = 0;
+    for (size_t i = stx; i <= etx; ++i)
+        sum += static_cast<unsigned char>(file[i]);
+    v.transmission = static_cast<uint16_t>(sum);
+    v.givenTransmission = file.substr(etx + 1);
+    int defaultState = 0;
+    std::vector<std::pair<uint64_t, int>> written;
+    const std::string body = file.substr(stx + 1, etx - stx - 1);
+    size_t at = body.find('*'); // the design specification ends at the first field end
+    while (at != std::string::npos && at + 1 < body.size()) {
+        const size_t end = body.find('*', at + 1);
+        std::string field = body.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        at = end;
+        field.erase(0, field.find_first_not_of(" \t\r\n"));
+        if (field.rfind("QF", 0) == 0) {
+            v.qf = std::stoull(field.substr(2));
+        } else if (field[0] == 'F') {
+            defaultState = field[1] == '1';
+        } else if (field[0] == 'C') {
+            v.hasC = true;
+            v.c = static_cast<uint16_t>(std::stoul(field.substr(1), nullptr, 16));
+        } else if (field[0] == 'L') {
+            size_t i = 1;
+            uint64_t n = 0;
+            while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])))
+                n = n * 10 + static_cast<uint64_t>(field[i++] - '0');
+            for (; i < field.size(); ++i)
+                if (field[i] == '0' || field[i] == '1')
+                    written.push_back({n++, field[i] - '0'});
+        }
+    }
+    std::vector<int> fuses(v.qf, defaultState);
+    v.digits = written.size();
+    for (const auto& [n, state] : written)
+        if (n >= v.qf)
+            ++v.pastQf;
+        else
+            fuses[n] = state;
+    std::vector<unsigned> words((v.qf + 7) / 8, 0);
+    for (uint64_t n = 0; n < v.qf; ++n)
+        words[n / 8] |= static_cast<unsigned>(fuses[n]) << (n % 8);
+    unsigned fuseSum = 0;
+    for (unsigned w : words)
+        fuseSum += w;
+    v.fuseSum = static_cast<uint16_t>(fuseSum);
+    return v;
+}
+
+// Whatever range is saved, the file holds no fuse past the area's last, and its fuse count,
+// fuse checksum and transmission checksum are those a reader of the format computes; it reads
+// back to the same fuses.
+TEST_F(BufferFiles, ASavedJedecFileHoldsTheFusesItsCountAndChecksumsName)
+{
+    struct Case {
+        const char* device;
+        uint32_t first, last;
+        uint64_t digits, qf;
+    } cases[] = {
+        {"Lattice^GAL16V8", 0, 2193, 2194, 2194},   // up to the last fuse
+        {"Lattice^GAL16V8", 0, 2000, 2001, 2194},   // before it
+        {"Lattice^GAL16V8", 0, 0x897, 2194, 2194},  // to the end of the last byte
+        {"Lattice^GAL16V8", 2100, 0x897, 94, 2194}, // from inside to past the end
+        {"Lattice^GAL16V8", 2196, 0x897, 0, 2194},  // only bits that are no fuses
+        {"Atmel^AT89C51", 0, 4095, 4096, 4096},     // a byte area: a fuse a byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.first << ".." << c.last);
+        Select(c.device);
+        Pattern(0);
+        Level(0).fuse = 1;
+        const std::string path = dir_.File("out.jed");
+        ASSERT_TRUE(SaveBufferToFile(kFormatJedec, 0, path, c.first, c.last));
+        const JedecView v = ReadJedecIndependently(ReadFile(path));
+        ASSERT_TRUE(v.framed);
+        EXPECT_EQ(v.qf, c.qf);
+        EXPECT_EQ(v.digits, c.digits);
+        EXPECT_EQ(v.pastQf, 0u);
+        EXPECT_TRUE(v.hasC);
+        EXPECT_EQ(v.c, v.fuseSum);
+        EXPECT_EQ(v.givenTransmission, Format("%04X", static_cast<unsigned>(v.transmission)));
+
+        const std::vector<uint8_t> before = Memory(0, 0, Level(0).size);
+        Put(0, 0, std::vector<uint8_t>(Level(0).size, 0x5A));
+        g_shown.clear();
+        ASSERT_TRUE(LoadProgramFile(path, kFormatJedec, 0, 0));
+        EXPECT_TRUE(g_shown.empty()) << g_shown[0].first;
+        // The fuses the file holds come back.
+        const bool bits = c.qf != Level(0).size;
+        const auto fuse = [bits](const std::vector<uint8_t>& bytes, uint32_t n) {
+            return bits ? (bytes[n / 8] >> (n % 8)) & 1 : bytes[n] != 0;
+        };
+        const std::vector<uint8_t> after = Memory(0, 0, Level(0).size);
+        for (uint32_t n = c.first; n < c.first + c.digits; ++n)
+            ASSERT_EQ(fuse(after, n), fuse(before, n)) << "fuse " << n;
+    }
 }
 
 // A malformed number inside the transmission gives the whole load up: no driver load, no option

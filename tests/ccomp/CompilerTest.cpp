@@ -417,6 +417,64 @@ TEST(CompilerFile, FailedWriteKeepsTheOlderPseudoCodeFile)
 
 }
 
+// A write that fails says that the older pseudo-code file is kept only when there is one: a file,
+// not a directory of its name, and not nothing at all.
+TEST(CompilerFile, AFailedWriteNamesTheOlderFileOnlyWhenThereIsOne)
+{
+    enum class Before { Nothing, Directory, OlderFile };
+    struct Case {
+        const char* what;
+        const char* name;
+        Before before;
+        bool kept; // the message says that the older file is kept
+    } cases[] = {
+        {"a directory of the name", "ERRW", Before::Directory, false},
+        {"a directory of a UTF-8 name", "Prüfung", Before::Directory, false},
+        {"an older file, the disk full", "JOB", Before::OlderFile, true},
+        {"no file at all, the disk full", "NEW", Before::Nothing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string pro = dir.Path() + "/" + c.name + ".PRO";
+        std::string older;
+        if (c.before == Before::Directory)
+            std::filesystem::create_directory(pro);
+        if (c.before == Before::OlderFile) {
+            ASSERT_EQ(CompileText(dir, "void main() {}\n", std::string(c.name) + ".CMD", true).status, 0);
+            std::ifstream in(pro, std::ios::binary);
+            older.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(older.empty());
+        }
+        // A full disk where no directory stands in the way.
+        if (c.before != Before::Directory)
+            SetSaveWriteFault([](const std::string&, uint64_t, size_t) { return ENOSPC; });
+        Result r = CompileText(dir, "int n = 3;\nvoid main() { n++; }\n", std::string(c.name) + ".CMD", true);
+        SetSaveWriteFault(nullptr);
+        EXPECT_NE(r.status, 0);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].rfind("Unable to write '" + pro + "': ", 0), 0u) << r.messages[0];
+        EXPECT_EQ(r.messages[0].find("the older pseudo-code file is kept") != std::string::npos, c.kept)
+            << r.messages[0];
+        switch (c.before) {
+        case Before::Directory:
+            EXPECT_TRUE(std::filesystem::is_directory(pro));
+            break;
+        case Before::OlderFile: {
+            std::ifstream in(pro, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), older);
+            break;
+        }
+        case Before::Nothing:
+            EXPECT_FALSE(std::filesystem::exists(pro));
+            break;
+        }
+        // Nothing else is left: the source and what stood there before.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+                  c.before == Before::Nothing ? 1 : 2);
+    }
+}
+
 TEST(CompilerFile, UnwritableDirectoryIsReportedAndLeavesNoTemporaryFile)
 {
     ScratchDir dir;

@@ -116,6 +116,105 @@ TEST_F(Engine, AFailedBlankCheckKeepsTheProgramFromRunning)
     EXPECT_EQ(pane_.events.back(), "log:\nDevice is not blank at address 0x00000000.");
 }
 
+// The captions of the progress lines up to their colon: the step and the area it worked on.
+std::vector<std::string> Steps(const std::vector<std::string>& captions)
+{
+    std::vector<std::string> v;
+    for (auto& c : captions)
+        v.push_back(c.substr(0, c.find(':')));
+    return v;
+}
+
+// On a device with two areas, the blank check and the verify that an option adds are those of
+// the area the program or read worked on; an area without such a function goes without.
+TEST_F(Engine, AddedChecksWorkOnTheAreaTheRunWorkedOn)
+{
+    struct Case {
+        const char* name;
+        const char* function;
+        bool codeProgrammed; // the code area holds its image before the run
+        uint8_t blank, verifyProgram, verifyRead;
+        std::vector<std::string> ran;
+        uint8_t stop;
+    } cases[] = {
+        {"data, both on, code blank", "Data EEPROM^Program", false, 1, 1, 0,
+         {"Programming Data", "Verifying Data"}, 0},
+        {"data, both on, code programmed", "Data EEPROM^Program", true, 1, 1, 0,
+         {"Programming Data", "Verifying Data"}, 0},
+        {"data, both off", "Data EEPROM^Program", true, 0, 0, 0, {"Programming Data"}, 0},
+        {"data read, verify after read", "Data EEPROM^Read", true, 0, 0, 1,
+         {"Reading Data", "Verifying Data"}, 0},
+        {"code, both on", "Program", false, 1, 1, 1,
+         {"Blank checking Code", "Programming Code", "Verifying Code"}, 0},
+        {"code, both off", "Program", false, 0, 0, 0, {"Programming Code"}, 0},
+        {"code read, verify after read", "Read", true, 0, 0, 1, {"Reading Code", "Verifying Code"}, 0},
+        {"code again over its own image", "Program", true, 1, 1, 0, {"Blank checking Code"}, 1},
+        {"data, every option on", "Data EEPROM^Program", true, 1, 1, 1,
+         {"Programming Data", "Verifying Data"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp_ / "SIM");
+        std::filesystem::create_directories(temp_ / "SIM");
+        Select("Atmel^AT89S8252");
+        for (size_t area : {0u, 1u}) {
+            std::vector<uint8_t> image(Level(area).size);
+            for (size_t i = 0; i < image.size(); ++i)
+                image[i] = static_cast<uint8_t>(i * 7 + 3 + area);
+            Level(area).memory->Write(image.data(), static_cast<uint32_t>(image.size()), 0);
+        }
+        if (c.codeProgrammed) {
+            engine_.RunFunction(FindFunItemByPath("Program"));
+            ASSERT_EQ(engine_.stop, 0);
+            pane_.events.clear();
+        }
+        BlankCheck = c.blank;
+        VerifyAfterProgram = c.verifyProgram;
+        VerifyAfterRead = c.verifyRead;
+        FunItem* item = FindFunItemByPath(c.function);
+        ASSERT_NE(item, nullptr);
+        engine_.RunFunction(item);
+        EXPECT_EQ(Steps(pane_.Started()), c.ran) << testing::PrintToString(pane_.events);
+        EXPECT_EQ(engine_.stop, c.stop) << testing::PrintToString(pane_.events);
+        EXPECT_EQ(Boxes(), "");
+    }
+}
+
+// The AT89C51's lock bits have no verify of their own: the verify after programming them is left
+// out, not taken from the code area. A program whose verify fails still fails.
+TEST_F(Engine, AVerifyOfAnotherAreaNeverStandsInForTheAreasOwn)
+{
+    struct Case {
+        const char* name;
+        const char* function;
+        std::vector<std::string> ran;
+        uint8_t stop;
+    } cases[] = {
+        {"lock bits", "Lock Bits^Program", {"Programming Lock bits"}, 0},
+        {"code", "Program", {"Programming Code", "Verifying Code"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp_ / "SIM");
+        std::filesystem::create_directories(temp_ / "SIM");
+        Select("Atmel^AT89C51");
+        ComboOption* verifyMode = nullptr;
+        for (ProgOption* o = Selection().driver->options.GetValue(); o; o = o->next.GetValue())
+            if (o->role == "failverify")
+                verifyMode = static_cast<ComboOption*>(o);
+        ASSERT_NE(verifyMode, nullptr);
+        // Every verify of the code area fails.
+        verifyMode->current.SetDerefValue(1);
+        VerifyAfterProgram = 1;
+        FunItem* item = FindFunItemByPath(c.function);
+        ASSERT_NE(item, nullptr);
+        engine_.RunFunction(item);
+        EXPECT_EQ(Steps(pane_.Started()), c.ran) << testing::PrintToString(pane_.events);
+        EXPECT_EQ(engine_.stop, c.stop) << testing::PrintToString(pane_.events);
+        verifyMode->current.SetDerefValue(0);
+    }
+}
+
 TEST_F(Engine, RepetitionsCountDownAndAFailureEndsThem)
 {
     Select("AMD^AM27C256");

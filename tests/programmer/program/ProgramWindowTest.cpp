@@ -26,6 +26,7 @@
 #include "programmer/program/ProgramWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -244,6 +245,77 @@ TEST_F(Window, ADoubleClickFoldsAGroupAndRunsALeaf)
     ASSERT_EQ(rows.size(), before.size() + 1) << "one run: " << testing::PrintToString(rows);
     EXPECT_EQ(rows.back().rfind("Verifying", 0), 0u) << rows.back();
     EXPECT_NE(rows.back().find("  Ok "), std::string::npos) << rows.back();
+}
+
+// The blank check and the verify that the Programming Modes page adds to a program are those of
+// the area programmed: programming the data EEPROM of a device whose code is programmed passes.
+TEST_F(Window, TheChecksAddedToAProgramAreThoseOfTheAreaProgrammed)
+{
+    ProgramWindow& w = Open("Atmel^AT89S8252");
+    DlgProgramTab& tab = *w.ProgramTab();
+    QTreeWidget* tree = tab.Tree();
+    for (size_t area : {0u, 1u}) {
+        std::vector<uint8_t> image(Level(area).size);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<uint8_t>(i * 7 + 3 + area);
+        Level(area).memory->Write(image.data(), static_cast<uint32_t>(image.size()), 0);
+    }
+    // The operator's clicks on the page's two check boxes.
+    auto setChecks = [&](bool on) {
+        w.ShowPage(1);
+        for (uint32_t id : {DlgModesTab::IdBlankCheck, DlgModesTab::IdVerifyAfterProgram}) {
+            auto* box = Control<QCheckBox>(w.ModesTab(), id);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            if (box->isChecked() != on)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            ASSERT_EQ(box->isChecked(), on);
+        }
+        w.ShowPage(0);
+    };
+    auto node = [&](const char* group) -> QTreeWidgetItem* {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = tree->topLevelItem(i);
+            if (!group && top->text(0) == "Program")
+                return top;
+            if (group && top->text(0) == group)
+                for (int j = 0; j < top->childCount(); ++j)
+                    if (top->child(j)->text(0) == "Program")
+                        return top->child(j);
+        }
+        return nullptr;
+    };
+    struct Step {
+        const char* what;
+        const char* group; // null: the code area's program at the top
+        bool checks;
+        std::vector<std::string> ran;
+        uint8_t stop;
+    } steps[] = {
+        {"code, checks on, a blank chip", nullptr, true, {"Blank checking Code", "Programming Code", "Verifying Code"}, 0},
+        {"data, checks on, the code programmed", "Data EEPROM", true, {"Programming Data", "Verifying Data"}, 0},
+        {"data, checks off", "Data EEPROM", false, {"Programming Data"}, 0},
+        {"code, checks on, programmed already", nullptr, true, {"Blank checking Code"}, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        setChecks(s.checks);
+        QTreeWidgetItem* item = node(s.group);
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        ASSERT_EQ(tree->currentItem(), item);
+        const size_t before = PaneRows().size();
+        QTest::mouseClick(tab.RunButton(), Qt::LeftButton);
+        const std::vector<std::string> rows = PaneRows();
+        std::vector<std::string> ran;
+        for (size_t i = before; i < rows.size(); ++i)
+            if (rows[i].find("  Ok ") != std::string::npos || rows[i].find("Failed!") != std::string::npos)
+                ran.push_back(rows[i].substr(0, rows[i].find(':')));
+        EXPECT_EQ(ran, s.ran) << testing::PrintToString(rows);
+        EXPECT_EQ(tab.engine.stop, s.stop);
+        EXPECT_EQ(Boxes(), "");
+    }
 }
 
 TEST_F(Window, AFunctionWithoutANameShowsAnEmptyNodeAndCountsAnError)
