@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ReplayTargets.inc"
+#include "fuzz/FuzzSupport.h"
+#include "platform/Directories.h"
 
 namespace {
 
@@ -39,6 +41,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no fuzz target '%s'\n", argv[1]);
         return 2;
     }
+    // A script may switch the trace log on, which goes into the directory the program started in:
+    // a replay's own, never the program directory it runs in.
+    SetStartupDir(fuzz::ScratchDir());
     size_t count = 0;
     for (int i = 2; i < argc; ++i) {
         std::filesystem::path path(argv[i]);

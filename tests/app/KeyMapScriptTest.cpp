@@ -1,6 +1,7 @@
 // A key bound to a script in the running program runs KEYCMD/<name>.CMD through the real
 // compiler and interpreter.
 #include "FreshProgram.h"
+#include "ScratchDirectory.h"
 #include "editor/KeyMap.h"
 #include "platform/Directories.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 TEST(KeyMapScript, ABoundKeyRunsItsCommandFile)
 {
+    // KEYCMD lies in the program directory: this one's own.
+    ScratchDirectory scratch("zenta-keymap-script-");
     StartFresh();
     ASSERT_NE(GetKeyScriptRunner(), nullptr);
     namespace fs = std::filesystem;
@@ -47,10 +50,6 @@ TEST(KeyMapScript, ABoundKeyRunsItsCommandFile)
 
     map.items = std::move(kept);
     fs::remove(result);
-    fs::remove(keycmd / (name + ".CMD"));
-    fs::remove(keycmd / (name + ".PRO"));
-    std::error_code ignored;
-    fs::remove(keycmd, ignored); // only when no other file is there
 }
 
 } // namespace
