@@ -13,9 +13,13 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,63 +52,78 @@ bool AskSelection(QWidget* owner)
     return GetPresenter().ChooseFromList(request) == 1;
 }
 
-} // namespace
-
-bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::string& title, EditorHost& host)
+// Lays the printout's rows on the pages of the device the painter has begun on.
+void PrintPages(QPainter& painter, QPagedPaintDevice& device, int resolution, Printout& printout)
 {
-    // The status tells how this print ended: one cancelled or refused did not print, whatever
-    // the one before did.
-    host.Status("");
-    const bool hasBlock = doc.View().Block().BlockStat != BlockNone;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(PresenterToQt(title));
-    bool selection = false;
-    // The PDF file printed to; empty for a printer.
-    std::string destination;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        const std::string pdf = AskPdfName(owner, title);
-        if (pdf.empty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        // The chosen name is the program's, as every file dialog gives it: the path service
-        // makes it the file system's.
-        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(ResolvePath(pdf))));
-        destination = pdf;
-        selection = hasBlock && AskSelection(owner);
-    } else {
-        QPrintDialog dialog(&printer, owner);
-        dialog.setOption(QAbstractPrintDialog::PrintSelection, hasBlock);
-        dialog.setMinMax(1, 0x7FFFFFFF);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        selection = hasBlock && printer.printRange() == QPrinter::Selection;
-    }
-    Printout printout(doc.lines, doc.View().Block(), selection);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (destination.empty())
-            host.Message(Format(LoadResString(kPrinterRefused), PresenterFromQt(printer.printerName())), false);
-        else
-            host.Message(Format(LoadResString(kFileNotCreated), destination), false);
-        return false;
-    }
     // The editor's columns are cells of one width: a fixed-pitch font keeps a column block a
     // column on paper too.
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     int fontHeight = painter.fontMetrics().height();
     // A font that reports no height still prints: its rows take a 10-point line of the device.
     if (fontHeight <= 0)
-        fontHeight = std::max(1, printer.resolution() * 10 / 72);
+        fontHeight = std::max(1, resolution * 10 / 72);
     const int ascent = std::max(0, painter.fontMetrics().ascent());
     printout.SetPage(painter.viewport().height(), fontHeight);
     for (uint32_t page = 1; printout.HasPage(page); ++page) {
         if (page > 1)
-            printer.newPage();
+            device.newPage();
         const std::vector<std::string> rows = printout.PageRows(page);
         for (size_t r = 0; r < rows.size(); ++r)
             painter.drawText(0, static_cast<int>(r) * fontHeight + ascent, PresenterToQt(rows[r]));
     }
     painter.end();
+}
+
+} // namespace
+
+bool PrintEditorText(QWidget* owner, const EditorDocument& doc, const std::string& title, EditorHost& host)
+{
+    const bool hasBlock = doc.View().Block().BlockStat != BlockNone;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(PresenterToQt(title));
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const std::string pdf = AskPdfName(owner, title);
+        if (pdf.empty())
+            return false;
+        const bool selection = hasBlock && AskSelection(owner);
+        // The file printed to is opened as the program's other files are: a regular file only,
+        // and no wait in the open (a pipe without a reader). The page is the printer's.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QFile file;
+        const int fd = OpenPathFd(pdf, O_WRONLY | O_CREAT | O_TRUNC);
+        if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            host.Message(Format(LoadResString(kFileNotCreated), pdf), false);
+            return false;
+        }
+        QPdfWriter writer(&file);
+        writer.setTitle(printer.docName());
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        Printout printout(doc.lines, doc.View().Block(), selection);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            host.Message(Format(LoadResString(kFileNotCreated), pdf), false);
+            return false;
+        }
+        PrintPages(painter, writer, writer.resolution(), printout);
+        host.Status(printout.DoneText());
+        return true;
+    }
+    QPrintDialog dialog(&printer, owner);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasBlock);
+    dialog.setMinMax(1, 0x7FFFFFFF);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const bool selection = hasBlock && printer.printRange() == QPrinter::Selection;
+    Printout printout(doc.lines, doc.View().Block(), selection);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        host.Message(Format(LoadResString(kPrinterRefused), PresenterFromQt(printer.printerName())), false);
+        return false;
+    }
+    PrintPages(painter, printer, printer.resolution(), printout);
     host.Status(printout.DoneText());
     return true;
 }

@@ -888,7 +888,11 @@ bool EditorWindow::Find(uint32_t id)
     case 20479: Run([&] { doc.CmCutAppendToClipboard(); }); return true;
     case 21462: Run([&] { CopyToClipboard(false); }); return true;
     case 21463: Run([&] { CopyToClipboard(true); }); return true;
-    case 21635: PrintEditorText(this, doc, FileName(), *this); return true;
+    case 21635:
+        // A print that did not happen leaves the window's own note: no word of an earlier print.
+        if (!PrintEditorText(this, doc, FileName(), *this))
+            Status(readOnly_ ? kReadOnlyStatus : "");
+        return true;
     case 21459: Run([&] { CmSearch(doc, false, this); }); return true;
     case 21461: Run([&] { CmSearch(doc, true, this); }); return true;
     case 21807: Run([&] { CmCondensedSetup(doc, this); }); return true;

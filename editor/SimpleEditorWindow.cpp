@@ -78,7 +78,12 @@ SimpleEditorWindow* LastSimpleEditorWindow()
 EditorWindow* OpenFileInEditor(const std::string& fileName, uint32_t flags)
 {
     g_hidden = (flags & 2) != 0;
-    if (EditorWindow* found = FindEditorWindow(fileName)) {
+    // A window on the file whose close is pending is closed first: it is handed back only when
+    // it refuses, so one window holds the file and no caller gets a window about to go.
+    EditorWindow* found = FindEditorWindow(fileName);
+    while (found && SettlePendingClose(*found))
+        found = FindEditorWindow(fileName);
+    if (found) {
         if (!g_hidden)
             if (BaseWindow32* frame = found->Frame32()) {
                 // An iconic window comes back to its size.

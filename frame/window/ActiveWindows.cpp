@@ -2,6 +2,7 @@
 #include "frame/window/ActiveWindows.h"
 
 #include "frame/main/ApWindow.h"
+#include "frame/window/BaseWindow32.h"
 #include "frame/window/QtText.h"
 
 #include <QApplication>
@@ -47,6 +48,12 @@ void MdiPane::RestoreFrame()
 {
     if (QMdiSubWindow* sub = ChildFrame())
         sub->showNormal();
+}
+
+bool MdiPane::ClosePending() const
+{
+    auto* frame = dynamic_cast<BaseWindow32*>(ChildFrame());
+    return frame && frame->ClosePending();
 }
 
 void MdiPane::BringFrameToTop()

@@ -12,6 +12,7 @@ public:
     bool FrameMinimised() const override;
     void RestoreFrame() override;
     void BringFrameToTop() override;
+    bool ClosePending() const override;
     // The child frame that holds the pane, or null while it has none.
     QMdiSubWindow* ChildFrame() const;
 

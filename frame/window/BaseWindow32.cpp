@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QMetaObject>
 #include <QIcon>
 #include <QPixmap>
 #include <QMdiArea>
@@ -281,6 +282,36 @@ void BaseWindow32::CloseAgreed()
     closeAgreed_ = false;
 }
 
+void BaseWindow32::PostClose()
+{
+    ++pendingCloses_;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Settled meanwhile: already closed, or refused and handed back as open.
+            if (pendingCloses_ == 0)
+                return;
+            --pendingCloses_;
+            close();
+        },
+        Qt::QueuedConnection);
+}
+
+bool BaseWindow32::SettlePendingClose()
+{
+    if (pendingCloses_ == 0 || cleanedUp_)
+        return false;
+    pendingCloses_ = 0;
+    close();
+    return cleanedUp_;
+}
+
+bool SettlePendingClose(PWindow& pane)
+{
+    BaseWindow32* frame = pane.Frame32();
+    return frame && frame->SettlePendingClose();
+}
+
 void BaseWindow32::closeEvent(QCloseEvent* event)
 {
     // Any pane may keep the frame open (unless they agreed just before); otherwise each pane
@@ -296,6 +327,7 @@ void BaseWindow32::closeEvent(QCloseEvent* event)
         if (pane)
             pane->CleanupWindow();
     CleanupWindow();
+    pendingCloses_ = 0;
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -71,6 +71,15 @@ public:
     bool PanesCanClose();
     // Closes the frame whose panes agreed just before, without asking them again.
     void CloseAgreed();
+    // A close asked for now and carried out once the running step has returned (a script's
+    // CloseWindow). Until then the frame is on its way out: the lookups that hand windows out
+    // pass it by.
+    void PostClose();
+    bool ClosePending() const { return pendingCloses_ > 0; }
+    // Carries out the pending close now, for whoever would otherwise be handed the frame: true
+    // when the frame closed, false when it had no close pending or its panes refused (it then
+    // stays, with no close pending).
+    bool SettlePendingClose();
 
     WindowPlacement GetPlacement() const;
     void SetPlacement(const WindowPlacement& placement);
@@ -106,7 +115,11 @@ private:
     bool setUp_ = false;
     bool cleanedUp_ = false;
     bool closeAgreed_ = false;
+    uint32_t pendingCloses_ = 0;
 };
+
+// The pending close of the pane's frame, carried out now: true when the frame closed.
+bool SettlePendingClose(PWindow& pane);
 
 // A pane's keys in its own section "<frame section>_Pane_<index>", then its own state.
 void SavePaneState(PWindow& pane, INIStream& ini, uint32_t index);

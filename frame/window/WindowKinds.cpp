@@ -104,7 +104,7 @@ KindedWindow* FindWindowByKind(uint32_t kind, bool includeMinimised)
     for (KindedWindow* w : ListedWindows()) {
         if (!w || !SameKind(w->WindowKind(), kind))
             continue;
-        if (!includeMinimised && w->FrameMinimised())
+        if ((!includeMinimised && w->FrameMinimised()) || w->ClosePending())
             continue;
         return w;
     }

@@ -61,6 +61,8 @@ public:
     virtual bool FrameMinimised() const = 0;
     virtual void RestoreFrame() = 0;   // restores a minimised frame
     virtual void BringFrameToTop() = 0;
+    // A close was asked for and is still to come: the window is on its way out.
+    virtual bool ClosePending() const { return false; }
 };
 
 // The global window list hands its windows to the lookups through this; without a provider
@@ -70,7 +72,7 @@ void SetWindowListProvider(WindowListProvider provider);
 std::vector<KindedWindow*> ListedWindows();
 
 // The first listed window of the kind (5 and 26 count as one kind); minimised frames are
-// skipped unless includeMinimised. Null when none.
+// skipped unless includeMinimised, windows whose close is pending always. Null when none.
 KindedWindow* FindWindowByKind(uint32_t kind, bool includeMinimised);
 // Finds, else creates through the kind's create function and finds again (minimised frames
 // skipped); a found window is restored and brought to the top. Null when none.

@@ -29,6 +29,15 @@ std::vector<PWindow*> ListedPanes()
     return std::vector<PWindow*>(WindowList().begin(), WindowList().end());
 }
 
+std::vector<PWindow*> PanesStayingOpen()
+{
+    std::vector<PWindow*> panes;
+    for (PWindow* pane : WindowList())
+        if (!pane->ClosePending())
+            panes.push_back(pane);
+    return panes;
+}
+
 namespace {
 
 // Walks a snapshot: a pane destroyed by an earlier call of the walk is skipped.

@@ -20,6 +20,8 @@ PSContainer<BaseWindow32>& FrameList();
 // The listed panes as they are now; a broadcast walks this copy, so a pane that closes during
 // the walk is simply skipped.
 std::vector<PWindow*> ListedPanes();
+// The listed panes but those whose close is pending: the windows as a script may be handed them.
+std::vector<PWindow*> PanesStayingOpen();
 
 // Every pane but those of kind 10: a full redraw, or its invalidate operation.
 void RefreshListedWindows(bool fullRedraw);

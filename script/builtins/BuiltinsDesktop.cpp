@@ -21,7 +21,6 @@
 
 #include <QGuiApplication>
 #include <QMdiSubWindow>
-#include <QMetaObject>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -63,9 +62,10 @@ uint32_t FindWindow(StackFrame&)
 
 uint32_t CloseWindow(StackFrame&)
 {
+    // Carried out once the running step has returned; meanwhile the window is not handed out.
     PWindow* pane = WindowArg();
-    if (QMdiSubWindow* frame = pane ? pane->Frame32() : nullptr)
-        QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+    if (BaseWindow32* frame = pane ? pane->Frame32() : nullptr)
+        frame->PostClose();
     return 0;
 }
 

@@ -139,9 +139,10 @@ uint32_t MainWindowHandle()
     return MainWindow() ? kMainWindowHandle : 0;
 }
 
+// A window whose close a script asked for is on its way out: no longer counted or listed.
 uint32_t WindowCount()
 {
-    return WindowList().count;
+    return static_cast<uint32_t>(PanesStayingOpen().size());
 }
 
 uint16_t WindowHandlesCount()
@@ -151,7 +152,8 @@ uint16_t WindowHandlesCount()
 
 uint32_t WindowHandlesElement(uint16_t index)
 {
-    return WindowHandleOf(WindowList().At(index));
+    const std::vector<PWindow*> panes = PanesStayingOpen();
+    return index < panes.size() ? WindowHandleOf(panes[index]) : 0;
 }
 
 // The whole array has no storage a built-in could read: using it reports once per statement

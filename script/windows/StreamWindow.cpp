@@ -317,8 +317,11 @@ void RegisterStreamWindowKind()
 
 StreamWindow* OpenStreamWindow(const std::string& title)
 {
+    // A window of the name whose close is pending is closed first; it is handed back only when
+    // it refuses.
     for (PWindow* pane : ListedPanes())
-        if (auto* stream = dynamic_cast<StreamWindow*>(pane); stream && stream->GetFrameTitle() == title)
+        if (auto* stream = dynamic_cast<StreamWindow*>(pane);
+            stream && stream->GetFrameTitle() == title && !SettlePendingClose(*stream))
             return stream;
     const WindowKindDescr* descr = GetWindowKindDescr(StreamWindowKind);
     if (!descr || !descr->create)

@@ -405,8 +405,11 @@ void RegisterUserWindowKind()
 
 UserWindow* OpenUserWindow(const std::string& title)
 {
+    // A window of the name whose close is pending is closed first; it is handed back only when
+    // it refuses.
     for (PWindow* pane : ListedPanes())
-        if (auto* user = dynamic_cast<UserWindow*>(pane); user && user->GetFrameTitle() == title) {
+        if (auto* user = dynamic_cast<UserWindow*>(pane);
+            user && user->GetFrameTitle() == title && !SettlePendingClose(*user)) {
             user->AddEvent(EventRepaint);
             return user;
         }

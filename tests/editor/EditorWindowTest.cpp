@@ -545,6 +545,50 @@ TEST_F(EditorWindowTest, TheStatusLineFollowsTheWindowInFrontAndTellsHowTheLastP
     }));
 }
 
+// A print from the read-only window in front that does not print (its file name cancelled, a file
+// that cannot be made) leaves that window's note on the status line, by the key as by the
+// command; one that prints says so, and the next that does not brings the note back.
+TEST_F(EditorWindowTest, APrintThatDoesNotPrintKeepsTheNoteOfTheWindowInFront)
+{
+    SetMessageHandler(&MessageService);
+    const std::string note =
+        "Read-only: the file holds characters the editor cannot hold, and nothing in it may change.";
+    WriteBytes(dir / "широкий.txt", "\xE4\xB8\xAD\n");
+    EditorWindow* wide = Open(dir / "широкий.txt");
+    ASSERT_TRUE(wide->IsReadOnly());
+    EXPECT_TRUE(WaitActive(area.get()));
+    area->setActiveSubWindow(wide->Frame32());
+    wide->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(std::string(Neighbour::EditorStatusText), note);
+    const struct {
+        const char* what;
+        bool byKey;
+        std::string file; // empty: the file name is cancelled
+        std::string status;
+    } rows[] = {
+        {"cancelled, Ctrl+N", true, "", note},
+        {"cancelled, command", false, "", note},
+        {"no such folder, Ctrl+N", true, (dir / "нет" / "wide.pdf").string(), note},
+        {"printed, command", false, (dir / "wide.pdf").string(), "File printed."},
+        {"cancelled after a print, Ctrl+N", true, "", note},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        presenter.Clear();
+        if (row.file.empty())
+            presenter.AnswerCancel();
+        else
+            presenter.AnswerFile(row.file);
+        if (row.byKey)
+            QTest::keyClick(wide, Qt::Key_N, Qt::ControlModifier);
+        else
+            wide->EvCommand(21635, false);
+        EXPECT_EQ(std::string(Neighbour::EditorStatusText), row.status);
+        EXPECT_EQ(presenter.PendingAnswers(), 0u) << "the print asked for its file";
+    }
+}
+
 // Dragging with the left button marks a stream block from the press to the release; Shift with
 // a caret key marks one too, and Shift let go ends it.
 TEST_F(EditorWindowTest, TheMouseAndShiftKeysMarkABlock)

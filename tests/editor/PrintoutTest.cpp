@@ -19,9 +19,19 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -120,6 +130,57 @@ void AnswerFile(const std::string& name, std::function<void(QWidget*)> then = nu
     });
 }
 
+// A print that waits on a pipe would hold the test for ever: past a generous time the pipe is
+// opened for reading and drained until the print is done; Waited then says that it had to.
+class PipeDrain {
+public:
+    explicit PipeDrain(std::string pipe) : pipe_(std::move(pipe)), thread_([this] { Watch(); }) {}
+    ~PipeDrain()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    bool Waited() const { return waited_; }
+
+private:
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; }))
+            return;
+        waited_ = true;
+        lock.unlock();
+        const int fd = ::open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        char bytes[4096];
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> check(mutex_);
+                if (done_)
+                    break;
+            }
+            pollfd in{fd, POLLIN, 0};
+            if (fd >= 0 && ::poll(&in, 1, 50) > 0)
+                while (::read(fd, bytes, sizeof bytes) > 0) {
+                }
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    std::string pipe_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> waited_{false};
+    std::thread thread_;
+};
+
 // Printing where there is no printer, on the real Qt presenter, with the program's conversion of
 // names between Qt and its code page; a folder of its own for the PDF files.
 class EditorPrinting : public testing::Test {
@@ -217,6 +278,50 @@ TEST_F(EditorPrinting, PrintsToAPdfOfAnyNameAndReportsOneItCannotWrite)
     EXPECT_FALSE(PrintEditorText(&owner, doc, "notes.txt", host));
     EXPECT_EQ(host.status, "");
     EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to create file: '" + missing + "'"});
+}
+
+// The file printed to is opened as the program's other files are: a name that leads to a pipe or
+// a folder is refused at once and told as a file that cannot be created, while a regular file of
+// the name, even a longer one, is replaced by the print.
+TEST_F(EditorPrinting, PrintsOnlyIntoARegularFileAndRefusesAPipeAtOnce)
+{
+    Text({"первая строка"});
+    RecordingPresenter recording;
+    ScopedPresenter told(&recording);
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        bool printed;
+    } rows[] = {
+        {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, false},
+        {"regular file", [](const std::filesystem::path& p) { std::ofstream(p) << std::string(300000, 'x'); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::filesystem::path target = dir / "печать.pdf";
+        std::filesystem::remove_all(target);
+        row.make(target);
+        const std::string name = FromQ(QString::fromStdString(target.string()));
+        recording.AnswerFile(name);
+        host.status = "Block copied.";
+        host.messages.clear();
+        bool printed = false;
+        {
+            PipeDrain drain(target.string());
+            printed = PrintEditorText(&owner, doc, "notes.txt", host);
+            EXPECT_FALSE(drain.Waited()) << "the print waited on the pipe";
+        }
+        EXPECT_EQ(printed, row.printed);
+        if (row.printed) {
+            EXPECT_EQ(host.status, "File printed.");
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_NE(QString::fromStdString(PdfText(target.string())).indexOf(QString::fromUtf8("первая строка")), -1);
+        } else {
+            EXPECT_EQ(host.status, "Block copied.") << "the status is left to the window";
+            EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to create file: '" + name + "'"});
+        }
+    }
 }
 
 } // namespace
