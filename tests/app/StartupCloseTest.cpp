@@ -1,12 +1,16 @@
-// A close in the running program with the program's own boxes, which wait for an answer: a window
-// that opens while the close runs its termination tasks is asked as the others were.
+// A close that begins while the start-up still has work queued, in the running program with the
+// program's own boxes, which wait for an answer: a closing signal at a start-up box starts nothing
+// new (no START script, no command-line load or auto programming), and a window that opens while
+// the close runs its termination tasks is asked as the others were.
 #include "FreshProgram.h"
 #include "ScratchDirectory.h"
 #include "editor/EditorQuestions.h"
 #include "editor/FileHistory.h"
 #include "editor/SimpleEditorWindow.h"
 #include "frame/main/ApWindow.h"
+#include "frame/main/NeighbourHooks.h"
 #include "frame/main/TermSubTask.h"
+#include "frame/messages/ErrorBox.h"
 #include "frame/options/SessionFiles.h"
 #include "platform/QtPresenter.h"
 
@@ -85,7 +89,95 @@ void Restore()
     StartFresh();
 }
 
+const char* const kStartScript = "void main()\n"
+                                 "{\n"
+                                 "    unsigned long f;\n"
+                                 "    f = fopen(\"STARTED\", \"w\");\n"
+                                 "    fprintf(f, \"started\\n\");\n"
+                                 "    fclose(f);\n"
+                                 "}\n";
+
 } // namespace
+
+// A box of the start-up waits (the selected device's note, shown once the frame is visible; a
+// device the options name that is not there, before the frame is painted) and a closing signal
+// comes: the program ends with status 0, writes the session it read, and starts nothing after the
+// signal,
+// neither START.CMD nor the command line's load and auto programming.
+TEST(StartupClose, AClosingSignalAtAStartUpBoxStartsNothing)
+{
+    const struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int signal;
+        const char* box;   // the title of the box the signal comes at
+        bool sessionRead;  // the session was read before that box: it is written at the end
+    } rows[] = {
+        {"SIGTERM at the device's note", {"/M1", "/CSpansion^S29GL512P"}, SIGTERM, "Information", true},
+        {"SIGHUP at the device's note", {"/M1", "/CSpansion^S29GL512P"}, SIGHUP, "Information", true},
+        {"SIGTERM at a box before the first paint, /L and /A queued",
+         {"/M1", "/CNoSuchMaker^NoSuchChip", "/LIMAGE.HEX", "/A"},
+         SIGTERM,
+         "Chip selection error",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetSessionFilesForTests();
+        StartFresh();
+        ScratchDirectory scratch("zenta-startup-box-", true);
+        WriteAll(scratch.Path() / "START.CMD", kStartScript);
+        WriteAll(scratch.Path() / "IMAGE.HEX", ":10000000000102030405060708090A0B0C0D0E0F78\n:00000001FF\n");
+        WaitingBoxes boxes;
+        ScopedPresenter presenter(&boxes);
+        std::vector<std::string> seen;
+        bool waitedForEver = false;
+        QElapsedTimer running;
+        running.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && running.elapsed() > 30000) {
+                waitedForEver = true;
+                EndOpenBox(modal);
+                return;
+            }
+            // Should the program outlive its close, the test ends it, and fails.
+            if (running.elapsed() > 60000 && MainWindow()) {
+                waitedForEver = true;
+                MainWindow()->CmExit();
+                return;
+            }
+            auto* box = dynamic_cast<ErrorBox*>(modal);
+            if (!box || !box->isVisible() || box->property("seen").toBool())
+                return;
+            box->setProperty("seen", true);
+            seen.push_back(box->windowTitle().toStdString());
+            if (seen.size() == 1)
+                kill(getpid(), row.signal);
+        });
+        poll.start(20);
+        testing::internal::CaptureStderr();
+        const int result = RunProgram(row.args);
+        const std::string said = testing::internal::GetCapturedStderr();
+        poll.stop();
+        const std::string loaded = Neighbour::LastProgram;
+        Restore();
+
+        EXPECT_FALSE(waitedForEver) << "the program waited on a box: " << said;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(MainWindow(), nullptr);
+        ASSERT_FALSE(seen.empty()) << "no start-up box opened";
+        EXPECT_NE(seen.front().find(row.box), std::string::npos) << seen.front();
+        if (row.sessionRead) {
+            EXPECT_TRUE(fs::exists(scratch.Path() / "ZENTA.SES"));
+        }
+        EXPECT_FALSE(fs::exists(scratch.Path() / "STARTED")) << "START.CMD ran inside the close";
+        EXPECT_EQ(loaded, "") << "the command line's file was loaded inside the close";
+        // Nothing was erased or programmed: the simulated chips keep no file.
+        EXPECT_TRUE(fs::is_empty(scratch.Path() / "SIM")) << "a device operation ran inside the close";
+    }
+}
 
 namespace {
 
