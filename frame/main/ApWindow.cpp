@@ -225,8 +225,11 @@ bool ApWindow::IdleAction(long idleCount)
     // come from the message pump inside a driver operation.
     const bool chipRunning = g_hooks.chipIsRunning && g_hooks.chipIsRunning();
     if (g_frame.exitRequest && !chipRunning && RunTermSubTasks() == 1) {
-        DestroyFrame();
-        quitPosted = true;
+        // A window that opened during the close is asked as the others were.
+        if (LateChildrenClose()) {
+            DestroyFrame();
+            quitPosted = true;
+        }
     }
     if (!quitPosted) {
         // 3.
@@ -247,8 +250,8 @@ bool ApWindow::IdleAction(long idleCount)
         // 6.
         CallHook(g_hooks.windowsIdle);
     }
-    // 7.
-    if (g_frame.startPending && isVisible()) {
+    // 7. Once a close has begun the start script waits; it never runs inside the close.
+    if (g_frame.startPending && isVisible() && !CloseBegun()) {
         g_frame.startPending = false;
         RunStartScript();
     }
@@ -381,6 +384,25 @@ void ApWindow::CloseWindow(int result)
     }
     if (CanClose())
         DestroyFrame();
+}
+
+bool ApWindow::LateChildrenClose()
+{
+    ScopedFlag underWay(inCloseWindow_);
+    if (CloseChildren())
+        return true;
+    // The close is over and the program goes on: its termination tasks are back in place.
+    g_frame.exitRequest = false;
+    g_frame.closing = false;
+    g_frame.closeBySignal = false;
+    g_frame.closeUnattended = false;
+    CallHook(g_hooks.registerChipTermTasks);
+    return false;
+}
+
+bool ApWindow::CloseBegun() const
+{
+    return g_frame.terminating || g_frame.exitRequest || g_frame.closeAfterRun || inCloseWindow_ || frameClosed_;
 }
 
 void ApWindow::CloseAfterRun()

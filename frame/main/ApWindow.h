@@ -161,6 +161,9 @@ public:
     QWidget* StatusLine() const { return statusLine_; }
 
     bool FrameClosed() const { return frameClosed_; }
+    // A close is under way, waits for a run, or has been decided: nothing new starts (no START
+    // script, no command-line load or auto programming). A close that a window refused is over.
+    bool CloseBegun() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,6 +173,9 @@ protected:
 
 private:
     bool CloseChildren();
+    // The windows that opened while the close ran its termination tasks: asked as the others
+    // were. False when one refused; the program then goes on.
+    bool LateChildrenClose();
     void DestroyFrame();
     // The close waits until no programming run or driver operation goes on.
     void CloseAfterRun();

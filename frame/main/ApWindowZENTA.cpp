@@ -313,14 +313,15 @@ bool ApWindowZENTA::IdleAction(long idleCount)
 {
     // A frame that is visible has been painted or is about to be: the first-paint work comes
     // before the START script of the first visible idle pass.
-    if (g_firstPaintPending && isVisible() && !::Frame().terminating)
+    if (g_firstPaintPending && isVisible() && !CloseBegun())
         FirstPaintWork();
     return NonDebuggerApWindow::IdleAction(idleCount);
 }
 
 void ApWindowZENTA::FirstPaintWork()
 {
-    if (!g_firstPaintPending)
+    // A close that began first (a closing signal at a start-up box) starts nothing new.
+    if (!g_firstPaintPending || CloseBegun())
         return;
     g_firstPaintPending = false;
     const StartupValues& s = Startup();
@@ -348,6 +349,9 @@ void ApWindowZENTA::FirstPaintWork()
                   s.loadFile);
         return;
     }
+    // The load's own boxes may have seen a close begin.
+    if (CloseBegun())
+        return;
     update();
     repaint();
     if (g_hooks.autoProgramming && g_hooks.autoProgramming())

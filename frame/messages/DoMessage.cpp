@@ -14,7 +14,11 @@
 #include "platform/Presenter.h"
 #include "resources/ResourceModule.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <cstdarg>
 #include <cstddef>
@@ -217,7 +221,12 @@ int Deliver(const MessageCall& call, FmtArgs printfArgs, int savedErrno)
     in.noInfoBox = NoInfoBox != 0;
     in.mainWindowValid = MainWindowValid();
     in.consoleTakes = in.mainWindowValid && ConsoleTakesMessages();
-    switch (DecideMessageBox(in)) {
+    const MessageBoxChoice choice = DecideMessageBox(in);
+    if (choice != MessageBoxChoice::None && MessagesWithoutBoxes()) {
+        SayWithoutBox(text, call.title);
+        return 1;
+    }
+    switch (choice) {
     case MessageBoxChoice::Queued:
         QueueMessage(text.c_str(), call.title.c_str(), call.kind, call.helpId);
         return 1;
@@ -355,6 +364,21 @@ void ShowQueuedMessagesHook()
 }
 
 } // namespace
+
+bool MessagesWithoutBoxes()
+{
+    return Frame().closeBySignal;
+}
+
+void SayWithoutBox(const std::string& text, const std::string& title)
+{
+    // One line, in UTF-8 as a terminal or a service log reads it.
+    QString line = PresenterToQt(Format("%s: %s: %s", CurrentProgramName(), title, text));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
 
 MessageBoxChoice DecideMessageBox(const MessageBoxInputs& in)
 {

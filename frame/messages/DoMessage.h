@@ -32,6 +32,11 @@ struct MessageBoxInputs {
 };
 MessageBoxChoice DecideMessageBox(const MessageBoxInputs& in);
 
+// A close that a closing signal started waits on no box: nobody is there to answer it. What a
+// message of that close has to say goes to standard error instead (the console list has it too).
+bool MessagesWithoutBoxes();
+void SayWithoutBox(const std::string& text, const std::string& title);
+
 // ---- Wrappers ----------------------------------------------------------------------------
 
 template <class... A>

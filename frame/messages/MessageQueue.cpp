@@ -1,6 +1,7 @@
 // The queue of messages whose boxes wait for the idle pass.
 #include "frame/messages/MessageQueue.h"
 
+#include "frame/messages/DoMessage.h"
 #include "frame/messages/ErrorBox.h"
 
 std::deque<QMessage>& MessageQueue()
@@ -17,6 +18,11 @@ bool QueueMessage(const char* text, const char* title, uint32_t kind, uint32_t h
 
 int ShowQueuedMessage(const QMessage& message)
 {
+    // Queued before a closing signal came: shown to nobody, and said where nobody waits.
+    if (MessagesWithoutBoxes()) {
+        SayWithoutBox(message.text, message.title);
+        return 1;
+    }
     return RunErrorBox(message.text, message.title, message.kind, message.helpId);
 }
 

@@ -10,7 +10,9 @@
 #include "frame/main/ApWindow.h"
 #include "frame/main/ApWindowZENTA.h"
 #include "frame/options/InputHistory.h"
+#include "frame/options/SessionFiles.h"
 #include "frame/main/TermSubTask.h"
+#include "frame/messages/MessageQueue.h"
 #include "platform/StartupValues.h"
 #include "programmer/Buffer.h"
 #include "programmer/ChipDriverHost.h"
@@ -45,6 +47,8 @@ inline void StartFresh()
         std::vector<TermCallback> termTasks;
         // An ended run leaves the fallback message handler: the service goes with the application.
         MessageHandler messages;
+        // The session's services select the device a start-up names; a test may have reset them.
+        SessionFileHooks session;
     };
     static std::optional<Installed> installed;
     if (!installed) {
@@ -53,6 +57,7 @@ inline void StartFresh()
         DeviceSelectionHooks() = DeviceSelectionHookSet{};
         ProgrammerHooks() = ProgrammerHookSet{};
         ProgramWindowHooks() = ProgramWindowServices{};
+        SessionHooks() = SessionFileHooks{};
         TheChipDriverHost().dialog = nullptr;
         TheChipDriverHost().pane = nullptr;
         TermSubTasks().Flush();
@@ -60,7 +65,7 @@ inline void StartFresh()
         installed = Installed{FrameHooks(),        DeviceSelectionHooks(), ProgrammerHooks(),
                               ProgramWindowHooks(), ZentaFrameHooks(),      StartupHooks(),
                               TheChipDriverHost().dialog, TheChipDriverHost().pane, {},
-                              GetMessageHandler()};
+                              GetMessageHandler(), SessionHooks()};
         for (uint32_t i = 0; i < TermSubTasks().count; ++i)
             installed->termTasks.push_back(TermSubTasks()[i]->callback);
     }
@@ -72,6 +77,8 @@ inline void StartFresh()
     BufferList().clear();
     AreaList().clear();
     TheInputHistory().Clear();
+    // A start-up closed at its first box leaves the boxes it had queued behind it.
+    MessageQueue().clear();
     SetPowerOnTestsRunning(false);
     ResetCommandLineForTests();
     RegisterCmdLineOptions();
@@ -87,6 +94,7 @@ inline void StartFresh()
     ProgramWindowHooks() = installed->programWindow;
     ZentaFrameHooks() = installed->edition;
     StartupHooks() = installed->startup;
+    SessionHooks() = installed->session;
     TheChipDriverHost().dialog = installed->driverDialog;
     TheChipDriverHost().pane = installed->driverPane;
     SetDriverHost(&TheChipDriverHost());
