@@ -1,7 +1,9 @@
 // The real program in a child on the offscreen platform, sent a closing signal during an auto
 // programming and with a script's scanf prompt open: it ends on its own with status 0, its session
-// and input histories written and the chip whole.
+// and input histories written and the chip whole. Installed where its user cannot write, with
+// boxes that wait, a signal's close still ends without waiting on a box.
 #include "ScratchDirectory.h"
+#include "tests/common/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -29,6 +33,11 @@ std::string ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Whether the signal is in the process's mask of that name ("SigCgt:" caught, "SigIgn:" ignored).
@@ -187,6 +196,109 @@ TEST_F(ClosingSignal, WithAScanfPromptOpenThePromptIsCancelledAndTheProgramEnds)
         EXPECT_EQ(Wait(), 0);
         ExpectSessionAndHistories();
         EXPECT_NE(ReadAll(scratch_.Path() / "ZENTA.log").find("Dialog selection: Cancel"), std::string::npos);
+    }
+}
+
+// The program installed as usual, in a directory its user cannot write, where an earlier run of
+// the administrator's left the device options (VELTA.OPS); the user's program runs on a platform
+// whose boxes wait for an answer. VELTA.OPS, read at the start, is written back once the main
+// window is gone, and cannot be: a closing signal's close says so on standard error instead of in
+// a box nobody answers, and the program ends with status 0.
+TEST_F(ClosingSignal, WhereTheProgramDirectoryIsNotWritableTheCloseWaitsOnNoBox)
+{
+    // The program's directory as an installation has it: owned by root, read-only to the user, and
+    // holding all the user's program needs (a file under two names where the file system allows,
+    // else a copy: nothing under the checkout is needed).
+    fs::permissions(scratch_.Path(), fs::perms(0755));
+    const fs::path installed = scratch_.Path() / "installed";
+    fs::create_directory(installed);
+    fs::permissions(installed, fs::perms(0755));
+    for (const fs::directory_entry& entry : fs::directory_iterator(program_.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tests_", 0) == 0 || name == "fuzz_replay")
+            continue;
+        std::error_code ec;
+        fs::copy(entry.path(), installed / name, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+        if (ec) {
+            fs::remove_all(installed / name);
+            fs::copy(entry.path(), installed / name, fs::copy_options::recursive);
+        }
+    }
+    const fs::path program = installed / "zenta";
+    ASSERT_TRUE(fs::exists(program));
+    const fs::path options = installed / "VELTA.OPS";
+    const std::string stored = "[Atmel AT89C51]\nVerify after programming=1\n";
+    WriteAll(options, stored);
+    fs::permissions(options, fs::perms(0644));
+    // The user's working directory, with the simulated chips.
+    const fs::path home = scratch_.Path() / "home";
+    fs::create_directories(home / "SIM");
+    ASSERT_TRUE(unprivileged::GiveTo(home.string(), 0755));
+    ASSERT_TRUE(unprivileged::GiveTo((home / "SIM").string(), 0755));
+    const fs::path stderrFile = home / "stderr.txt";
+    const fs::path log = home / "ZENTA.log";
+
+    // The program as the user, on the platform named: "offscreen" answers every box itself,
+    // "minimal" shows Qt's own boxes, which wait.
+    auto startAsUser = [&](const char* platform) {
+        fs::remove(log);
+        std::vector<std::string> args = {program.string(), "/M1", "/G"};
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=" + std::string(platform), "HOME=" + home.string(),
+                                        "PATH=/usr/bin:/bin", "ZENTA_SIM_DIR=" + (home / "SIM").string(),
+                                        // The sanitizers' own settings name files under the checkout.
+                                        "ASAN_OPTIONS=detect_leaks=0", "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"};
+        std::vector<char*> argv, envp;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(unprivileged::Group()) != 0 ||
+                                   setuid(unprivileged::User()) != 0))
+                _exit(126);
+            const int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(err, 2) < 0 || chdir(home.c_str()) != 0)
+                _exit(126);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid_, 0);
+        // Up: the frame has been painted, and a signal now closes it.
+        ASSERT_TRUE(WaitFor([&] {
+            siginfo_t ended {};
+            const bool gone = waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                              ended.si_pid != 0;
+            return gone || ReadAll(log).find("Paint()") != std::string::npos;
+        }));
+        ASSERT_NE(ReadAll(log).find("Paint()"), std::string::npos) << ReadAll(stderrFile);
+    };
+
+    // The user's first run, with the demonstration programmer; its options remember it.
+    ASSERT_NO_FATAL_FAILURE(startAsUser("offscreen"));
+    kill(pid_, SIGTERM);
+    ASSERT_EQ(Wait(), 0) << ReadAll(stderrFile);
+    std::string userOptions = ReadAll(home / "ZP48.OPT");
+    const size_t demo = userOptions.find("DemoProgName=\n");
+    ASSERT_NE(demo, std::string::npos) << userOptions;
+    userOptions.insert(demo + std::string("DemoProgName=").size(), "ZP48");
+    WriteAll(home / "ZP48.OPT", userOptions);
+
+    const std::string failure = "Unable to create file: '" + options.string() + "':";
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        ASSERT_NO_FATAL_FAILURE(startAsUser("minimal"));
+        kill(pid_, signal);
+        // Ends by itself: a box would wait for an OK nobody gives, and the test would end it.
+        EXPECT_EQ(Wait(), 0) << ReadAll(stderrFile);
+        const std::string said = ReadAll(stderrFile);
+        // On one line, with the reason.
+        const size_t at = said.find(failure);
+        const size_t end = at == std::string::npos ? at : said.find('\n', at);
+        EXPECT_EQ(at == std::string::npos ? "" : said.substr(at, end - at), failure + " Permission denied") << said;
+        EXPECT_EQ(ReadAll(options), stored) << "the administrator's device options stay as they were";
     }
 }
 
