@@ -558,7 +558,9 @@ void ApWindow::Terminate()
     CallHook(g_hooks.cancelDialogs);
     CallHook(g_hooks.forgetBusyScopes);
     CmExit(); // saves what was not saved yet
-    ExitProgram(-1);
+    // A start-up that a closing signal cut short (its programmer list ended unanswered) ends as
+    // the signal asked, not as a failure.
+    ExitProgram(g_frame.closeBySignal ? 0 : -1);
 }
 
 void ApWindow::CmExit()

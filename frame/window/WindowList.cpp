@@ -12,16 +12,19 @@
 
 #include <algorithm>
 
+// Both lists are never destroyed: a program that ends from inside its start-up (a closing signal
+// at a start-up box) runs the static destructors while the device options file still writes
+// itself back, and its message looks the windows up.
 PSContainer<PWindow>& WindowList()
 {
-    static PSContainer<PWindow> list(16, SContainer::Unowned);
-    return list;
+    static auto* list = new PSContainer<PWindow>(16, SContainer::Unowned);
+    return *list;
 }
 
 PSContainer<BaseWindow32>& FrameList()
 {
-    static PSContainer<BaseWindow32> list(32, SContainer::Unowned);
-    return list;
+    static auto* list = new PSContainer<BaseWindow32>(32, SContainer::Unowned);
+    return *list;
 }
 
 std::vector<PWindow*> ListedPanes()

@@ -240,7 +240,7 @@ TEST_F(ClosingSignal, WhereTheProgramDirectoryIsNotWritableTheCloseWaitsOnNoBox)
 
     // The program as the user, on the platform named: "offscreen" answers every box itself,
     // "minimal" shows Qt's own boxes, which wait.
-    auto startAsUser = [&](const char* platform) {
+    auto startAsUser = [&](const char* platform, const std::string& up = "Paint()") {
         fs::remove(log);
         std::vector<std::string> args = {program.string(), "/M1", "/G"};
         std::vector<std::string> env = {"QT_QPA_PLATFORM=" + std::string(platform), "HOME=" + home.string(),
@@ -266,20 +266,29 @@ TEST_F(ClosingSignal, WhereTheProgramDirectoryIsNotWritableTheCloseWaitsOnNoBox)
             _exit(127);
         }
         ASSERT_GT(pid_, 0);
-        // Up: the frame has been painted, and a signal now closes it.
+        // Up to the point named (the frame painted, unless a row says otherwise): a signal now
+        // closes it.
         ASSERT_TRUE(WaitFor([&] {
             siginfo_t ended {};
             const bool gone = waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                               ended.si_pid != 0;
-            return gone || ReadAll(log).find("Paint()") != std::string::npos;
+            return gone || ReadAll(log).find(up) != std::string::npos;
         }));
-        ASSERT_NE(ReadAll(log).find("Paint()"), std::string::npos) << ReadAll(stderrFile);
+        ASSERT_NE(ReadAll(log).find(up), std::string::npos) << ReadAll(stderrFile);
     };
 
     // The user's first run, with the demonstration programmer; its options remember it.
     ASSERT_NO_FATAL_FAILURE(startAsUser("offscreen"));
     kill(pid_, SIGTERM);
     ASSERT_EQ(Wait(), 0) << ReadAll(stderrFile);
+
+    // The demonstration programmer's list waits while the frame is set up: a signal there ends
+    // the program too, its device options said on standard error as the start-up unwinds.
+    ASSERT_NO_FATAL_FAILURE(startAsUser("minimal", "ApWindow::SetupWindow()"));
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(Wait(), 0) << ReadAll(stderrFile);
+    EXPECT_EQ(ReadAll(options), stored);
+
     std::string userOptions = ReadAll(home / "ZP48.OPT");
     const size_t demo = userOptions.find("DemoProgName=\n");
     ASSERT_NE(demo, std::string::npos) << userOptions;
