@@ -683,7 +683,7 @@ JedecView ReadJedecIndependently(const std::string& file)
     int defaultState = 0;
     std::vector<std::pair<uint64_t, int>> written;
     const std::string body = file.substr(stx + 1, etx - stx - 1);
-    size_t at = body.find('*'); // the design specification ends at the first field end
+    size_t at = body.find('*'); // the header text ends at the first field end
     while (at != std::string::npos && at + 1 < body.size()) {
         const size_t end = body.find('*', at + 1);
         std::string field = body.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
