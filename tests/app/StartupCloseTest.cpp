@@ -70,6 +70,21 @@ void EndOpenBox(QWidget* modal)
         dialog->reject();
 }
 
+// A run that hangs is ended by the test, which then fails: a box open past 30 s is answered, a
+// program still up after 60 s is closed. True when it had to step in.
+bool EndedAHang(QWidget* modal, const QElapsedTimer& running)
+{
+    if (modal && running.elapsed() > 30000) {
+        EndOpenBox(modal);
+        return true;
+    }
+    if (running.elapsed() > 60000 && MainWindow()) {
+        MainWindow()->CmExit();
+        return true;
+    }
+    return false;
+}
+
 // A fresh program run with the command line in a scratch directory of its own; the program's
 // state is put back afterwards for the start-ups that follow in this process.
 int RunProgram(std::vector<std::string> args)
@@ -137,15 +152,8 @@ TEST(StartupClose, AClosingSignalAtAStartUpBoxStartsNothing)
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && running.elapsed() > 30000) {
+            if (EndedAHang(modal, running)) {
                 waitedForEver = true;
-                EndOpenBox(modal);
-                return;
-            }
-            // Should the program outlive its close, the test ends it, and fails.
-            if (running.elapsed() > 60000 && MainWindow()) {
-                waitedForEver = true;
-                MainWindow()->CmExit();
                 return;
             }
             auto* box = dynamic_cast<ErrorBox*>(modal);
@@ -228,14 +236,8 @@ TEST(StartupClose, AWindowOpenedDuringTheCloseIsAskedAsTheOthersWere)
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && running.elapsed() > 30000) {
+            if (EndedAHang(modal, running)) {
                 waitedForEver = true;
-                EndOpenBox(modal);
-                return;
-            }
-            if (running.elapsed() > 60000 && MainWindow()) {
-                waitedForEver = true;
-                MainWindow()->CmExit();
                 return;
             }
             auto* question = dynamic_cast<DlgSaveQuest*>(modal);
